@@ -490,6 +490,27 @@ bool removeLeftFilesAside(const std::string& dbNative)
     return removed;
 }
 
+bool putBackFileAside(const std::string& dbNative)
+{
+    namespace fs = std::filesystem;
+    fs::path db = dbNative;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(db, ec)) break;
+        const fs::path to = fs::read_symlink(db, ec);
+        if (ec) break;
+        db = to.is_absolute() ? to : db.parent_path() / to;
+    }
+    const std::string name = db.string(), aside = name + kAside;
+    struct stat st {};
+    if (exists(name) || ::stat(aside.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    for (const char* suffix : kJournals)
+        if (exists(aside + suffix) && !exists(name + suffix)) renameObserved(aside + suffix, name + suffix);
+    if (!renameObserved(aside, name)) return false;
+    platform::syncFolder(folderOf(name));
+    return true;
+}
+
 int removeStaleTemporaryCopies(const std::string& nativeFolder, int* left)
 {
     if (left) *left = 0;

@@ -50,6 +50,11 @@ void removeFilesAside(const std::vector<std::string>& oldFiles);
 // removed. Answers whether any was.
 bool removeLeftFilesAside(const std::string& dbNative);
 
+// A restore of an earlier build, killed between its renames, left the old file aside and no
+// database under the name (native path; where a link leads, even to nothing): puts it back, with
+// the journals that went aside with it. Answers whether it did.
+bool putBackFileAside(const std::string& dbNative);
+
 // For tests: called with the call's name ("link", "rename", "unlink") and its path just before each
 // of the replace's changes to a folder; an empty function ends it.
 void setFileCallObserverForTesting(std::function<void(const char* call, const std::string& nativePath)> observer);

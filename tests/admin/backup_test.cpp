@@ -776,4 +776,45 @@ TEST_F(BackupTest, APipeFolderOrDeviceIsRefusedWithoutWaitingOnIt)
     EXPECT_EQ("", platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
 }
 
+// A restore of an earlier build renamed the old file aside before the copy took its name: killed
+// between, it left no kv_data.wdb (where a link leads, the link pointing at nothing). The next
+// opening puts the old file back, with its journal, says so, and opens it.
+TEST_F(BackupTest, TheOpeningPutsBackTheFileAnEarlierRestoreLeftAside)
+{
+    run("insert into jcxx (MC, LBBM) values ('old', '1')");
+    programDatabase.close();
+    ASSERT_TRUE(platform::createDirectory(dir.gbkPath() + "\\store"));
+    const std::string bytes = testsupport::readFile(dir.file("kv_data.wdb"));
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "through a link" : "the file itself");
+        const std::string real = link ? dir.file("store/real.wdb") : dir.file("kv_data.wdb");
+        std::filesystem::remove(dir.file("kv_data.wdb"));
+        if (link) std::filesystem::create_symlink("store/real.wdb", dir.file("kv_data.wdb"));
+        testsupport::writeFile(real + ".replaced", bytes);
+        testsupport::writeFile(real + ".replaced-journal", "");
+        testsupport::writeFile(real + ".tmp4242", "the restore's copy");
+        platform::clearShownMessages();
+        ASSERT_TRUE(dbConnection.open());
+        EXPECT_EQ(std::vector<std::string>{"上次的数据恢复在替换数据库时被中断：原来的数据库已经放回 kv_data.wdb，数据没有改变。"}, messages());
+        EXPECT_EQ("1", dbConnection.queryFirst("select count(*) as n from jcxx where MC='old'").get("n"));
+        EXPECT_EQ(link, std::filesystem::is_symlink(dir.file("kv_data.wdb")));
+        EXPECT_FALSE(std::filesystem::exists(real + ".replaced"));
+        EXPECT_FALSE(std::filesystem::exists(real + ".replaced-journal"));
+        programDatabase.close();
+        std::filesystem::remove(real + ".tmp4242");
+        EXPECT_EQ("ok", testsupport::sqlite3Says(real, "pragma integrity_check"));
+        // With the file in place, the opening leaves everything as it is and says nothing.
+        platform::clearShownMessages();
+        testsupport::writeFile(real + ".replaced", "an older file kept aside");
+        ASSERT_TRUE(dbConnection.open());
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ("1", dbConnection.queryFirst("select count(*) as n from jcxx where MC='old'").get("n"));
+        programDatabase.close();
+        std::filesystem::remove(real + ".replaced");
+        if (link) std::filesystem::remove(real);
+    }
+    testsupport::writeFile(dir.file("kv_data.wdb"), bytes);
+    ASSERT_TRUE(dbConnection.open());
+}
+
 }  // namespace
