@@ -564,6 +564,16 @@ constexpr int kReaderBusyTimeoutMs = 5000;
 
 bool lastCopyRanOutOfDisk() { return copyRanOutOfDisk; }
 
+namespace {
+std::function<void()>& copyStepObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+}  // namespace
+
+void setCopyStepObserverForTesting(std::function<void()> observer) { copyStepObserver() = std::move(observer); }
+
 bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const CopyProgress& progress)
 {
     copyRanOutOfDisk = false;
@@ -613,6 +623,7 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
                     const int all = sqlite3_backup_pagecount(backup), left = sqlite3_backup_remaining(backup);
                     writeBack.writtenUpTo(static_cast<long long>(all - left) * pageSize);
                     if (all > 0) percent = static_cast<int>(kLastSyncFrom * static_cast<long long>(all - left) / all);
+                    if (copyStepObserver()) copyStepObserver()();
                 }
                 return rc;
             };

@@ -79,6 +79,9 @@ int removeStaleTemporaryCopies(const std::string& nativeFolder, int* left = null
 // rollback journal they wait for the copy like any other writer's), and once the copy ends the others
 // write again. Only a source inside a transaction is copied through itself, as that sees it.
 bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const CopyProgress& progress = {});
+// For tests: called on the copying thread after each step of copySqliteDatabase, while its read is
+// open; an empty function ends it.
+void setCopyStepObserverForTesting(std::function<void()> observer);
 // Whether the last copy of this thread failed because the disk it wrote to was full.
 bool lastCopyRanOutOfDisk();
 

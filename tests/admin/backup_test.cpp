@@ -595,6 +595,9 @@ TEST_F(BackupTest, RestoreAccessCodeMustMatchExactlyAndComesFromTheSetting)
 TEST_F(BackupTest, ASaveDuringABackupIsCommittedWhenToldAndOthersWriteAfterIt)
 {
     const std::string db = dir.file("kv_data.wdb");
+    // Some megabytes, so that the copy takes several steps.
+    run("create table filler (b); insert into filler with recursive n(v) as (select 1 union all select v + 1 from n where v < 1000) "
+        "select randomblob(4000) from n");
     for (const bool log : {false, true}) {
         SCOPED_TRACE(log ? "读写并行=真" : "rollback journal");
         programDatabase.close();
@@ -603,25 +606,34 @@ TEST_F(BackupTest, ASaveDuringABackupIsCommittedWhenToldAndOthersWriteAfterIt)
         ASSERT_EQ(log ? "wal" : "delete", dbConnection.queryFirst("pragma journal_mode").get("journal_mode"));
         const std::string during = log ? "during-log" : "during-rollback";
         std::vector<platform::WaitInput> input;
-        std::string savedAt, readElsewhere, otherWrote;
-        platform::setWaitProgressHandler([&](int percent) {
+        std::string readElsewhere, otherWrote;
+        // The copy waits after its first step until the window thread has had its turn.
+        std::atomic<bool> saved{false}, copying{false};
+        platform::setCopyStepObserverForTesting([&] {
+            copying = true;
+            for (int i = 0; i < 500 && !saved; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        platform::setWaitProgressHandler([&](int) {
             input.push_back(platform::waitInput());
-            if (!savedAt.empty() || percent >= 95 || !log) return;
-            savedAt = std::to_string(percent);
-            dbConnection.execute("insert into jcxx (MC, LBBM) values ('" + during + "', '1')");
-            EXPECT_EQ("", dbConnection.getLastError());
-            readElsewhere = testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='" + during + "'");
-            otherWrote = testsupport::sqlite3Says(db, "insert into jcxx (MC, LBBM) values ('" + during + "-other', '1')");
+            if (saved || !copying) return;
+            if (log) {
+                dbConnection.execute("insert into jcxx (MC, LBBM) values ('" + during + "', '1')");
+                EXPECT_EQ("", dbConnection.getLastError());
+                readElsewhere = testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='" + during + "'");
+                otherWrote = testsupport::sqlite3Says(db, "insert into jcxx (MC, LBBM) values ('" + during + "-other', '1')");
+            }
+            saved = true;
         });
         const std::string target = dir.gbkPath() + (log ? "\\log.wak" : "\\rollback.wak");
         ASSERT_TRUE(backupDatabase(target));
         platform::setWaitProgressHandler({});
+        platform::setCopyStepObserverForTesting({});
+        EXPECT_TRUE(saved) << "the window thread had its turn while the copy ran";
         ASSERT_FALSE(input.empty());
         for (const platform::WaitInput i : input)
             EXPECT_EQ(log ? platform::WaitInput::AllWindows : platform::WaitInput::SheetOnly, i);
         EXPECT_EQ(platform::WaitInput::AllWindows, platform::waitInput()) << "the choice ends with the backup";
         if (log) {
-            ASSERT_NE("", savedAt) << "the save came while the copy ran";
             EXPECT_EQ("1", readElsewhere) << "committed when told done";
             EXPECT_EQ("", otherWrote) << "another program writes during the copy";
         }
