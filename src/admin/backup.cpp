@@ -4,11 +4,14 @@
 #include <QCursor>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <utility>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,7 +22,6 @@
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
-#include "data/longread.h"
 #include "data/rights.h"
 #include "platform/datetime.h"
 #include "platform/dbbackup.h"
@@ -40,7 +42,10 @@ constexpr const char* kBackupDiskFull = "备份失败：备份位置所在的磁
 constexpr const char* kDatabaseError = "数据库错误！";
 constexpr const char* kRestoreFailedText = "恢复文件失败，请重起后再试";
 constexpr const char* kDamagedBackupText = "所选的备份文件已损坏，不能用来恢复。数据库没有改变，请选择另一个备份文件。";
-constexpr const char* kNotTheProgramsBackupText = "所选的文件不是本系统的数据库，不能用来恢复。数据库没有改变，请选择另一个备份文件。";
+constexpr const char* kNotTheProgramsBackupText = "所选的文件不是本系统的备份，不能用来恢复。数据库没有改变，请选择另一个备份文件。";
+// A pipe, a device or a folder: never opened, so nothing waits on it.
+constexpr const char* kNotAFileRestoreText = "所选的不是一个普通文件（可能是文件夹、管道或设备），不能用来恢复。数据库没有改变，请选择另一个备份文件。";
+constexpr const char* kNotAFileBackupText = "备份失败：所选的位置不是一个普通文件（可能是文件夹、管道或设备），不能写入备份。请另选一个文件名。";
 // What the restore's sheet says at each stage: the check and the sync can take seconds each.
 constexpr const char* kCopyingText = "正在复制备份文件...";
 constexpr const char* kCheckingText = "正在检查备份文件...";
@@ -74,20 +79,54 @@ std::string realDatabasePath()
 
 const char* copyUnderway = nullptr;
 
-// The folder of a backup's temporary copy, in sys.ini while the copy is written there: a copy a
-// killed program left in a folder of the operator's choice is found at the next start.
+// The folders of backups' temporary copies, in sys.ini [备份] 临时副本目录 (then 临时副本目录2, …): a
+// folder is noted while a copy is written there, and stays noted until no copy is left there, so
+// that a copy a killed program left in a folder of the operator's choice is found at a later start.
 constexpr const char* kCopyFolderSection = "备份";
 constexpr const char* kCopyFolderKey = "临时副本目录";
 
+// The keys that note a folder, with the folder each notes.
+std::vector<std::pair<std::string, std::string>> notedCopyFolders()
+{
+    const std::string key = kCopyFolderKey;
+    std::vector<std::pair<std::string, std::string>> noted;
+    for (const std::string& k : platform::getPrivateProfileKeys(kCopyFolderSection, sysIniPath)) {
+        if (k.compare(0, key.size(), key) != 0) continue;
+        const std::string rest = k.substr(key.size());
+        if (!rest.empty() && rest.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string folder = platform::getPrivateProfileString(kCopyFolderSection, k, "", sysIniPath);
+        if (!folder.empty()) noted.emplace_back(k, std::move(folder));
+    }
+    return noted;
+}
+
 class NotedCopyFolder {
 public:
-    explicit NotedCopyFolder(const std::string& nativeFolder)
+    explicit NotedCopyFolder(const std::string& nativeFolder) : folder_(platform::fromNativePath(nativeFolder)), native_(nativeFolder)
     {
-        platform::writePrivateProfileString(kCopyFolderSection, kCopyFolderKey, platform::fromNativePath(nativeFolder), sysIniPath);
+        const auto noted = notedCopyFolders();
+        for (const auto& [key, folder] : noted)
+            if (platform::toNativePath(folder) == native_) return;
+        std::string key = kCopyFolderKey;
+        for (int n = 2; std::any_of(noted.begin(), noted.end(), [&](const auto& k) { return k.first == key; }); ++n)
+            key = std::string(kCopyFolderKey) + std::to_string(n);
+        platform::writePrivateProfileString(kCopyFolderSection, key, folder_, sysIniPath);
     }
-    ~NotedCopyFolder() { platform::writePrivateProfileString(kCopyFolderSection, kCopyFolderKey, "", sysIniPath); }
+    // The note goes with the last copy in the folder: a killed one's stays noted until it has gone.
+    ~NotedCopyFolder()
+    {
+        int left = 0;
+        platform::removeStaleTemporaryCopies(native_, &left);
+        if (left > 0) return;
+        for (const auto& [key, folder] : notedCopyFolders())
+            if (platform::toNativePath(folder) == native_) platform::deletePrivateProfileEntry(kCopyFolderSection, key, sysIniPath);
+    }
     NotedCopyFolder(const NotedCopyFolder&) = delete;
     NotedCopyFolder& operator=(const NotedCopyFolder&) = delete;
+
+private:
+    std::string folder_;
+    std::string native_;
 };
 
 // Marks the copy as under way for its lifetime (the outermost one counts).
@@ -102,11 +141,37 @@ private:
     const char* outer_;
 };
 
+// Which windows take input while a backup copies: the copy reads through a connection of its own,
+// so in the write-ahead log a save meanwhile is committed at once and the windows go on; in the
+// rollback journal the copy's read keeps every writer out until it ends, this program's windows too,
+// so only the sheet takes input and nothing waits on the lock under it.
+platform::WaitInput inputDuringBackup()
+{
+    std::lock_guard lock(programDatabase.mutex());
+    sqlite3_stmt* st = nullptr;
+    bool log = false;
+    if (sqlite3_prepare_v2(programDatabase.handle(), "pragma journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        log = mode && std::string_view(mode) == "wal";
+    }
+    sqlite3_finalize(st);
+    return log ? platform::WaitInput::AllWindows : platform::WaitInput::SheetOnly;
+}
+
 // Online backup of the program's database into a new file at nativePath.
 bool copyDatabaseInto(const std::string& nativePath)
 {
+    const platform::WaitInputChoice input(inputDuringBackup());
     std::lock_guard lock(programDatabase.mutex());
     return platform::copySqliteDatabase(programDatabase.handle(), nativePath, platform::showWaitProgress);
+}
+
+// Anything but a regular file (a folder, a pipe, a device) is told before it is opened: opening a
+// pipe waits for its writer. A name where nothing stands is none of these.
+bool notARegularFile(const std::string& nativePath)
+{
+    struct stat st {};
+    return ::stat(nativePath.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 // The Build text of the first xt row of a backup file; false when the file is no database or
@@ -132,69 +197,70 @@ bool readBackupBuild(sqlite3* db, std::string& build)
 // What a chosen backup is to a restore. The file is read through a connection of its own, read only.
 enum class BackupLook { Unreadable, OtherBuild, Damaged, NotTheProgramsFile, Usable };
 
+// Why the engine could not read the file's version row: a file that is no database, or has no such
+// table, is not this program's backup; one the engine finds broken, or cut short, is damaged.
+BackupLook unreadableBecause(sqlite3* db, const std::string& nativePath)
+{
+    const int code = db ? sqlite3_extended_errcode(db) & 0xff : SQLITE_CANTOPEN;
+    if (code == SQLITE_NOTADB) return BackupLook::NotTheProgramsFile;
+    if (code == SQLITE_CORRUPT) return BackupLook::Damaged;
+    if (code == SQLITE_CANTOPEN || code == SQLITE_IOERR || code == SQLITE_PERM || code == SQLITE_AUTH) return BackupLook::Unreadable;
+    if (filecheck::fileProblem(db, nativePath).code != 0) return BackupLook::Damaged;
+    return BackupLook::NotTheProgramsFile;
+}
+
 // The build first, then the same look the opening takes: a file the program would refuse to open
-// must not replace the database.
-BackupLook lookAtBackup(const std::string& nativePath)
+// must not replace the database. asFound: the file as it lies, journals left aside and nothing made
+// beside it (the engine's "immutable" reading); else a copy of the restore's own.
+BackupLook lookAtBackup(const std::string& nativePath, bool asFound)
 {
     sqlite3* db = nullptr;
     std::string build;
     BackupLook look = BackupLook::Unreadable;
-    if (sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK && readBackupBuild(db, build)) {
-        if (build != kProgramBuild)
-            look = BackupLook::OtherBuild;
-        else if (filecheck::fileProblem(db, nativePath).code != 0)
-            look = BackupLook::Damaged;
-        else if (filecheck::missingProgramTables(db).code != 0)
-            look = BackupLook::NotTheProgramsFile;
-        else
-            look = BackupLook::Usable;
+    std::string name = nativePath;
+    int flags = SQLITE_OPEN_READONLY;
+    if (asFound) {
+        name = "file:";
+        for (const char c : nativePath) {
+            if (c == '%' || c == '?' || c == '#')
+                name += c == '%' ? "%25" : c == '?' ? "%3f" : "%23";
+            else
+                name += c;
+        }
+        name += "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
     }
+    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK || !readBackupBuild(db, build))
+        look = unreadableBecause(db, nativePath);
+    else if (build != kProgramBuild)
+        look = BackupLook::OtherBuild;
+    else if (filecheck::fileProblem(db, nativePath).code != 0)
+        look = BackupLook::Damaged;
+    else if (filecheck::missingProgramTables(db).code != 0)
+        look = BackupLook::NotTheProgramsFile;
+    else
+        look = BackupLook::Usable;
     sqlite3_close(db);
     return look;
+}
+
+// Tells why a look refused the file; false when it did.
+bool usable(BackupLook look)
+{
+    switch (look) {
+    case BackupLook::Unreadable: showMessageBox(kDatabaseError); return false;
+    case BackupLook::OtherBuild: showMessageBox("数据库版本错误！"); return false;
+    case BackupLook::Damaged: showMessageBox(kDamagedBackupText); return false;
+    case BackupLook::NotTheProgramsFile: showMessageBox(kNotTheProgramsBackupText); return false;
+    case BackupLook::Usable: break;
+    }
+    return true;
 }
 
 std::string folderOf(const std::string& nativePath)
 {
     const std::string folder = std::filesystem::path(nativePath).parent_path().string();
     return folder.empty() ? std::string(".") : folder;
-}
-
-bool exists(const std::string& nativePath)
-{
-    std::FILE* f = std::fopen(nativePath.c_str(), "rb");
-    if (f) std::fclose(f);
-    return f != nullptr;
-}
-
-// Puts the checked copy in place of the database. The old file and any journal of it go aside
-// first, so no stale journal can be applied to the restored file; they come back on failure. Once
-// the new name is on the disk, what went aside is in oldFiles, to be removed.
-bool replaceDatabase(const std::string& copyNative, const std::string& dbNative, std::vector<std::string>& oldFiles)
-{
-    const char* const suffixes[] = {"", "-journal", "-wal", "-shm"};
-    const std::string aside = dbNative + ".replaced";
-    std::vector<std::string> moved;
-    bool ok = true;
-    for (const char* suffix : suffixes) {
-        std::string from = dbNative + suffix;
-        if (!exists(from)) continue;
-        std::string to = aside + suffix;
-        std::remove(to.c_str());
-        if (std::rename(from.c_str(), to.c_str()) != 0) {
-            ok = false;
-            break;
-        }
-        moved.push_back(suffix);
-    }
-    ok = ok && std::rename(copyNative.c_str(), dbNative.c_str()) == 0;
-    if (!ok) {
-        for (const std::string& suffix : moved) std::rename((aside + suffix).c_str(), (dbNative + suffix).c_str());
-        return false;
-    }
-    // The old file goes only once the new name is on the disk; otherwise it stays aside.
-    if (platform::syncFolder(folderOf(dbNative)))
-        for (const std::string& suffix : moved) oldFiles.push_back(aside + suffix);
-    return true;
 }
 
 // Whether the target is the database file itself or one of its journals, by whatever spelling,
@@ -256,6 +322,10 @@ bool backupDatabase(const std::string& target)
         showMessageBox(kBackupFailed);
         return false;
     }
+    if (notARegularFile(nativeTarget)) {
+        showMessageBox(kNotAFileBackupText);
+        return false;
+    }
     const std::string temporary = platform::temporaryNameBeside(nativeTarget);
     const NotedCopyFolder noted(folderOf(temporary));
     if (!copyDatabaseInto(temporary) || std::rename(temporary.c_str(), nativeTarget.c_str()) != 0) {
@@ -277,11 +347,15 @@ void removeStaleBackupCopies(const std::string& exitBackupFolder)
     const std::string real = folderOf(realDatabasePath());
     std::error_code ec;
     if (!std::filesystem::equivalent(real, platform::toNativePath(platform::runFolder()), ec)) platform::removeStaleTemporaryCopies(real);
-    // A backup killed in a folder of the operator's choice; noted until nothing of it is left there.
-    const std::string noted = platform::getPrivateProfileString(kCopyFolderSection, kCopyFolderKey, "", sysIniPath);
-    int left = 0;
-    if (!noted.empty() && platform::removeStaleTemporaryCopies(platform::toNativePath(noted), &left) >= 0 && left == 0)
-        platform::writePrivateProfileString(kCopyFolderSection, kCopyFolderKey, "", sysIniPath);
+    // Backups killed in folders of the operator's choice; each noted until nothing of it is left there.
+    for (const auto& [key, folder] : notedCopyFolders()) {
+        int left = 0;
+        platform::removeStaleTemporaryCopies(platform::toNativePath(folder), &left);
+        if (left == 0) platform::deletePrivateProfileEntry(kCopyFolderSection, key, sysIniPath);
+    }
+    // A restore killed after it gave the old file its second name: the database is whole (the old
+    // file or the new one), what stayed aside goes.
+    platform::removeLeftFilesAside(realDatabasePath());
 }
 
 std::string backupDatabaseToNewName(const std::string& folder)
@@ -291,6 +365,7 @@ std::string backupDatabaseToNewName(const std::string& folder)
     if (!versionReadable()) return {};
     std::string made;
     {
+        const platform::WaitInputChoice input(inputDuringBackup());
         std::lock_guard lock(programDatabase.mutex());
         made = platform::copySqliteDatabaseToNewName(programDatabase.handle(), folder, platform::currentDateTime());
     }
@@ -359,14 +434,15 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
         ~SheetUntilTheEnd() { hideWaitWindow(); }
     } sheet;
     warmWaitTexts({kCopyingText, kCheckingText, kSyncingText});
-    switch (lookAtBackup(platform::toNativePath(dialog.fileName))) {
-    case BackupLook::Unreadable: showMessageBox(kDatabaseError); return RestoreOutcome::NotDone;
-    case BackupLook::OtherBuild: showMessageBox("数据库版本错误！"); return RestoreOutcome::NotDone;
-    case BackupLook::Damaged: showMessageBox(kDamagedBackupText); return RestoreOutcome::NotDone;
-    case BackupLook::NotTheProgramsFile: showMessageBox(kNotTheProgramsBackupText); return RestoreOutcome::NotDone;
-    case BackupLook::Usable: break;
-    }
     const std::string chosen = platform::toNativePath(dialog.fileName);
+    if (notARegularFile(chosen)) {
+        showMessageBox(kNotAFileRestoreText);
+        return RestoreOutcome::NotDone;
+    }
+    // A file that is no backup of this build is told at once, before anything is copied. Read as it
+    // lies, nothing is made beside it; a file with a journal beside it is only judged with what the
+    // journal holds, on the copy below.
+    if (!platform::journalHoldsSomething(chosen) && !usable(lookAtBackup(chosen, true))) return RestoreOutcome::NotDone;
     // From here to the end of the replace no other program has the file open: the others would go
     // on with the old file's pages and fail at their next save.
     if (!programDatabase.holdFileAlone()) {
@@ -379,13 +455,20 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
     const std::string copy = platform::temporaryNameBeside(dbNative);
     platform::CheckedCopy copied;
     {
-        // Only the wait window takes input meanwhile.
-        longread::Scope sheetOnly;
+        // Nothing of the program may write meanwhile: the database is about to be replaced.
+        const platform::WaitInputChoice input(platform::WaitInput::SheetOnly);
         copied = platform::copyCheckedDatabaseFile(chosen, copy, platform::showWaitProgress, [](platform::CopyStage stage) {
             platform::showWaitText(stage == platform::CopyStage::Copying    ? kCopyingText
                                    : stage == platform::CopyStage::Checking ? kCheckingText
                                                                             : kSyncingText);
         });
+    }
+    // What replaces the database is the copy, with what its journal held: it is looked at as the
+    // file was.
+    if (copied == platform::CheckedCopy::Copied && !usable(lookAtBackup(copy, false))) {
+        std::remove(copy.c_str());
+        programDatabase.shareFile();
+        return RestoreOutcome::NotDone;
     }
     if (copied != platform::CheckedCopy::Copied) {
         programDatabase.shareFile();
@@ -394,7 +477,7 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
     }
     programDatabase.closeKeepingMark();
     std::vector<std::string> oldFiles;
-    const bool ok = platform::syncFolder(folderOf(copy)) && replaceDatabase(copy, dbNative, oldFiles);
+    const bool ok = platform::syncFolder(folderOf(copy)) && platform::replaceDatabaseFile(copy, dbNative, oldFiles);
     std::remove(copy.c_str());
     // The others may open the file again: the restored one, or the old one after a failure.
     programDatabase.close();
@@ -404,9 +487,7 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
     }
     // Freeing the gigabytes of the old file takes the file system a while: beside the window, which
     // answers meanwhile with the box.
-    auto removed = std::async(std::launch::async, [oldFiles] {
-        for (const std::string& file : oldFiles) std::remove(file.c_str());
-    });
+    auto removed = std::async(std::launch::async, [oldFiles] { platform::removeFilesAside(oldFiles); });
     showMessageBox("恢复成功！");
     removed.wait();
     return RestoreOutcome::Restored;

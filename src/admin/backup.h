@@ -1,9 +1,9 @@
 #pragma once
 // Backup and restore of the whole database file kv_data.wdb in the run folder.
 //
-// A backup is taken with the engine's online backup into a temporary name beside the target,
-// checked, then renamed over the target: a reader never sees half a backup, and a database that
-// another workstation writes meanwhile is copied as one consistent state.
+// A backup is taken with the engine's online backup, through a connection of its own, into a
+// temporary name beside the target, checked, then renamed over the target: a reader never sees half
+// a backup, and a database that another workstation writes meanwhile is copied as one consistent state.
 #include <string>
 
 namespace forms {
@@ -12,7 +12,9 @@ class CommonDlg;
 
 // Writes the database into target (GBK path), overwriting it, and records the backup in sys.ini
 // [备份]. False after a failure, which has been shown to the operator; a target that is the
-// database file itself (or one of its journals), by any name or link, is such a failure.
+// database file itself (or one of its journals), by any name or link, or that is no regular file (a
+// folder, a pipe, a device), is such a failure. While it copies, only the wait sheet takes input in
+// the rollback journal, every window in the write-ahead log (a save meanwhile is committed at once).
 bool backupDatabase(const std::string& target);
 
 // A backup the program makes for itself before it changes data (an upgrade, a rebuild): the
@@ -25,8 +27,9 @@ std::string programBackupFolder();
 
 // At the program's start: removes the temporary copies a killed backup or restore left in the run
 // folder, the folder the database file really lies in (through a link), the backup folder, the
-// exit backup's folder (exitBackupFolder, GBK, may be empty) and the folder of a backup that was
-// being written when the program ended (noted in sys.ini).
+// exit backup's folder (exitBackupFolder, GBK, may be empty) and the folders of backups that were
+// being written when a program ended (noted in sys.ini until no copy is left there); and the names a
+// killed restore kept aside beside the database file.
 void removeStaleBackupCopies(const std::string& exitBackupFolder);
 
 // The menu's 系统数据备份 (module 1101): asks for a *.wak file with the given dialog and backs up.
@@ -47,11 +50,12 @@ inline constexpr const char* kRestoreCodeDefault = "846";
 // The menu's 系统数据恢复: right 1111, the access code, then restoreDatabase.
 RestoreOutcome restoreDatabaseDialog(forms::CommonDlg& dialog);
 
-// Lets the operator choose a backup, refuses one that is no database of this build, and, while no
-// other program has kv_data.wdb open (held so until the replace is done), puts it in place of the
-// file (where a link leads, the link staying). The wait sheet stands from the file dialog to the
-// end. The copy is on the disk before it takes the name, and the replaced file is kept beside it
-// until the new name is on the disk.
+// Lets the operator choose a backup, refuses one that is no regular file or no database of this
+// build (saying why), and, while no other program has kv_data.wdb open (held so until the replace is
+// done), puts it in place of the file (where a link leads, the link staying). A journal beside the
+// backup comes with its copy and is applied there. The wait sheet stands from the file dialog to
+// the end. The copy is on the disk before it takes the name in one rename (platform::
+// replaceDatabaseFile): at every moment the name holds the old file or the new one whole.
 RestoreOutcome restoreDatabase(forms::CommonDlg& dialog);
 
 // What copy of the database file is under way on the window thread ("备份" or "恢复"), else null:

@@ -2,6 +2,7 @@
 
 #include "data/batchexecutor.h"
 #include "data/busytimeout.h"
+#include "platform/dbbackup.h"
 #include "platform/enginefailure.h"
 #include "platform/filecheck.h"
 #include "data/gbklike.h"
@@ -39,6 +40,8 @@ DbConnection dbConnection;
 namespace {
 
 const char* const kInfoTitle = "信息：";
+// What a restore of an earlier build, killed between its renames, left is put back before the opening.
+const char* const kPutBackText = "上次的数据恢复在替换数据库时被中断：原来的数据库已经放回 kv_data.wdb，数据没有改变。";
 std::atomic<int> statementBusyTimeoutMs{kBusyTimeoutMs};
 
 // The operator's text of the engine's failure, cut to at most max bytes without splitting a
@@ -337,6 +340,7 @@ bool DbConnection::openFile(bool programTables)
 {
     keepFreedListMemory();
     const std::string nativePath = platform::toNativePath(platform::runFolder() + "\\kv_data.wdb");
+    if (platform::putBackFileAside(nativePath)) showMessageBox(kPutBackText, 0, kInfoTitle);
     bool opened = false;
     {
         // One wait window and one claim over the search index and the work after it.

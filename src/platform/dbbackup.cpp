@@ -17,6 +17,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/datetime.h"
 #include "platform/filelock.h"
@@ -102,12 +103,15 @@ auto besideTheWindow(Work work, ProgressTeller& tell, const std::function<int()>
 }
 
 // The file's bytes into the other file, in parts of 8 MB; the kernel copies them where it can.
-bool copyBytes(const std::string& fromNative, const std::string& toNative, std::atomic<int>& percent, int percentAtEnd)
+bool copyBytes(const std::string& fromNative, const std::string& toNative, std::atomic<int>& percent, int percentAtEnd, bool create = false)
 {
-    const int in = ::open(fromNative.c_str(), O_RDONLY | O_CLOEXEC);
-    const int out = in < 0 ? -1 : ::open(toNative.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    // Opened without waiting, so a pipe put in the file's place meanwhile blocks nothing; only a
+    // regular file is read.
+    const int in = ::open(fromNative.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
-    bool ok = in >= 0 && out >= 0 && ::fstat(in, &st) == 0;
+    const bool regular = in >= 0 && ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+    const int out = !regular ? -1 : ::open(toNative.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+    bool ok = regular && out >= 0;
     const long long total = ok ? static_cast<long long>(st.st_size) : 0;
     constexpr std::size_t kPart = 8 << 20;
     bool kernelCopy = true;
@@ -266,7 +270,68 @@ CheckedCopy quickCheck(const std::string& nativePath, std::atomic<int>& percent)
     return result;
 }
 
+// The engine's journals beside a database file: its rollback journal, its write-ahead log and the
+// log's index.
+constexpr const char* kJournals[] = {"-journal", "-wal", "-shm"};
+
+// The two that can hold what the file needs: commits a write-ahead log has not yet put into the
+// file, or what a rollback journal would take back. The log's index is made again from the log.
+constexpr const char* kJournalsWithContent[] = {"-journal", "-wal"};
+
+void removeJournalsOf(const std::string& nativePath)
+{
+    for (const char* suffix : kJournals) std::remove((nativePath + suffix).c_str());
+}
+
+bool holdsSomething(const std::string& nativePath)
+{
+    struct stat st {};
+    return ::stat(nativePath.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// Whether the file's header says its commits go to a write-ahead log.
+bool keptInWriteAheadLog(const std::string& nativePath)
+{
+    std::FILE* f = std::fopen(nativePath.c_str(), "rb");
+    if (!f) return false;
+    unsigned char header[20] = {};
+    const bool read = std::fread(header, 1, sizeof header, f) == sizeof header;
+    std::fclose(f);
+    return read && std::string_view(reinterpret_cast<const char*>(header), 16) == std::string_view("SQLite format 3\0", 16) &&
+           (header[18] == 2 || header[19] == 2);
+}
+
+// A copy that brought its journal along, or whose header keeps it in the write-ahead log, is made
+// one plain file: the engine does with the journal what it would do opening the file where it was
+// (the log's commits go into the file, a rollback journal takes its half-written change back), and
+// the file is put in the rollback journal, so that nothing lasts beside it.
+CheckedCopy settle(const std::string& nativePath)
+{
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    CheckedCopy result = CheckedCopy::Copied;
+    if (rc == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(db, "pragma journal_mode=delete", -1, &st, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st);
+        const auto* mode = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : nullptr;
+        if (!mode || std::string_view(mode) != "delete") result = rc == SQLITE_ROW ? CheckedCopy::Failed : failureOf(db, rc);
+        sqlite3_finalize(st);
+    } else {
+        result = failureOf(db, rc);
+    }
+    if (sqlite3_close(db) != SQLITE_OK && result == CheckedCopy::Copied) result = CheckedCopy::Failed;
+    removeJournalsOf(nativePath);
+    return result;
+}
+
 }  // namespace
+
+bool journalHoldsSomething(const std::string& nativePath)
+{
+    return std::any_of(std::begin(kJournalsWithContent), std::end(kJournalsWithContent),
+                       [&](const char* suffix) { return holdsSomething(nativePath + suffix); });
+}
 
 CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::string& toNative, const CopyProgress& progress,
                                     const CopyStages& stages)
@@ -278,6 +343,7 @@ CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::st
     stage(CopyStage::Copying);
     tell(0);
     std::remove(toNative.c_str());
+    removeJournalsOf(toNative);
     platform::FileLock held;
     // Both beside the window thread, which keeps answering whatever a step of the disk or the engine
     // takes; the stage is told on the window thread once the bar has come to it.
@@ -294,6 +360,18 @@ CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::st
     CheckedCopy result = holdNewFile(held, toNative) ? besideTheWindow(
                                                            [&] {
                                                                if (!copyBytes(fromNative, toNative, done, kCopied)) return CheckedCopy::Failed;
+                                                               // What the file's journal holds comes with it.
+                                                               bool journal = false;
+                                                               for (const char* suffix : kJournalsWithContent) {
+                                                                   if (!holdsSomething(fromNative + suffix)) continue;
+                                                                   std::atomic<int> unseen{0};
+                                                                   if (!copyBytes(fromNative + suffix, toNative + suffix, unseen, 0, true))
+                                                                       return CheckedCopy::Failed;
+                                                                   journal = true;
+                                                               }
+                                                               if (journal || keptInWriteAheadLog(toNative))
+                                                                   if (const CheckedCopy settled = settle(toNative); settled != CheckedCopy::Copied)
+                                                                       return settled;
                                                                done = std::max(done.load(), kCopied);
                                                                return quickCheck(toNative, done);
                                                            },
@@ -304,24 +382,172 @@ CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::st
         if (!syncTelling(toNative, tell, kLastSyncFrom)) result = CheckedCopy::Failed;
     }
     if (result != CheckedCopy::Copied) std::remove(toNative.c_str());
-    else if (progress) progress(100);
+    removeJournalsOf(toNative);
+    if (result == CheckedCopy::Copied && progress) progress(100);
     return result;
+}
+
+namespace {
+
+std::function<void(const char*, const std::string&)>& fileCallObserver()
+{
+    static std::function<void(const char*, const std::string&)> observer;
+    return observer;
+}
+
+void aboutToCall(const char* call, const std::string& nativePath)
+{
+    if (fileCallObserver()) fileCallObserver()(call, nativePath);
+}
+
+bool exists(const std::string& nativePath)
+{
+    struct stat st {};
+    return ::lstat(nativePath.c_str(), &st) == 0;
+}
+
+bool renameObserved(const std::string& from, const std::string& to)
+{
+    aboutToCall("rename", from);
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void unlinkObserved(const std::string& nativePath)
+{
+    if (!exists(nativePath)) return;
+    aboutToCall("unlink", nativePath);
+    ::unlink(nativePath.c_str());
+}
+
+std::string folderOf(const std::string& nativePath)
+{
+    const std::string folder = std::filesystem::path(nativePath).parent_path().string();
+    return folder.empty() ? std::string(".") : folder;
+}
+
+constexpr const char* kAside = ".replaced";
+
+}  // namespace
+
+void setFileCallObserverForTesting(std::function<void(const char* call, const std::string& nativePath)> observer)
+{
+    fileCallObserver() = std::move(observer);
+}
+
+bool replaceDatabaseFile(const std::string& copyNative, const std::string& dbNative, std::vector<std::string>& oldFiles)
+{
+    const std::string aside = dbNative + kAside;
+    // What an earlier replace left aside is no part of this one.
+    unlinkObserved(aside);
+    for (const char* suffix : kJournals) unlinkObserved(aside + suffix);
+    // The old file keeps a name of its own until the new one is on the disk; where the file system
+    // makes no links it goes with the rename, which is one step all the same.
+    aboutToCall("link", dbNative);
+    const bool kept = ::link(dbNative.c_str(), aside.c_str()) == 0;
+    // A journal the old file left (the engine applies a log it finds beside a file, whatever the
+    // file's header says) must not meet the new one.
+    std::vector<std::string> moved;
+    bool ok = true;
+    for (const char* suffix : kJournals) {
+        if (!exists(dbNative + suffix)) continue;
+        if (!renameObserved(dbNative + suffix, aside + suffix)) {
+            ok = false;
+            break;
+        }
+        moved.push_back(suffix);
+    }
+    ok = ok && renameObserved(copyNative, dbNative);
+    if (!ok) {
+        for (const std::string& suffix : moved) renameObserved(aside + suffix, dbNative + suffix);
+        if (kept) unlinkObserved(aside);
+        return false;
+    }
+    // The old names go only once the new one is on the disk; otherwise they stay aside, for the
+    // next start.
+    if (platform::syncFolder(folderOf(dbNative))) {
+        if (kept) oldFiles.push_back(aside);
+        for (const std::string& suffix : moved) oldFiles.push_back(aside + suffix);
+    }
+    return true;
+}
+
+void removeFilesAside(const std::vector<std::string>& oldFiles)
+{
+    for (const std::string& file : oldFiles) unlinkObserved(file);
+}
+
+bool removeLeftFilesAside(const std::string& dbNative)
+{
+    struct stat st {};
+    if (::stat(dbNative.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    bool removed = false;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        const std::string file = dbNative + kAside + suffix;
+        if (!exists(file)) continue;
+        unlinkObserved(file);
+        removed = true;
+    }
+    return removed;
+}
+
+bool putBackFileAside(const std::string& dbNative)
+{
+    namespace fs = std::filesystem;
+    fs::path db = dbNative;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(db, ec)) break;
+        const fs::path to = fs::read_symlink(db, ec);
+        if (ec) break;
+        db = to.is_absolute() ? to : db.parent_path() / to;
+    }
+    const std::string name = db.string(), aside = name + kAside;
+    struct stat st {};
+    if (exists(name) || ::stat(aside.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    for (const char* suffix : kJournals)
+        if (exists(aside + suffix) && !exists(name + suffix)) renameObserved(aside + suffix, name + suffix);
+    if (!renameObserved(aside, name)) return false;
+    platform::syncFolder(folderOf(name));
+    return true;
 }
 
 int removeStaleTemporaryCopies(const std::string& nativeFolder, int* left)
 {
     if (left) *left = 0;
     namespace fs = std::filesystem;
-    static const std::regex own(R"(.*\.(qvk|wak|wdb)\.tmp[0-9]+)", std::regex::icase);
+    static const std::regex own(R"((.*\.(qvk|wak|wdb)\.tmp[0-9]+)(-journal|-wal|-shm)?)", std::regex::icase);
     int removed = 0;
+    const auto stale = [](const fs::path& path) {
+        std::error_code fileError;
+        const auto changed = fs::last_write_time(path, fileError);
+        return !fileError && fs::file_time_type::clock::now() - changed >= std::chrono::minutes(1);
+    };
+    // The copies first, then the journals the engine made beside them: a journal goes once its copy
+    // has gone, so that none is taken from a copy still being checked.
+    std::vector<fs::path> journals;
     std::error_code ec;
     for (fs::directory_iterator it(nativeFolder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code fileError;
-        if (!it->is_regular_file(fileError) || !std::regex_match(it->path().filename().string(), own)) continue;
-        const auto changed = fs::last_write_time(it->path(), fileError);
+        std::smatch match;
+        const std::string name = it->path().filename().string();
+        if (!it->is_regular_file(fileError) || !std::regex_match(name, match, own)) continue;
+        if (match[3].matched) {
+            journals.push_back(it->path());
+            continue;
+        }
         platform::FileLock lock;
-        if (fileError || fs::file_time_type::clock::now() - changed < std::chrono::minutes(1) || !lock.open(it->path().string(), false) ||
-            lock.exclusive() != platform::FileLock::Result::Taken || !fs::remove(it->path(), fileError)) {
+        if (!stale(it->path()) || !lock.open(it->path().string(), false) || lock.exclusive() != platform::FileLock::Result::Taken ||
+            !fs::remove(it->path(), fileError)) {
+            if (left) ++*left;
+            continue;
+        }
+        ++removed;
+    }
+    for (const fs::path& journal : journals) {
+        std::error_code fileError;
+        std::string copy = journal.string();
+        copy.erase(copy.rfind('-'));
+        if (fs::exists(copy, fileError) || !stale(journal) || !fs::remove(journal, fileError)) {
             if (left) ++*left;
             continue;
         }
@@ -332,9 +558,21 @@ int removeStaleTemporaryCopies(const std::string& nativeFolder, int* left)
 
 namespace {
 thread_local bool copyRanOutOfDisk = false;
+// What the copy's read waits for a writer to finish before it begins: as long as the program's statements wait.
+constexpr int kReaderBusyTimeoutMs = 5000;
 }  // namespace
 
 bool lastCopyRanOutOfDisk() { return copyRanOutOfDisk; }
+
+namespace {
+std::function<void()>& copyStepObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+}  // namespace
+
+void setCopyStepObserverForTesting(std::function<void()> observer) { copyStepObserver() = std::move(observer); }
 
 bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const CopyProgress& progress)
 {
@@ -355,18 +593,29 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
     // A new file that is thrown away on any failure: no journal and no waits for the disk while it is
     // written, one flush at the end.
     ok = ok && full(sqlite3_exec(dest, "pragma journal_mode=off; pragma synchronous=off", nullptr, nullptr, nullptr)) == SQLITE_OK;
+    // The pages are read through a connection of the copy's own, in one read that holds the steps
+    // together (a write elsewhere between two steps would start the copy again). A write of the
+    // source's connection meanwhile is its own: committed when it says so (in the write-ahead log
+    // at once; in the rollback journal it waits for the copy's read like any other writer's), never
+    // swallowed by the copy's read. A source already inside a transaction is copied through itself,
+    // as its transaction sees it.
+    sqlite3* reader = nullptr;
+    const char* sourceFile = ok ? sqlite3_db_filename(source, "main") : nullptr;
+    if (ok && sourceFile && *sourceFile && sqlite3_get_autocommit(source)) {
+        ok = sqlite3_open_v2(sourceFile, &reader, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+             sqlite3_busy_timeout(reader, kReaderBusyTimeoutMs) == SQLITE_OK &&
+             sqlite3_exec(reader, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3* const from = reader ? reader : source;
     if (ok) {
-        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source, "main");
+        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", from, "main");
         ok = backup != nullptr;
         if (backup) {
             // In steps of about a hundredth of the file, so that the operator sees it go, and of at
-            // most 8 MB of 4 KB pages. One read of the source holds them together: another
-            // workstation's write between two steps would start the copy again.
-            const bool ownRead = sqlite3_get_autocommit(source) &&
-                                 sqlite3_exec(source, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
-            const long long total = pageCount(source);
+            // most 8 MB of 4 KB pages.
+            const long long total = pageCount(from);
             const int step = static_cast<int>(std::clamp(total / 100, 256LL, 2048LL));
-            const long long pageSize = sqliteInteger(source, "pragma page_size");
+            const long long pageSize = sqliteInteger(from, "pragma page_size");
             std::atomic<int> percent{0};
             const auto steps = [&] {
                 int rc;
@@ -374,6 +623,7 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
                     const int all = sqlite3_backup_pagecount(backup), left = sqlite3_backup_remaining(backup);
                     writeBack.writtenUpTo(static_cast<long long>(all - left) * pageSize);
                     if (all > 0) percent = static_cast<int>(kLastSyncFrom * static_cast<long long>(all - left) / all);
+                    if (copyStepObserver()) copyStepObserver()();
                 }
                 return rc;
             };
@@ -384,9 +634,10 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
             ok = full(rc) == SQLITE_DONE;
             copied = sqlite3_backup_pagecount(backup);
             ok = full(sqlite3_backup_finish(backup)) == SQLITE_OK && ok;
-            if (ownRead) sqlite3_exec(source, "commit", nullptr, nullptr, nullptr);
         }
     }
+    // Its read ends with it: the others write again.
+    sqlite3_close(reader);
     // A backup is one plain file: no journal of its own left beside it. The engine copied it page
     // for page: it must open with the source's schema and every page.
     ok = ok && full(sqlite3_exec(dest, "pragma journal_mode=delete; select count(*) from sqlite_master", nullptr, nullptr, nullptr)) == SQLITE_OK;

@@ -30,6 +30,14 @@ void showWaitText(const std::string& text)
     if (textWait) textWait(text);
 }
 
+namespace {
+WaitInput chosenInput = WaitInput::AllWindows;
+}  // namespace
+
+WaitInputChoice::WaitInputChoice(WaitInput input) : outer_(chosenInput) { chosenInput = input; }
+WaitInputChoice::~WaitInputChoice() { chosenInput = outer_; }
+WaitInput waitInput() { return chosenInput; }
+
 WaitWindowScope::WaitWindowScope()
 {
     if (showWait) showWait();

@@ -16,6 +16,23 @@ void showWaitProgress(int percent);
 void setWaitTextHandler(std::function<void(const std::string& text)> text);
 void showWaitText(const std::string& text);
 
+// Which windows take input while long work shows its bar on the window: the sheet alone, or every
+// window (their statements then run between the work's steps). The work chooses where it starts, for
+// its length; with no choice every window does, except between a report's reads (the sheet alone).
+enum class WaitInput { AllWindows, SheetOnly };
+class WaitInputChoice {
+public:
+    explicit WaitInputChoice(WaitInput input);
+    ~WaitInputChoice();
+    WaitInputChoice(const WaitInputChoice&) = delete;
+    WaitInputChoice& operator=(const WaitInputChoice&) = delete;
+
+private:
+    WaitInput outer_;
+};
+// The innermost living choice; AllWindows when none lives.
+WaitInput waitInput();
+
 class WaitWindowScope {
 public:
     WaitWindowScope();

@@ -9,6 +9,7 @@
 #include "data/rights.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"
+#include "platform/dbbackup.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/forms/app.h"
@@ -32,10 +33,15 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <thread>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -334,11 +340,20 @@ TEST_F(BackupTest, AKilledBackupsCopyInAFolderOfTheOperatorsChoiceIsRemovedAtThe
     removeStaleBackupCopies("");
     EXPECT_TRUE(std::filesystem::exists(copy)) << "a minute has not passed";
     EXPECT_NE("", platform::getPrivateProfileString("备份", "临时副本目录", "", sysIniPath));
+    // Backups meanwhile, into that folder and into another, leave the note of the killed copy.
+    ASSERT_TRUE(platform::createDirectory(dir.gbkPath() + "\\other"));
+    ASSERT_TRUE(backupDatabase(dir.gbkPath() + "\\other\\x.wak"));
+    ASSERT_TRUE(backupDatabase(dir.gbkPath() + "\\usb\\y.wak"));
+    removeStaleBackupCopies("");
+    std::vector<std::string> noted;
+    for (const std::string& key : platform::getPrivateProfileKeys("备份", sysIniPath))
+        if (key.rfind("临时副本目录", 0) == 0) noted.push_back(platform::getPrivateProfileString("备份", key, "", sysIniPath));
+    EXPECT_EQ(std::vector<std::string>{dir.gbkPath() + "\\usb"}, noted);
     std::filesystem::last_write_time(copy, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
     removeStaleBackupCopies("");
     EXPECT_FALSE(std::filesystem::exists(copy));
     EXPECT_TRUE(std::filesystem::exists(dir.file("usb/shop.wak")));
-    EXPECT_EQ("", platform::getPrivateProfileString("备份", "临时副本目录", "", sysIniPath));
+    for (const std::string& key : platform::getPrivateProfileKeys("备份", sysIniPath)) EXPECT_EQ(std::string::npos, key.find("临时副本目录")) << key;
 }
 
 // A backup whose rows take the engine's check the longest (its last pass, over each table's rows):
@@ -518,15 +533,20 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNoBackupOfThisBuildAndKeepsTheDatabase)
     const std::string damaged = dir.gbkPath() + "\\damaged.wak";
     ASSERT_TRUE(backupDatabase(damaged));
     testsupport::damageTablePage(platform::toNativePath(damaged), "jcxx");
+    // A picture, and a backup cut short (copied only in part): neither is "数据库错误！".
+    const std::string picture = dir.gbkPath() + "\\picture.wak";
+    testsupport::writeFile(platform::toNativePath(picture), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(9000, '\x07'));
+    const std::string cut = dir.gbkPath() + "\\cut.wak";
+    ASSERT_TRUE(backupDatabase(cut));
+    std::filesystem::resize_file(platform::toNativePath(cut), std::filesystem::file_size(platform::toNativePath(cut)) / 2);
+    constexpr const char* notOurs = "所选的文件不是本系统的备份，不能用来恢复。数据库没有改变，请选择另一个备份文件。";
+    constexpr const char* damagedText = "所选的备份文件已损坏，不能用来恢复。数据库没有改变，请选择另一个备份文件。";
     struct Case {
         std::string file;
         const char* message;
     } cases[] = {
-        {other, "数据库版本错误！"},
-        {text, "数据库错误！"},
-        {noXt, "数据库错误！"},
-        {damaged, "所选的备份文件已损坏，不能用来恢复。数据库没有改变，请选择另一个备份文件。"},
-        {foreign, "所选的文件不是本系统的数据库，不能用来恢复。数据库没有改变，请选择另一个备份文件。"},
+        {other, "数据库版本错误！"}, {text, notOurs},          {noXt, notOurs},   {picture, notOurs},
+        {damaged, damagedText},    {cut, damagedText},        {foreign, notOurs},
     };
     const std::string db = dir.file("kv_data.wdb");
     for (const Case& c : cases) {
@@ -540,6 +560,8 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNoBackupOfThisBuildAndKeepsTheDatabase)
         EXPECT_EQ("1", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='kept'"));
         EXPECT_EQ("1", testsupport::sqlite3Says(db, "select count(*) from sqlite_master where name='ygsj'"));
         EXPECT_TRUE(platform::listFiles(dir.gbkPath(), "kv_data.wdb.tmp*").empty());
+        // Nothing is made beside the chosen file.
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) EXPECT_FALSE(std::filesystem::exists(platform::toNativePath(c.file) + suffix));
     }
     // A cancelled file dialog ends the restore quietly.
     platform::clearShownMessages();
@@ -564,6 +586,247 @@ TEST_F(BackupTest, RestoreAccessCodeMustMatchExactlyAndComesFromTheSetting)
     EXPECT_EQ(RestoreOutcome::NotDone, restoreDatabaseDialog(dialog));  // the file dialog is cancelled
     EXPECT_TRUE(platform::shownMessages().empty());
     EXPECT_TRUE(platform::directoryExists(dir.gbkPath() + "\\temp"));
+}
+
+// A save while a backup copies is the program's own commit: in the write-ahead log it is in the file
+// when it is told done (another program reads it there at that moment) and the windows take input
+// meanwhile; in the rollback journal the copy's read keeps writers out, so only the sheet takes
+// input. Either way another program writes once the backup has ended.
+TEST_F(BackupTest, ASaveDuringABackupIsCommittedWhenToldAndOthersWriteAfterIt)
+{
+    const std::string db = dir.file("kv_data.wdb");
+    // Some megabytes, so that the copy takes several steps.
+    run("create table filler (b); insert into filler with recursive n(v) as (select 1 union all select v + 1 from n where v < 1000) "
+        "select randomblob(4000) from n");
+    for (const bool log : {false, true}) {
+        SCOPED_TRACE(log ? "读写并行=真" : "rollback journal");
+        programDatabase.close();
+        platform::writePrivateProfileString("数据库", "读写并行", log ? "真" : "假", sysIniPath);
+        ASSERT_TRUE(dbConnection.open());
+        ASSERT_EQ(log ? "wal" : "delete", dbConnection.queryFirst("pragma journal_mode").get("journal_mode"));
+        const std::string during = log ? "during-log" : "during-rollback";
+        std::vector<platform::WaitInput> input;
+        std::string readElsewhere, otherWrote;
+        // The copy waits after its first step until the window thread has had its turn.
+        std::atomic<bool> saved{false}, copying{false};
+        platform::setCopyStepObserverForTesting([&] {
+            copying = true;
+            for (int i = 0; i < 500 && !saved; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        platform::setWaitProgressHandler([&](int) {
+            input.push_back(platform::waitInput());
+            if (saved || !copying) return;
+            if (log) {
+                dbConnection.execute("insert into jcxx (MC, LBBM) values ('" + during + "', '1')");
+                EXPECT_EQ("", dbConnection.getLastError());
+                readElsewhere = testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='" + during + "'");
+                otherWrote = testsupport::sqlite3Says(db, "insert into jcxx (MC, LBBM) values ('" + during + "-other', '1')");
+            }
+            saved = true;
+        });
+        const std::string target = dir.gbkPath() + (log ? "\\log.wak" : "\\rollback.wak");
+        ASSERT_TRUE(backupDatabase(target));
+        platform::setWaitProgressHandler({});
+        platform::setCopyStepObserverForTesting({});
+        EXPECT_TRUE(saved) << "the window thread had its turn while the copy ran";
+        ASSERT_FALSE(input.empty());
+        for (const platform::WaitInput i : input)
+            EXPECT_EQ(log ? platform::WaitInput::AllWindows : platform::WaitInput::SheetOnly, i);
+        EXPECT_EQ(platform::WaitInput::AllWindows, platform::waitInput()) << "the choice ends with the backup";
+        if (log) {
+            EXPECT_EQ("1", readElsewhere) << "committed when told done";
+            EXPECT_EQ("", otherWrote) << "another program writes during the copy";
+        }
+        // After the backup: another program writes, and so does this one.
+        EXPECT_EQ("", testsupport::sqlite3Says(db, "insert into jcxx (MC, LBBM) values ('after-" + during + "', '1')"));
+        run("insert into jcxx (MC, LBBM) values ('own-after-" + during + "', '1')");
+        EXPECT_EQ(log ? "4" : "2", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC like '%" + during + "%'"));
+        EXPECT_EQ("ok", testsupport::sqlite3Says(platform::toNativePath(target), "pragma integrity_check"));
+        EXPECT_TRUE(platform::listFiles(dir.gbkPath(), "*.wak-*").empty()) << "the backup is one plain file";
+    }
+}
+
+// A restore killed just before any one of its changes to the folder (each link, rename and unlink)
+// leaves a kv_data.wdb that the program's opening, with nothing run before it, opens whole: the old
+// file up to the rename of the checked copy onto the name, the restored one from there. The next
+// start then leaves nothing of the restore beside it but the copy a killed restore may still hold.
+TEST_F(BackupTest, ARestoreKilledBeforeAnyOfItsFileCallsLeavesAWholeDatabase)
+{
+    const std::string db = dir.file("kv_data.wdb");
+    const std::string backup = dir.file("new.wak");
+    ASSERT_TRUE(backupDatabase(platform::fromNativePath(backup)));
+    run("insert into jcxx (MC, LBBM) values ('old', '1')");
+    programDatabase.close();
+    const std::string oldBytes = testsupport::readFile(db);
+    const std::string copy = platform::temporaryNameBeside(db);
+    // The folder as the restore finds it just before its replace: the old file closed (a stale
+    // journal beside it), the checked copy beside it, the mark held.
+    const auto prepare = [&] {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm", ".replaced", ".replaced-journal"}) std::filesystem::remove(db + suffix);
+        testsupport::writeFile(db, oldBytes);
+        testsupport::writeFile(db + "-journal", "stale");
+        ASSERT_TRUE(dbConnection.open());
+        ASSERT_TRUE(programDatabase.holdFileAlone());
+        ASSERT_EQ(platform::CheckedCopy::Copied, platform::copyCheckedDatabaseFile(backup, copy));
+        programDatabase.closeKeepingMark();
+    };
+    const auto replace = [&] {
+        std::vector<std::string> oldFiles;
+        const bool ok = platform::replaceDatabaseFile(copy, db, oldFiles);
+        platform::removeFilesAside(oldFiles);
+        return ok;
+    };
+    // The whole replace once, for the calls it makes.
+    std::vector<std::pair<std::string, std::string>> calls;
+    prepare();
+    platform::setFileCallObserverForTesting([&](const char* call, const std::string& path) { calls.emplace_back(call, path); });
+    ASSERT_TRUE(replace());
+    platform::setFileCallObserverForTesting({});
+    programDatabase.close();
+    const auto renameOfCopy = std::find(calls.begin(), calls.end(), std::pair<std::string, std::string>("rename", copy));
+    ASSERT_NE(calls.end(), renameOfCopy);
+    for (const char* call : {"link", "unlink"})
+        EXPECT_NE(calls.end(), std::find_if(calls.begin(), calls.end(), [&](const auto& c) { return c.first == call; })) << call;
+
+    for (std::size_t killedAt = 0; killedAt < calls.size(); ++killedAt) {
+        SCOPED_TRACE("killed before " + calls[killedAt].first + " " + calls[killedAt].second);
+        prepare();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::size_t call = 0;
+            platform::setFileCallObserverForTesting([&](const char*, const std::string&) {
+                if (call++ == killedAt) ::kill(::getpid(), SIGKILL);
+            });
+            replace();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        programDatabase.close();
+        platform::clearShownMessages();
+
+        ASSERT_TRUE(dbConnection.open()) << (messages().empty() ? "" : messages()[0]);
+        const bool restored = killedAt > static_cast<std::size_t>(renameOfCopy - calls.begin());
+        EXPECT_EQ(restored ? "0" : "1", dbConnection.queryFirst("select count(*) as n from jcxx where MC='old'").get("n"));
+        EXPECT_EQ("ok", testsupport::sqlite3Says(db, "pragma integrity_check"));
+        removeStaleBackupCopies("");
+        EXPECT_TRUE(platform::listFiles(dir.gbkPath(), "kv_data.wdb.replaced*").empty());
+        EXPECT_TRUE(messages().empty());
+        programDatabase.close();
+    }
+    ASSERT_TRUE(dbConnection.open());
+}
+
+// A backup in the write-ahead log whose last commit is only in its log beside it is restored with
+// that commit; the chosen files stay as they were, nothing is made beside them, and nothing of the
+// restore's copy is left in the run folder.
+TEST_F(BackupTest, ABackupWithCommitsInItsLogIsRestoredWithThemAndLeavesNothingBehind)
+{
+    const std::string made = dir.file("made.wak"), chosen = dir.file("log.wak");
+    ASSERT_TRUE(backupDatabase(platform::fromNativePath(made)));
+    {
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(made.c_str(), &writer));
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(writer, "pragma journal_mode=wal; pragma wal_autocheckpoint=0; insert into jcxx (MC, LBBM) values ('in the log', '1')",
+                                          nullptr, nullptr, nullptr));
+        // The writer's files as a program killed now leaves them: the commit only in the log.
+        std::filesystem::copy_file(made, chosen);
+        std::filesystem::copy_file(made + "-wal", chosen + "-wal");
+        sqlite3_close(writer);
+    }
+    const std::string mainBytes = testsupport::readFile(chosen), logBytes = testsupport::readFile(chosen + "-wal");
+    ASSERT_GT(logBytes.size(), 0u);
+    platform::scriptedFileChoices().push_back(platform::fromNativePath(chosen));
+    ASSERT_EQ(RestoreOutcome::Restored, restoreDatabase(dialog));
+    EXPECT_EQ(std::vector<std::string>{"恢复成功！"}, messages());
+    const std::string db = dir.file("kv_data.wdb");
+    EXPECT_EQ("1", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='in the log'"));
+    EXPECT_EQ("ok", testsupport::sqlite3Says(db, "pragma integrity_check"));
+    EXPECT_EQ(databaseAndMark(), sorted(platform::listFiles(dir.gbkPath(), "kv_data*")));
+    EXPECT_TRUE(testsupport::readFile(chosen) == mainBytes);
+    EXPECT_TRUE(testsupport::readFile(chosen + "-wal") == logBytes);
+    EXPECT_FALSE(std::filesystem::exists(chosen + "-shm"));
+    ASSERT_TRUE(dbConnection.open());
+}
+
+// A pipe, a folder or a device chosen for a backup or a restore is refused at once, with what it is,
+// before it is opened: a pipe would keep the window waiting for its writer.
+TEST_F(BackupTest, APipeFolderOrDeviceIsRefusedWithoutWaitingOnIt)
+{
+    const std::string pipe = dir.file("pipe.wak"), folder = dir.file("folder.wak");
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0644));
+    std::filesystem::create_directory(folder);
+    // Were the pipe opened for reading, this frees it after a while, and the time tells.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!done) ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+    });
+    // The toolkit's dialog hands back whatever stands under the name; the scripted one would take
+    // only a regular file.
+    dialog.mustExist = false;
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& chosen : {pipe, folder, std::string("/dev/zero")}) {
+        SCOPED_TRACE(chosen);
+        platform::clearShownMessages();
+        platform::scriptedFileChoices().push_back(platform::fromNativePath(chosen));
+        EXPECT_EQ(RestoreOutcome::NotDone, restoreDatabase(dialog));
+        EXPECT_EQ(std::vector<std::string>{"所选的不是一个普通文件（可能是文件夹、管道或设备），不能用来恢复。数据库没有改变，请选择另一个备份文件。"}, messages());
+        EXPECT_TRUE(programDatabase.isOpen());
+        if (chosen == "/dev/zero") continue;
+        platform::clearShownMessages();
+        EXPECT_FALSE(backupDatabase(platform::fromNativePath(chosen)));
+        EXPECT_EQ(std::vector<std::string>{"备份失败：所选的位置不是一个普通文件（可能是文件夹、管道或设备），不能写入备份。请另选一个文件名。"}, messages());
+    }
+    done = true;
+    writer.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(platform::listFiles(dir.gbkPath(), "*.tmp*").empty());
+    EXPECT_EQ("", platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
+}
+
+// A restore of an earlier build renamed the old file aside before the copy took its name: killed
+// between, it left no kv_data.wdb (where a link leads, the link pointing at nothing). The next
+// opening puts the old file back, with its journal, says so, and opens it.
+TEST_F(BackupTest, TheOpeningPutsBackTheFileAnEarlierRestoreLeftAside)
+{
+    run("insert into jcxx (MC, LBBM) values ('old', '1')");
+    programDatabase.close();
+    ASSERT_TRUE(platform::createDirectory(dir.gbkPath() + "\\store"));
+    const std::string bytes = testsupport::readFile(dir.file("kv_data.wdb"));
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "through a link" : "the file itself");
+        const std::string real = link ? dir.file("store/real.wdb") : dir.file("kv_data.wdb");
+        std::filesystem::remove(dir.file("kv_data.wdb"));
+        if (link) std::filesystem::create_symlink("store/real.wdb", dir.file("kv_data.wdb"));
+        testsupport::writeFile(real + ".replaced", bytes);
+        testsupport::writeFile(real + ".replaced-journal", "");
+        testsupport::writeFile(real + ".tmp4242", "the restore's copy");
+        platform::clearShownMessages();
+        ASSERT_TRUE(dbConnection.open());
+        EXPECT_EQ(std::vector<std::string>{"上次的数据恢复在替换数据库时被中断：原来的数据库已经放回 kv_data.wdb，数据没有改变。"}, messages());
+        EXPECT_EQ("1", dbConnection.queryFirst("select count(*) as n from jcxx where MC='old'").get("n"));
+        EXPECT_EQ(link, std::filesystem::is_symlink(dir.file("kv_data.wdb")));
+        EXPECT_FALSE(std::filesystem::exists(real + ".replaced"));
+        EXPECT_FALSE(std::filesystem::exists(real + ".replaced-journal"));
+        programDatabase.close();
+        std::filesystem::remove(real + ".tmp4242");
+        EXPECT_EQ("ok", testsupport::sqlite3Says(real, "pragma integrity_check"));
+        // With the file in place, the opening leaves everything as it is and says nothing.
+        platform::clearShownMessages();
+        testsupport::writeFile(real + ".replaced", "an older file kept aside");
+        ASSERT_TRUE(dbConnection.open());
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ("1", dbConnection.queryFirst("select count(*) as n from jcxx where MC='old'").get("n"));
+        programDatabase.close();
+        std::filesystem::remove(real + ".replaced");
+        if (link) std::filesystem::remove(real);
+    }
+    testsupport::writeFile(dir.file("kv_data.wdb"), bytes);
+    ASSERT_TRUE(dbConnection.open());
 }
 
 }  // namespace

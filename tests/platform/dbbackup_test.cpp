@@ -135,6 +135,60 @@ TEST(CheckedCopy, ADamagedOrMissingFileLeavesNothing)
     EXPECT_FALSE(fs::exists(dir.file("copy.wdb")));
 }
 
+// A file whose writer was killed keeps what it was doing in its journal: the commits its log holds,
+// or in the rollback journal the old pages of a change half written into the file. The copy is what
+// the engine reads there (the log's commits in, the half change taken back), one plain file with
+// nothing beside it; the file and its journal stay as they were, with nothing made beside them.
+TEST(CheckedCopy, AFilesJournalComesWithTheCopyAndIsDealtWithThere)
+{
+    struct Case {
+        const char* name;
+        const char* journal;
+        const char* writing;  // run by the writer, which is killed with it open
+        const char* expected; // count(*) of t in the copy
+    } cases[] = {
+        {"commits only in the log", "-wal", "pragma journal_mode=wal; pragma wal_autocheckpoint=0; delete from t where ID > 100", "100"},
+        {"a change half written", "-journal", "pragma cache_size=10; begin; delete from t where ID > 100", "20000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const std::string source = makeDatabase(dir, "source.wak");
+        ASSERT_TRUE(killedWhile([&](auto die) {
+            sqlite3* db = nullptr;
+            sqlite3_open(source.c_str(), &db);
+            if (sqlite3_exec(db, c.writing, nullptr, nullptr, nullptr) == SQLITE_OK) die();
+        }));
+        ASSERT_GT(fs::file_size(source + c.journal), 0u);
+        fs::remove(source + "-shm");
+        const std::string before = testsupport::readFile(source), journalBefore = testsupport::readFile(source + c.journal);
+        const std::string copy = dir.file("kv_data.wdb.tmp77");
+        ASSERT_EQ(platform::CheckedCopy::Copied, platform::copyCheckedDatabaseFile(source, copy));
+        EXPECT_EQ(c.expected, testsupport::sqlite3Says(copy, "select count(*) from t"));
+        EXPECT_EQ("delete", testsupport::sqlite3Says(copy, "pragma journal_mode"));
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+            EXPECT_FALSE(fs::exists(copy + suffix)) << suffix;
+            if (std::string(suffix) != c.journal) EXPECT_FALSE(fs::exists(source + suffix)) << suffix;
+        }
+        EXPECT_TRUE(testsupport::readFile(source) == before);
+        EXPECT_TRUE(testsupport::readFile(source + c.journal) == journalBefore);
+    }
+}
+
+// A pipe or a folder in the place of the file is no file to copy: told at once, without waiting for
+// a writer of the pipe, and nothing is left.
+TEST(CheckedCopy, APipeOrAFolderIsNotCopied)
+{
+    testsupport::TempDir dir;
+    const std::string pipe = dir.file("pipe.wak");
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0644));
+    fs::create_directory(dir.file("folder.wak"));
+    for (const std::string& from : {pipe, dir.file("folder.wak")}) {
+        EXPECT_EQ(platform::CheckedCopy::Failed, platform::copyCheckedDatabaseFile(from, dir.file("copy.wdb"))) << from;
+        EXPECT_FALSE(fs::exists(dir.file("copy.wdb")));
+    }
+}
+
 // A backup and a restore killed in the middle leave their temporary files; the next start removes
 // them, and only them: not another workstation's copy still being written, not one just begun, not
 // another program's file.
@@ -167,15 +221,20 @@ TEST(StaleTemporaryCopies, AKilledBackupsAndRestoresFilesGoOthersStay)
     testsupport::writeFile(justBegun, "");
     const std::string notOurs = dir.file("backup/report.xls.tmp79");
     testsupport::writeFile(notOurs, "");
-    for (const std::string& file : {backupCopy, restoreCopy, running, notOurs}) ageFile(file);
+    // The engine's journals of copies: of a killed restore's copy already gone, and of a copy still
+    // being written, which stays as long as its copy does.
+    const std::string killedLog = dir.file("kv_data.wdb.tmp4244-wal"), killedIndex = dir.file("kv_data.wdb.tmp4244-shm");
+    const std::string runningJournal = running + "-journal";
+    for (const std::string& file : {killedLog, killedIndex, runningJournal}) testsupport::writeFile(file, "journal");
+    for (const std::string& file : {backupCopy, restoreCopy, running, notOurs, killedLog, killedIndex, runningJournal}) ageFile(file);
 
     EXPECT_EQ(1, platform::removeStaleTemporaryCopies(dir.file("backup")));
-    EXPECT_EQ(1, platform::removeStaleTemporaryCopies(dir.path()));
-    EXPECT_FALSE(fs::exists(backupCopy));
-    EXPECT_FALSE(fs::exists(restoreCopy));
-    for (const std::string& file : {running, justBegun, notOurs, source}) EXPECT_TRUE(fs::exists(file)) << file;
-    // Once the other workstation has finished with it (or was killed), it goes too.
+    EXPECT_EQ(3, platform::removeStaleTemporaryCopies(dir.path()));
+    for (const std::string& file : {backupCopy, restoreCopy, killedLog, killedIndex}) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const std::string& file : {running, runningJournal, justBegun, notOurs, source}) EXPECT_TRUE(fs::exists(file)) << file;
+    // Once the other workstation has finished with it (or was killed), it goes too, with its journal.
     otherWorkstation.close();
-    EXPECT_EQ(1, platform::removeStaleTemporaryCopies(dir.file("backup")));
+    EXPECT_EQ(2, platform::removeStaleTemporaryCopies(dir.file("backup")));
     EXPECT_FALSE(fs::exists(running));
+    EXPECT_FALSE(fs::exists(runningJournal));
 }

@@ -373,9 +373,9 @@ void installWaitWindow()
         form->progress.setVisible(true);
         form->progress.setPosition(percent);
         // Between a report's reads only the sheet takes input: a click meant for the page would run
-        // in the middle of its work. Other long work (a backup, the index at opening) lets the
-        // windows take input as before.
-        if (longread::Scope::open())
+        // in the middle of its work. Other long work takes what it chose where it began
+        // (platform::WaitInputChoice); without a choice the windows take input.
+        if (longread::Scope::open() || platform::waitInput() == platform::WaitInput::SheetOnly)
             forms::pumpEventsOnlyFor(*form);
         else
             forms::pumpEvents();
