@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "common/dates.h"
+#include "common/listwindow/storefilter.h"
 #include "common/session.h"
 #include "data/documenttables.h"
 #include "data/mastertables.h"
-#include "data/rights.h"
 #include "data/sqltext.h"
 #include "documents/engineparts.h"
 #include "platform/json/jsonobject.h"
@@ -30,11 +30,12 @@ std::string partCondition(const std::string& partIds)
     return condition;
 }
 
-// The warehouse a new purchase, sale or return of one starts in; "" for other kinds.
+// The warehouse a new purchase, sale, return of one or loan to a repairer starts in; "" for other
+// kinds.
 std::string defaultGoodsWarehouse(const std::string& kindId)
 {
     const std::string code = masterTables.getDocumentKind(kindId).get("KMC");
-    if (code != "jh" && code != "jhth" && code != "xs" && code != "xsth") return {};
+    if (code != "jh" && code != "jhth" && code != "xs" && code != "xsth" && code != "ygjc") return {};
     return operatorGoodsWarehouse();
 }
 
@@ -42,9 +43,15 @@ std::string defaultGoodsWarehouse(const std::string& kindId)
 
 std::string operatorGoodsWarehouse()
 {
-    for (const RecordRow& warehouse : masterTables.listWarehouses(" where XS <> '真' and SX1 = '0' and SX2 = '0' order by ID = 1 desc, ID"))
-        if (checkModuleRight("911" + warehouse.get("ID"))) return warehouse.get("ID");
-    return {};
+    const UsableWarehouses usable = usableWarehouses();
+    std::string first;
+    for (const RecordRow& warehouse : masterTables.listWarehouses(" where XS <> '真' and SX1 = '0' and SX2 = '0' order by ID = 1 desc, ID")) {
+        const std::string id = warehouse.get("ID");
+        if (!usable.has(id)) continue;
+        if (usable.ownStore(id)) return id;
+        if (first.empty()) first = id;
+    }
+    return first;
 }
 
 RecordRow newDocumentHeader(const std::string& kindId, const std::string& prefill, RecordList& lines)

@@ -8,15 +8,15 @@
 #include "data/record.h"
 
 // A new document of the kind: BH "[自动]", NO 0, dated now to the minute, in the current store,
-// with the operator as salesman when his YWY is "真", a goods kind's in the warehouse it starts in
-// (总仓库, else the first the operator may use). A prefill (JSON from the work-order window)
+// with the operator as salesman when his YWY is "真", a goods kind's and a loan's in the warehouse
+// it starts in (operatorGoodsWarehouse). A prefill (JSON from the work-order window)
 // adds GDID and GDBH, KFID, TOKFID and YJYGID when above 0, and its PJIDS (",12,15") make the
 // lines: the part records themselves. lines is emptied first.
 RecordRow newDocumentHeader(const std::string& kindId, const std::string& prefill, RecordList& lines);
 
-// The goods warehouse of the operator's store, where his goods move when he names none: 总仓库, or,
-// for an operator who may not use it, the first goods warehouse (no repairer's, no old parts') he
-// may; "" when he may use none.
+// The goods warehouse of the operator's store, where his goods move when he names none: among the
+// company goods warehouses (no repairer's, no old parts') he may use, 总仓库 first, the first of his
+// own store, else the first of another he may use; "" when he may use none.
 std::string operatorGoodsWarehouse();
 
 // The lines of a stored document with their parts (a part's column wins over the line's of the

@@ -147,7 +147,7 @@ std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& heade
     registration.clear();
     storeDocumentHeader(panel);
     if (std::string refused = checkPanelValues(panel); !refused.empty()) return refused;
-    std::string faults, phone, mobile;
+    std::string faults, warehouses, phone, mobile;
     for (int i = 1; i <= panel.getFieldCount(); ++i) {
         const std::string key = panel.getFieldKey(i), text = panel.getFieldText(i);
         if (keepsId(key)) {
@@ -159,12 +159,17 @@ std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& heade
         }
         if (panel.getFieldRequired(i) == "1" && text.empty())
             faults += "\r\n 【" + panel.getFieldCaption(i) + "】 不能为空，请输入！";
+        // A warehouse picked before the operator's rights or its store changed, or a loaded one.
+        else if (key == "KFID" || key == "TOKFID")
+            if (std::string refused = warehouseRefusal(panel.getFieldCaption(i), panel.getFieldId(i)); !refused.empty())
+                warehouses += (warehouses.empty() ? "" : "\r\n") + refused;
         if (key == "RQ" && (platform::isEmptyDate(platform::textToDateTime(text)) || !platform::readTypedDate(text).problem.empty()))
             faults += "\r\n 【" + panel.getFieldCaption(i) + "】 信息日期格式错误！";
         if (key == "GDDH") phone = text;
         if (key == "YDDH") mobile = text;
     }
     if (!faults.empty()) return "数据不完整，请填写完整再保存！\r\n\r\n" + faults;
+    if (!warehouses.empty()) return warehouses;
 
     const int customer = panel.findField("DWID");
     if (customer <= 0 || panel.getFieldWidth(customer) <= 0 || !engine::isZeroAmount(engine::amount(panel.getFieldId(customer))))

@@ -14,7 +14,8 @@ class FieldPanel;
 // "" when the header may be saved (its DWID then holds a partner, or there is no visible customer
 // field); "取消" when the operator closed the namesake chooser, or declined to register a new
 // customer with less than the header holds (a text his column cannot hold is named in a question
-// first); otherwise the message. A phone typed over the walk-in customer finds only the customer it
+// first); otherwise the message, a warehouse field naming one the operator may not use
+// (warehouseRefusal) among them. A phone typed over the walk-in customer finds only the customer it
 // is the phone of, blanks and dashes aside; the order otherwise stays his. fromWorkOrder
 // 1 files a new customer under 维修自分类, 0 under 所有分类. The header keeps what was copied.
 // A new customer is not written here: registration receives the statements that register it, which

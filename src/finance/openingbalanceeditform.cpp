@@ -1,6 +1,7 @@
 #include "finance/openingbalanceeditform.h"
 
 #include "common/dates.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/session.h"
 #include "data/generictables.h"
@@ -90,7 +91,7 @@ void OpeningBalanceEditForm::initOpeningBalanceEditForm()
     pages.setCurrentItem(kind);
     // The window edits the one item it was opened for: the other pages stay shut.
     for (int p = 0; p < pages.itemCount(); ++p) pages.setItemEnabled(p, p == kind);
-    genericTables.fillCombo("kfsj", warehouseBox, "MC", "XS <> '真'");
+    genericTables.fillCombo("kfsj", warehouseBox, "MC", "XS <> '真'" + visibleWarehouseCondition("ID"));
     warehouseBox.setCurrentIndex(0);
     const std::string condition = "ID =" + quoteSql(openingBalanceItemId);
     if (kind == opening::kPart) {

@@ -6,6 +6,7 @@
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
 #include "common/listwindow/listwindow.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/pagerbar.h"
@@ -127,8 +128,10 @@ void StocktakingForm::initStocktakingForm()
     // A count is read when typed, as every quantity is, and is never below 0.
     grid.setColumnKind(kCountedColumn, forms::column::Number);
     grid.setColumnTakesNegative(kCountedColumn, false);
-    genericTables.fillCombo("kfsj", warehouseBox, "MC", "XS <> '真' and SX1 = '0' and SX2 = '0'");
+    genericTables.fillCombo("kfsj", warehouseBox, "MC", "XS <> '真' and SX1 = '0' and SX2 = '0'" + visibleWarehouseCondition("ID"));
+    // His store's own warehouse first.
     if (warehouseBox.count() > 0) warehouseBox.setCurrentIndex(0);
+    selectWarehouse(operatorGoodsWarehouse());
     genericTables.fillCombo("klb", kindBox, "MC", "ID ='6'order by PX");
     for (forms::Control* c : {static_cast<forms::Control*>(&tabs), static_cast<forms::Control*>(&countButton),
                               static_cast<forms::Control*>(&kindBox), static_cast<forms::Control*>(&generateButton)})
@@ -181,9 +184,13 @@ void StocktakingForm::startStocktaking()
         showMessageBox("请选择库房", 0);
         return;
     }
+    const std::string id = chosenWarehouseId();
+    if (const std::string refused = warehouseRefusal("盘点仓库", id); !refused.empty()) {
+        showMessageBox(refused, 0);
+        return;
+    }
     stocktakingSheetNo.clear();
     std::string sheetId;
-    const std::string id = chosenWarehouseId();
     const std::string name = warehouseBox.itemText(warehouseBox.currentIndex());
     const std::string date = formatDate(dateBox.value(), 0);
     const RecordRow newest = documentTables.queryRow("select * from kctz where KFID = " + quoteSql(id) +

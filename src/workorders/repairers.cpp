@@ -1,7 +1,7 @@
 #include "workorders/repairers.h"
 
+#include "common/listwindow/storefilter.h"
 #include "data/mastertables.h"
-#include "data/rights.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 
@@ -59,11 +59,12 @@ void refillOrderWarehouses(platform::ListTarget& box, const std::vector<std::str
     const std::string condition = orderWarehouseCondition(repairerIds, chosenId, storeWarehouseId);
     if (condition.empty()) return;
     std::vector<RecordRow> offered;
+    const UsableWarehouses usable = usableWarehouses();
     for (const RecordRow& warehouse : masterTables.listWarehouses(condition)) {
         // Only a warehouse the operator may use; the one the order holds stays, so that opening the
-        // list never moves the order's parts.
+        // list never moves the order's parts (its save names it, when he may not).
         const std::string id = warehouse.get("ID");
-        if (id == chosenId || checkModuleRight("911" + id)) offered.push_back(warehouse);
+        if (id == chosenId || usable.has(id)) offered.push_back(warehouse);
     }
     // The repairers' own first: a repairer put on the order takes the first entry.
     std::stable_partition(offered.begin(), offered.end(), [&](const RecordRow& warehouse) {
@@ -76,6 +77,12 @@ void refillOrderWarehouses(platform::ListTarget& box, const std::vector<std::str
         if (chosen > 0 && warehouse.getId() == chosen) selected = item;
     }
     box.setCurrentIndex(selected);
+}
+
+std::string orderWarehouseRefusal(const std::string& warehouseId, bool chosen, bool takesParts)
+{
+    if (!chosen && !takesParts) return {};
+    return warehouseRefusal("仓库", warehouseId);
 }
 
 bool commissionTypedByHand(const std::string& before, const std::string& after)

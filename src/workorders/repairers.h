@@ -46,12 +46,17 @@ std::vector<RepairerCandidate> findRepairers(const RepairerSearch& search);
 std::string orderWarehouseCondition(const std::vector<std::string>& repairerIds, const std::string& chosenId,
                                     const std::string& storeWarehouseId = {});
 
-// Refills the warehouse box for the repairers: the warehouses of that condition the operator's
-// 911 rights allow, the repairers' own first, then in the order the database gives them (names
+// Refills the warehouse box for the repairers: the warehouses of that condition the operator may
+// use (usableWarehouses), the repairers' own first, then in the order the database gives them (names
 // with their IDs); the chosen one (the box's current entry) is offered and selected again while
 // the condition holds it, allowed or not. Without repairers nor either warehouse the box stays empty.
 void refillOrderWarehouses(platform::ListTarget& box, const std::vector<std::string>& repairerIds,
                            const std::string& storeWarehouseId = {});
+
+// The save's refusal of the order's warehouse (caption 仓库) when the operator may not use it
+// (warehouseRefusal): one chosen in the box, or the one the part lines take from. "" otherwise, and
+// when none is chosen and no line takes a part.
+std::string orderWarehouseRefusal(const std::string& warehouseId, bool chosen, bool takesParts);
 
 // True when an edit of a commission cell makes it a hand-typed one: the text changed and is not
 // empty. Such a commission is no longer replaced by the formula.

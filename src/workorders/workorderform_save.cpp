@@ -16,6 +16,7 @@
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/systemsettings.h"
+#include "data/tablepatterns.h"
 #include "data/writeguard.h"
 #include "documents/documentdisplay.h"
 #include "documents/documentengine.h"
@@ -27,6 +28,7 @@
 #include "platform/forms/window.h"
 #include "workorders/changesummary.h"
 #include "workorders/orderlistrefresh.h"
+#include "workorders/repairers.h"
 #include "workorders/workordermodel.h"
 #include "workorders/workorderrows.h"
 #include "workorders/workordersave.h"
@@ -115,6 +117,15 @@ std::string WorkOrderForm::saveWorkOrder()
 
     WorkOrderFormValues values;
     values.warehouseId = selectedWarehouseId("1");
+    {
+        bool takesParts = false;
+        for (int row = 1; row < 高级表格配件.rowCount(); ++row)
+            takesParts = takesParts || isAboveZero(高级表格配件.cellText(row, 高级表格配件.colCount() - 1));
+        QuietReads reads;
+        result = orderWarehouseRefusal(values.warehouseId, 库房组合框.currentIndex() >= 0, takesParts);
+        if (!reads.failure().empty()) return refused(reads.failure());
+        if (!result.empty()) return refused(result);
+    }
     const int oldParts = 废品库房组合框.currentIndex();
     values.oldPartsWarehouseId = oldParts >= 0 ? std::to_string(废品库房组合框.itemData(oldParts)) : std::string("-1");
     values.inspectionFeeByManufacturer = 选择框检查费结算方式.checked();

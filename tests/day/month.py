@@ -1202,12 +1202,16 @@ def refusal(day, fault, *names):
 def step_count_on_two(day):
     """One count of 总仓库 carried on at two workstations, the branch operator at the second: the
     part he counts carries his store; counted again at head office it still gives one counted line;
-    both generate the adjustment, head office saves it and the branch's save is refused."""
+    both generate the adjustment, head office saves it and the branch's save is refused. 总仓库 is
+    head office's: for this count the branch operator holds the right to every store's rows (90012),
+    without which his count offers his own store's warehouses alone; it is taken back after."""
     d = day_steps()
     adjustments = day.sql("SELECT ID FROM wxsj WHERE KID=6")
     book = day.one("SELECT Qty FROM pjkc WHERE KFID=1 AND PJID=1")[0]
     branch_store = day.one("SELECT MDID FROM ygsj WHERE BH='%s'" % d.STAFF_NO)[0]
     part = day.one("SELECT BH FROM pjsj WHERE ID=1")[0]
+    rights = day.one("SELECT QX FROM ygsj WHERE BH='%s'" % d.STAFF_NO)[0]
+    day.sql("UPDATE ygsj SET QX='%s' WHERE BH='%s'" % (rights.replace("#90012=0#", "#90012=1#"), d.STAFF_NO))
     ws = Workstation(day)
     try:
         w2 = ws.day
@@ -1263,6 +1267,7 @@ def step_count_on_two(day):
         raise
     finally:
         ws.close()
+        day.sql("UPDATE ygsj SET QX='%s' WHERE BH='%s'" % (rights, d.STAFF_NO))
 
 
 BRANCH_COMMISSION, BRANCH_OTHER_COMMISSION = "30", "6"

@@ -1,7 +1,8 @@
 """The branch at work after the week: its clerk and repairer 李师傅 (the month moved him to the
 branch, the week lent him pieces of the week's part) takes a repair order of a new customer, the
 part taken from his own store as the order's 库房 shows, and audits it; given a branch clerk's
-rights, he buys from a supplier of his own, lends pieces out of 总仓库 to his store, takes part of
+rights and a warehouse of the branch's own, he buys from a supplier of his own into that warehouse,
+lends pieces out of it to his store through the windows, takes part of
 his customer's debt in cash and settles an order under warranty, using a lent piece, with the
 branch's manufacturer; then the program starts again, and the branch still has its order, its
 customer's debt and its money. After each step the stock per warehouse, the inventory account
@@ -122,6 +123,20 @@ def moved(before, **by):
     return after
 
 
+def grant(day, codes):
+    """The clerk's rights with the codes granted, written with sqlite3 while the program is stopped."""
+    rights = day.one("SELECT QX FROM ygsj WHERE BH='%s'" % d().STAFF_NO)[0] or "#"
+    day.sql("UPDATE ygsj SET QX='%s' WHERE BH='%s'" % (rights.rstrip("#") + "#" + "".join("%s=1#" % c for c in codes),
+                                                       d().STAFF_NO))
+
+
+def make_branch_warehouse(day):
+    """The branch's own goods warehouse, kept by the clerk, unless it is there: written with sqlite3
+    while the program is stopped."""
+    day.sql("INSERT INTO kfsj (BH, MC, XS, SX1, SX2, SXYGID, YGID) SELECT '00009', '%s', '假', '0', '0', '', ID FROM ygsj "
+            "WHERE BH='%s' AND NOT EXISTS (SELECT 1 FROM kfsj WHERE MC='%s')" % (BRANCH_WAREHOUSE, d().STAFF_NO, BRANCH_WAREHOUSE))
+
+
 # What the branch clerk is given beyond his repair orders, as setup: every action of the purchase
 # (2), the receipt (4), the manufacturer's settlement (8) and the loan to a repairer (15), his own
 # store and the cash account, written into his row as setup before the program starts.
@@ -130,17 +145,16 @@ CLERK_KINDS = (2, 4, 8, 15)
 
 def step_stores_branch_purchase(day):
     """As setup, with sqlite3 before the program starts: 李师傅 given the rights of a branch clerk, the
-    branch a manufacturer of its own. Then his purchase of the part from a supplier of his
-    own, part paid in cash: the purchase has no warehouse of its own to choose, so the goods come
-    into 总仓库; the purchase, its payment and what it owes are the branch's, its goods on the
-    inventory account head office's, in 总仓库, as the goods are."""
+    branch a manufacturer of its own and a goods warehouse of its own, 分店仓库, kept by him. Then his
+    purchase of the part from a supplier of his own, part paid in cash: it starts in his store's
+    own warehouse, so the goods come into 分店仓库, not head office's 总仓库; the purchase, its payment,
+    what it owes and its goods on the inventory account are the branch's."""
     day.stop()
-    codes = ["911" + staff_store(day), "912" + week.cash_account(day)]
+    make_branch_warehouse(day)
+    codes = ["911" + staff_store(day), "911" + branch_warehouse(day), "912" + week.cash_account(day)]
     for kind in CLERK_KINDS:
         codes += ["913%d" % kind] + ["913%d0%d" % (kind, action) for action in range(1, 8)]
-    rights = day.one("SELECT QX FROM ygsj WHERE BH='%s'" % d().STAFF_NO)[0] or "#"
-    day.sql("UPDATE ygsj SET QX='%s' WHERE BH='%s'" % (rights.rstrip("#") + "#" + "".join("%s=1#" % c for c in codes),
-                                                       d().STAFF_NO))
+    grant(day, codes)
     # The branch's manufacturer, a copy of the week's with nothing owed.
     columns = [r[1] for r in day.sql("PRAGMA table_info(khsj)") if r[1] not in ("ID", "BH", "MC", "GDDH", "MDID", "YE", "YSJE")]
     day.sql("INSERT INTO khsj (BH, MC, GDDH, MDID, YE, YSJE, %s) SELECT 'FDCJ-01', '%s', '13700000011', '%s', 0, 0, %s "
@@ -150,32 +164,40 @@ def step_stores_branch_purchase(day):
     before = state(day)
     row = week.trade(day, "branch purchase", "进货单", "进货单", 2, SUPPLIER, SUPPLIER_PHONE, BOUGHT, week.A_COST, paid=PAID,
                      check=lambda *_: None)
-    expect_branch_document(day, "the branch's purchase", row[0], goods=[[head_office_id(day), "1"]])
+    there = branch_warehouse(day)
+    expect_branch_document(day, "the branch's purchase", row[0], goods=[[branch_id(day), there]])
+    day.expect("the branch purchase's warehouse", day.one("SELECT KFID FROM wxsj WHERE ID=%s" % row[0]), [there])
     cost = BOUGHT * week.A_COST
     supplier = partner_named(day, SUPPLIER)
     day.expect("the branch supplier's store", day.one("SELECT MDID FROM khsj WHERE ID=%s" % supplier), [branch_id(day)])
-    check(day, "the branch's purchase", (before[0].get("1", 0.0) + BOUGHT, before[0].get(staff_store(day), 0.0)),
+    check(day, "the branch's purchase", (before[0].get("1", 0.0), before[0].get(staff_store(day), 0.0)),
           moved(before[1], **{supplier: -(cost - PAID)}), moved(before[2], **{branch_id(day): -PAID}), before[3], cost)
-    day.note("stores: the branch clerk's purchase %s of %d at %s from %s (khsj %s, the branch's), %s paid in cash: 总仓库 +%d, "
-             "the supplier owed %s, the branch's cash -%s, head office's inventory account +%s" % (
-                 row[1], BOUGHT, week.A_COST, SUPPLIER, supplier, PAID, BOUGHT, cost - PAID, PAID, cost))
+    day.expect("%s after the branch's purchase" % BRANCH_WAREHOUSE, stock(day).get(there, 0.0), before[0].get(there, 0.0) + BOUGHT)
+    day.note("stores: the branch clerk's purchase %s of %d at %s from %s (khsj %s, the branch's), %s paid in cash: %s (kfsj %s) "
+             "+%d, the supplier owed %s, the branch's cash -%s, the branch's inventory account +%s" % (
+                 row[1], BOUGHT, week.A_COST, SUPPLIER, supplier, PAID, BRANCH_WAREHOUSE, there, BOUGHT, cost - PAID, PAID, cost))
 
 
 def step_stores_branch_loan(day):
-    """The branch clerk lends pieces out of 总仓库 to the repairer's store (员工借件单): the stock moves
-    between the shop's own stores at the same cost, so no balance or cash moves and the inventory
-    account as a whole stays; its goods leave head office's account in 总仓库 and enter the
-    branch's in 李师傅库."""
+    """The branch clerk lends pieces to the repairer's store (员工借件单) through the windows: its 借出仓库
+    starts in his store's 分店仓库, which the parts leave. The stock moves between two of the branch's
+    warehouses at the same cost, so no balance or cash moves, and each store's inventory account
+    and its warehouses' stock at cost stay, to the cent: the goods leave the branch's account in
+    分店仓库 and enter it again in 李师傅库; 总仓库 is not touched."""
     before = state(day)
-    store = staff_store(day)
+    store, there = staff_store(day), branch_warehouse(day)
     values = week.warehouse_values(day)
+    by_store = books_by_store(day)
     row = week.lend(day, "branch loan", LENT)
-    day.expect("the branch loan's store", day.one("SELECT MDID FROM wxsj WHERE ID=%s" % row[0]), [branch_id(day)])
-    week.expect_goods_postings(day, "the branch loan", row[0], values, [(head_office_id(day), "1"), (branch_id(day), store)])
-    check(day, "the branch's loan", (before[0].get("1", 0.0) - LENT, before[0].get(store, 0.0) + LENT), before[1], before[2],
+    day.expect("the branch loan's store and warehouses (from, to)", day.one("SELECT MDID, KFID, TOKFID FROM wxsj WHERE ID=%s" % row[0]),
+               [branch_id(day), there, store])
+    week.expect_goods_postings(day, "the branch loan", row[0], values, [(branch_id(day), there), (branch_id(day), store)])
+    check(day, "the branch's loan", (before[0].get("1", 0.0), before[0].get(store, 0.0) + LENT), before[1], before[2],
           before[3], 0.0)
-    day.note("stores: the branch's loan %s: %d pieces out of 总仓库 into %s库, 39 out of head office's and into the branch's"
-             % (row[1], LENT, d().STAFF))
+    day.expect("%s after the branch's loan" % BRANCH_WAREHOUSE, stock(day).get(there, 0.0), before[0].get(there, 0.0) - LENT)
+    after = expect_store_moves(day, by_store, "the branch's loan", 0.0)
+    day.note("stores: the branch's loan %s: %d pieces out of %s (kfsj %s) into %s库, 39 out of and into the branch's; each "
+             "store's (inventory account, stock at cost) %s" % (row[1], LENT, BRANCH_WAREHOUSE, there, d().STAFF, after))
 
 
 def step_stores_branch_warranty(day):
@@ -230,8 +252,11 @@ def step_stores_branch_order(day):
     """李师傅 at the branch: a repair order of his new customer (registered with the order, the
     branch's), one piece of the week's part from his own store 李师傅库, which holds the piece the
     week lent him, chosen with 选择仓库 after the part is picked; saved and audited. The piece leaves
-    his store, not 总仓库, at his store's cost, and the inventory account follows it."""
+    his store, not 总仓库, at his store's cost, and the inventory account follows it. As setup, with
+    sqlite3 before the program starts, he may use his store (the branch's; 总仓库, head office's, is
+    no warehouse of his without the right to every store's rows)."""
     day.stop()
+    grant(day, ["911" + staff_store(day)])
     day.start()
     day.relogin(d().STAFF_NO, d().STAFF_PASSWORD)
     before_stock = stock(day)
@@ -332,12 +357,23 @@ def granted(rights, code):
     return items.get(code, items.get("0000", "0")) == "1"
 
 
+def warehouse_store_sql(day):
+    """The store a company warehouse counts in: its own where the file keeps one (kfsj.MDID), else its
+    keeper's, else the first store's."""
+    kept = "y.MDID"
+    if "MDID" in [r[1] for r in day.sql("PRAGMA table_info(kfsj)")]:
+        kept = "CASE WHEN ifnull(k.MDID, '') NOT IN ('', '0') THEN k.MDID ELSE y.MDID END"
+    return "ifnull(nullif(%s, ''), (SELECT min(ID) FROM mdxx WHERE ID > 0))" % kept
+
+
 def goods_warehouses_offered(day):
-    """The 仓库 list of the clerk's goods documents: the goods warehouses his rights allow, after the
-    empty entry."""
+    """The 仓库 list of the clerk's goods documents: the goods warehouses his rights allow, of his own
+    store (he may not see every store's rows), after the empty entry."""
     rights = day.one("SELECT QX FROM ygsj WHERE BH='%s'" % d().STAFF_NO)[0]
-    return [mc for wid, mc in day.sql("SELECT ID, MC FROM kfsj WHERE XS<>'真' AND SX1='0' AND SX2='0'")
-            if granted(rights, "911" + wid)]
+    return [mc for wid, mc, store in day.sql(
+        "SELECT k.ID, k.MC, %s FROM kfsj k LEFT JOIN ygsj y ON y.ID = k.YGID WHERE k.XS<>'真' AND k.SX1='0' AND k.SX2='0' "
+        "ORDER BY k.ID" % warehouse_store_sql(day))
+            if granted(rights, "911" + wid) and store == branch_id(day)]
 
 
 def books_move(day, before, move, what):
@@ -348,17 +384,13 @@ def books_move(day, before, move, what):
 
 
 def step_stores_branch_warehouse_purchase(day):
-    """As setup with sqlite3: the branch gets a goods warehouse of its own, kept by the clerk, which
-    he may use, and the rights of sales and of 货运管理. His purchase then names it in its header's 仓库 and the
+    """As setup with sqlite3: the branch's goods warehouse of its own, kept by the clerk, which he
+    may use, and the rights of sales and of 货运管理. His purchase then names it in its header's 仓库 and the
     goods go there, not into 总仓库; the inventory account takes them in at cost."""
     day.stop()
-    # Kept by the clerk: the branch's warehouse.
-    day.sql("INSERT INTO kfsj (BH, MC, XS, SX1, SX2, SXYGID, YGID) SELECT '00009', '%s', '假', '0', '0', '', ID FROM ygsj WHERE BH='%s'"
-            % (BRANCH_WAREHOUSE, d().STAFF_NO))
-    codes = ["911" + branch_warehouse(day), "4232", "9133"] + ["91330%d" % action for action in range(1, 8)]
-    rights = day.one("SELECT QX FROM ygsj WHERE BH='%s'" % d().STAFF_NO)[0] or "#"
-    day.sql("UPDATE ygsj SET QX='%s' WHERE BH='%s'" % (rights.rstrip("#") + "#" + "".join("%s=1#" % c for c in codes),
-                                                       d().STAFF_NO))
+    # Kept by the clerk: the branch's warehouse (the branch's purchase set it up).
+    make_branch_warehouse(day)
+    grant(day, ["911" + branch_warehouse(day), "4232", "9133"] + ["91330%d" % action for action in range(1, 8)])
     day.start()
     day.relogin(d().STAFF_NO, d().STAFF_PASSWORD)
     offered = goods_warehouses_offered(day)

@@ -315,13 +315,15 @@ def step_week_sales_return(day):
     trade(day, "sales return", "销售退货单", "销售退货单", 34, CUSTOMER, CUSTOMER_PHONE, 1, A_PRICE)
 
 
-# The staff kinds' header: 到员工仓库 and 业务员 (loan); 员工仓库, 到仓库 and 业务员 (return).
+# The staff kinds' header: 到员工仓库 and 业务员 (loan, whose 借出仓库 comes last); 员工仓库, 到仓库 and
+# 业务员 (return).
 LOAN_STORE, LOAN_SALESMAN = (185, 97), (374, 97)
 RETURN_FROM, RETURN_TO, RETURN_SALESMAN = (185, 97), (375, 97), (565, 97)
 
 
 def lend(day, what, quantity):
-    """员工借件单: pieces of the part out of 总仓库 into the repairer's store, saved and audited; its (ID, BH)."""
+    """员工借件单: pieces of the part into the repairer's store out of the warehouse its 借出仓库 starts in
+    (the lender's store's own: 总仓库 for head office), saved and audited; its (ID, BH)."""
     w = open_kind(day, "员工借件单", entry=LOAN_ENTRY)
     d().pick_from_dropdown(day, w, LOAN_STORE, 1)  # 李师傅库
     d().pick_from_dropdown(day, w, LOAN_SALESMAN, 1)

@@ -29,6 +29,7 @@
 #include <QtTest/QTest>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -196,6 +197,33 @@ TEST_F(StocktakingTest, StartContinueAndRestart)
     EXPECT_EQ("2019-06-01", formatDate(f.dateBox.value(), 0));
     EXPECT_TRUE(f.restartButton.enabled());
     EXPECT_TRUE(f.optionsPanel.visible());
+}
+
+// A branch clerk without the right to every store's rows counts his store's warehouses alone and
+// starts on his store's own; a warehouse that is no longer his (its store or his rights changed
+// since the window opened) is refused by the start, naming the field, and no sheet is written.
+TEST_F(StocktakingTest, ABranchClerkCountsHisStoresWarehousesAlone)
+{
+    run("insert into mdxx (ID, MC) values (2, '城东分店')");
+    run("insert into ygsj (ID, BH, MC, MDID) values (30, 'YG-0030', '赵管', '2')");
+    run("update kfsj set YGID = '30' where ID = 3");
+    const std::shared_ptr<void> restore(nullptr, [](void*) {
+        currentOperatorRow.clear();
+        currentStoreId = "1";
+    });
+    currentOperatorRow.set("ID", "4");
+    currentOperatorRow.set("QX", "#0000=1#90012=0#");
+    currentStoreId = "2";
+    StocktakingForm f;
+    f.load();
+    EXPECT_EQ(1, f.warehouseBox.count());
+    EXPECT_EQ("城东库", f.warehouseBox.text());
+
+    testsupport::click(f.optionsButton.widget());
+    run("update kfsj set YGID = '' where ID = 3");
+    testsupport::click(f.startButton.widget());
+    EXPECT_EQ("【盘点仓库】 您不能使用仓库“城东库”（没有它的权限，或它不是本门店的仓库），请重新选择！", lastMessage());
+    EXPECT_EQ("0", sqliteTool("select count(*) from kctz"));
 }
 
 TEST_F(StocktakingTest, CountingMovesTickedRowsAndDeletesCountedOnes)

@@ -469,14 +469,16 @@ TEST_F(StockLedgerTest, OldPartLedgerFromTheMenuAndStaffLedger)
 }
 
 // A branch clerk without 总仓's right (9111) sees only the warehouses he may use, in every stock
-// view: the book list and its totals, the distribution and the ledger; the repairers' stores of
-// his own store only, unless he may see every store (90012). Sums as sqlite3 reads them.
+// view: the book list and its totals, the distribution and the ledger; his own store's only (分仓,
+// kept by the branch's 李师傅, and the branch repairer's store), unless he may see every store
+// (90012). Sums as sqlite3 reads them.
 TEST_F(StockLedgerTest, AClerkSeesOnlyTheWarehousesHeMayUse)
 {
     run("insert or replace into mdxx (ID, BH, MC) values (1, 'MD-1', '总店'), (2, 'MD-2', '分店')");
     run("insert into ygsj (ID, BH, MC, MDID) values (60, 'YG-60', '张师傅', '1'), (61, 'YG-61', '李师傅', '2')");
     run("insert into kfsj (ID, BH, MC, SX1, SX2, XS, SXYGID) values (5, 'KF-5', '李师傅库', '1', '0', '假', '61')");
     run("update kfsj set SXYGID = '60' where ID = 3");
+    run("update kfsj set YGID = '61' where ID = 4");
     stock(21, 4, 2, 0, 6);
     stock(24, 5, 4, 0, 2);
     run("delete from sysinfo where BH = '库存按钮'");

@@ -2,6 +2,7 @@
 // copy of the blank database; the statements are also read by the sqlite3 library directly.
 #include "data/tables/freshdb.h"
 
+#include "common/session.h"
 #include "data/rights.h"
 #include "data/sqltext.h"
 #include "support/targets.h"
@@ -194,6 +195,39 @@ TEST_F(RepairersTest, TheWarehousesOfferedAreThoseTheOperatorMayUse)
         EXPECT_EQ(c.offered, entries());
         EXPECT_EQ(c.selected, box.currentIndex());
     }
+    currentOperatorRow.clear();
+}
+
+// A branch clerk without the right to every store's rows is offered his store's warehouses alone:
+// the stores of his store's repairers (孙七, 赵六), not another store's repairer's (钱八) nor head
+// office's 总仓库; the warehouse the order holds stays, and its save is refused naming 仓库 unless
+// nothing is chosen and no line takes a part.
+TEST_F(RepairersTest, ABranchClerkIsOfferedHisStoresWarehousesAlone)
+{
+    run("insert into mdxx (ID, MC) values (2, '东城分店'), (3, '西城分店')");
+    run("insert into kfsj (ID,MC,SX1,SX2,XS,SXYGID) values (12,'孙七库','1','0','假','20'),(13,'赵六库','1','0','假','21'),"
+        "(14,'钱八库','1','0','假','22')");
+    currentOperatorRow.set("QX", "#0000=1#90012=0#");
+    currentStoreId = "2";
+    testsupport::FakeList box;
+    auto entries = [&box] {
+        std::vector<std::string> out;
+        for (int i = 0; i < box.count(); ++i) out.push_back(box.itemText(i) + "=" + std::to_string(box.itemData(i)));
+        return out;
+    };
+    refillOrderWarehouses(box, {"20", "22", "21"}, "1");
+    EXPECT_EQ((std::vector<std::string>{"孙七库=12", "赵六库=13"}), entries());
+    box.setCurrentIndex(box.addItem("总仓库", 1));
+    refillOrderWarehouses(box, {"22"}, "");
+    EXPECT_EQ((std::vector<std::string>{"总仓库=1"}), entries());
+
+    const std::string refusal = "【仓库】 您不能使用仓库“总仓库”（没有它的权限，或它不是本门店的仓库），请重新选择！";
+    EXPECT_EQ(refusal, orderWarehouseRefusal("1", true, false));
+    EXPECT_EQ(refusal, orderWarehouseRefusal("1", false, true));
+    EXPECT_EQ("", orderWarehouseRefusal("1", false, false));
+    EXPECT_EQ("", orderWarehouseRefusal("12", true, true));
+    currentStoreId = "";
+    EXPECT_EQ("", orderWarehouseRefusal("1", true, true)) << "without a store, by his rights alone";
     currentOperatorRow.clear();
 }
 

@@ -263,6 +263,9 @@ void adjustSystemKind(JsonObject& d, const std::string& code)
     } else if (code == "ygjc") {
         d.setNumber("H.TOKFID.w", 80);
         d.setText("B.S1.a", "12");
+        // The warehouse the parts leave: without it they would leave 总仓库, whoever lends them.
+        // Last, so that the fields the clerks know keep their places.
+        insertMember(d, "H", std::string(), "KFID", R"({"c":"借出仓库","w":110,"n":1,"t":4,"x":0,"g":0})");
     } else if (code == "yghj") {
         d.setText("H.TOKFID.c", "到仓库");
         d.setNumber("H.TOKFID.x", 0);

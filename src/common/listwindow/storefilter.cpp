@@ -2,6 +2,7 @@
 
 #include "common/session.h"
 #include "data/generictables.h"
+#include "data/mastertables.h"
 #include "data/rights.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
@@ -76,28 +77,64 @@ std::string staffStoreCondition(std::string_view column, std::string_view docume
 
 std::string operatorStaffCondition(std::string_view column) { return staffStoreCondition(column, {}); }
 
-std::string visibleWarehouseCondition(const std::string& column)
+bool UsableWarehouses::has(std::string_view id) const
 {
-    const std::optional<std::string> store = listedStore(operatorStoreScope(), std::string_view());
-    const RecordList rows = genericTables.queryList(
-        "select kfsj.ID as ID, kfsj.SX1 as SX1, ygsj.MDID as MDID from kfsj left join ygsj on ygsj.ID = kfsj.SXYGID");
-    // Warehouses that could not be read are none the operator may see.
-    if (!genericTables.getLastError().empty()) return " and 1 = 0";
-    std::string shown;
-    bool every = true;
+    for (const std::string& usable : ids)
+        if (usable == id) return true;
+    return false;
+}
+
+bool UsableWarehouses::ownStore(std::string_view id) const
+{
+    for (const std::string& his : own)
+        if (his == id) return true;
+    return false;
+}
+
+UsableWarehouses usableWarehouses()
+{
+    UsableWarehouses usable;
+    const StoreScope scope = operatorStoreScope();
+    // Held to a store only when he has one: an operator without a store goes by his rights alone.
+    const bool heldToStore = !scope.anyStore && isStoreId(scope.ownStore);
+    const RecordList rows = genericTables.queryList("select ID from kfsj order by ID");
+    // Warehouses that could not be read are none he may use.
+    if (!genericTables.getLastError().empty()) return usable;
+    usable.every = true;
     for (const RecordRow& row : rows) {
         const std::string id = row.get("ID");
-        // A repairer's store is his store's: held like that store's documents.
-        const bool storeSeen =
-            row.view("SX1") != "1" || !store || (!store->empty() && platform::trimBlanks(row.get("MDID")) == *store);
-        if (!storeSeen || !checkModuleRight("911" + id)) {
-            every = false;
+        std::string failure;
+        const std::string store = isStoreId(scope.ownStore) ? masterTables.warehouseStore(id, {}, failure) : std::string();
+        if (!failure.empty()) return UsableWarehouses{};
+        const bool his = isStoreId(store) && readNumber(store) == readNumber(scope.ownStore);
+        if ((heldToStore && !his) || !checkModuleRight("911" + id)) {
+            usable.every = false;
             continue;
         }
-        shown += (shown.empty() ? "" : ",") + quoteSql(id);
+        usable.ids.push_back(id);
+        if (his) usable.own.push_back(id);
     }
-    if (every) return {};
-    return shown.empty() ? std::string(" and 1 = 0") : " and " + column + " in (" + shown + ")";
+    return usable;
+}
+
+bool mayUseWarehouse(std::string_view id) { return usableWarehouses().has(id); }
+
+std::string usableWarehouseCondition(const UsableWarehouses& usable, const std::string& column)
+{
+    if (usable.every) return {};
+    std::string listed;
+    for (const std::string& id : usable.ids) listed += (listed.empty() ? "" : ",") + quoteSql(id);
+    return listed.empty() ? std::string(" and 1 = 0") : " and " + column + " in (" + listed + ")";
+}
+
+std::string visibleWarehouseCondition(const std::string& column) { return usableWarehouseCondition(usableWarehouses(), column); }
+
+std::string warehouseRefusal(const std::string& caption, const std::string& id)
+{
+    if (!isStoreId(id) || mayUseWarehouse(id)) return {};
+    std::string name = genericTables.lookupValue("kfsj", "MC", "ID = " + quoteSql(id));
+    if (name.empty()) name = id;
+    return "【" + caption + "】 您不能使用仓库“" + name + "”（没有它的权限，或它不是本门店的仓库），请重新选择！";
 }
 
 int fillStoreEntries(forms::ComboBox& box, const StoreScope& scope)

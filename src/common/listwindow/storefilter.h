@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace forms {
 class ComboBox;
@@ -46,11 +47,27 @@ std::string staffStoreCondition(std::string_view column, std::string_view docume
 // The staff a list's or report's staff filter offers: staffStoreCondition for the operator's store.
 std::string operatorStaffCondition(std::string_view column = "MDID");
 
-// The warehouses a stock view shows the operator, as a condition on the column that holds a
-// warehouse's ID: those his rights 911 + ID allow, and a repairer's own store only when the
-// repairer belongs to a store whose rows he may see (right 90012, else his own store). "" when
-// he may see every warehouse.
+// The one rule of which warehouses an operator may use, for every warehouse chooser, default, save
+// and stock view: those his rights 911 + ID allow and, without the right to every store's rows
+// (90012), only his own store's, a warehouse being the store's that MasterTables::warehouseStore
+// names. An operator without a store goes by his rights alone.
+struct UsableWarehouses {
+    bool every = false;            // he may use every warehouse
+    std::vector<std::string> ids;  // the warehouses he may use, by ID
+    std::vector<std::string> own;  // those of them in his own store
+    bool has(std::string_view id) const;
+    bool ownStore(std::string_view id) const;
+};
+// None when the warehouses could not be read.
+UsableWarehouses usableWarehouses();
+bool mayUseWarehouse(std::string_view id);
+// " and <column> in ('ID', ...)" of the warehouses he may use, " and 1 = 0" for none, "" for every one.
+std::string usableWarehouseCondition(const UsableWarehouses& usable, const std::string& column);
+// The stock views' warehouses: usableWarehouseCondition of the operator's.
 std::string visibleWarehouseCondition(const std::string& column);
+// A save's refusal of a warehouse field the operator may not use, naming the field by its caption;
+// "" when the field names none (an ID not above 0) or one he may use.
+std::string warehouseRefusal(const std::string& caption, const std::string& id);
 
 // Fills the box with "所有门店" (item data -1) and then the stores; answers the own store's entry,
 // -1 when it is not listed. Nothing is chosen yet.

@@ -7,7 +7,6 @@
 #include "common/modules/windowregistry.h"
 #include "common/picker/pickerform.h"
 #include "data/generictables.h"
-#include "data/rights.h"
 #include "data/sqltext.h"
 #include "platform/dialogs.h"
 #include "platform/forms/controls.h"
@@ -137,16 +136,14 @@ void dropDown(FieldPanel& panel, int i, const std::string& searchText, const Fie
         if (source.table == "khsj") condition += operatorPartnerStoreCondition();
         if (!searchText.empty())
             condition += std::string(condition.empty() ? " where " : " and ") + " MC like " + likeContaining(searchText);
+        // A warehouse is offered only to an operator who may use it.
+        if (source.table == "kfsj") condition += visibleWarehouseCondition("ID");
         const RecordList rows = genericTables.queryList(" select * from " + source.table + "  " + condition + " limit 0,200");
         const std::string error = genericTables.getLastError();
         if (!error.empty())
             showMessageBox(error);
         else
-            for (const RecordRow& row : rows) {
-                // A warehouse is offered only to an operator who may use it, as the boxes offer them.
-                if (source.table == "kfsj" && !checkModuleRight("911" + row.get("ID"))) continue;
-                panel.addOption(i, row.get("MC"), row.get("ID"));
-            }
+            for (const RecordRow& row : rows) panel.addOption(i, row.get("MC"), row.get("ID"));
     }
     panel.openCalendar(1);
 }

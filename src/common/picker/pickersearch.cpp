@@ -127,7 +127,7 @@ std::string pickerStatement(PickerMode mode, const std::string& tag, const Picke
     case PickerMode::Warehouses:
     case PickerMode::Staff:
         return " where (BH like " + likeStartingWith(s) + " or MC like " + containing(s) + ") and XS <> '真'" +
-               joinBareCondition(in.filter) + " order by ID";
+               joinBareCondition(in.filter) + (mode == PickerMode::Warehouses ? in.warehouses : std::string()) + " order by ID";
     case PickerMode::None:
         break;
     }
@@ -183,6 +183,8 @@ void searchPickerList(PickerForm& form, int page)
     // The stock shown is that of the warehouses the operator may see.
     if (mode == PickerMode::Parts && (in.extraColumn == "库存数量" || in.extraColumn == "旧件库存"))
         in.warehouses = visibleWarehouseCondition("kfsj.ID");
+    // A warehouse is offered only to an operator who may use it.
+    if (mode == PickerMode::Warehouses) in.warehouses = visibleWarehouseCondition("ID");
     const std::string sql = pickerStatement(mode, form.tag, in);
 
     static const std::vector<std::string> kStoreKinds{"公司库", "员工库"};

@@ -32,7 +32,8 @@ struct PickerSearchInputs {
     std::string extraColumn;  // pickerExtraColumn
     std::string storeId;     // currentStoreId
     bool allStores = false;  // the operator's partners are not held to his store (partnersHeldToOwnStore)
-    std::string warehouses;  // the stock columns' warehouses (visibleWarehouseCondition on kfsj.ID)
+    std::string warehouses;  // the stock columns' warehouses (visibleWarehouseCondition on kfsj.ID), or
+                             // the warehouses mode's (on ID)
 };
 
 // Parts and partners: the whole statement, without its limit. The other modes: the text that

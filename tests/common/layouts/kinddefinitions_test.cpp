@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"zz", header({}, {"YGID", "JSFS"}), "i,o", "0", false},
                       KindCase{"xsth", header({}, {"YGID", "JSFS"}), "i,o", "2", true},
                       KindCase{"xs", header({}, {"TOKFID", "YGID", "JSFS"}), "o,i", "1", true},
-                      KindCase{"ygjc", header({}, {"TOKFID", "YGID", "JSFS"}), "o,i", "12", false},
+                      KindCase{"ygjc", header({}, {"TOKFID", "YGID", "JSFS", "KFID"}), "o,i", "12", false},
                       KindCase{"yghj", header({}, {"KFID", "TOKFID", "YGID", "JSFS"}), "o,i", "12", false},
                       KindCase{"db", header({}, {"TOKFID", "YGID", "JSFS"}), "o,i", "0", false},
                       KindCase{"jjfh", header({}, {"TOKFID", "YGID", "JSFS"}), "o,i", "0", false},
@@ -233,6 +233,9 @@ TEST(KindDefinitionFromRow, WarehouseAndApplicantFields)
               LayoutText(kindDefinitionFromRow(kindRow("ygjc", "1"))).object("H.TOKFID"));
     EXPECT_EQ(R"({"c":"到仓库","w":80,"n":1,"t":4,"x":0,"g":0})",
               LayoutText(kindDefinitionFromRow(kindRow("yghj", "1"))).object("H.TOKFID"));
+    // A loan to a repairer takes the parts out of a company store, named last.
+    EXPECT_EQ(R"({"c":"借出仓库","w":110,"n":1,"t":4,"x":0,"g":0})",
+              LayoutText(kindDefinitionFromRow(kindRow("ygjc", "1"))).object("H.KFID"));
     // A staff return takes the parts out of the repairer's store, one of the staff stores.
     EXPECT_EQ(R"({"c":"员工仓库","w":80,"n":1,"t":4,"x":1,"g":0})",
               LayoutText(kindDefinitionFromRow(kindRow("yghj", "1"))).object("H.KFID"));

@@ -1,6 +1,10 @@
-// The goods documents of a new database name their warehouse: a new one starts in 总仓库, or in
-// the first goods warehouse the operator may use; the list offers only those; the save moves the
-// goods in or out of the warehouse chosen. An older file's kinds keep the header they had.
+// The goods documents of a new database name their warehouse: a new one starts in the operator's
+// store's own (总仓库 for head office), else the first goods warehouse he may use; the list offers
+// only those; the save moves the goods in or out of the warehouse chosen, and refuses one he may not
+// use. A loan to a repairer names the warehouse its parts leave. An older file's kinds keep the
+// header they had.
+#include "common/picker/pickerform.h"
+#include "common/picker/pickersearch.h"
 #include "documents/documentgrid.h"
 #include "documents/window/windowfixture.h"
 #include "support/documentstate.h"
@@ -37,10 +41,38 @@ protected:
         grid.setCellText(1, documentGridColumn(columns, "DJ"), "100");
         form.recomputeDocumentTotals();
     }
-    static void save()
+    static void save(const char* tag = "save")
     {
         for (const auto& ref : testsupport::documentState().toolbarButtons)
-            if (forms::SuperBtn* b = ref.get(); b && b->tag == "save") QTest::mouseClick(b->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+            if (forms::SuperBtn* b = ref.get(); b && b->tag == tag) QTest::mouseClick(b->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    // Two stores: the branch 东城分店 (2), whose 赵管 keeps 分店仓库 and whose 李强 owns 李强库; head
+    // office's 张师傅 owns 张师傅库. The clerk 4 of the branch is logged in with the rights given.
+    void twoStores(const char* rights)
+    {
+        run("insert into mdxx (ID, MC) values (2, '东城分店')");
+        run("insert into ygsj (ID, BH, MC, MDID, QXZID, YWY, XS) values (30, 'YG-0030', '赵管', '2', '假', '真', '假'),"
+            "(31, 'YG-0031', '李强', '2', '真', '真', '假'), (32, 'YG-0032', '张师傅', '1', '真', '真', '假')");
+        run("update kfsj set YGID = '30' where ID = 3");
+        run("update kfsj set SXYGID = '31' where ID = 4");
+        run("insert into kfsj (ID, BH, MC, XS, SX1, SX2, SXYGID) values (5, '00005', '张师傅库', '假', '1', '0', '32')");
+        currentOperatorRow.set("ID", "4");
+        currentOperatorRow.set("QX", rights);
+        currentStoreId = "2";
+    }
+    static void setWarehouse(const char* key, const std::string& id, const std::string& name)
+    {
+        panel().setFieldId(panel().findField(key), id);
+        panel().setFieldText(panel().findField(key), name);
+    }
+    // What the field's list offers; the field keeps its choice.
+    static std::vector<std::string> offered(const char* key)
+    {
+        const std::string shown = fieldText(key);
+        testsupport::clickField(panel(), key, true);
+        std::vector<std::string> names = testsupport::dropDownNames();
+        testsupport::chooseInDropDown(shown);
+        return names;
     }
     std::string stock() { return scalar("select group_concat(KFID || '=' || printf('%g', Qty), ' ') from (select * from pjkc order by KFID)"); }
 };
@@ -91,6 +123,97 @@ TEST_F(GoodsWarehouse, AnOlderFilesKindsKeepTheHeaderTheyHad)
         save();
     });
     EXPECT_EQ("1=1", stock());
+}
+
+// A branch clerk allowed every warehouse starts his purchases and sales in his store's own, whether
+// or not he may see every store; without that right he is offered his store's warehouses alone.
+TEST_F(GoodsWarehouse, ABranchClerkStartsInHisStoresWarehouseAndIsOfferedHisStoresAlone)
+{
+    struct Case {
+        const char* rights;
+        std::vector<std::string> offered;
+    };
+    for (const Case& c : {Case{"#0000=1#90012=0#", {"", "分店仓库"}}, Case{"#0000=1#", {"", "总仓库", "分店仓库"}}}) {
+        SCOPED_TRACE(c.rights);
+        run("delete from mdxx where ID = 2");
+        run("delete from ygsj where ID >= 30");
+        run("delete from kfsj where ID = 5");
+        twoStores(c.rights);
+        for (const char* kind : {"2", "3"}) {
+            SCOPED_TRACE(kind);
+            open(kind, "", [&](GenericDocumentForm&) {
+                EXPECT_EQ("分店仓库", fieldText("KFID"));
+                EXPECT_EQ(c.offered, offered("KFID"));
+            });
+        }
+    }
+}
+
+// A warehouse named before the clerk's rights or its store changed, or by a loaded document, is
+// refused by the save with the field's caption; nothing is written.
+TEST_F(GoodsWarehouse, ASaveNamingAWarehouseTheClerkMayNotUseIsRefused)
+{
+    twoStores("#0000=1#90012=0#");
+    open("2", "", [&](GenericDocumentForm& form) {
+        setWarehouse("KFID", "1", "总仓库");
+        fillPurchase(form, "4");
+        save();
+        EXPECT_EQ(std::vector<std::string>{"【仓库】 您不能使用仓库“总仓库”（没有它的权限，或它不是本门店的仓库），请重新选择！"},
+                  messages());
+    });
+    EXPECT_EQ("0", scalar("select count(*) from wxsj"));
+    EXPECT_EQ("", stock());
+}
+
+// 员工借件单 names the warehouse its parts leave (借出仓库), starting in the clerk's store's own; both
+// of its warehouses offer his store's alone, its picker shows that warehouse's stock, and the audit
+// takes the goods and the inventory account (39) out of it into the repairer's store, each store's
+// account staying its warehouses' stock at cost.
+TEST_F(GoodsWarehouse, ABranchLoanLeavesTheBranchsWarehouseForItsRepairersStore)
+{
+    twoStores("#0000=1#90012=0#");
+    run("update pjsj set XS = '假' where ID > 0");
+    run("insert into pjkc (KFID, PJID, Qty, JJSL, Price) values ('1', '12', 4, 0, 100), ('3', '12', 5, 0, 80)");
+    run("insert into djfygl (DJID, ZHID, KFID, JE, KID, MDID) values ('qc', '39', '1', 400, '25', '1'), ('qc', '39', '3', 400, '25', '2')");
+    const std::string booksByStore = "select MDID, printf('%.2f', total(JE)) from djfygl where ZHID = '39' group by MDID order by MDID";
+    const std::string stockByStore =
+        "select case when KFID in ('3', '4') then '2' else '1' end, printf('%.2f', total(Qty * Price)) from pjkc group by 1 order by 1";
+    ASSERT_EQ(sqliteTool(stockByStore), sqliteTool(booksByStore));
+    open("15", "", [&](GenericDocumentForm& form) {
+        ASSERT_GT(panel().findField("KFID"), 0);
+        EXPECT_EQ("借出仓库", panel().getFieldCaption(panel().findField("KFID")));
+        EXPECT_EQ("分店仓库", fieldText("KFID"));
+        EXPECT_EQ((std::vector<std::string>{"", "分店仓库"}), offered("KFID"));
+        EXPECT_EQ((std::vector<std::string>{"", "李强库"}), offered("TOKFID"));
+        setWarehouse("TOKFID", "4", "李强库");
+        setWarehouse("YGID", "9", "王五");
+
+        // The picker's stock is 分店仓库's 5, not the 9 of both warehouses.
+        std::vector<std::string> shown;
+        platform::scriptedModalSteps().push_back([&shown](forms::Window& window) {
+            auto* picker = dynamic_cast<PickerForm*>(&window);
+            ASSERT_NE(nullptr, picker);
+            for (int r = 1; r < picker->grid.rowCount(); ++r)
+                shown.push_back(picker->grid.cellText(r, 1) + "=" + picker->grid.cellText(r, 5));
+        });
+        testsupport::doubleClickCell(form.高级表格配件, 1, documentGridColumn(testsupport::documentState().gridColumns, "MC"));
+        EXPECT_EQ(std::vector<std::string>{"PJ-0012=5.0"}, shown);
+
+        forms::EGrid& grid = form.高级表格配件;
+        const auto& columns = testsupport::documentState().gridColumns;
+        grid.setCellText(1, grid.colCount() - 1, "12");
+        grid.setCellText(1, documentGridColumn(columns, "SL"), "2");
+        grid.setCellText(1, documentGridColumn(columns, "DJ"), "80");
+        form.recomputeDocumentTotals();
+        save("sh");
+        EXPECT_EQ(std::vector<std::string>{}, messages());
+        form.savePng(testsupport::renderingPath("documents", "branch-loan-audited"));
+    });
+    EXPECT_EQ("3|4|3", sqliteTool("select KFID, TOKFID, SH from wxsj where KID = '15'"));
+    EXPECT_EQ("1=4 3=3 4=2", stock());
+    EXPECT_EQ("2|3|-160.0\n2|4|160.0", sqliteTool("select MDID, KFID, JE from djfygl where ZHID = '39' and KID = '15' order by KFID"));
+    EXPECT_EQ("1|400.00\n2|400.00", sqliteTool(booksByStore));
+    EXPECT_EQ(sqliteTool(stockByStore), sqliteTool(booksByStore));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "workorders/window/heldpause.h"
 #include "workorders/window/workorderfixture.h"
 
+#include "common/picker/pickerform.h"
+#include "common/session.h"
 #include "data/documenttables.h"
 #include "documents/documentengine.h"
 #include "documents/kindrules.h"
@@ -201,6 +203,43 @@ TEST_F(WorkOrderStoreStock, AnOrderMovedToAnotherWarehouseIsTestedAgainstThatOne
         ASSERT_EQ("", form.saveWorkOrder()) << lastMessage();
         EXPECT_EQ("1|5.0\n3|0.0", stockRows());
     });
+}
+
+// A branch clerk allowed every warehouse but not every store's rows: his new order starts in his
+// store's 东城仓库, not 总仓库; 选择仓库 offers his store's warehouses alone (no head office's, no
+// head office repairer's store); and a save whose 库房 holds 总仓库 (as an order loaded from before
+// his rights changed) is refused naming the field, nothing written.
+TEST_F(WorkOrderStoreStock, ABranchClerkStartsInHisStoresWarehouseAndChoosesAmongHisStoresAlone)
+{
+    run("insert into mdxx (ID, MC) values (2, '东城分店')");
+    run("insert into ygsj (ID, BH, MC, MDID, QXZID, XS) values (30, 'YG-0030', '赵管', '2', '假', '假'),"
+        " (32, 'YG-0032', '张师傅', '1', '真', '假')");
+    run("update ygsj set MDID = '2' where ID = 9");
+    run("insert into kfsj (ID, BH, MC, SX1, SX2, XS, SXYGID, YGID) values (4, 'KF-4', '东城仓库', '0', '0', '假', '', '30'),"
+        " (5, 'KF-5', '张师傅库', '1', '0', '假', '32', ''), (6, 'KF-6', '东城旧件库', '0', '1', '假', '', '30')");
+    run("insert into pjkc (PJID, KFID, Qty, Price) values ('12', '4', 4, 90)");
+    currentOperatorRow.set("ID", "4");
+    currentOperatorRow.set("QX", "#0000=1#90012=0#");
+    currentStoreId = "2";
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        fillOrder(form, "1", "用户结算", true);
+        EXPECT_EQ("东城仓库", form.库房组合框.text());
+
+        std::vector<std::string> picked;
+        platform::scriptedModalSteps().push_back([&picked](forms::Window& window) {
+            auto* picker = dynamic_cast<PickerForm*>(&window);
+            ASSERT_NE(nullptr, picker);
+            for (int r = 1; r < picker->grid.rowCount(); ++r) picked.push_back(picker->grid.cellText(r, 2));
+        });
+        form.超级按钮选择仓库.click();
+        EXPECT_EQ((std::vector<std::string>{"王五库", "东城仓库"}), picked);
+
+        form.库房组合框.setCurrentIndex(form.库房组合框.addItem("总仓库", 1));
+        EXPECT_EQ("【仓库】 您不能使用仓库“总仓库”（没有它的权限，或它不是本门店的仓库），请重新选择！", form.saveWorkOrder());
+        EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where KID = '1'"));
+        EXPECT_EQ("1|5.0\n3|3.0\n4|4.0", stockRows());
+    });
+    currentStoreId.clear();
 }
 
 }  // namespace storestocktest
