@@ -343,11 +343,28 @@ TEST_F(WarehouseStoreTest, AWarehouseThatHeldGoodsKeepsItsStoreWhoeverKeepsIt)
     }
     EXPECT_EQ("2|11", sqliteTool("select MDID, YGID from kfsj where ID = 3"));
 
+    // Unused as the editor loads it, but another workstation takes goods into it before the save:
+    // read again under the write lock, it stays.
+    run("delete from pjkc where KFID = '3'");
+    {
+        WarehouseEditForm e;
+        e.load();
+        chooseEntry(e.storeBox, "总店");
+        writeElsewhere("insert into pjkc (PJID, KFID, Qty) values ('20', '3', 2)");
+        testsupport::click(e.saveButton.widget());
+        EXPECT_EQ(0u, lastMessage().find("仓库“城东库”已有库存记录")) << lastMessage();
+        EXPECT_EQ("2", sqliteTool("select MDID from kfsj where ID = 3"));
+    }
+
     // Never used, it may go.
     run("delete from pjkc where KFID = '3'");
     WarehouseEditForm e;
     e.load();
     chooseEntry(e.storeBox, "总店");
+    forms::pumpEvents();
+    const std::string path = testsupport::renderingPath("stocktaking", "warehouse_editor_store");
+    ASSERT_TRUE(e.widget()->grab().save(QString::fromStdString(path)));
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path), testsupport::areaIn(e.widget(), e.storeBox.widget())), 20);
     testsupport::click(e.saveButton.widget());
     EXPECT_EQ("1", sqliteTool("select MDID from kfsj where ID = 3"));
 }
