@@ -66,13 +66,19 @@ std::string MasterTables::warehouseStore(std::string_view warehouseId, std::stri
     failure.clear();
     const std::string fallback(documentStore);
     if (readNumber(warehouseId) <= 0) return fallback;
-    const RecordList rows = genericTables.queryList("select case when " + std::string(warehousestores::kWithoutStore) + " then " +
-                                                    warehousestores::ruleExpression() + " else kfsj.MDID end as MDID from kfsj where kfsj.ID = " +
-                                                    quoteSql(warehouseId));
+    // A file the opening could not add the column to yet (another workstation held it) counts
+    // every warehouse by the rule until the next opening.
+    const RecordList kept = genericTables.queryList("select 1 as K from pragma_table_info('kfsj') where name = 'MDID' collate nocase");
+    failure = genericTables.getLastError();
+    if (!failure.empty()) return fallback;
+    const std::string store = kept.count() > 0 ? "case when " + std::string(warehousestores::kWithoutStore) + " then " +
+                                                     warehousestores::ruleExpression() + " else kfsj.MDID end"
+                                               : warehousestores::ruleExpression();
+    const RecordList rows = genericTables.queryList("select " + store + " as MDID from kfsj where kfsj.ID = " + quoteSql(warehouseId));
     failure = genericTables.getLastError();
     if (!failure.empty() || rows.count() == 0) return fallback;
-    const std::string store = platform::trimBlanks(rows.at(1).get("MDID"));
-    return store.empty() || store == "0" ? fallback : store;
+    const std::string found = platform::trimBlanks(rows.at(1).get("MDID"));
+    return found.empty() || found == "0" ? fallback : found;
 }
 
 std::string MasterTables::warehouseStoreMoveRefusal(std::string_view warehouseId, std::string_view name)

@@ -404,3 +404,25 @@ TEST_F(WarehouseStoreFileTest, AWarehouseWrittenWithoutAStoreCountsByTheRuleAndI
     // 乙管库 was given its store at the first opening: 乙's new store does not move it.
     EXPECT_EQ("1", sqliteTool("select MDID from kfsj where ID = 13"));
 }
+
+// Another workstation holds the file through the opening: the column waits for the next one, and
+// meanwhile every warehouse counts by the rule, the postings going on as before.
+TEST_F(WarehouseStoreFileTest, AFileHeldThroughTheOpeningCountsByTheRuleUntilTheNext)
+{
+    WriteElsewhere other(dir.file("kv_data.wdb"), "insert into khsj (ID, MC) values (301, '别处')");
+    ASSERT_TRUE(other.holds());
+    {
+        testsupport::ShortLockWait shortWait;
+        ASSERT_TRUE(dbConnection.open());
+    }
+    other.commit();
+    EXPECT_EQ("", sqliteTool("select name from pragma_table_info('kfsj') where name = 'MDID'"));
+    std::string failure;
+    EXPECT_EQ("2", masterTables.warehouseStore("11", "9", failure));
+    EXPECT_EQ("1", masterTables.warehouseStore("15", "9", failure));
+    EXPECT_EQ("", failure);
+    EXPECT_TRUE(platform::shownMessages().empty());
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(kByTheRule, warehouseStores());
+}
