@@ -113,9 +113,9 @@ INSERT INTO khsj (ID, BH, MC, GDDH, YDDH, LXDZ, CZ, LXR, DJ, YZBM, DZYJ, PYBM, B
   '', '', '', '2019-06-18 00:00', '', '', '', '真', '', 0, '假', '', '$临时', '$临时', '$临时');
 
 -- Warehouses: ID 1 is the default that documents without a warehouse field write; 2 takes the old parts of repair orders.
-INSERT INTO kfsj (ID, BH, MC, KFDZ, DH, YGID, LXR, BZ, XS, SX1, SX2, SXYGID) VALUES
-(1, '00001', '总仓库', '', '', '', '', '', '假', '0', '0', ''),
-(2, '00002', '旧件库', '', '', '', '', '', '假', '0', '1', '');
+INSERT INTO kfsj (ID, BH, MC, KFDZ, DH, YGID, LXR, BZ, XS, SX1, SX2, SXYGID, MDID) VALUES
+(1, '00001', '总仓库', '', '', '', '', '', '假', '0', '0', '', '1'),
+(2, '00002', '旧件库', '', '', '', '', '', '假', '0', '1', '', '1');
 
 -- Work-order states, fixed in place: 待修 and 在修 first, 取消 at ID 9 (never a settlement target).
 INSERT INTO ztk (ID, MC, YS, BJSJ, XZ, XT, ZHSJ, BZ, APP, I1) VALUES

@@ -169,11 +169,12 @@ CREATE TABLE pjsj (
   KFMC CHAR(100), PPID CHAR(100), LBID CHAR(100), QC DOUBLE, XS CHAR(10), WJ CHAR(100), HW CHAR(50)
 );
 
--- Warehouses: company, staff and old-part warehouses told apart by SX1/SX2.
+-- Warehouses: company, staff and old-part warehouses told apart by SX1/SX2; MDID the store whose
+-- books their goods are in.
 CREATE TABLE kfsj (
   ID INTEGER PRIMARY KEY,
   BH CHAR(50), MC CHAR(100), KFDZ CHAR(200), DH CHAR(50), YGID CHAR(20), LXR CHAR(100), BZ TEXT,
-  XS CHAR(10), SX1 CHAR(10), SX2 CHAR(10), SXYGID CHAR(20)
+  XS CHAR(10), SX1 CHAR(10), SX2 CHAR(10), SXYGID CHAR(20), MDID CHAR(20)
 );
 
 -- Stock per part and warehouse.

@@ -148,6 +148,8 @@ const std::vector<AddedColumn>& addedColumns()
     static const std::vector<AddedColumn> columns = {
         {"kctzmx", "BH", "CHAR(50)"},
         {"kctzmx", "DWID", "CHAR(20)"},
+        // The store a warehouse counts in (see warehousestores.h).
+        {"kfsj", "MDID", "CHAR(20)"},
     };
     return columns;
 }

@@ -80,11 +80,17 @@ public:
     RecordRow findWarehouse(std::string_view text = {});
     RecordRow getWarehouse(std::string_view id);
     RecordList listWarehouses(std::string_view text = {});
-    // The store whose goods a warehouse holds, which its inventory account (39) follows: a
-    // repairer's own warehouse is his store's, a company warehouse its keeper's (YGID); one of
-    // neither is the first store's (head office, where the shared warehouses are). documentStore
-    // when the warehouse is none or there is no store at all; failure on a failed read.
+    // The store whose goods a warehouse holds, which its inventory account (39) follows: the one
+    // its row keeps (kfsj.MDID). A row an older program wrote without one counts where the opening
+    // will put it (warehousestores.h). documentStore when the warehouse is none or there is no
+    // store at all; failure on a failed read.
     std::string warehouseStore(std::string_view warehouseId, std::string_view documentStore, std::string& failure);
+    // "" when the warehouse may count in another store from now on, else why not and what to do
+    // instead (or the failed read): a warehouse that has held goods keeps its store, since its
+    // documents' inventory postings, undone and made again, go by the store it is in. Every
+    // movement and opening stock leaves the warehouse its stock rows (pjkc), whatever their
+    // quantity now. name is the warehouse's as the operator knows it.
+    std::string warehouseStoreMoveRefusal(std::string_view warehouseId, std::string_view name);
     void fillWarehouseList(platform::ListTarget& combo, std::string_view condition = {}, long long currentId = 0);
     // ---- staff (mastertables_staff.cpp) ----
     // ygsj: employees

@@ -3,6 +3,7 @@
 #include "data/generictables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "data/warehousestores.h"
 #include "data/windowdata.h"
 #include "platform/gbktext.h"
 
@@ -65,20 +66,27 @@ std::string MasterTables::warehouseStore(std::string_view warehouseId, std::stri
     failure.clear();
     const std::string fallback(documentStore);
     if (readNumber(warehouseId) <= 0) return fallback;
-    auto storeOf = [](const RecordRow& row) {
-        const std::string store = platform::trimBlanks(row.get("MDID"));
-        return store == "0" ? std::string() : store;
-    };
-    const RecordList rows = genericTables.queryList(
-        "select case when kfsj.SX1 = '1' then owner.MDID else keeper.MDID end as MDID from kfsj"
-        " left join ygsj owner on owner.ID = kfsj.SXYGID left join ygsj keeper on keeper.ID = kfsj.YGID where kfsj.ID = " +
-        quoteSql(warehouseId));
+    // A file the opening could not add the column to yet (another workstation held it) counts
+    // every warehouse by the rule until the next opening.
+    const RecordList kept = genericTables.queryList("select 1 as K from pragma_table_info('kfsj') where name = 'MDID' collate nocase");
+    failure = genericTables.getLastError();
+    if (!failure.empty()) return fallback;
+    const std::string store = kept.count() > 0 ? "case when " + std::string(warehousestores::kWithoutStore) + " then " +
+                                                     warehousestores::ruleExpression() + " else kfsj.MDID end"
+                                               : warehousestores::ruleExpression();
+    const RecordList rows = genericTables.queryList("select " + store + " as MDID from kfsj where kfsj.ID = " + quoteSql(warehouseId));
     failure = genericTables.getLastError();
     if (!failure.empty() || rows.count() == 0) return fallback;
-    if (std::string store = storeOf(rows.at(1)); !store.empty()) return store;
-    const RecordList first = genericTables.queryList("select ID as MDID from mdxx where ID > 0 order by ID limit 1");
-    failure = genericTables.getLastError();
-    if (!failure.empty() || first.count() == 0) return fallback;
-    const std::string headOffice = storeOf(first.at(1));
-    return headOffice.empty() ? fallback : headOffice;
+    const std::string found = platform::trimBlanks(rows.at(1).get("MDID"));
+    return found.empty() || found == "0" ? fallback : found;
+}
+
+std::string MasterTables::warehouseStoreMoveRefusal(std::string_view warehouseId, std::string_view name)
+{
+    const RecordList rows = genericTables.queryList("select ID from pjkc where KFID = " + quoteSql(warehouseId) + " limit 1");
+    if (std::string failure = genericTables.getLastError(); !failure.empty()) return failure;
+    if (rows.count() == 0) return {};
+    return "仓库“" + std::string(name) +
+           "”已有库存记录，不能改到其他门店：它以前单据的库存商品记在原门店，反审核后重新审核也要记在原门店。"
+           "请用员工借件单或员工还件单把货品移到那个门店的仓库（需要时先为那个门店新建一个仓库）。";
 }

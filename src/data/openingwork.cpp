@@ -3,6 +3,7 @@
 #include "data/busytimeout.h"
 #include "data/listindexes.h"
 #include "data/storelessrows.h"
+#include "data/warehousestores.h"
 #include "platform/sqliteinteger.h"
 #include "platform/substringkeys.h"
 
@@ -89,7 +90,7 @@ long long restOfTheWork(sqlite3* db)
 bool workLeft(sqlite3* db)
 {
     const bool indexesMissing = !listindexes::missing(db).empty();
-    return indexesMissing || storesLeft(db, false);
+    return indexesMissing || storesLeft(db, false) || warehousestores::pending(db);
 }
 
 }  // namespace
@@ -488,6 +489,7 @@ void finishOlderFile(sqlite3* db)
             bar.beginStep();
         });
         storelessrows::fill(work);
+        warehousestores::fill(work);
         return true;
     });
     bar.set(1);

@@ -34,7 +34,7 @@ constexpr std::string_view kPrintTemplateColumns[] = {"MC", "KID", "LBBM", "WJM"
 constexpr std::string_view kServiceItemColumns[] = {"BH", "MC", "JE", "FWTC", "LBID", "PPID", "BZ", "XS"};
 constexpr std::string_view kDictionaryEntryColumns[] = {"BH", "MC", "PPID", "BZ", "LBBM"};
 constexpr std::string_view kWarehouseColumns[] = {"BH", "MC", "KFDZ", "DH", "YGID", "LXR", "BZ", "XS", "SX1", "SX2",
-    "SXYGID"};
+    "SXYGID", "MDID"};
 constexpr std::string_view kAccountColumns[] = {"BH", "MC", "XMBH", "FXMBH", "FX", "PX", "YE", "QC", "BZ", "XT",
     "XS"};
 constexpr std::string_view kCodeNameFlagColumns[] = {"BH", "MC", "WLBZ"};

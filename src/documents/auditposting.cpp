@@ -197,6 +197,7 @@ std::string DocumentEngine::auditStatements(const RecordRow& stored, const Recor
                                              std::vector<std::string>& batch, std::string_view newState)
 {
     std::string refusal = auditRefusal(stored);
+    if (refusal.empty()) refusal = postedAccountRefusal(accountId);
     if (!refusal.empty()) return refusal;
     const std::string idText = std::to_string(stored.getId());
     const std::string_view documentId = idText;

@@ -11,7 +11,9 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/writeguard.h"
+#include "platform/gbktext.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 
@@ -102,13 +104,31 @@ char directionLetter(const DocumentKindRules& rules)
     return direction.empty() ? '\0' : direction[0];
 }
 
-std::string posting(const RecordRow& header, std::string_view reference, std::string_view account, double value,
-                    std::string_view warehouseId)
+std::string postedAccountRefusal(std::string_view accountId, std::string_view caption)
+{
+    if (platform::trimBlanks(accountId) != kInventoryAccount) return {};
+    return std::string(caption) + "不能是库存商品科目：它只随货品出入库记账，请另选！";
+}
+
+namespace {
+
+std::string postingRow(const RecordRow& header, std::string_view reference, std::string_view account, double value,
+                       std::string_view warehouseId)
 {
     InsertPairs row("djfygl");
     row("DJID", reference)("ZHID", account)("DWID", header.view("DWID"))("YGID", header.view("YGID"))("KFID", warehouseId);
     row("KID", header.view("KID"))("RQ", nowStamp())("JE", moneyNumber(value))("MDID", header.view("MDID"));
     return row.statement();
+}
+
+}  // namespace
+
+std::string posting(const RecordRow& header, std::string_view reference, std::string_view account, double value,
+                    std::string_view warehouseId)
+{
+    // The writers refuse the inventory account as a document's own before they get here.
+    assert(platform::trimBlanks(account) != kInventoryAccount);
+    return postingRow(header, reference, account, value, warehouseId);
 }
 
 std::string receiptLine(const RecordRow& header, std::string_view reference, const ReceiptLine& line)
@@ -201,7 +221,7 @@ std::string inventoryPostings(const RecordRow& header, std::string_view referenc
         RecordRow where = header;
         where.set("MDID", masterTables.warehouseStore(warehouse, header.view("MDID"), failure));
         if (!failure.empty()) return failure;
-        batch.push_back(posting(where, reference, "39", value, warehouse));
+        batch.push_back(postingRow(where, reference, kInventoryAccount, value, warehouse));
     }
     return {};
 }

@@ -62,8 +62,15 @@ private:
 // The first letter of the kind's step-1 direction, which decides the money direction.
 char directionLetter(const DocumentKindRules& rules);
 
+// The inventory account. Its rows come from inventoryPostings alone, each in the warehouse the
+// goods moved in and that warehouse's store; no money, fee or ledger row is written on it.
+inline constexpr std::string_view kInventoryAccount = "39";
+// "" or the refusal of an account a document's money or fee rows would be posted on, named by the
+// field's caption: the inventory account is none of them.
+std::string postedAccountRefusal(std::string_view accountId, std::string_view caption = "帐户");
+
 // A djfygl posting of the document on the account: DWID, YGID, KID and the store from the header,
-// KFID the warehouse the goods moved in (empty for money), stamped now.
+// KFID the warehouse the goods moved in (empty for money), stamped now. Never the inventory account.
 std::string posting(const RecordRow& header, std::string_view reference, std::string_view account, double value,
                     std::string_view warehouseId = {});
 // A document keeps the store it was made in, whoever saves it again.

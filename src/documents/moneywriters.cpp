@@ -36,6 +36,7 @@ std::string ownSettlement(const RecordRow& header, std::string_view reference, d
 std::string DocumentEngine::writePaymentDocument(RecordRow& header, const RecordList& lines, const DocumentKindRules& rules,
                                                  int pending)
 {
+    if (std::string refused = postedAccountRefusal(header.view("ZHID")); !refused.empty()) return refused;
     WriteTransaction transaction;
     if (!transaction.error().empty()) return transaction.error();
     const char letter = directionLetter(rules);
@@ -87,6 +88,9 @@ std::string DocumentEngine::writePaymentDocument(RecordRow& header, const Record
 std::string DocumentEngine::writeIncomeExpenseDocument(RecordRow& header, const RecordList& lines,
                                                        const DocumentKindRules& rules, int pending)
 {
+    if (std::string refused = postedAccountRefusal(header.view("ZHID")); !refused.empty()) return refused;
+    for (const RecordRow& line : lines)
+        if (std::string refused = postedAccountRefusal(line.view("ZHID"), "收支名称"); !refused.empty()) return refused;
     WriteTransaction transaction;
     if (!transaction.error().empty()) return transaction.error();
     const char letter = directionLetter(rules);

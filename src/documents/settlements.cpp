@@ -55,6 +55,9 @@ std::string ordersTakenMeanwhile(const std::vector<std::string>& orderIds, const
 
 std::string DocumentEngine::writeTransferDocument(RecordRow& header, const RecordList& lines, const DocumentKindRules& rules)
 {
+    if (std::string refused = postedAccountRefusal(header.view("ZHID")); !refused.empty()) return refused;
+    for (const RecordRow& line : lines)
+        if (std::string refused = postedAccountRefusal(line.view("ZHID"), "帐户名称"); !refused.empty()) return refused;
     WriteTransaction transaction;
     if (!transaction.error().empty()) return transaction.error();
     const char letter = directionLetter(rules);
@@ -141,6 +144,7 @@ std::string DocumentEngine::auditSettlementDocument(const RecordRow& given, cons
     const double total = amount(header.view("HJJE"));
     if (settledNow + discount - total > kTolerance) return "本次结算+优惠 金额大于合计金额，不能结算！";
 
+    if (std::string refused = postedAccountRefusal(header.view("ZHID")); !refused.empty()) return refused;
     WriteTransaction transaction;
     if (!transaction.error().empty()) return transaction.error();
     const std::string id = header.get("ID");

@@ -57,6 +57,35 @@ std::string codeTaken(const RecordRow& r)
     return other.getId() > 0 ? "编号重复了，请修改！" : "";
 }
 
+// The store a repairer's own warehouse counts in: his, or the first store when he has none.
+std::string repairerWarehouseStore(const std::string& staffStore)
+{
+    if (isAboveZero(staffStore)) return staffStore;
+    const RecordList first = masterTables.listStores(" where ID > 0 order by ID limit 1");
+    return first.count() > 0 ? first.at(1).get("ID") : std::string();
+}
+
+// Under the write lock, before a member's store is written: his own warehouse goes with him to
+// the new store (move receives the statement), unless it has held goods, whose older documents'
+// inventory postings stay in the store it is in; then the change is refused, saying why and what
+// to do.
+std::string repairerWarehouseMove(const std::string& staffId, const std::string& name, const std::string& newStore,
+                                  std::string& move)
+{
+    move.clear();
+    const RecordRow own = masterTables.findWarehouse(" where SX1 = '1' and SXYGID = " + quoteSql(staffId));
+    if (own.getId() <= 0) return {};
+    const std::string id = std::to_string(own.getId());
+    std::string failure;
+    const std::string store = repairerWarehouseStore(newStore);
+    if (masterTables.warehouseStore(id, "", failure) == store) return failure;
+    if (!failure.empty()) return failure;
+    if (std::string refused = masterTables.warehouseStoreMoveRefusal(id, own.get("MC")); !refused.empty())
+        return "员工“" + name + "”的门店不能改：他的" + refused;
+    move = "update kfsj set MDID = " + quoteSql(store) + " where ID = " + quoteSql(id);
+    return {};
+}
+
 }  // namespace
 
 std::string staffSearchStatement(const StaffFilter& f)
@@ -125,6 +154,8 @@ std::string storeStaffMember(RecordRow& record, const std::string& editId, const
                 store.set("SX1", "1");
                 store.set("SX2", "0");
                 store.set("SXYGID", std::string(kNewStaffCapture));
+                // His own warehouse counts in his store.
+                store.set("MDID", repairerWarehouseStore(r.get("MDID")));
                 batch.push_back("insert into kfsj " + sqlBuilder.buildWarehouseText(store));
             }
             reply = dbConnection.executeBatch(batch);
@@ -154,8 +185,16 @@ std::string storeStaffMember(RecordRow& record, const std::string& editId, const
     withId.set("ID", editId);
     const std::string statement =
         "update ygsj set " + sqlBuilder.buildFromColumns(withId, columns) + " where ID = " + quoteSql(editId);
+    const bool storeWritten = std::find(columns.begin(), columns.end(), std::string_view("MDID")) != columns.end();
     const auto update = [&] {
-        return writeCheckedInTransaction([&] { return codeTaken(withId); }, statement, [] { return std::string(kStaffGoneText); });
+        std::string moveWarehouse;
+        if (storeWritten)
+            if (std::string refused = repairerWarehouseMove(editId, r.get("MC"), r.get("MDID"), moveWarehouse); !refused.empty())
+                return refused;
+        std::string failed =
+            writeCheckedInTransaction([&] { return codeTaken(withId); }, statement, [] { return std::string(kStaffGoneText); });
+        if (failed.empty() && !moveWarehouse.empty()) failed = dbConnection.execute(moveWarehouse);
+        return failed;
     };
     std::string failed = writeLoadedRecord(
         {"ygsj", editId, loaded, "员工“" + loaded.get("MC") + "”（" + loaded.get("BH") + "）", "", "", std::string(kStaffGoneText)},

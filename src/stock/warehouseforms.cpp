@@ -10,6 +10,7 @@
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
+#include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/windowdata.h"
 #include "platform/dialogs.h"
@@ -155,6 +156,8 @@ WarehouseEditForm::WarehouseEditForm()
       conditionBox(add<forms::ComboBox>("属性2组合框", 448, 76, 54, 22)),
       employeeLabel(add<forms::Label>("标签员工", 256, 111, 80, 20)),
       employeeBox(add<forms::ComboBox>("员工组合框", 342, 108, 160, 22)),
+      storeLabel(add<forms::Label>("标签门店", 10, 111, 76, 20)),
+      storeBox(add<forms::ComboBox>("门店组合框", 86, 108, 150, 22)),
       addressBox(add<forms::EditBox>("地址编辑框", 86, 140, 416, 22)),
       remarkBox(add<forms::EditBox>("备注编辑框", 86, 172, 416, 22)),
       retiredBox(add<forms::CheckBox>("选择框_停用", 86, 204, 80, 22)),
@@ -167,6 +170,7 @@ WarehouseEditForm::WarehouseEditForm()
                       {"电话：", 10, 79}, {"属性1：", 256, 79}, {"所在地址：", 10, 143}, {"备注：", 10, 175}});
     addCaptionLabels(*this, nullptr, {{"属性2：", 412, 79}}, 36);
     employeeLabel.setText("员工：");
+    storeLabel.setText("门    店：");
     for (const char* item : {"公司库", "员工库"}) kindBox.addItem(item);
     for (const char* item : {"良品", "废品"}) conditionBox.addItem(item);
     retiredBox.setCaption("停用");
@@ -211,6 +215,7 @@ void WarehouseEditForm::initWarehouseEditForm()
         conditionBox.setCurrentIndex(static_cast<int>(readNumber(warehouseEditRow.get("SX2"))));
         selectComboRecordById(employeeBox, warehouseEditRow.get("SXYGID"), "ygsj");
         employeeBox.setEnabled(false);
+        fillStoreBox(currentWarehouseStore(warehouseEditId));
     } else {
         warehouseEditRow.clear();
         retiredBox.setChecked(false);
@@ -222,11 +227,28 @@ void WarehouseEditForm::initWarehouseEditForm()
         default: break;
         }
         employeeBox.setEnabled(true);
+        fillStoreBox(newWarehouseStore());
     }
     if (kindBox.currentIndex() == 1) {
         employeeLabel.setVisible(true);
         employeeBox.setVisible(true);
     }
+}
+
+void WarehouseEditForm::fillStoreBox(const std::string& store)
+{
+    genericTables.fillCombo("mdxx", storeBox, "MC", warehouseStoreChoices());
+    storeBox.setCurrentIndex(-1);
+    for (int i = 0; i < storeBox.count(); ++i)
+        if (std::to_string(storeBox.itemData(i)) == store) storeBox.setCurrentIndex(i);
+    // A warehouse of a store the operator may not choose shows that store, and keeps it.
+    if (storeBox.currentIndex() < 0 && isAboveZero(store)) {
+        storeBox.addItem(genericTables.lookupValue("mdxx", "MC", "ID = " + quoteSql(store)), static_cast<int>(readNumber(store)));
+        storeBox.setCurrentIndex(storeBox.count() - 1);
+    }
+    const bool shown = warehouseStoreShown();
+    storeLabel.setVisible(shown);
+    storeBox.setVisible(shown);
 }
 
 void WarehouseEditForm::onWarehouseNameChanged() { initialsBox.setText(makePinyinInitials(nameBox.text())); }
@@ -245,6 +267,7 @@ std::string WarehouseEditForm::saveWarehouse()
     r.set("SX1", std::to_string(std::max(kindBox.currentIndex(), 0)));
     r.set("SX2", std::to_string(std::max(conditionBox.currentIndex(), 0)));
     r.set("SXYGID", chosenReference(employeeBox));
+    r.set("MDID", storeBox.currentIndex() >= 0 ? std::to_string(storeBox.itemData(storeBox.currentIndex())) : std::string());
     const std::string reply = storeWarehouse(r, warehouseEditId, loadedWarehouse_);
     if (reply.empty() && WarehouseListForm::open) WarehouseListForm::open->queryWarehouses();
     return reply;

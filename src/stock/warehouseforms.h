@@ -54,6 +54,8 @@ public:
     forms::ComboBox& conditionBox;  // 属性2组合框
     forms::Label& employeeLabel;    // 员工：
     forms::ComboBox& employeeBox;   // 员工组合框
+    forms::Label& storeLabel;       // 门店：
+    forms::ComboBox& storeBox;      // 门店组合框
     forms::EditBox& addressBox;     // 地址编辑框
     forms::EditBox& remarkBox;      // 备注编辑框
     forms::CheckBox& retiredBox;    // 选择框_停用
@@ -66,6 +68,8 @@ public:
     RecordRow loadedWarehouse_;
 
     void initWarehouseEditForm();
+    // The 门店 box: the stores the operator may choose, the warehouse's own selected.
+    void fillStoreBox(const std::string& store);
     void onWarehouseNameChanged();
     std::string saveWarehouse();
     void onWarehouseSaveButton();

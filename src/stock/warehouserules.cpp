@@ -1,5 +1,6 @@
 #include "stock/warehouserules.h"
 
+#include "common/listwindow/storefilter.h"
 #include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
@@ -43,18 +44,69 @@ std::string warehouseListStatement(const std::string& condition)
 std::string warehouseKindCaption(const std::string& sx1) { return flagCaption(sx1, {"公司库", "员工库"}); }
 std::string warehouseConditionCaption(const std::string& sx2) { return flagCaption(sx2, {"良品", "废品"}); }
 
+bool warehouseStoreShown() { return masterTables.listStores(" where ID > 0").count() > 1; }
+
+std::string warehouseStoreChoices()
+{
+    const StoreScope scope = operatorStoreScope();
+    if (scope.anyStore) return "ID > 0";
+    return scope.ownListed ? "ID = " + quoteSql(scope.ownStore) : std::string("1 = 0");
+}
+
+std::string newWarehouseStore()
+{
+    const StoreScope scope = operatorStoreScope();
+    if (scope.ownListed) return scope.ownStore;
+    const RecordList first = masterTables.listStores(" where ID > 0 order by ID limit 1");
+    return first.count() > 0 ? first.at(1).get("ID") : std::string();
+}
+
+std::string currentWarehouseStore(const std::string& warehouseId)
+{
+    std::string failure;
+    return masterTables.warehouseStore(warehouseId, "", failure);
+}
+
+namespace {
+
+const char* const kOwnStoreOnlyText = "您没有查看所有数据的权限，门店只能选本店！";
+
+// The store as chosen against the one the warehouse counts in: refused where the operator may not
+// choose it.
+std::string storeChoiceRefusal(const std::string& chosen, const std::string& before, bool existing)
+{
+    if (!isAboveZero(chosen)) return {};  // a shop without stores
+    if (existing && chosen == before) return {};
+    const StoreScope scope = operatorStoreScope();
+    if (scope.anyStore) return {};
+    // Neither into another store nor out of one: a branch clerk takes no head-office warehouse.
+    if (chosen != scope.ownStore || (existing && before != scope.ownStore)) return kOwnStoreOnlyText;
+    return {};
+}
+
+}  // namespace
+
 std::string storeWarehouse(RecordRow& r, const std::string& editId, const RecordRow& loaded)
 {
     if (r.get("MC").empty()) return "请添加名称！";
     if (r.get("SX1") == "1" && !isAboveZero(r.get("SXYGID"))) return "员工库必须选择相关员工！";
     const bool existing = isAboveZero(editId);
+    const std::string before = existing ? currentWarehouseStore(editId) : std::string();
+    // A shop of one store shows no choice: the warehouse is that store's.
+    if (!isAboveZero(r.get("MDID"))) r.set("MDID", existing ? before : newWarehouseStore());
+    if (std::string refused = storeChoiceRefusal(r.get("MDID"), before, existing); !refused.empty()) return refused;
     const std::string self = existing ? editId : std::string("0");
     if (masterTables.findWarehouse(" where BH=" + quoteSql(r.get("BH")) + " and ID<>" + quoteSql(self)).getId() > 0)
         return "编号重复了，请修改！";
     if (existing) {
         r.set("ID", editId);
-        return writeLoadedRecord({"kfsj", editId, loaded, "仓库“" + loaded.get("MC") + "”"}, rowBuilderColumns("kfsj"),
-                                 [&] { return masterTables.updateWarehouse(r); });
+        return writeLoadedRecord({"kfsj", editId, loaded, "仓库“" + loaded.get("MC") + "”"}, rowBuilderColumns("kfsj"), [&] {
+            // Read again under the lock: goods may have come in meanwhile.
+            if (currentWarehouseStore(editId) != r.get("MDID"))
+                if (std::string refused = masterTables.warehouseStoreMoveRefusal(editId, loaded.get("MC")); !refused.empty())
+                    return refused;
+            return masterTables.updateWarehouse(r);
+        });
     }
     return masterTables.createNumberedWarehouse(r);
 }

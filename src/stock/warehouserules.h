@@ -20,8 +20,22 @@ std::string warehouseListStatement(const std::string& condition);
 std::string warehouseKindCaption(const std::string& sx1);
 std::string warehouseConditionCaption(const std::string& sx2);
 
+// The store a warehouse counts in (MDID), as the editor's 门店 offers it. The field is shown only
+// when the shop has more than one store. An operator without the right to see every store's data
+// (90012) is offered his own store alone; a new warehouse starts in the operator's store (the first
+// store when he has none).
+bool warehouseStoreShown();
+// The condition of the stores (mdxx) the field offers.
+std::string warehouseStoreChoices();
+// The store a new warehouse starts in; "" when the shop has no store.
+std::string newWarehouseStore();
+// The store an existing warehouse counts in now ("" when the shop has none).
+std::string currentWarehouseStore(const std::string& warehouseId);
+
 // The editor's save once its fields are in the record: the name, the staff store's employee, the
-// duplicate code, then the update or the insert with the code counter. "" on success (a new
-// warehouse's ID is then in the record), else the message. An update runs only when the row still
-// holds what the editor loaded (loaded).
+// store, the duplicate code, then the update or the insert with the code counter. "" on success (a
+// new warehouse's ID is then in the record), else the message. An update runs only when the row
+// still holds what the editor loaded (loaded), and moves the warehouse to another store only while
+// it has never held goods (MasterTables::warehouseStoreMoveRefusal). Its keeper is no part of its
+// store: a keeper from another store leaves the warehouse where it is.
 std::string storeWarehouse(RecordRow& record, const std::string& editId, const RecordRow& loaded);

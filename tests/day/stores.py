@@ -465,11 +465,16 @@ FREIGHT_STATE, FREIGHT_WAYBILL, FREIGHT_SEARCH = (435, 237), (642, 237), (871, 2
 SALE_AUDIT_MENU = (371, 21)  # the drop-down beside 审核 of a goods document's toolbar
 
 
+# The company warehouse the branch clerk makes himself (step_stores_clerk_warehouse).
+CLERK_WAREHOUSE = "东城二库"
+TYPED += [CLERK_WAREHOUSE]
+
+
 def store_of_warehouse_sql(day):
-    """The store each warehouse is the branch's or head office's by: 分店仓库 and the staff stores of the
-    branch's staff are the branch's, the others head office's."""
-    return ("CASE WHEN k.MC = '%s' OR y.MDID = '%s' THEN 'branch' ELSE 'head office' END"
-            % (BRANCH_WAREHOUSE, branch_id(day)))
+    """The store each warehouse is the branch's or head office's by: 分店仓库, the clerk's own
+    东城二库 and the staff stores of the branch's staff are the branch's, the others head office's."""
+    return ("CASE WHEN k.MC IN ('%s', '%s') OR y.MDID = '%s' THEN 'branch' ELSE 'head office' END"
+            % (BRANCH_WAREHOUSE, CLERK_WAREHOUSE, branch_id(day)))
 
 
 def books_by_store(day):
@@ -591,6 +596,67 @@ def step_stores_branch_settled_order(day):
 
 STEPS += [("stores_branch_shipped_unaudit", step_stores_branch_shipped_unaudit),
           ("stores_branch_settled_order", step_stores_branch_settled_order)]
+
+
+# 仓库 (基础数据): its toolbar's 新增; 仓库编辑's 仓库名称 and 保存.
+WAREHOUSE_NEW = (30, 15)
+EDITOR_NAME, EDITOR_SAVE = (422, 23), (372, 264)
+BOUGHT_INTO_CLERKS = 2
+
+
+def clerk_warehouse(day):
+    return day.one("SELECT ID FROM kfsj WHERE MC='%s'" % CLERK_WAREHOUSE)[0]
+
+
+def grant_clerk(day, codes):
+    """As setup with sqlite3 while the program is stopped: the clerk given the rights; he logs in again."""
+    day.stop()
+    rights = day.one("SELECT QX FROM ygsj WHERE BH='%s'" % d().STAFF_NO)[0] or "#"
+    day.sql("UPDATE ygsj SET QX='%s' WHERE BH='%s'" % (rights.rstrip("#") + "#" + "".join("%s=1#" % c for c in codes),
+                                                       d().STAFF_NO))
+    day.start()
+    day.relogin(d().STAFF_NO, d().STAFF_PASSWORD)
+
+
+def step_stores_clerk_warehouse(day):
+    """The branch clerk, given 仓库 of 基础数据 as setup, makes a company warehouse there himself and
+    chooses no 管理员: its 门店, which offers his store alone, starts in it, and the warehouse is the
+    branch's. Given its use as setup, he buys into it: the goods and the inventory account move in
+    the branch alike to the cent, in head office neither."""
+    grant_clerk(day, ["5141"])
+    d().menu(day, "&D 基础数据", "仓库")
+    listing = day.window("仓库")
+    day.settle()
+    listing.click(*WAREHOUSE_NEW)
+    day.settle()
+    day.hands.key("Down", "Return")  # 公司新件库
+    editor = day.window("仓库编辑")
+    day.settle()
+    editor.type_at(*EDITOR_NAME, CLERK_WAREHOUSE)
+    day.settle()
+    day.shot("stores-clerk-warehouse")
+    editor.click(*EDITOR_SAVE)
+    day.gone("仓库编辑")
+    listing.close()
+    day.gone("仓库")
+    day.expect("the clerk's warehouse (store, keeper)", day.one("SELECT MDID, YGID FROM kfsj WHERE MC='%s'" % CLERK_WAREHOUSE),
+               [branch_id(day), "-1"])
+    there = clerk_warehouse(day)
+    grant_clerk(day, ["911" + there])
+    before = books_by_store(day)
+    held = stock(day).get(there, 0.0)
+    offered = goods_warehouses_offered(day)
+    row = week.trade(day, "purchase into the clerk's warehouse", "进货单", "进货单", 2, SUPPLIER, SUPPLIER_PHONE,
+                     BOUGHT_INTO_CLERKS, week.A_COST, check=lambda *_: None, warehouse=offered.index(CLERK_WAREHOUSE) + 1)
+    expect_branch_document(day, "the purchase into the clerk's warehouse", row[0], goods=[[branch_id(day), there]])
+    day.expect("%s after the purchase" % CLERK_WAREHOUSE, stock(day).get(there, 0.0), held + BOUGHT_INTO_CLERKS)
+    after = expect_store_moves(day, before, "the purchase into the clerk's warehouse", BOUGHT_INTO_CLERKS * float(week.A_COST))
+    day.note("stores: the branch clerk made %s (kfsj %s) without a keeper, the branch's; his purchase %s put %d pieces there "
+             "at %s; each store's (inventory account, stock at cost) now %s" % (
+                 CLERK_WAREHOUSE, there, row[1], BOUGHT_INTO_CLERKS, week.A_COST, after))
+
+
+STEPS += [("stores_clerk_warehouse", step_stores_clerk_warehouse)]
 
 
 def pending_by_store(day):

@@ -423,6 +423,43 @@ TEST_F(StaffListTest, TheEditorTiesAMemberToAStoreAndShowsItAgain)
     EXPECT_EQ("O'Neil店", stored.staffFieldPanel.getFieldText(1));
 }
 
+// A repairer's own warehouse counts in his store: made there with him, and moved with him while
+// it has never held goods; once it has, his store change is refused, saying why and what to do.
+TEST_F(StaffListTest, ARepairersOwnWarehouseGoesWithHisStoreUntilItHasHeldGoods)
+{
+    run("insert or replace into mdxx (ID, BH, MC, XS) values (3, 'MD3', '城东店', '假'), (4, 'MD4', '城西店', '假')");
+    RecordRow made;
+    made.set("BH", "007");
+    made.set("MC", "孙七");
+    made.set("QXZID", "真");
+    made.set("MDID", "4");
+    ASSERT_EQ("", storeStaffMember(made, "", {}, "", RecordRow()));
+    EXPECT_EQ("4", sqliteTool("select MDID from kfsj where MC = '孙七库' and SX1 = '1'"));
+
+    member("5", "005", "赵六", "MDID = '3'");
+    run("insert into kfsj (ID, BH, MC, XS, SX1, SX2, SXYGID, MDID) values (40, 'KF-40', '赵六库', '假', '1', '0', '5', '3')");
+    const auto moveTo = [&](const char* store, const std::function<void()>& meanwhile) {
+        staffEditId = "5";
+        StaffEditForm e;
+        e.load();
+        testsupport::clickField(e.staffFieldPanel, "MDID", true);
+        testsupport::chooseInDropDown(store);
+        meanwhile();
+        testsupport::click(e.saveButton.widget());
+        forms::pumpEvents();
+    };
+    const std::string stores = "select (select MDID from ygsj where ID = 5) || '|' || (select MDID from kfsj where ID = 40)";
+    moveTo("城西店", [] {});
+    EXPECT_TRUE(messages().empty()) << lastMessage();
+    EXPECT_EQ("4|4", sqliteTool(stores));
+
+    // Goods come into his warehouse from another workstation while the editor is open: read again
+    // under the write lock, the change is refused.
+    moveTo("城东店", [&] { writeElsewhere("insert into pjkc (PJID, KFID, Qty) values ('20', '40', 0)"); });
+    EXPECT_EQ(0u, lastMessage().find("员工“赵六”的门店不能改：他的仓库“赵六库”已有库存记录，不能改到其他门店")) << lastMessage();
+    EXPECT_EQ("4|4", sqliteTool(stores));
+}
+
 TEST_F(StaffListTest, DeleteIsRefusedWhileReferencedOrSystemAndDoneOtherwise)
 {
     member("5", "005", "孙");

@@ -6,6 +6,8 @@
 #include "support/renderingcheck.h"
 
 #include "data/mastertables.h"
+#include "documents/engine/enginefixture.h"
+#include "documents/engineparts.h"
 #include "platform/forms/app.h"
 #include "stock/warehouseforms.h"
 #include "stock/warehouserules.h"
@@ -223,6 +225,245 @@ TEST_F(WarehouseTest, RenderingOfTheListAndTheStaffStoreEditor)
     });
     pick("员工新件库");
     f.toolbar.clickButton(1);
+}
+
+
+// A shop of two stores: head office 总店 (1) and 东城分店 (2). The editor's 门店 shows where each
+// warehouse counts, offers a clerk without the right to see every store's data his own store alone,
+// and starts a new warehouse in the operator's store.
+class WarehouseStoreTest : public WarehouseTest {
+protected:
+    void SetUp() override
+    {
+        WarehouseTest::SetUp();
+        run("insert into mdxx (ID, BH, MC, XS) values (2, '002', '东城分店', '假')");
+        run("update kfsj set MDID = '1' where ID > 0");
+    }
+    // The branch clerk 张三 (10), allowed everything but every store's data.
+    void branchClerk()
+    {
+        RecordRow clerk;
+        clerk.setId(10);
+        clerk.set("QX", "#0000=1#90012=0#");
+        currentOperatorRow = clerk;
+        currentStoreId = "2";
+    }
+    static void chooseEntry(forms::ComboBox& box, const std::string& text)
+    {
+        for (int i = 0; i < box.count(); ++i)
+            if (box.itemText(i) == text) return box.choose(i);
+        ADD_FAILURE() << text << " is not offered";
+    }
+    void TearDown() override
+    {
+        currentStoreId.clear();
+        WarehouseTest::TearDown();
+    }
+};
+
+TEST_F(WarehouseStoreTest, ABranchClerksNewWarehouseWithoutAKeeperCountsInTheBranch)
+{
+    branchClerk();
+    WarehouseListForm f;
+    f.load();
+    inEditor([&](WarehouseEditForm& e) {
+        EXPECT_TRUE(e.storeBox.visible());
+        EXPECT_EQ(std::vector<std::string>{"东城分店"}, entries(e.storeBox));
+        EXPECT_EQ("东城分店", e.storeBox.text());
+        EXPECT_EQ(-1, e.keeperBox.currentIndex());
+        testsupport::typeGbk(e.nameBox.widget(), "东城二库");
+        testsupport::click(e.saveButton.widget());
+    });
+    pick("公司新件库");
+    f.toolbar.clickButton(1);
+    EXPECT_TRUE(messages().empty()) << lastMessage();
+    const std::string id = sqliteTool("select ID from kfsj where MC = '东城二库'");
+    EXPECT_EQ("2|-1", sqliteTool("select MDID, YGID from kfsj where ID = " + id));
+    std::string failure;
+    EXPECT_EQ("2", masterTables.warehouseStore(id, "1", failure));
+
+    // Head office's warehouse shows its store, and the clerk may not take it into his.
+    warehouseEditId = "3";
+    WarehouseEditForm e;
+    e.load();
+    EXPECT_EQ("总店", e.storeBox.text());
+    chooseEntry(e.storeBox, "东城分店");
+    testsupport::click(e.saveButton.widget());
+    EXPECT_EQ("您没有查看所有数据的权限，门店只能选本店！", lastMessage());
+    EXPECT_EQ("1", sqliteTool("select MDID from kfsj where ID = 3"));
+}
+
+TEST_F(WarehouseStoreTest, EveryStoreIsOfferedWithTheRightAndNoneInAShopOfOne)
+{
+    currentStoreId = "2";
+    warehouseEditMode = 1;
+    {
+        WarehouseEditForm e;
+        e.load();
+        EXPECT_EQ(sorted({"总店", "东城分店"}), sorted(entries(e.storeBox)));
+        EXPECT_EQ("东城分店", e.storeBox.text());
+        chooseEntry(e.storeBox, "总店");
+        testsupport::typeGbk(e.nameBox.widget(), "总店二库");
+        testsupport::click(e.saveButton.widget());
+    }
+    EXPECT_EQ("1", sqliteTool("select MDID from kfsj where MC = '总店二库'"));
+
+    run("delete from mdxx where ID = 2");
+    currentStoreId = "1";
+    WarehouseEditForm e;
+    e.load();
+    EXPECT_FALSE(e.storeBox.visible());
+    testsupport::typeGbk(e.nameBox.widget(), "总店三库");
+    testsupport::click(e.saveButton.widget());
+    EXPECT_EQ("1", sqliteTool("select MDID from kfsj where MC = '总店三库'"));
+}
+
+// A warehouse that has held goods stays in its store: its older documents' inventory postings,
+// undone and made again, go by it. Its keeper is no part of its store.
+TEST_F(WarehouseStoreTest, AWarehouseThatHeldGoodsKeepsItsStoreWhoeverKeepsIt)
+{
+    run("update kfsj set MDID = '2' where ID = 3");
+    run("update ygsj set MDID = '1' where ID = 11");
+    run("insert into pjkc (PJID, KFID, Qty) values ('20', '3', 0)");
+    warehouseEditId = "3";
+    {
+        WarehouseEditForm e;
+        e.load();
+        chooseEntry(e.storeBox, "总店");
+        testsupport::click(e.saveButton.widget());
+        EXPECT_EQ(0u, lastMessage().find("仓库“城东库”已有库存记录，不能改到其他门店")) << lastMessage();
+        EXPECT_NE(std::string::npos, lastMessage().find("员工借件单"));
+        EXPECT_TRUE(e.loaded());
+        EXPECT_EQ("2", sqliteTool("select MDID from kfsj where ID = 3"));
+
+        // Head office's 李四 keeps it now: it stays the branch's.
+        chooseEntry(e.storeBox, "东城分店");
+        chooseEntry(e.keeperBox, "李四");
+        testsupport::click(e.saveButton.widget());
+    }
+    EXPECT_EQ("2|11", sqliteTool("select MDID, YGID from kfsj where ID = 3"));
+
+    // Unused as the editor loads it, but another workstation takes goods into it before the save:
+    // read again under the write lock, it stays.
+    run("delete from pjkc where KFID = '3'");
+    {
+        WarehouseEditForm e;
+        e.load();
+        chooseEntry(e.storeBox, "总店");
+        writeElsewhere("insert into pjkc (PJID, KFID, Qty) values ('20', '3', 2)");
+        testsupport::click(e.saveButton.widget());
+        EXPECT_EQ(0u, lastMessage().find("仓库“城东库”已有库存记录")) << lastMessage();
+        EXPECT_EQ("2", sqliteTool("select MDID from kfsj where ID = 3"));
+    }
+
+    // Never used, it may go.
+    run("delete from pjkc where KFID = '3'");
+    WarehouseEditForm e;
+    e.load();
+    chooseEntry(e.storeBox, "总店");
+    forms::pumpEvents();
+    const std::string path = testsupport::renderingPath("stocktaking", "warehouse_editor_store");
+    ASSERT_TRUE(e.widget()->grab().save(QString::fromStdString(path)));
+    EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path), testsupport::areaIn(e.widget(), e.storeBox.widget())), 20);
+    testsupport::click(e.saveButton.widget());
+    EXPECT_EQ("1", sqliteTool("select MDID from kfsj where ID = 3"));
+}
+
+// The branch's 东城仓库 (3), kept by the branch's 赵管 (8), holds 5 at 35; 总仓库 (1), head
+// office's, 10 at 30. The editor gives 东城仓库 head office's 钱总 (6) as its keeper between two
+// sales from it; the first sale is then un-audited and audited again. After every step each
+// store's inventory account (39) is read with the sqlite3 program against the stock at cost of its
+// warehouses: 总仓库 head office's, 东城仓库 the branch's.
+class WarehouseBooksTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        forms::setEndWhenNoWindowLeft(false);
+        RecordRow admin;
+        admin.setId(1);
+        currentOperatorRow = admin;
+        run("insert into mdxx (ID, BH, MC, XS) values (2, '002', '东城分店', '假')");
+        run("insert into ygsj (ID, BH, MC, MDID, XS, YWY) values (6, 'YG-06', '钱总', '1', '假', '真'),"
+            " (8, 'YG-08', '赵管', '2', '假', '真')");
+        run("insert into kfsj (ID, BH, MC, XS, SX1, SX2, YGID, SXYGID, MDID) values (3, '00003', '东城仓库', '假', '0', '0', '8', '', '2')");
+        run("insert into pjkc (PJID, KFID, Qty, JJSL, Price) values ('7', '1', 10, 0, 30), ('7', '3', 5, 0, 35)");
+        run("insert into djfygl (DJID, ZHID, KFID, JE, KID, MDID) values ('qc', '39', '1', 300, '25', '1'), ('qc', '39', '3', 175, '25', '2')");
+    }
+    // Per store: "store|39|stock at cost", to the cent.
+    std::string byStore()
+    {
+        return sqliteTool("select s, printf('%.2f', sum(b)), printf('%.2f', sum(v)) from ("
+                          " select MDID as s, JE as b, 0 as v from djfygl where ZHID = '39'"
+                          " union all select case KFID when '1' then '1' else '2' end, 0, Qty * Price from pjkc)"
+                          " group by s order by s");
+    }
+    // A sale of one piece from 东城仓库 by the branch, saved and audited; its ID.
+    std::string sale()
+    {
+        RecordRow header = newHeader("3", "7");
+        header.set("KFID", "3");
+        header.set("MDID", "2");
+        RecordRow goods = line("7", "-1", "50", "35");
+        goods.set("KFID", "3");
+        EXPECT_EQ("", documentEngine.writeDocument(header, list({goods}), rulesOf("xs")));
+        const std::string id = header.get("ID");
+        audit(id);
+        return id;
+    }
+    void audit(const std::string& id)
+    {
+        EXPECT_EQ("", documentEngine.auditDocument(RecordList(), id, "", "3", "7", "", "-1", "3", "50", "0", "0", rulesOf("xs"), "", "", "",
+                                                   nullptr, ""));
+    }
+};
+
+TEST_F(WarehouseBooksTest, AKeeperFromAnotherStoreLeavesTheWarehousesBooksWhereItsGoodsAre)
+{
+    ASSERT_EQ("1|300.00|300.00\n2|175.00|175.00", byStore());
+    const std::string first = sale();
+    EXPECT_EQ("1|300.00|300.00\n2|140.00|140.00", byStore());
+
+    warehouseEditId = "3";
+    {
+        WarehouseEditForm e;
+        e.load();
+        for (int i = 0; i < e.keeperBox.count(); ++i)
+            if (e.keeperBox.itemText(i) == "钱总") e.keeperBox.choose(i);
+        ASSERT_EQ("钱总", e.keeperBox.text());
+        testsupport::click(e.saveButton.widget());
+        EXPECT_TRUE(platform::shownMessages().empty()) << lastMessage();
+    }
+    EXPECT_EQ("6|2", sqliteTool("select YGID, MDID from kfsj where ID = 3"));
+
+    sale();
+    EXPECT_EQ("1|300.00|300.00\n2|105.00|105.00", byStore());
+
+    // Un-audited, the first sale's goods stay out and its 39 comes back to the branch.
+    ASSERT_EQ("", documentEngine.unauditDocument(first, true));
+    EXPECT_EQ("1|300.00|300.00\n2|140.00|105.00", byStore());
+    audit(first);
+    EXPECT_EQ("1|300.00|300.00\n2|105.00|105.00", byStore());
+}
+
+// The inventory account is no account for money: a document naming it is refused before anything
+// is written.
+TEST_F(WarehouseBooksTest, NoMoneyIsPostedOnTheInventoryAccount)
+{
+    RecordRow header = newHeader("3", "7");
+    header.set("KFID", "3");
+    RecordRow goods = line("7", "-1", "50", "35");
+    goods.set("KFID", "3");
+    ASSERT_EQ("", documentEngine.writeDocument(header, list({goods}), rulesOf("xs")));
+    const std::string id = header.get("ID");
+    const std::string books = byStore();
+    EXPECT_EQ("帐户不能是库存商品科目：它只随货品出入库记账，请另选！",
+              documentEngine.auditDocument(RecordList(), id, "", "3", "7", "", "39", "3", "50", "50", "0", rulesOf("xs"), "", "", "", nullptr,
+                                           ""));
+    EXPECT_EQ(books, byStore());
+    EXPECT_EQ("1", sqliteTool("select ifnull(SH, '') <> '3' from wxsj where ID = " + id));
+    EXPECT_EQ("帐户不能是库存商品科目：它只随货品出入库记账，请另选！", engine::postedAccountRefusal(" 39"));
+    EXPECT_EQ("", engine::postedAccountRefusal("2"));
 }
 
 }  // namespace warehousetests

@@ -91,7 +91,7 @@ TEST(UpgradeTableSteps, RebuildRenamesAndRetypesKeepingRowsAndOtherDeclarations)
     EXPECT_TRUE(rebuildTableStep("File2"));
     EXPECT_EQ(run.sql("select group_concat(name || ' ' || type, ', ') from pragma_table_info('kfsj')"),
               "ID INTEGER, BH CHAR(50), MC CHAR(100), KFDZ CHAR(200), DH CHAR(50), YGID CHAR(20), LXR CHAR(100), BZ TEXT, "
-              "XS CHAR(10), SX1 CHAR(10), SX2 CHAR(10), SXYGID CHAR(20)");
+              "XS CHAR(10), SX1 CHAR(10), SX2 CHAR(10), SXYGID CHAR(20), MDID CHAR(20)");
     EXPECT_EQ(run.sql("select * from kfsj order by ID"), rows);
     EXPECT_FALSE(before.empty());
 }

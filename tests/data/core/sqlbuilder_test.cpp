@@ -91,7 +91,7 @@ TEST(SqlBuilderColumns, ListsHaveTheirSizes)
         {"buildApplianceModelText", 16}, {"buildPendingDocumentFeeText", 11}, {"buildDocumentFeeText", 11},
         {"buildPendingPaymentDetailText", 10}, {"buildPaymentDetailText", 13}, {"buildOperationLogText", 5},
         {"buildSmsMessageText", 12}, {"buildPrintTemplateText", 8}, {"buildServiceItemText", 8},
-        {"buildDictionaryEntryText", 5}, {"buildWarehouseText", 11}, {"buildAccountText", 11}, {"buildCodeNameFlagText", 3},
+        {"buildDictionaryEntryText", 5}, {"buildWarehouseText", 12}, {"buildAccountText", 11}, {"buildCodeNameFlagText", 3},
         {"buildCustomerContactText", 11}, {"buildStoreText", 6}, {"buildPayrollLineText", 16}, {"buildFollowUpAnswerText", 3},
         {"buildCustomerCopyText", 33}, {"buildStockCheckText", 20}, {"buildStockCheckLineText", 33},
         {"buildClockRecordText", 8}, {"buildAttendanceSettingText", 5}, {"buildCallLogText", 10}, {"buildPartCategoryText", 5},

@@ -146,7 +146,7 @@ const std::map<std::string, std::string>& expectedTables()
         "ID BH PJCB MC XH GG JLDW SYJX PJDJ BXQ JHJ WXJ XSJ XJHJ XWXJ XXSJ ZDKC ZXKC BZ LBBM LBMC PJFL KC "
         "KFID KFMC PPID LBID QC XS WJ HW "},
     {"kfsj",
-        "ID BH MC KFDZ DH YGID LXR BZ XS SX1 SX2 SXYGID "},
+        "ID BH MC KFDZ DH YGID LXR BZ XS SX1 SX2 SXYGID MDID "},
     {"pjkc",
         "ID PJID KFID Qty JJSL JCSL JRSL Price Total "},
     {"kctz",

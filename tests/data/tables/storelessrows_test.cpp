@@ -7,6 +7,8 @@
 #include "data/listindexes.h"
 #include "data/openingwork.h"
 #include "data/storelessrows.h"
+#include "data/mastertables.h"
+#include "data/warehousestores.h"
 #include "platform/journalmode.h"
 #include "platform/waitwindow.h"
 #include "support/shortlockwait.h"
@@ -328,4 +330,99 @@ TEST_F(StorelessFileTest, TheWindowGoesOnAnsweringWhileAStepOfTheFirstOpeningHol
     EXPECT_EQ("60004", sqliteTool("select count(*) from wxsj where MDID = '1'"));
     EXPECT_EQ("6", sqliteTool("select count(*) from sqlite_master where name like '%\\_nostore' escape '\\'"));
     EXPECT_EQ("1", sqliteTool("select count(*) from wxsj_substrings where S = 'Y13961000' and ID = 61000"));
+}
+
+namespace {
+
+// An older file's warehouses, without the column of their store: 11 a repairer's own of the branch's
+// 甲, 12 kept by 甲, 13 kept by 乙 who has no store, 14 the own one of 丙 whose store reads 0, 15
+// kept by nobody, 16 the own one of 乙 kept by 甲 (the owner's store counts, not the keeper's).
+class WarehouseStoreFileTest : public FreshDbTest {
+protected:
+    void SetUp() override
+    {
+        FreshDbTest::SetUp();
+        run("insert into mdxx (ID, BH, MC) values (2, '002', '城东店')");
+        run("insert into ygsj (ID, BH, MC, MDID) values (21, '021', '甲', '2'), (22, '022', '乙', ''), (23, '023', '丙', '0')");
+        programDatabase.close();
+        writeElsewhere("alter table kfsj drop column MDID;"
+                       " insert into kfsj (ID, BH, MC, XS, SX1, SX2, YGID, SXYGID) values (11, '11', '甲库', '假', '1', '0', '', '21'),"
+                       " (12, '12', '城东仓库', '假', '0', '0', '21', ''), (13, '13', '乙管库', '假', '0', '0', '22', ''),"
+                       " (14, '14', '丙库', '假', '1', '0', '', '23'), (15, '15', '无人库', '假', '0', '0', '', ''),"
+                       " (16, '16', '乙库', '假', '1', '0', '21', '22')");
+    }
+    std::string warehouseStores() { return sqliteTool("select group_concat(ID || ':' || ifnull(MDID, '-'), ' ') from (select * from kfsj order by ID)"); }
+    // Everything of the warehouses and the staff but the new column.
+    std::string theRest()
+    {
+        return sqliteTool("select ID, BH, MC, KFDZ, DH, YGID, LXR, BZ, XS, SX1, SX2, SXYGID from kfsj order by ID") +
+               sqliteTool("select * from ygsj order by ID") + sqliteTool("select * from mdxx order by ID");
+    }
+    static constexpr const char* kByTheRule = "1:1 2:1 11:2 12:2 13:1 14:1 15:1 16:1";
+};
+
+}  // namespace
+
+TEST_F(WarehouseStoreFileTest, OpeningAddsTheStoreOfEveryWarehouseAsItCountedAndNothingElse)
+{
+    const std::string before = theRest();
+    ASSERT_EQ("", sqliteTool("select name from pragma_table_info('kfsj') where name = 'MDID'"));
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(kByTheRule, warehouseStores());
+    EXPECT_EQ(before, theRest());
+    EXPECT_TRUE(platform::shownMessages().empty());
+    EXPECT_FALSE(warehousestores::pending(programDatabase.handle()));
+
+    // Kept from now on: a keeper of another store, an owner moved or a store given by hand stay as
+    // they are at the next openings.
+    programDatabase.close();
+    writeElsewhere("update kfsj set YGID = '22' where ID = 12; update ygsj set MDID = '' where ID = 21; update kfsj set MDID = '2' where ID = 15");
+    for (int opening = 0; opening < 2; ++opening) {
+        ASSERT_TRUE(dbConnection.open());
+        programDatabase.close();
+    }
+    EXPECT_EQ("1:1 2:1 11:2 12:2 13:1 14:1 15:2 16:1", warehouseStores());
+}
+
+// Another program (an upgrade package, an older version) adds a warehouse without a store: it
+// counts by the rule while the file is open and is given that store at the next opening.
+TEST_F(WarehouseStoreFileTest, AWarehouseWrittenWithoutAStoreCountsByTheRuleAndIsGivenItAtTheNextOpening)
+{
+    ASSERT_TRUE(dbConnection.open());
+    writeElsewhere("update ygsj set MDID = '2' where ID = 22;"
+                   " insert into kfsj (ID, BH, MC, XS, SX1, SX2, YGID, SXYGID) values (17, '17', '新库', '假', '0', '0', '22', ''),"
+                   " (18, '18', '空库', '假', '0', '0', '', '')");
+    std::string failure;
+    EXPECT_EQ("2", masterTables.warehouseStore("17", "9", failure));
+    EXPECT_EQ("1", masterTables.warehouseStore("18", "9", failure));
+    EXPECT_EQ("2", masterTables.warehouseStore("12", "9", failure));
+    EXPECT_EQ("9", masterTables.warehouseStore("", "9", failure));
+    EXPECT_EQ("", failure);
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ("2|1", sqliteTool("select (select MDID from kfsj where ID = 17), (select MDID from kfsj where ID = 18)"));
+    // 乙管库 was given its store at the first opening: 乙's new store does not move it.
+    EXPECT_EQ("1", sqliteTool("select MDID from kfsj where ID = 13"));
+}
+
+// Another workstation holds the file through the opening: the column waits for the next one, and
+// meanwhile every warehouse counts by the rule, the postings going on as before.
+TEST_F(WarehouseStoreFileTest, AFileHeldThroughTheOpeningCountsByTheRuleUntilTheNext)
+{
+    WriteElsewhere other(dir.file("kv_data.wdb"), "insert into khsj (ID, MC) values (301, '别处')");
+    ASSERT_TRUE(other.holds());
+    {
+        testsupport::ShortLockWait shortWait;
+        ASSERT_TRUE(dbConnection.open());
+    }
+    other.commit();
+    EXPECT_EQ("", sqliteTool("select name from pragma_table_info('kfsj') where name = 'MDID'"));
+    std::string failure;
+    EXPECT_EQ("2", masterTables.warehouseStore("11", "9", failure));
+    EXPECT_EQ("1", masterTables.warehouseStore("15", "9", failure));
+    EXPECT_EQ("", failure);
+    EXPECT_TRUE(platform::shownMessages().empty());
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(kByTheRule, warehouseStores());
 }
