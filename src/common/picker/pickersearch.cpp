@@ -175,6 +175,8 @@ void searchPickerList(PickerForm& form, int page)
     if (form.kindCombo.currentIndex() > 0) in.partKind = form.kindCombo.itemData(form.kindCombo.currentIndex());
     in.brandId = form.brandCombo.itemData(form.brandCombo.currentIndex());
     in.filter = pickerFilter;
+    if (!form.newerThanId.empty() && (pickerModeOf(form.tag) == PickerMode::Parts || pickerModeOf(form.tag) == PickerMode::Partners))
+        in.filter += std::string(pickerModeOf(form.tag) == PickerMode::Parts ? " and pjsj.ID > " : " and khsj.ID > ") + form.newerThanId;
     in.extraColumn = pickerExtraColumn;
     in.storeId = currentStoreId;
 
