@@ -175,12 +175,12 @@ void searchPickerList(PickerForm& form, int page)
     if (form.kindCombo.currentIndex() > 0) in.partKind = form.kindCombo.itemData(form.kindCombo.currentIndex());
     in.brandId = form.brandCombo.itemData(form.brandCombo.currentIndex());
     in.filter = pickerFilter;
-    if (!form.newerThanId.empty() && (pickerModeOf(form.tag) == PickerMode::Parts || pickerModeOf(form.tag) == PickerMode::Partners))
-        in.filter += std::string(pickerModeOf(form.tag) == PickerMode::Parts ? " and pjsj.ID > " : " and khsj.ID > ") + form.newerThanId;
     in.extraColumn = pickerExtraColumn;
     in.storeId = currentStoreId;
 
     const PickerMode mode = pickerModeOf(form.tag);
+    if (!form.newerThanId.empty() && (mode == PickerMode::Parts || mode == PickerMode::Partners))
+        in.filter += (mode == PickerMode::Parts ? " and pjsj.ID > " : " and khsj.ID > ") + form.newerThanId;
     in.allStores = !partnersHeldToOwnStore();
     // The stock shown is that of the warehouses the operator may see.
     if (mode == PickerMode::Parts && (in.extraColumn == "库存数量" || in.extraColumn == "旧件库存"))
