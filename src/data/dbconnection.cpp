@@ -174,6 +174,7 @@ bool ProgramDatabase::open(const std::string& nativePath, bool programTables)
         });
     openFailure_ = opening.code;
     openRefusal_ = opening.refusal;
+    unwritableNote_.clear();
     if (!opening.db) return false;
     sqlite3* db = opening.db;
     const auto giveUp = [&](int code, const std::string& refusal) {
@@ -196,6 +197,7 @@ bool ProgramDatabase::open(const std::string& nativePath, bool programTables)
     // 9. The window thread's second connection, for its reads.
     longread::attach(db, [nativePath] { return openReader(nativePath); });
     db_ = db;
+    unwritableNote_ = journalmode::unwritableNote(nativePath, db);
     return true;
 }
 

@@ -42,6 +42,8 @@ public:
     int openFailureCode() const { return openFailure_; }
     // Why the last open was refused, in Chinese, when the engine's code does not say it ("" else).
     const std::string& openRefusal() const { return openRefusal_; }
+    // The file opened can be read but not written (journalmode::unwritableNote); "" else.
+    const std::string& unwritableNote() const { return unwritableNote_; }
     sqlite3* handle() const { return db_; }
     // Held around every use of the handle: the window thread and the account list's balance
     // worker share it. A window thread's read that runs long goes on on a second connection
@@ -52,6 +54,7 @@ private:
     sqlite3* db_ = nullptr;
     int openFailure_ = 0;
     std::string openRefusal_;
+    std::string unwritableNote_;
     journalmode::Presence presence_;
     std::recursive_mutex mutex_;
 };

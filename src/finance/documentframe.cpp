@@ -229,6 +229,8 @@ bool DocumentFrame::saveRemarkOnly(const std::string& remark, const char* field)
         tellRefusal(result);
         return false;
     }
+    // The remark was all that could change: once it is stored nothing typed is left unsaved.
+    if (changed) *changed = 0;
     tell("保存成功！");
     return true;
 }

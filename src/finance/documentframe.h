@@ -133,7 +133,7 @@ public:
     void tellRefusal(const std::string& result);
     // An audited document keeps all but its remark: "此单已审核，只能修改[field]栏，是否继续保存？",
     // then the remark stored as the engine's writeRemark stores it, and the outcome told ("保存成功！"
-    // or the refusal, as tellRefusal tells it). True when stored.
+    // or the refusal, as tellRefusal tells it). True when stored; then nothing is left unsaved.
     bool saveRemarkOnly(const std::string& remark, const char* field);
 
 private:

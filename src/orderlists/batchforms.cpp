@@ -230,6 +230,7 @@ void BatchOperationsForm::fillBatchOrderGrid(int page)
     }
     lockAllButTicks(高级表格_上);
     简单超文本框1.setContent(renderPagerHtml(pager));
+    batchOrderPager_ = std::move(pager);
     hideWaitWindow();
 }
 
@@ -329,6 +330,8 @@ void BatchOperationsForm::batchDeleteOrders()
     if (showMessageBox("是否确认删除数据？\r\n\r\n有配件信息或已审核单据将不能删除！", kMessageYesNo) != kMessageYes) return;
     forms::showWaitCursor();
     const int last = 高级表格_上.colCount() - 1;
+    int deleted = 0, skipped = 0;
+    bool failed = false;
     for (int r = 1; r < 高级表格_上.rowCount();) {
         const std::string id = 高级表格_上.cellText(r, last);
         if (!高级表格_上.cellChecked(r, 0) || number(id) <= 0) {
@@ -338,18 +341,26 @@ void BatchOperationsForm::batchDeleteOrders()
         std::string failure;
         switch (batchwork::deleteOpenOrder(id, failure)) {
         case batchwork::DeleteOutcome::Deleted:
+            listedOrders_.erase(id);
             高级表格_上.deleteRow(r);
+            ++deleted;
             break;
         case batchwork::DeleteOutcome::Failed:
             showMessageBox(failure);
+            failed = true;
             ++r;
             break;
         case batchwork::DeleteOutcome::Skipped:
+            ++skipped;
             ++r;
             break;
         }
     }
     forms::restoreCursor();
+    // The count follows the orders that went.
+    batchOrderPager_.setTotal(std::max(0, batchOrderPager_.getTotal() - deleted));
+    简单超文本框1.setContent(renderPagerHtml(batchOrderPager_));
+    if (!failed || deleted > 0) showMessageBox(batchwork::deleteOutcomeMessage(deleted, skipped));
 }
 
 BatchAuditForm::BatchAuditForm()

@@ -86,6 +86,8 @@ public:
 private:
     // The listed orders by ID, as a dispatch relies on them.
     std::map<std::string, RecordRow> listedOrders_;
+    // The page on show, whose count follows the orders a delete takes away.
+    Pager batchOrderPager_;
 };
 
 class BatchAuditForm : public forms::Window {

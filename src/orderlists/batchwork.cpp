@@ -59,6 +59,13 @@ GuardOutcome dispatchOrders(const std::vector<GuardedRow>& listed, const Dispatc
     });
 }
 
+std::string deleteOutcomeMessage(int deleted, int skipped)
+{
+    std::string told = deleted > 0 || skipped == 0 ? "已删除 " + std::to_string(deleted) + " 张工单。" : std::string();
+    if (skipped > 0) told += (told.empty() ? "" : "\r\n") + std::string("另有 ") + std::to_string(skipped) + " 张有配件信息或已审核，未删除。";
+    return told;
+}
+
 DeleteOutcome deleteOpenOrder(const std::string& orderId, std::string& failure)
 {
     bool deleted = false;

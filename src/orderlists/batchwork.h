@@ -44,6 +44,9 @@ enum class DeleteOutcome { Deleted, Skipped, Failed };
 // "批量删除单据：单号{BH}". The rule is read under the write lock, so an order audited meanwhile
 // is skipped. failure receives the database's text for Failed.
 DeleteOutcome deleteOpenOrder(const std::string& orderId, std::string& failure);
+// What a batch delete tells when it is done: "已删除 <n> 张工单。", then the ticked orders it left
+// ("另有 <m> 张有配件信息或已审核，未删除。"), which stand alone when none went.
+std::string deleteOutcomeMessage(int deleted, int skipped);
 
 // The hidden key record of a batch audit row, with the order's state and audit mark as listed.
 struct AuditKey {

@@ -69,6 +69,13 @@ std::vector<std::string> dispatchStatements(const std::vector<std::string>& orde
     return statements;
 }
 
+std::string dispatchMessage(std::size_t dispatched, const std::string& storeName, const std::string& changed)
+{
+    if (dispatched == 0) return changed;
+    const std::string done = "已派单到门店：" + storeName + "，共 " + std::to_string(dispatched) + " 张工单。";
+    return changed.empty() ? done : done + "\r\n\r\n" + changed;
+}
+
 GuardedRow listedForStoreDispatch(const RecordRow& listed)
 {
     return listedRow("wxsj", listed, {"HHZT", "SH", "PDBMID", "JDYID"});

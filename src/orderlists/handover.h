@@ -30,6 +30,9 @@ GuardedRow listedForStoreDispatch(const RecordRow& listed);
 // dispatched in one batch.
 GuardOutcome dispatchToStore(const std::vector<GuardedRow>& listed, const std::string& storeId, const std::string& storeName,
                              const std::string& now);
+// What a dispatch tells: "已派单到门店：<store>，共 <n> 张工单。", then the orders left out, if any
+// (changed: the guard's message); only those when none was dispatched.
+std::string dispatchMessage(std::size_t dispatched, const std::string& storeName, const std::string& changed);
 
 // The orders waiting for the operator's store, at most 300; "" for an operator without a store,
 // who is offered nothing to receive.

@@ -163,6 +163,7 @@ void StoreDispatchForm::fillStoreDispatchPage(int page)
     for (const RecordRow& row : pager.rows()) listedOrders_[row.get("ID")] = row;
     appendRows(高级表格1, pager.rows(), {"BH", "KHXM", "GDDH", "LXDZ", "XXLY", "BX"});
     简单超文本框1.setContent(renderPagerHtml(pager));
+    pager_ = std::move(pager);
     hideWaitWindow();
 }
 
@@ -191,11 +192,21 @@ void StoreDispatchForm::dispatchOrdersToStore()
     }
     const std::vector<std::string> dispatched = heldIds(listed, outcome);
     const int last = 高级表格1.colCount() - 1;
+    int removed = 0;
     for (int r = 高级表格1.rowCount() - 1; r >= 1; --r)
         if (高级表格1.cellChecked(r, 0) &&
-            std::find(dispatched.begin(), dispatched.end(), 高级表格1.cellText(r, last)) != dispatched.end())
+            std::find(dispatched.begin(), dispatched.end(), 高级表格1.cellText(r, last)) != dispatched.end()) {
+            listedOrders_.erase(高级表格1.cellText(r, last));
             高级表格1.deleteRow(r);
-    if (!outcome.changed.empty()) showMessageBox(outcome.changedMessage());
+            ++removed;
+        }
+    // The count follows the rows that went; a page they emptied shows the orders after them.
+    pager_.setTotal(std::max(0, pager_.getTotal() - removed));
+    if (removed > 0 && 高级表格1.rowCount() <= 1 && pager_.getTotal() > 0)
+        fillStoreDispatchPage(std::clamp(pager_.getCurrentPage(), 1, std::max(1, pager_.getPageCount())));
+    else
+        简单超文本框1.setContent(renderPagerHtml(pager_));
+    showMessageBox(handover::dispatchMessage(dispatched.size(), storeName, outcome.changedMessage()));
 }
 
 OrderReceiveForm::OrderReceiveForm()

@@ -48,6 +48,8 @@ private:
 
     // The listed orders by ID, as a dispatch relies on them.
     std::map<std::string, RecordRow> listedOrders_;
+    // The page listed, whose count a dispatch lowers.
+    Pager pager_;
 };
 
 class OrderReceiveForm : public forms::Window {

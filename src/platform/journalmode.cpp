@@ -1,5 +1,6 @@
 #include "platform/journalmode.h"
 
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 
@@ -159,6 +160,20 @@ std::string hostName()
 }
 
 bool processRuns(long long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+
+std::string unwritableNote(const std::string& nativePath, sqlite3* db)
+{
+    const std::filesystem::path file(nativePath);
+    // access() answers for the process as it runs, root included: a read-only mount or an immutable
+    // file is refused to it as well. The path is shown as the system writes it.
+    if ((db && sqlite3_db_readonly(db, "main") == 1) || ::access(nativePath.c_str(), W_OK) != 0)
+        return std::string(kReadOnlyNoteHead) + platform::utf8ToGbk(nativePath) + kReadOnlyNoteTail;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    if (::access(folder.c_str(), W_OK) != 0)
+        return std::string(kReadOnlyNoteHead) + "所在文件夹 " + platform::utf8ToGbk(folder.string()) + " 不能写入" +
+               kReadOnlyNoteTail;
+    return {};
+}
 
 void closeUnwritten(sqlite3* db)
 {

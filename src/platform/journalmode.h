@@ -122,6 +122,13 @@ struct FileVerdict {
 Opening openDatabase(const std::string& nativePath, int flags, Presence& presence,
                      const std::function<int(sqlite3*)>& prepare, const std::function<FileVerdict(sqlite3*)>& check);
 
+// What the operator is told when the opened file can be read but nothing can be saved into it: the
+// file itself may not be written (its mode, a read-only mount, an immutable file), or its folder,
+// where every write keeps its journal, may not. "" when both can be written.
+std::string unwritableNote(const std::string& nativePath, sqlite3* db);
+inline constexpr const char* kReadOnlyNoteHead = "数据库文件是只读的（";
+inline constexpr const char* kReadOnlyNoteTail = "），可以查看，不能保存。";
+
 // Closes a connection to a file that is not taken into use without writing into it: the engine's
 // last connection to a file in the write-ahead log would otherwise copy the log into it and delete
 // the log, so that a refused file was no longer as it was found.

@@ -213,6 +213,7 @@ int LoginForm::showLoginStatus()
     简单超文本框1.setContent(statusLine(" <middle><image index=1>  正在连接数据库，请稍候....</middle>", 44));
     forms::pumpEvents();
     dbConnected = dbConnection.openForLogin() ? 1 : 0;
+    tellUnwritableFile();
     const int blank = std::max(1, 画板3.textWidth(" "));
     const int n = (简单超文本框1.width() - 60) / blank;
     const std::string message = dbConnected != 0 ? "<middle><image index=1>  连接服务器成功！</middle>"
@@ -221,6 +222,16 @@ int LoginForm::showLoginStatus()
     超级按钮登录.setStateColours(forms::SuperBtn::NormalState, kLoginBlue, kLoginBlue);
     超级按钮登录.setStateColours(forms::SuperBtn::HighlightedState, kLoginBlueLight, kLoginBlueLight);
     return dbConnected;
+}
+
+void LoginForm::tellUnwritableFile()
+{
+    // Said once a run, before the operator's first save would find it out: reading goes on.
+    static std::string told;
+    const std::string& note = programDatabase.unwritableNote();
+    if (note.empty() || note == told) return;
+    told = note;
+    showMessageBox(note, 0, "提示");
 }
 
 void LoginForm::onLoginButton()

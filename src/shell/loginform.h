@@ -42,6 +42,8 @@ public:
     void openLoginFieldDropDown();
     void onLoginTimer();
     int showLoginStatus();
+    // A database file or folder that cannot be written, told once a run ("数据库文件是只读的…").
+    void tellUnwritableFile();
     void onLoginButton();
     // Enter in the field editor; the answer 0 takes the key.
     int onLoginEditorKey(int key);

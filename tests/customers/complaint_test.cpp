@@ -586,3 +586,62 @@ TEST_F(ComplaintTest, AnImpossibleOrPartialDateIsRefusedByItsCaptionAndNothingIs
 }
 
 }  // namespace complainttest
+
+namespace complainttest {
+
+// Keys typed into the record's two date boxes, 保存 clicked: over the whole date selected, what is
+// typed replaces it and is read whole ("2026" refused by the box's caption, as it would be pasted);
+// at the caret the digits go over the date's shape. A refusal keeps the box's date and stores nothing.
+TEST_F(ComplaintTest, KeysTypedOverTheSelectedDateAreReadWholeAndRefusedByTheCaption)
+{
+    struct Case {
+        bool handled;         // 处理日期, else 受理日期
+        bool selectAll;       // Ctrl+A first, else Home
+        const char* typed;
+        const char* refusal;  // "" when taken
+        const char* shown;    // the box afterwards
+    };
+    const Case cases[] = {
+        {false, true, "2026", "受理日期：不是日期（应为 年-月-日，如 2026-12-15）（2026），未修改", "2026-03-09 14:05"},
+        {true, true, "2026", "处理日期：不是日期（应为 年-月-日，如 2026-12-15）（2026），未修改", "0000-00-00 00:00"},
+        {false, true, "2026/2/30", "受理日期：没有这一天（2026/2/30），未修改", "2026-03-09 14:05"},
+        {false, false, "1899", "受理日期：年份须在1900至2100之间（1899-03-09 14:05），未修改", "2026-03-09 14:05"},
+        {true, false, "2026", "处理日期：没有这一天（2026-00-00 00:00），未修改", "0000-00-00 00:00"},
+        {false, true, "2026/12/1", "", "2026-12-01 00:00"},
+        {false, false, "2025", "", "2025-12-01 00:00"},
+    };
+    complaintKindId = "35";
+    complaintId.clear();
+    complaintOrderId.clear();
+    whenModal([&](forms::Window& window) {
+        ComplaintForm& w = form(window);
+        fillRequired(w);
+        w.选择夹1.clickItem(1);
+        forms::pumpEvents();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.handled ? "处理日期 " : "受理日期 ") + (c.selectAll ? "over all " : "at home ") + c.typed);
+            forms::EditBox& box = c.handled ? w.编辑框处理日期 : w.编辑框受理日期;
+            testsupport::click(box.widget());
+            if (c.selectAll)
+                QTest::keyClick(box.widget(), Qt::Key_A, Qt::ControlModifier);
+            else
+                QTest::keyClick(box.widget(), Qt::Key_Home);
+            QTest::keyClicks(box.widget(), QString::fromLatin1(c.typed));
+            const std::size_t told = messages().size();
+            testsupport::click(w.按钮保存.widget());
+            forms::pumpEvents();
+            EXPECT_EQ(c.shown, box.text());
+            if (*c.refusal) {
+                ASSERT_EQ(told + 1, messages().size()) << "one refusal, no save";
+                EXPECT_EQ(c.refusal, messages().back());
+                EXPECT_EQ("0", sqliteTool("select count(*) from ts"));
+            } else {
+                EXPECT_EQ("保存完毕！", messages().back());
+            }
+        }
+    });
+    openWindow("ComplaintForm");
+    EXPECT_EQ("2025-12-01 00:00|0000-00-00 00:00", sqliteTool("select RQ, CLRQ from ts"));
+}
+
+}  // namespace complainttest

@@ -192,7 +192,42 @@ def step_refused_file_login(day):
              "closed each box for good" % " ".join(said.split()))
 
 
+def step_read_only_login(day):
+    """A kv_data.wdb that no process may write, root included (chattr +i): the reason once at the
+    start, with the file's path; then the login and the main window read it, no box after them, and
+    the file is left byte for byte."""
+    day.stop()
+    if subprocess.run(["chattr", "+i", day.db], capture_output=True).returncode != 0:
+        day.note("login on a read-only file: chattr +i is not available here, not tried")
+        return
+    try:
+        with open(day.db, "rb") as f:
+            before = f.read()
+        day.start()
+        said = one_box_then_none(day, "the start", "数据库文件是只读的")
+        if day.db not in said or "可以查看，不能保存" not in said:
+            raise StepFailed("the read-only file is told as %r" % said)
+        day.relogin()
+        time.sleep(3)
+        if boxes(day):
+            day.shot("read-only-login-FAILED")
+            raise StepFailed("a box came after the login on the read-only file")
+        day.shot("read-only-main")
+        day.stop()
+        with open(day.db, "rb") as f:
+            if f.read() != before:
+                raise StepFailed("the read-only file changed")
+    finally:
+        day.stop()
+        subprocess.run(["chattr", "-i", day.db], capture_output=True)
+    day.start()
+    day.relogin()
+    day.note("login on a read-only file: %r once at the start; the main window opened, no box after it, the "
+             "file unchanged" % " ".join(said.split()))
+
+
 STEPS = [
     ("restore_two_workstations", step_restore_two_workstations),
     ("refused_file_login", step_refused_file_login),
+    ("read_only_login", step_read_only_login),
 ]

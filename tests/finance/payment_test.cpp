@@ -1021,8 +1021,11 @@ TEST_F(PaymentTwoWorkstations, TheRemarkOfAnAuditedReceiptChangedElsewhereIsRefu
         EXPECT_EQ("保存成功！", lastMessage());
     }
     EXPECT_EQ("3|一二", sqliteTool("select SH || '|' || BZ from wxsj where ID = " + id));
-    h->透明标签_关闭.setVisible(false);
-    h->close();
+    // The remark stored was all that was typed: the window closes without asking.
+    platform::clearShownMessages();
+    EXPECT_TRUE(h->askToClose());
+    EXPECT_EQ(0u, platform::shownMessages().size()) << lastMessage();
+    EXPECT_FALSE(h->loaded());
 }
 
 }  // namespace paymentwindow

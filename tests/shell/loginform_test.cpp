@@ -1,6 +1,7 @@
 // The start window and the login window, driven with keys and clicks: status line, the two login
 // fields, remembered values, the operator list, logging in and failing to.
 #include "common/fieldpanel/calendarform.h"
+#include "platform/codepage.h"
 #include "platform/secrets.h"
 #include "shell/login.h"
 #include "shell/mainform.h"
@@ -9,6 +10,7 @@
 #include "support/operatorinput.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -217,6 +219,75 @@ TEST_F(LoginFormTest, ARefusedFileIsToldOnceAClickInOneBoxWithItsReason)
     EXPECT_EQ(std::vector<std::string>{}, messages());
     EXPECT_EQ(1, dbConnected);
     EXPECT_NE(nullptr, mainForm());
+}
+
+namespace {
+
+// Makes a file or folder one that no process may write, root included (chattr +i), and back when
+// it goes; made() is false where the file system or the process cannot.
+class Unwritable {
+public:
+    explicit Unwritable(std::string path) : path_(std::move(path))
+    {
+        made_ = std::system(("chattr +i '" + path_ + "' 2>/dev/null").c_str()) == 0;
+    }
+    ~Unwritable()
+    {
+        if (made_) std::system(("chattr -i '" + path_ + "' 2>/dev/null").c_str());
+    }
+    Unwritable(const Unwritable&) = delete;
+    Unwritable& operator=(const Unwritable&) = delete;
+    bool made() const { return made_; }
+
+private:
+    std::string path_;
+    bool made_ = false;
+};
+
+}  // namespace
+
+// A database file, or the folder it lies in (where every write keeps its journal), that cannot be
+// written is said at the start, once, with the reason; the operator logs in and the program reads,
+// the file left as it was (sqlite3). A file that can be written is said nothing of.
+TEST_F(LoginFormTest, AFileOrFolderThatCannotBeWrittenIsSaidOnceAndTheProgramReads)
+{
+    struct Case {
+        const char* what;
+        bool folder;
+        std::string says;
+    };
+    const std::string folder = platform::utf8ToGbk(dir.path());
+    const Case cases[] = {
+        {"the file", false, "数据库文件是只读的（" + folder + "/kv_data.wdb），可以查看，不能保存。"},
+        {"its folder", true, "数据库文件是只读的（所在文件夹 " + folder + " 不能写入），可以查看，不能保存。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select count(*), max(ID) from ygsj");
+        {
+            const Unwritable locked(c.folder ? dir.path() : dir.file("kv_data.wdb"));
+            if (!locked.made()) GTEST_SKIP() << "chattr +i is not available here";
+            LoginForm& form = openLogin();
+            EXPECT_EQ(1, dbConnected);
+            ASSERT_EQ(std::vector<std::string>{c.says}, messages());
+            EXPECT_NE(form.简单超文本框1.content().find("连接服务器成功！"), std::string::npos);
+            platform::clearShownMessages();
+            typeIntoLoginField(MM, "846");
+            QTest::mouseClick(form.超级按钮登录.widget(), Qt::LeftButton);
+            ASSERT_NE(nullptr, mainForm());
+            EXPECT_EQ("1", currentOperatorId);
+            EXPECT_EQ(std::vector<std::string>{}, messages()) << "said once, not again at the login";
+            releaseShellWindows();
+            forms::pumpEvents();
+            dbConnection.close();
+        }
+        EXPECT_EQ(before, testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select count(*), max(ID) from ygsj"));
+        platform::clearShownMessages();
+    }
+    LoginForm& form = openLogin();
+    EXPECT_EQ(1, dbConnected);
+    EXPECT_EQ(std::vector<std::string>{}, messages());
+    form.close();
 }
 
 TEST_F(LoginFormTest, FillsTheRememberedPasswordRecentOperatorsNewestFirstAndTheAutoLoginBox)

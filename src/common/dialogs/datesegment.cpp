@@ -13,6 +13,15 @@
 
 bool selectDateTimeSegment(forms::EditBox& editBox, int keyCode)
 {
+    // A box the date reader reads whole when it is left (EditBox::readAsDate) is typed as the field
+    // panel's date boxes are: a selection is typed over as in any box and what no longer has the
+    // date's shape is typed freely, so that "2026" typed over the date is refused by the box's
+    // caption rather than landing digit by digit on the same year. The caret alone goes over the shape.
+    if (const QWidget* widget = editBox.widget(); widget && widget->property(forms::kDateKind).toInt() != 0) {
+        const std::string text = editBox.text();
+        const bool shaped = text.size() >= 10 && text[4] == '-' && text[7] == '-';
+        if (editBox.selLength() > 1 || !shaped) return true;
+    }
     const DateSegmentKeyResult r =
         applyDateSegmentKey(editBox.text(), editBox.selStart(), editBox.selLength(), keyCode);
     editBox.setSelection(r.selectionStart, r.selectionLength);

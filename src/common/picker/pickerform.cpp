@@ -224,11 +224,15 @@ void PickerForm::onPickerFormDestroyed()
     }
 }
 
-void PickerForm::onPickerSearchClicked() { searchPickerList(*this, 0); }
+void PickerForm::onPickerSearchClicked()
+{
+    newerThanId.clear();
+    searchPickerList(*this, 0);
+}
 
 int PickerForm::onPickerSearchKeyDown(int keyCode)
 {
-    if (keyCode == 13) searchPickerList(*this, 0);
+    if (keyCode == 13) onPickerSearchClicked();
     return 1;
 }
 
@@ -339,7 +343,15 @@ void PickerForm::onPickerToolbarClick(int button)
     }
     if (button != 2) return;
     const WindowRequest modal{WindowPlacement::Modal, this, {}};
-    switch (pickerModeOf(tag)) {
+    const PickerMode mode = pickerModeOf(tag);
+    const char* table = mode == PickerMode::Parts      ? "pjsj"
+                        : mode == PickerMode::Partners ? "khsj"
+                        : mode == PickerMode::ServiceItems ? "fwxm"
+                        : mode == PickerMode::Staff        ? "ygsj"
+                        : mode == PickerMode::IncomeSubjects || mode == PickerMode::ExpenseSubjects ? "kjkm"
+                                                                                                   : nullptr;
+    const std::string newestBefore = table ? genericTables.lookupValue(table, "max(ID)", "ID > 0") : std::string();
+    switch (mode) {
     case PickerMode::Parts:
         partEditId.clear();
         openWindow("PartEditForm", modal);
@@ -378,6 +390,24 @@ void PickerForm::onPickerToolbarClick(int button)
         showMessageBox("无此功能！");
         break;
     }
+    if (table) listAddedRows(table, newestBefore);
+}
+
+void PickerForm::listAddedRows(const std::string& table, const std::string& newestBefore)
+{
+    const std::string newest = genericTables.lookupValue(table, "max(ID)", "ID > 0");
+    if (newest.empty() || readNumber(newest) <= readNumber(newestBefore)) return;
+    // What the operator just added is what he means to pick: it is listed whatever the search held.
+    searchBox.setText(kPickerSearchHint);
+    const PickerMode mode = pickerModeOf(tag);
+    if (mode == PickerMode::Parts || mode == PickerMode::Partners)
+        newerThanId = std::to_string(static_cast<long long>(readNumber(newestBefore)));
+    searchPickerList(*this, 0);
+    for (int r = grid.rowCount() - 1; r >= 1; --r)
+        if (grid.cellText(r, grid.colCount() - 1) == newest) {
+            grid.setFocusCell(r, 1);
+            break;
+        }
 }
 
 void openPickerForm(const std::string& mode, forms::Window* owner)

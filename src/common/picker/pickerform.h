@@ -55,6 +55,10 @@ public:
     forms::SimpleHtml& pagerBar;   // 简单超文本框1
     forms::QTip& balloon;          // 气球提示框1
 
+    // Set after 新增 stored rows: the parts and partners lists show only the rows above this ID
+    // (those just added) until the operator searches again.
+    std::string newerThanId;
+
     void onPickerFormCreated();
     void onPickerFormResized();
     void onPickerFormDestroyed();
@@ -75,6 +79,8 @@ public:
 private:
     void setupColumns(const std::vector<int>& widths, const std::vector<std::string>& captions);
     void restoreCategory(const std::string& key);
+    // After an editor opened by 新增 closed: the rows it stored listed, the newest one focused.
+    void listAddedRows(const std::string& table, const std::string& newestBefore);
 };
 
 // Opens the picker modally in the mode; returns when it has closed.

@@ -179,6 +179,8 @@ void searchPickerList(PickerForm& form, int page)
     in.storeId = currentStoreId;
 
     const PickerMode mode = pickerModeOf(form.tag);
+    if (!form.newerThanId.empty() && (mode == PickerMode::Parts || mode == PickerMode::Partners))
+        in.filter += (mode == PickerMode::Parts ? " and pjsj.ID > " : " and khsj.ID > ") + form.newerThanId;
     in.allStores = !partnersHeldToOwnStore();
     // The stock shown is that of the warehouses the operator may see.
     if (mode == PickerMode::Parts && (in.extraColumn == "库存数量" || in.extraColumn == "旧件库存"))

@@ -348,6 +348,60 @@ TEST_F(PickerWindow, NewOpensTheEditorOfTheModeThroughTheRegistry)
     EXPECT_EQ(0u, messageCount());
 }
 
+// What the editor opened by 新增 stored is listed at once, whatever the search held, and focused
+// for 选择; the next search lists by the search box again. An editor that stored nothing leaves
+// the list as it was.
+TEST_F(PickerWindow, WhatNewStoredIsListedAtOnceAndFocused)
+{
+    run("insert into khsj (ID, BH, MC, XS, LBBM) values (20, 'DW20', '老客户', '假', '')");
+    run("insert into fwxm (ID, BH, MC, JE, XS) values (8, 'F8', '清洗费', 20, '假')");
+    struct Case {
+        const char* mode;
+        const char* editor;
+        const char* stored;  // what the editor stores; "" for nothing
+        int nameColumn;
+        std::vector<std::string> listed;  // the paged lists show the new rows alone, the short ones all
+        int focused;
+    };
+    const std::vector<Case> cases{
+        {"khsj", "PartnerEditForm",
+         "insert into khsj (ID, BH, MC, XS, LBBM) values (41, 'DW41', '新开的维修点', '假', '')", 2, {"新开的维修点"}, 1},
+        {"pjsj", "PartEditForm",
+         "insert into pjsj (ID, BH, PJCB, MC, XH, XSJ, PJFL, PPID, LBBM, XS) values "
+         "(14, 'A-9', 'Z9', '显示屏', 'LCD-1', 300, '1', '7', '00000003', '假')",
+         3, {"显示屏"}, 1},
+        {"fwxm", "ServiceItemEditForm", "insert into fwxm (ID, BH, MC, JE, XS) values (9, 'F9', '上门费', 30, '假')", 2,
+         {"清洗费", "上门费"}, 2},
+        {"khsj", "PartnerEditForm", "", 2, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.stored);
+        registerWindow(c.editor, [this, &c](const WindowRequest&) {
+            if (*c.stored) run(c.stored);
+            return std::make_unique<forms::Window>(c.editor, 300, 200, "编辑");
+        });
+        auto form = open(c.mode);
+        typeSearch(*form, "没有这一条");
+        ASSERT_EQ(1, form->grid.rowCount()) << "the search lists nothing";
+        form->toolbar.clickButton(2);
+        forms::pumpEvents();
+        EXPECT_EQ(c.listed, column(*form, c.nameColumn));
+        if (!c.listed.empty()) {
+            EXPECT_EQ(c.focused, form->grid.focusRow());
+            EXPECT_EQ(kPickerSearchHint, form->searchBox.text());
+            // 搜索 lists by the box again: everything, the new row among the rest.
+            form->searchButton.click();
+            const std::vector<std::string> all = column(*form, c.nameColumn);
+            EXPECT_GT(all.size(), 1u);
+            EXPECT_EQ("", form->newerThanId);
+            EXPECT_NE(all.end(), std::find(all.begin(), all.end(), c.listed.back()));
+        }
+        form->close();
+        registerWindow(c.editor, {});
+    }
+    EXPECT_EQ(0u, messageCount()) << lastMessage();
+}
+
 TEST_F(PickerWindow, ANewPartnerStartsInTheCategoryThePickerLists)
 {
     run("insert into khlbsj (ID, MC, XMBH, FXMBH, PX) values (3, '客户', '3', '-1', 1), (12, '厂家', '12', '-1', 2)");

@@ -172,8 +172,9 @@ TEST_F(StoreDispatch, TwoOrdersDispatchedInOneBatchLeaveTheGrid)
     ASSERT_EQ("北'山店", f.树型框1.itemCaption(2));
     testsupport::answerMessage("是");
     press(f.超级按钮1确定);
-    EXPECT_EQ((std::vector<std::string>{"确定要派单到门店：北'山店 吗？"}), shownTexts());
+    EXPECT_EQ((std::vector<std::string>{"确定要派单到门店：北'山店 吗？", "已派单到门店：北'山店，共 2 张工单。"}), shownTexts());
     EXPECT_EQ((std::vector<std::string>{"22"}), ids(f));
+    EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("共[1]条记录")) << f.简单超文本框1.content();
     EXPECT_EQ("21|5|2024-03-05 10:30||0000-00-00|2\n22|||||2\n23|5|2024-03-05 10:30||0000-00-00|2",
               db("select ID, PDBMID, PDRQ, JDYID, JDRQ, MDID from wxsj where ID in (21, 22, 23) order by ID"));
     EXPECT_EQ("21|2024-03-05 10:30|按小时{1}|【派单到】北'山店|2024-03-05 10:30|派单|\n"
@@ -220,7 +221,7 @@ TEST_F(StoreDispatch, OrdersChangedElsewhereSinceListedAreLeftOutAndNamedTheOthe
         press(f.超级按钮1确定);
         const bool leftOut = std::string(c.second) != "待修|0|5|";
         if (leftOut) {
-            EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：WX-022", lastMessage());
+            EXPECT_EQ("已派单到门店：北山店，共 1 张工单。\r\n\r\n以下单据已被其他工作站修改或删除，请刷新后重试：WX-022", lastMessage());
             EXPECT_EQ((std::vector<std::string>{"22"}), ids(f)) << "the row left out stays";
         } else {
             EXPECT_EQ((std::vector<std::string>{}), ids(f));
@@ -230,6 +231,42 @@ TEST_F(StoreDispatch, OrdersChangedElsewhereSinceListedAreLeftOutAndNamedTheOthe
         EXPECT_EQ(leftOut ? "21" : "21\n22", db("select DJID from tctx where KID = '派单' order by DJID"));
         form.reset();
     }
+}
+
+// The dispatch tells its outcome and the pager bar follows the rows that left: a list it emptied
+// counts none, and a page it emptied shows the orders of the page before it.
+TEST_F(StoreDispatch, TheOutcomeIsToldAndThePagerFollows)
+{
+    auto& f = openDispatch();
+    search(f, "", false);
+    ASSERT_EQ((std::vector<std::string>{"21", "22"}), ids(f));
+    ASSERT_NE(std::string::npos, f.简单超文本框1.content().find("共[2]条记录"));
+    tick(f.高级表格1, 1);
+    tick(f.高级表格1, 2);
+    chooseStore(f, 1);
+    platform::clearShownMessages();
+    testsupport::answerMessage("是");
+    press(f.超级按钮1确定);
+    EXPECT_EQ("已派单到门店：城西店，共 2 张工单。", lastMessage());
+    EXPECT_EQ(1, f.高级表格1.rowCount());
+    EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("共[0]条记录")) << f.简单超文本框1.content();
+    EXPECT_EQ("2", db("select count(*) from wxsj where ID in (21, 22) and PDBMID = '3'"));
+
+    std::string values;
+    for (int i = 0; i < 130; ++i)
+        values += (values.empty() ? "" : ",") + std::string("(") + std::to_string(100 + i) + ", '1', '张', '待修', '0', '')";
+    run("insert into wxsj (ID, KID, KHXM, HHZT, SH, PDBMID) values " + values);
+    search(f, "", false);
+    f.onStoreDispatchPageLink("page:2");
+    ASSERT_EQ(31, f.高级表格1.rowCount());
+    for (int r = 1; r < f.高级表格1.rowCount(); ++r) tick(f.高级表格1, r);
+    platform::clearShownMessages();
+    testsupport::answerMessage("是");
+    press(f.超级按钮1确定);
+    EXPECT_EQ("已派单到门店：城西店，共 30 张工单。", lastMessage());
+    EXPECT_EQ(101, f.高级表格1.rowCount()) << "the page before, whole";
+    EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("共[100]条记录")) << f.简单超文本框1.content();
+    EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("当前第[1]页")) << f.简单超文本框1.content();
 }
 
 TEST_F(StoreDispatch, AFailingBatchKeepsRowsAndTicks)

@@ -377,10 +377,14 @@ TEST_F(BatchWindows, BatchDeleteSkipsBlockedOrdersAndLogsEachDeleted)
     writeElsewhere("update wxsj set SHYG='王五', SH='3' where ID=13");
     platform::clearShownMessages();
     testsupport::answerMessage("是");
+    const std::string before = f.简单超文本框1.content();
+    ASSERT_NE(std::string::npos, before.find("共[5]条记录")) << before;
     chooseGridMenu(f.高级表格_上, "删除");
-    ASSERT_EQ(1u, platform::shownMessages().size()) << "the question only";
+    ASSERT_EQ(2u, platform::shownMessages().size()) << "the question and the outcome";
     EXPECT_EQ("是否确认删除数据？\r\n\r\n有配件信息或已审核单据将不能删除！", platform::shownMessages()[0].text);
+    EXPECT_EQ("已删除 2 张工单。\r\n另有 3 张有配件信息或已审核，未删除。", platform::shownMessages()[1].text);
     EXPECT_EQ((std::vector<std::string>{"12", "13", "17"}), listed(f.高级表格_上));
+    EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("共[3]条记录")) << "the pager follows";
     EXPECT_EQ("12\n13\n17", sqliteTool("select ID from wxsj where ID in (11,12,13,17) order by ID"));
     EXPECT_EQ("0|0|1", sqliteTool("select (select count(*) from wxyg where DJID='11'), (select count(*) from tctx where DJID='11'),"
                                   " (select count(*) from tctx where DJID='12')"));
