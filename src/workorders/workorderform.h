@@ -5,6 +5,7 @@
 // workorderform.cpp (controls), workorderform_setup.cpp (the created event) and
 // workorderform_layout.cpp (placing the controls at the window's size).
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/writeguard.h"
@@ -246,7 +247,9 @@ public:
     void fillApplianceParameters(const std::string& categoryId);
     // The header's empty brand and category take the model's.
     void fillBrandAndCategoryFromModel(const std::string& modelId);
-    // The send-time box: no key goes through while order dates are fixed (option 9997_05).
+    // The send-time box: no key goes through while order dates are fixed (option 9997_05), read
+    // from the database at the first key after the box is entered, not at every key: a key never
+    // waits for another workstation's write.
     int onSendTimeKey(int keyCode);
     // Today's date, or date and time, into a date field of the header; the completion date.
     void onHeaderEditorDoubleClick();
@@ -286,6 +289,8 @@ private:
     std::string orderStaffFilter(const FieldPanel& panel) const;
     void openStaffList();
     std::unique_ptr<EditPauseTimer> editPause_;
+    // Option 9997_05 as the send-time box read it since it was entered; nothing until its first key.
+    std::optional<bool> sendTimeDatesFixed_;
     void showStoredOrderRows();
     void buildWorkOrderToolbars();
     void setupWorkOrderGrids();
