@@ -10,6 +10,7 @@ The shop file is never changed: the run works on a copy."""
 import os
 import shutil
 import sqlite3
+import subprocess
 import sys
 import time
 
@@ -103,8 +104,8 @@ def main():
         pinger = Pinger(d.x.display, d.main.wid, 0.05, silence=0.05)
         cpu = cpu_seconds(d.program.pid)
         profile = None
+        # BIGCOUNTER_PERF=<file>: perf records the program's typing there.
         if os.environ.get("BIGCOUNTER_PERF"):
-            import subprocess
             profile = subprocess.Popen(["perf", "record", "-g", "-o", os.environ["BIGCOUNTER_PERF"], "-p", str(d.program.pid)],
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         t = time.monotonic()
