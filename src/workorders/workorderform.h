@@ -5,9 +5,9 @@
 // workorderform.cpp (controls), workorderform_setup.cpp (the created event) and
 // workorderform_layout.cpp (placing the controls at the window's size).
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "common/dialogs/datesegment.h"
 #include "data/writeguard.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/commondlg.h"
@@ -289,8 +289,7 @@ private:
     std::string orderStaffFilter(const FieldPanel& panel) const;
     void openStaffList();
     std::unique_ptr<EditPauseTimer> editPause_;
-    // Option 9997_05 as the send-time box read it since it was entered; nothing until its first key.
-    std::optional<bool> sendTimeDatesFixed_;
+    FixedDatesOption sendTimeDates_;
     void showStoredOrderRows();
     void buildWorkOrderToolbars();
     void setupWorkOrderGrids();

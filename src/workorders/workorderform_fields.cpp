@@ -118,10 +118,7 @@ void WorkOrderForm::fillBrandAndCategoryFromModel(const std::string& modelId)
 
 int WorkOrderForm::onSendTimeKey(int keyCode)
 {
-    // Read anew each time the box is entered, so that a change in the settings counts from the
-    // next visit; once a visit, so that typing costs no read of the file at each key.
-    if (!sendTimeDatesFixed_) sendTimeDatesFixed_ = genericTables.lookupValue("sysinfo", "SZ", "BH = '9997_05'") == "真";
-    if (*sendTimeDatesFixed_) return 0;
+    if (sendTimeDates_.fixed()) return 0;
     return selectDateTimeSegment(发件时间编辑框, keyCode) ? 1 : 0;
 }
 

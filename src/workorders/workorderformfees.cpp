@@ -188,6 +188,6 @@ void WorkOrderForm::onSendTimeBoxDoubleClicked() { 发件时间编辑框.setText
 
 void WorkOrderForm::onSendTimeBoxLostFocus()
 {
-    sendTimeDatesFixed_.reset();
+    sendTimeDates_.boxLeft();
     applyDateStateRule("FJRQ", 发件时间编辑框.text());
 }
