@@ -7,7 +7,6 @@
 #include "common/dialogs/datesegment.h"
 #include "common/fieldpanel/fieldpanel.h"
 #include "common/picker/fieldpicker.h"
-#include "data/generictables.h"
 #include "data/systemsettings.h"
 #include "documents/customerfill.h"
 #include "workorders/fieldcascades.h"
