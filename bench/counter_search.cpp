@@ -1,7 +1,8 @@
-// What the counter feels on a big shop: the repair list searched by a fragment of a phone number
-// and of a customer's name, each page and count against the same list looked up by the whole value
-// through an ordinary index (made on the benchmark's copy only), and a page turn of the list, the
-// data layer's page with the count kept, against the page statement alone. Prints the time the
+// What the counter feels on a big shop: the repair list searched by a fragment of a phone number,
+// a fixed-line number typed whole with its dash, and a fragment of a customer's name, each page and
+// count against the same list looked up by the whole value through an ordinary index (made on the
+// benchmark's copy only), and a page turn of the list, the data layer's page with the count kept,
+// against the page statement alone. Prints the time the
 // substring index took to add to the older file when this run added it. Then the list over four
 // date ranges, every state ticked, against plain statements through the best index.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 for the big shop).
@@ -83,12 +84,12 @@ struct Figure {
 std::vector<Figure> figures;
 
 // The statement with each LIKE of the fragment put as an equality with the whole value; the phone
-// field's two columns as the mobile number's alone.
-std::string wholeValue(std::string sql, const std::string& fragment, const std::string& whole)
+// field's two columns as the one column that holds the number.
+std::string wholeValue(std::string sql, const std::string& fragment, const std::string& whole, const std::string& phoneColumn)
 {
     const std::string like = " like " + likeContaining(fragment);
     const std::string phones = "(GDDH" + like + " or YDDH" + like + ")";
-    if (std::size_t at = sql.find(phones); at != std::string::npos) sql.replace(at, phones.size(), "(YDDH = '" + whole + "')");
+    if (std::size_t at = sql.find(phones); at != std::string::npos) sql.replace(at, phones.size(), "(" + phoneColumn + " = '" + whole + "')");
     for (std::size_t at; (at = sql.find(like)) != std::string::npos;) sql.replace(at, like.size(), " = '" + whole + "'");
     return sql;
 }
@@ -96,14 +97,14 @@ std::string wholeValue(std::string sql, const std::string& fragment, const std::
 // The searched list's first page and count: through the substring index, and looked up by the whole
 // value through the ordinary indexes; the scan's count (the index put out of service) checks the first.
 void addSearchFigure(const std::string& key, const std::string& name, const orderlists::OrderListConditions& c,
-                     const std::string& fragment, const std::string& whole)
+                     const std::string& fragment, const std::string& whole, const std::string& phoneColumn = "YDDH")
 {
     searchindex::setAvailableForTesting(false);
     ListRead scan = listRead(c, 0);
     const long long found = dbConnection.countRows(scan.count);
     ListRead reference = scan;
-    reference.page.setSql(wholeValue(scan.page.getSql(), fragment, whole));
-    reference.count = wholeValue(scan.count, fragment, whole);
+    reference.page.setSql(wholeValue(scan.page.getSql(), fragment, whole, phoneColumn));
+    reference.count = wholeValue(scan.count, fragment, whole, phoneColumn);
     const long long wholeFound = dbConnection.countRows(reference.count);
     searchindex::setAvailableForTesting(true);
     std::printf("%s: fragment %s finds %lld orders (the whole value %lld)\n", key.c_str(), platform::gbkToUtf8(fragment).c_str(), found,
@@ -268,9 +269,14 @@ int main(int argc, char** argv)
 
     // A customer of the shop: his mobile number and name, and a fragment of each.
     const long partner = std::max(2000L, orders / 10) * 3 / 7;
-    const RecordRow customer = dbConnection.queryFirst("select YDDH, KHXM from wxsj where KID = '1' and DWID = '" + std::to_string(partner) + "'");
-    const std::string phone = customer.get("YDDH"), name = customer.get("KHXM");
+    const RecordRow customer =
+        dbConnection.queryFirst("select YDDH, KHXM, GDDH from wxsj where KID = '1' and DWID = '" + std::to_string(partner) + "'");
+    const std::string phone = customer.get("YDDH"), name = customer.get("KHXM"), fixedLine = customer.get("GDDH");
     addSearchFigure("PhoneFragment", "phone fragment / whole number, indexed", searched("GDDH", phone.substr(4, 6)), phone.substr(4, 6), phone);
+    // A fixed-line number typed whole, area code and dash with it: its first characters are those of
+    // nearly every number of the shop.
+    addSearchFigure("PhoneWhole", "phone typed whole with its dash / whole number, indexed", searched("GDDH", fixedLine), fixedLine,
+                    fixedLine, "GDDH");
     addSearchFigure("NameFragment", "name fragment / whole name, indexed", searched("DWID", name.substr(2)), name.substr(2), name);
 
     // Page 10 of the whole repair list, its count kept from the first page.

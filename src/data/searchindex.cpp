@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -47,6 +48,8 @@ constexpr long long kNotesInBackgroundStep = 500;
 constexpr int kBackgroundLockWaitMs = 300;
 constexpr auto kBackgroundRetryAfter = std::chrono::milliseconds(500);
 constexpr int kBackgroundTries = 20;
+// Key-long stretches of a long fragment that a search looks up at most.
+constexpr std::size_t kStretchesAtMost = 16;
 // Noted orders the background holds in memory for the searches at most (some 40 MB), and how many
 // of them a search puts in its statement at most.
 constexpr long long kNotedHeldAtMost = 200000;
@@ -239,6 +242,10 @@ struct KeptLook {
     sqlite3* db = nullptr;
     sqlite3_stmt* ends = nullptr;
     sqlite3_stmt* schema = nullptr;
+    // The counts of a long fragment's stretches (rarestStretches), by the number of keys counted. Of
+    // plain pointers, so that it stays trivially destructible: a close late at the program's end
+    // still finds it.
+    std::array<sqlite3_stmt*, kStretchesAtMost * std::size(kColumns) + 1> stretchCounts{};
 };
 KeptLook keptLook;
 
@@ -246,6 +253,7 @@ void forgetKeptLook()
 {
     sqlite3_finalize(keptLook.ends);
     sqlite3_finalize(keptLook.schema);
+    for (sqlite3_stmt* st : keptLook.stretchCounts) sqlite3_finalize(st);
     keptLook = {};
 }
 
@@ -616,6 +624,77 @@ std::string notedCandidates(const std::string& tags, const std::string& fragment
     return notesSince(held->schemaVersion(), held->lastNote(), *ids);
 }
 
+// The fragment's stretches of kKeyCharacters characters, from each character on that has as many
+// after it (of a long text pasted, some spread over it, the first and the last among them); none
+// when the fragment is no longer than a key.
+std::vector<std::string> keyStretches(const std::string& fragment)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < fragment.size(); at += platform::gbkCharLength(fragment, at)) starts.push_back(at);
+    starts.push_back(fragment.size());
+    const std::size_t characters = starts.size() - 1;
+    std::vector<std::string> stretches;
+    if (characters <= kKeyCharacters) return stretches;
+    const std::size_t last = characters - kKeyCharacters, count = std::min(last + 1, kStretchesAtMost);
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::size_t i = count == 1 ? 0 : n * last / (count - 1);
+        stretches.push_back(fragment.substr(starts[i], starts[i + kKeyCharacters] - starts[i]));
+    }
+    return stretches;
+}
+
+// For each tag, the stretch with the fewest orders in the index, counted no further than a few
+// dozen each in one read of the file (a common stretch is common enough at that). Where the file
+// cannot be read now (another workstation's lock), the last: a phone number's own digits stand at
+// its end.
+std::vector<std::size_t> rarestStretches(const std::string& tags, const std::vector<std::string>& stretches)
+{
+    constexpr int kCountedAtMost = 32;
+    std::vector<std::size_t> rarest(tags.size(), stretches.size() - 1);
+    const std::size_t counted = tags.size() * stretches.size();
+    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+    sqlite3* db = programDatabase.handle();
+    if (!db) return rarest;
+    const NoLockWait quick;
+    if (keptLook.db != db) {
+        forgetKeptLook();
+        keptLook.db = db;
+    }
+    sqlite3_stmt*& st = keptLook.stretchCounts[counted];
+    if (!st) {
+        std::string sql = "select ";
+        for (std::size_t i = 0; i < counted; ++i)
+            sql += std::string(i ? "," : "") + "(select count(*) from (select 1 from main.wxsj_substrings where S = ?" +
+                   std::to_string(i + 1) + " limit " + std::to_string(kCountedAtMost) + "))";
+        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            st = nullptr;
+            return rarest;
+        }
+    }
+    std::vector<std::string> keys;
+    for (char tag : tags)
+        for (const std::string& s : stretches) keys.push_back(std::string(1, tag) + s);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        sqlite3_bind_text(st, static_cast<int>(i + 1), keys[i].data(), static_cast<int>(keys[i].size()), SQLITE_STATIC);
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        for (std::size_t t = 0; t < tags.size(); ++t) {
+            long long fewest = kCountedAtMost + 1;
+            // From the last back: of equal counts the later stretch leads.
+            for (std::size_t s = stretches.size(); s-- > 0;) {
+                const long long n = sqlite3_column_int64(st, static_cast<int>(t * stretches.size() + s));
+                if (n < fewest) {
+                    fewest = n;
+                    rarest[t] = s;
+                }
+            }
+        }
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rarest;
+}
+
 }  // namespace
 
 std::string candidates(const std::vector<std::string>& columns, const std::string& fragment)
@@ -640,20 +719,38 @@ std::string candidateIds(const std::vector<std::string>& columns, const std::str
         if (++characters <= kKeyCharacters) keyEnd = at + step;
     }
     if (characters < kShortestFragment) return readsTheOrders();
-    const std::string key = platform::upperAsciiGbk(fragment.substr(0, keyEnd));
-    std::string ranges, tags;
+    std::string tags;
     for (const std::string& c : columns) {
         if (!isIndexedColumn(c)) return readsTheOrders();
         const std::string upper = platform::upperAsciiGbk(c);
-        char tag = 0;
         for (const IndexedColumn& ic : kColumns)
-            if (upper == ic.name) tag = ic.tag;
-        tags += tag;
-        // Every key that begins with the fragment's: up to the same text followed by a byte no GBK text holds.
-        const std::string low = std::string(1, tag) + key;
-        // Qualified, so that a count sees that they name no column of a table the list joins.
-        ranges += (ranges.empty() ? "" : " union all ") + std::string("select k.ID from wxsj_substrings k where k.S >= ") + quoteSql(low) +
-                  " and k.S < cast(x'" + hexOf(low) + "FF' as text)";
+            if (upper == ic.name) tags += ic.tag;
+    }
+    const std::vector<std::string> stretches = keyStretches(platform::upperAsciiGbk(fragment));
+    std::string ranges;
+    if (stretches.empty()) {
+        const std::string key = platform::upperAsciiGbk(fragment.substr(0, keyEnd));
+        for (char tag : tags) {
+            // Every key that begins with the fragment's: up to the same text followed by a byte no GBK text holds.
+            const std::string low = std::string(1, tag) + key;
+            // Qualified, so that a count sees that they name no column of a table the list joins.
+            ranges += (ranges.empty() ? "" : " union all ") + std::string("select k.ID from wxsj_substrings k where k.S >= ") +
+                      quoteSql(low) + " and k.S < cast(x'" + hexOf(low) + "FF' as text)";
+        }
+    } else {
+        // Longer than a key: each of its key-long stretches is a whole key of every order that holds
+        // it. The rarest leads (a whole fixed-line number's first stretch, its area code, is a key of
+        // nearly every order); the first and the last are looked up for each of its orders, so that
+        // the candidates are the orders holding both ends. Always the three, so that the statement
+        // keeps one shape whichever leads.
+        const std::vector<std::size_t> leads = rarestStretches(tags, stretches);
+        for (std::size_t t = 0; t < tags.size(); ++t) {
+            auto key = [&](std::size_t s) { return quoteSql(std::string(1, tags[t]) + stretches[s]); };
+            ranges += (ranges.empty() ? "" : " union all ") + std::string("select k.ID from wxsj_substrings k where k.S = ") + key(leads[t]) +
+                      " and exists (select 1 from wxsj_substrings k1 where k1.S = " + key(0) +
+                      " and k1.ID = k.ID) and exists (select 1 from wxsj_substrings k2 where k2.S = " + key(stretches.size() - 1) +
+                      " and k2.ID = k.ID)";
+        }
     }
     return ranges + notedCandidates(tags, fragment);
 }

@@ -128,6 +128,7 @@ BatchOperationsForm::BatchOperationsForm()
     派工时间编辑框.readAsDate("派工日期", true, false);
     派工时间编辑框.on(forms::ev::DoubleClick, [this](const forms::Event&) { onDispatchTimeDoubleClick(); return 0; });
     派工时间编辑框.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onDispatchTimeKeyDown(e.a) ? 1 : 0; });
+    派工时间编辑框.on(forms::ev::LostFocus, [this](const forms::Event&) { return dispatchTimeDates_.boxLeft(), 0; });
     高级表格_上.on(forms::ev::CellClicked, [this](const forms::Event& e) { onBatchGridHeaderClick(e.a, e.b); return 0; });
     高级表格_上.on(forms::ev::RightButtonDown, [this](const forms::Event&) { onBatchGridRightClick(); return 0; });
     打印组合框.on(forms::ev::SelectionChanged, [this](const forms::Event&) { onBatchTemplateChanged(); return 0; });
@@ -289,7 +290,7 @@ void BatchOperationsForm::onDispatchTimeDoubleClick() { 派工时间编辑框.se
 
 bool BatchOperationsForm::onDispatchTimeKeyDown(int keyCode)
 {
-    if (genericTables.lookupValue("sysinfo", "SZ", std::string_view("BH = '9997_05'")) == "真") return false;
+    if (dispatchTimeDates_.fixed()) return false;
     return selectDateTimeSegment(派工时间编辑框, keyCode);
 }
 

@@ -2,6 +2,7 @@
 // The batch windows of the order lists: BatchOperationsForm ("批量操作": search open repair
 // orders, assign them one repairer, print them through one template, delete them) and
 // BatchAuditForm ("批量审核": audit completed orders together). Their work is in batchwork.
+#include "common/dialogs/datesegment.h"
 #include "data/paging.h"
 #include "data/record.h"
 #include "documents/kindrules.h"
@@ -88,6 +89,7 @@ private:
     std::map<std::string, RecordRow> listedOrders_;
     // The page on show, whose count follows the orders a delete takes away.
     Pager batchOrderPager_;
+    FixedDatesOption dispatchTimeDates_;
 };
 
 class BatchAuditForm : public forms::Window {

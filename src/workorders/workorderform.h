@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/dialogs/datesegment.h"
 #include "data/writeguard.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/commondlg.h"
@@ -246,7 +247,9 @@ public:
     void fillApplianceParameters(const std::string& categoryId);
     // The header's empty brand and category take the model's.
     void fillBrandAndCategoryFromModel(const std::string& modelId);
-    // The send-time box: no key goes through while order dates are fixed (option 9997_05).
+    // The send-time box: no key goes through while order dates are fixed (option 9997_05), read
+    // from the database at the first key after the box is entered, not at every key: a key never
+    // waits for another workstation's write.
     int onSendTimeKey(int keyCode);
     // Today's date, or date and time, into a date field of the header; the completion date.
     void onHeaderEditorDoubleClick();
@@ -286,6 +289,7 @@ private:
     std::string orderStaffFilter(const FieldPanel& panel) const;
     void openStaffList();
     std::unique_ptr<EditPauseTimer> editPause_;
+    FixedDatesOption sendTimeDates_;
     void showStoredOrderRows();
     void buildWorkOrderToolbars();
     void setupWorkOrderGrids();

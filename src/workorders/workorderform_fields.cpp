@@ -7,7 +7,6 @@
 #include "common/dialogs/datesegment.h"
 #include "common/fieldpanel/fieldpanel.h"
 #include "common/picker/fieldpicker.h"
-#include "data/generictables.h"
 #include "data/systemsettings.h"
 #include "documents/customerfill.h"
 #include "workorders/fieldcascades.h"
@@ -118,8 +117,7 @@ void WorkOrderForm::fillBrandAndCategoryFromModel(const std::string& modelId)
 
 int WorkOrderForm::onSendTimeKey(int keyCode)
 {
-    // Read at every key, so that a change in the settings counts at once.
-    if (genericTables.lookupValue("sysinfo", "SZ", "BH = '9997_05'") == "真") return 0;
+    if (sendTimeDates_.fixed()) return 0;
     return selectDateTimeSegment(发件时间编辑框, keyCode) ? 1 : 0;
 }
 

@@ -186,4 +186,8 @@ void WorkOrderForm::showTypedLengthTip(FieldPanel& panel)
 
 void WorkOrderForm::onSendTimeBoxDoubleClicked() { 发件时间编辑框.setText(formatDate(lastCurrentTime, 2)); }
 
-void WorkOrderForm::onSendTimeBoxLostFocus() { applyDateStateRule("FJRQ", 发件时间编辑框.text()); }
+void WorkOrderForm::onSendTimeBoxLostFocus()
+{
+    sendTimeDates_.boxLeft();
+    applyDateStateRule("FJRQ", 发件时间编辑框.text());
+}

@@ -34,7 +34,7 @@ def wait_for(what, probe, timeout=20.0, interval=0.1):
         time.sleep(interval)
 
 
-def ping_loop(display, wid, interval, pending, ready, stop, results):
+def ping_loop(display, wid, interval, pending, silence, ready, stop, results):
     """Pinger's process: pings until stop is set, then sends (longest, at, silences) on results."""
     x = XConnection(display)
     longest, at, silences = 0.0, 0.0, []
@@ -47,7 +47,7 @@ def ping_loop(display, wid, interval, pending, ready, stop, results):
             x.ping(wid, 60)
             pending.value = 0.0
             took = time.monotonic() - t
-            if took > 0.1:
+            if took > silence:
                 silences.append((t, took))
             if took > longest:
                 longest, at = took, t
@@ -75,13 +75,13 @@ class Pinger:
     while it runs (the driver's own work, a screenshot, never delays the reading of an answer): the
     longest wait for an answer, and when it began (seconds after the start). While a ping waits,
     pending is when it was sent (time.monotonic, else None); after stop, silences holds (sent, took)
-    of each wait over 0.1 s."""
+    of each wait over silence seconds."""
 
-    def __init__(self, display, wid, interval):
+    def __init__(self, display, wid, interval, silence=0.1):
         self.longest, self.at, self.silences = 0.0, 0.0, []
         self._pending = multiprocessing.get_context("spawn").Value("d", 0.0, lock=False)
         # Measures from its first answer on: what the caller does next is pinged throughout.
-        self.process, self._stop, self._results = beside(ping_loop, display, wid, interval, self._pending)
+        self.process, self._stop, self._results = beside(ping_loop, display, wid, interval, self._pending, silence)
         self.began = time.monotonic()
 
     @property

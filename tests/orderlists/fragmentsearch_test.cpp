@@ -142,6 +142,48 @@ TEST_F(FragmentSearch, FindsWhatTheScanFindsAtEveryPlaceOfTheText)
     });
 }
 
+// A phone typed whole shares its first eight characters, the area code and the exchange, with most
+// of the shop: the candidates are the orders holding its rarest stretch and both its ends, a few,
+// not every order of the area. A name's common beginning is passed over the same way.
+TEST_F(FragmentSearch, AWholeNumberOrLongNameIsPickedByItsRarestStretch)
+{
+    run("insert into wxsj (ID, KID, ZH, KHXM, GDDH, YDDH) with recursive n(v) as (select 100 union all select v + 1 from n "
+        "where v < 159) select v, '1', '', '华信家电维修部' || v, '0571-800' || printf('%05d', v * 7), '1390571' || v from n");
+    run("insert into wxsj (ID, KID, ZH, KHXM, GDDH, YDDH) values (200, '1', '', '孙八', '0571-80035108', ''),"
+        "(201, '1', '1', '孙八', '0571-80035108', ''), (202, '1', '', '周九', '13900000000', '0571-80035108'),"
+        "(203, '1', '', '吴十', '057180035108', '')");
+    // Caught up: the candidates counted are the index's, none of them merely noted.
+    searchindex::catchUp();
+    searchindex::waitForBackgroundCatchUp();
+    ASSERT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings_changed"));
+    const struct {
+        const char *key, *text;
+        std::vector<std::string> ids;
+        long long candidatesAtMost;
+    } cases[] = {
+        {"GDDH", "0571-80035108", {"202", "200"}, 4},
+        {"GDDH", "057180035108", {"203"}, 2},
+        {"GDDH", "0571 80035108", {}, 0},
+        {"GDDH", "80035108", {"203", "202", "200"}, 4},
+        {"GDDH", "0571-80000700", {"100"}, 2},
+        {"GDDH", "0571-800007001", {}, 0},
+        {"DWID", "华信家电维修部123", {"123"}, 1},
+    };
+    for (const auto& k : cases) {
+        const OrderListConditions c = searched(k.key, k.text);
+        const Found byIndex = list(c);
+        EXPECT_EQ(scanned(c), byIndex) << k.text;
+        EXPECT_EQ(k.ids, byIndex.ids) << k.text;
+        EXPECT_TRUE(usesIndex(c)) << k.text;
+        EXPECT_EQ(byIndex, windowRead(c, 0)) << k.text;
+        const std::vector<std::string> columns = std::string(k.key) == "GDDH" ? std::vector<std::string>{"GDDH", "YDDH"}
+                                                                             : std::vector<std::string>{"KHXM"};
+        const long long candidates =
+            std::stoll(dbConnection.queryFirst("select count(*) as n from (" + searchindex::candidateIds(columns, k.text) + ")").get("n"));
+        EXPECT_GE(k.candidatesAtMost, candidates) << k.text;
+    }
+}
+
 TEST_F(FragmentSearch, TheSearchBoxOverSeveralColumnsFindsWhatTheScanFinds)
 {
     OrderListConditions c;

@@ -1,6 +1,7 @@
 #include "common/dialogs/datesegment.h"
 
 #include "common/dates.h"
+#include "data/generictables.h"
 #include "platform/forms/app.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/keys.h"
@@ -101,4 +102,10 @@ void showDateShape(forms::EditBox& editBox, bool shows)
         // the one digit the caret's place has room for (2026 over 2024-03-01 left 2024-03-01).
         widget->setProperty(forms::kPastesWhole, shows);
     }
+}
+
+bool FixedDatesOption::fixed()
+{
+    if (read_ < 0) read_ = genericTables.lookupValue("sysinfo", "SZ", "BH = '9997_05'") == "真" ? 1 : 0;
+    return read_ == 1;
 }

@@ -14,3 +14,15 @@ bool selectDateTimeSegment(forms::EditBox& editBox, int keyCode);
 // replace that part, whatever the window's own key handling does.
 void typeOverDateShape(forms::EditBox& editBox);
 void showDateShape(forms::EditBox& editBox, bool shows);
+
+// Option 9997_05 (order dates may not be typed) as a date box reads it: from the file at the
+// first key after the box was entered, then kept until it is left, so that a change in the
+// settings counts from the next visit and no key waits for another workstation's write.
+class FixedDatesOption {
+public:
+    bool fixed();
+    void boxLeft() { read_ = -1; }
+
+private:
+    int read_ = -1;  // -1 not read this visit, else 0 or 1
+};

@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QWidget>
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -292,8 +293,15 @@ TEST_F(BatchWindows, LockedTimeBoxTakesNoKeysButDoubleClickResets)
     EXPECT_EQ("2024-03-05 10:30", f.派工时间编辑框.text());
     f.派工时间编辑框.setText("2024-01-01 08:00");
     f.派工时间编辑框.setFocus();
-    testsupport::type(f.派工时间编辑框.widget(), "9");
+    // The option is read at the first key of the visit, not at each: no key waits for the file.
+    int statements = 0;
+    sqlite3_trace_v2(
+        programDatabase.handle(), SQLITE_TRACE_STMT, [](unsigned, void* n, void*, void*) { return ++*static_cast<int*>(n), 0; },
+        &statements);
+    testsupport::type(f.派工时间编辑框.widget(), "9999");
     forms::pumpEvents();
+    sqlite3_trace_v2(programDatabase.handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(1, statements);
     EXPECT_EQ("2024-01-01 08:00", f.派工时间编辑框.text());
     testsupport::doubleClick(f.派工时间编辑框.widget());
     forms::pumpEvents();

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -336,22 +337,76 @@ TEST_F(WorkOrderFields, FixedOrderDatesSwallowKeysButTheAppointmentAndPurchaseDa
     });
 }
 
-TEST_F(WorkOrderFields, TheSendTimeBoxReadsTheDateOptionAtEveryKey)
+// The statements the program's connection runs while one lives.
+class StatementCount {
+public:
+    StatementCount()
+    {
+        sqlite3_trace_v2(programDatabase.handle(), SQLITE_TRACE_STMT, [](unsigned, void* self, void* st, void*) {
+            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
+            static_cast<StatementCount*>(self)->seen.push_back(sql ? sql : "");
+            return 0;
+        }, this);
+    }
+    ~StatementCount() { sqlite3_trace_v2(programDatabase.handle(), 0, nullptr, nullptr); }
+    std::vector<std::string> seen;
+};
+
+TEST_F(WorkOrderFields, TheSendTimeBoxReadsTheDateOptionOnceAVisit)
 {
     withNewOrder([&](WorkOrderForm& form) {
+        QWidget* top = form.widget()->window();
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+        forms::pumpEvents();
         form.高级选择夹返馈.clickItem(5);
         forms::EditBox& box = form.发件时间编辑框;
         box.setText("2024-03-05 10:30");
         QWidget* editor = box.widget();
-        editor->setFocus();
-        QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(1, editor->height() / 2));
+        auto enter = [&] {
+            editor->setFocus();
+            QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(1, editor->height() / 2));
+        };
+        enter();
         run("update sysinfo set SZ = '真' where BH = '9997_05'");
-        QTest::keyClicks(editor, forms::toQ("2019"));
+        {
+            const StatementCount count;
+            QTest::keyClicks(editor, forms::toQ("2019"));
+            // One read at the first key, none at the others: no key waits for another workstation's write.
+            EXPECT_EQ(1u, count.seen.size());
+        }
         EXPECT_EQ("2024-03-05 10:30", box.text());
-        // Switched off in the settings: the next key counts.
+        // Switched off in the settings: it counts from the next visit of the box.
         run("update sysinfo set SZ = '假' where BH = '9997_05'");
         QTest::keyClicks(editor, forms::toQ("2019"));
+        EXPECT_EQ("2024-03-05 10:30", box.text());
+        form.编辑框备注.setFocus();
+        forms::pumpEvents();
+        enter();
+        QTest::keyClicks(editor, forms::toQ("2019"));
         EXPECT_EQ("2019-03-05 10:30", box.text());
+    });
+}
+
+// Keys typed into any box of the header and the feedback panel read nothing from the database:
+// what they set off waits for the typing pause (held here) or the box left.
+TEST_F(WorkOrderFields, KeysTypedIntoTheOrdersBoxesReadNothing)
+{
+    withNewOrder([&](WorkOrderForm& form) {
+        form.高级选择夹返馈.clickItem(0);
+        for (FieldPanel* panel : {&workOrderHeaderPanel, &workOrderFeedbackPanel}) {
+            for (int i = 1; i <= panel->getFieldCount(); ++i) {
+                const std::string key = panel->getFieldKey(i), type = panel->getFieldType(i);
+                if (key.empty() || key == "-" || panel->getFieldP(i) != 0 || type == "0" || type == "2" || type == "-1") continue;
+                clickField(*panel, key);
+                QWidget* editor = panel->editor()->widget();
+                const StatementCount count;
+                for (QChar c : forms::toQ(type == "6" || type == "7" ? "2024" : "杭州12ab"))
+                    QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                forms::pumpEvents();
+                EXPECT_EQ(std::vector<std::string>{}, count.seen) << key;
+            }
+        }
     });
 }
 

@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""The counter on a big shop (the benchmarks' generator, a million repair orders), the real program
+under openbox on the virtual X server, 1366x768: the repair list, 接机日期 unticked, searched by a
+fixed-line number typed whole with its dash into 电话1, several times, each 搜索 timed from outside
+to its first row on the screen (the list emptied before by a number no order holds); then a new repair order's 地址 typed 200 characters at 8 keys a second
+while the main window is pinged every 0.05 s from outside: the longest wait for an answer is
+printed. Not a day step: the shop is gigabytes and made by bench/shopdata.h. Run by hand:
+  tests/day/bigcounter.py --run build/run --shop /path/to/kv_data.wdb --renderings build/renderings/bigcounter
+The shop file is never changed: the run works on a copy."""
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import Pinger, wait_for  # noqa: E402
+import day as dayrun  # noqa: E402
+from bigshop import opened, sheet_up, staged  # noqa: E402
+from wm import WindowManager  # noqa: E402
+
+PHONE_BOX = (1238, 277)  # the repair list's 电话1
+SEARCH = (845, 236)      # 搜索
+DATE_BOX = (30, 236)     # 接机日期's check box
+ADDRESS_BOX = (270, 280)
+FIRST_ROW = (70, 407, 140, 12)  # the grid's first row, under 维修单号: left, top, width, height
+NO_PHONE = "0571-00000000"  # 地址 of a new repair order's header
+ADDRESS = "浙江省杭州市西湖区文三路"  # typed over and over, digits between, to 200 characters
+
+
+def cpu_seconds(pid):
+    """The CPU time the program has taken so far, all its threads."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def listed(d):
+    """Whether the grid's first row shows an order (its number's text in the row)."""
+    return d.hands.dark_pixels(d.main.wid, *FIRST_ROW) > 20
+
+
+def searched(d, phone):
+    """The list emptied by a number no order holds, then phone typed into 电话1 and 搜索 clicked:
+    seconds from the click to its first row on the screen. The window answers pings while it reads,
+    so the rows shown, looked at as often as a capture allows, tell the end of the read."""
+    for number, want in ((NO_PHONE, False), (phone, True)):
+        d.main.type_at(PHONE_BOX[0], PHONE_BOX[1], number, clear=True)
+        d.main.click(*SEARCH)
+        t = time.monotonic()
+        wait_for("the list %s" % ("filled" if want else "emptied"), lambda: listed(d) == want, 120, 0.01)
+        took = time.monotonic() - t
+        wait_for("the search to end", lambda: not sheet_up(d), 120, 0.05)
+        d.settle()
+    return took
+
+
+def main():
+    args, stage, run, copy = staged("korvel-bigcounter-")
+    d = dayrun.Day(run, args.renderings, database=copy)
+    d.hands.map_characters([ADDRESS])
+    wm = None
+    try:
+        wm = WindowManager(d)
+        opened(d, "counter-list", "&I 维修安装", "维修检测")
+        time.sleep(0.6)
+        wait_for("the repair list's first listing", lambda: not sheet_up(d), 300, 0.1)
+        d.settle()
+        if args.explore:
+            d.main.click(*DATE_BOX)
+            d.settle()
+            d.shot("counter-list-undated")
+            dayrun.menu(d, "&I 维修安装", "维修录单")
+            d.settle()
+            d.shot("counter-order")
+            return
+        db = sqlite3.connect("file:%s?mode=ro" % copy, uri=True)
+        # A customer's fixed-line number, as the shop writes it: 0571-8 and seven digits.
+        phone = db.execute("select GDDH from wxsj where KID = '1' and GDDH like '0571-8%' order by ID desc limit 1").fetchone()[0]
+        found = db.execute("select count(*) from wxsj where KID = '1' and (ZH is null or ZH <> '1') and "
+                           "HHZT in (select MC from ztk where MC <> '') and (GDDH like ? or YDDH like ?)",
+                           ("%" + phone + "%",) * 2).fetchone()[0]
+        db.close()
+        d.main.click(*DATE_BOX)  # 接机日期 unticked: every year
+        d.settle()
+        pinger = Pinger(d.x.display, d.main.wid, 0.05)
+        times = [searched(d, phone) for _ in range(5)]
+        longest = pinger.stop()
+        d.shot("counter-phone-searched")
+        print("电话1 %s (%d orders by sqlite3), 接机日期 unticked, 搜索 to its first row on the screen: %s s; longest wait for a ping's "
+              "answer meanwhile %.3f s" % (phone, found, ", ".join("%.2f" % x for x in times), longest))
+
+        dayrun.menu(d, "&I 维修安装", "维修录单")
+        d.settle()
+        d.main.click(*ADDRESS_BOX)
+        d.settle()
+        text = ""
+        n = 0
+        while len(text) < 200:
+            text += ADDRESS + str(n)
+            n += 1
+        text = text[:200]
+        pinger = Pinger(d.x.display, d.main.wid, 0.05, silence=0.05)
+        cpu = cpu_seconds(d.program.pid)
+        profile = None
+        # BIGCOUNTER_PERF=<file>: perf records the program's typing there.
+        if os.environ.get("BIGCOUNTER_PERF"):
+            profile = subprocess.Popen(["perf", "record", "-g", "-o", os.environ["BIGCOUNTER_PERF"], "-p", str(d.program.pid)],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        t = time.monotonic()
+        # A key every 0.125 s, each typed by an xdotool of its own (its --delay paces a key's press
+        # and release, not the keys).
+        for n, ch in enumerate(text):
+            d.hands.run("type", "--delay", "0", "--", ch)
+            time.sleep(max(0.0, t + 0.125 * (n + 1) - time.monotonic()))
+        typed = time.monotonic() - t
+        d.settle()
+        behind = time.monotonic() - t - typed
+        cpu = cpu_seconds(d.program.pid) - cpu
+        if profile:
+            profile.send_signal(2)
+            profile.wait(60)
+        longest = pinger.stop()
+        d.shot("counter-address-typed")
+        print("地址: 200 characters typed in %.1f s (8 a second), the program done %.2f s after the last key, %.1f ms of "
+              "CPU a key (its pings' answers with it); longest wait for a ping's answer (every 0.05 s) %.3f s, waits over "
+              "0.05 s: %d" % (typed, behind, cpu * 1000 / len(text), longest, len(pinger.silences)))
+        for sent, took in pinger.silences:
+            print("    a ping sent %.2f s after the first key (%s) waited %.3f s" %
+                  (sent - t, time.strftime("%H:%M:%S", time.localtime(time.time() - time.monotonic() + sent)), took))
+    finally:
+        d.close()
+        if wm:
+            wm.stop()
+        shutil.rmtree(stage, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
