@@ -21,6 +21,10 @@ std::string takeLoadedDocument(LoadedRows& rows, std::string_view documentId);
 std::string takeLoadedMoneyDocument(LoadedRows& rows, std::string_view documentId,
                                     const std::vector<std::string>& lineTables);
 
+// The same, for a window that writes only these header columns of the document (the 服务进度 note):
+// a change elsewhere to the others is no reason to refuse.
+std::string takeLoadedHeaderColumns(LoadedRows& rows, std::string_view documentId, const std::vector<std::string>& columns);
+
 // Under the write lock, for a save from a document window: the stored document's refusals in their
 // own words first (deleted, audited, its settlement changed), then rows.check(). "" when the
 // document is new or still stands as loaded.
