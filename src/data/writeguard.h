@@ -183,6 +183,7 @@ public:
     void clear();
     bool taken() const { return taken_; }
     void setName(std::string name) { name_ = std::move(name); }
+    const std::string& name() const { return name_; }
 
     // Reads the sets again (inside the caller's write lock): "" when each reads as when taken, or
     // nothing was taken; else checkGone's refusal, or kChangedElsewhere's sentence naming the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "common/oplog.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
 #include "documents/engineparts.h"
@@ -105,4 +106,12 @@ std::string checkLoadedDocument(LoadedRows& rows, const RecordRow& loadedHeader)
     RecordRow stored;
     if (std::string refusal = checkStoredHeader(id, &loadedHeader, stored); !refusal.empty()) return refusal;
     return rows.check();
+}
+
+std::string noteDocumentSave(LoadedRows& rows, std::string_view documentId, bool wasStored, std::string_view text)
+{
+    if (!engine::isPositiveId(documentId)) return {};
+    const std::string entry = !text.empty() ? std::string(text) : std::string(wasStored ? "修改：{" : "新增：{") + rows.name() + "}";
+    if (std::string failure = writeOperationLog(entry, documentId); !failure.empty()) return failure;
+    return rows.markLog();
 }
