@@ -66,6 +66,76 @@ std::string runUnderWriteLock(const std::function<std::string()>& work)
     return result.empty() ? transaction.commit() : result;
 }
 
+std::string writeShown(ShownRows* shown, const std::function<std::string()>& refused, const std::function<std::string()>& write,
+                       const std::function<std::string()>& takeAgain)
+{
+    return runUnderWriteLock([&]() -> std::string {
+        if (shown)
+            if (std::string gone = shown->checkGone(); !gone.empty()) return gone;
+        if (refused)
+            if (std::string refusal = refused(); !refusal.empty()) return refusal;
+        if (shown)
+            if (std::string changed = shown->check(); !changed.empty()) return changed;
+        if (std::string failure = write(); !failure.empty()) return failure;
+        if (takeAgain) return takeAgain();
+        return shown ? shown->takeAgain() : std::string();
+    });
+}
+
+ListedRow::ListedRow(std::string table, const RecordRow& listed, std::vector<std::string> identity, std::vector<std::string> state,
+                     std::string name)
+    : table_(std::move(table)), id_(listed.get("ID")), identity_(std::move(identity)), state_(std::move(state)), name_(std::move(name))
+{
+    listed_.set("ID", id_);
+    for (const auto* columns : {&identity_, &state_})
+        for (const std::string& column : *columns) listed_.set(column, listed.view(column));
+}
+
+std::string ListedRow::read(RecordRow& stored) const
+{
+    std::string columns = "ID";
+    for (const auto* list : {&identity_, &state_})
+        for (const std::string& column : *list) columns += "," + column;
+    const RecordList rows = dbConnection.query("select " + columns + " from " + table_ + " where ID = " + quoteSql(id_));
+    if (std::string failure = dbConnection.getLastError(); !failure.empty()) return failure;
+    stored = rows.count() > 0 ? rows.at(1) : RecordRow();
+    return {};
+}
+
+bool ListedRow::sameIdentity(const RecordRow& stored) const
+{
+    if (stored.view("ID").empty() || stored.view("ID") != listed_.view("ID")) return false;
+    for (const std::string& column : identity_)
+        if (stored.view(column) != listed_.view(column)) return false;
+    return true;
+}
+
+std::string ListedRow::checkGone()
+{
+    RecordRow stored;
+    if (std::string failure = read(stored); !failure.empty()) return failure;
+    return sameIdentity(stored) ? std::string() : deletedElsewhereMessage(name_);
+}
+
+std::string ListedRow::check()
+{
+    RecordRow stored;
+    if (std::string failure = read(stored); !failure.empty()) return failure;
+    if (!sameIdentity(stored)) return deletedElsewhereMessage(name_);
+    for (const std::string& column : state_)
+        if (stored.view(column) != listed_.view(column)) return changedElsewhereMessage(name_);
+    return {};
+}
+
+std::string ListedRow::takeAgain()
+{
+    RecordRow stored;
+    if (std::string failure = read(stored); !failure.empty()) return failure;
+    // Deleted by the write: empty, so that no row at the ID is this one any more.
+    listed_ = stored;
+    return {};
+}
+
 std::string GuardOutcome::changedMessage() const
 {
     if (changedNames.empty()) return {};
@@ -217,6 +287,11 @@ std::string LoadedRows::fingerprint(const LoadedSet& set, std::string& failure) 
 std::string deletedElsewhereMessage(std::string_view name)
 {
     return "单据【" + std::string(name) + "】已被其他工作站删除，本次没有写入任何数据。";
+}
+
+std::string changedElsewhereMessage(std::string_view name)
+{
+    return "单据【" + std::string(name) + "】已被其他工作站修改，本次没有写入任何数据。";
 }
 
 std::string LoadedRows::take(std::string name, std::vector<LoadedSet> sets, std::string logId, LoadedSet identity)

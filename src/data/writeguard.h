@@ -101,6 +101,61 @@ GuardedRow listedRow(std::string_view table, const RecordRow& listed, std::initi
 // written, else every row given but those changed or gone.
 std::vector<std::string> heldIds(const std::vector<GuardedRow>& rows, const GuardOutcome& outcome);
 
+// What a window shows of the rows a write is built from, as writeShown checks it under the lock.
+class ShownRows {
+public:
+    virtual ~ShownRows() = default;
+    // "" while the rows are there, and no others have taken their IDs since; else
+    // deletedElsewhereMessage naming them, or a failed read's message.
+    virtual std::string checkGone() = 0;
+    // "" while they read as shown; else the refusal naming them (checkGone's first), or a failed
+    // read's message.
+    virtual std::string check() = 0;
+    // The rows taken again as they stand now, after the window's own write: "" or the read's failure.
+    virtual std::string takeAgain() = 0;
+};
+
+// The one way a write built from what a window shows goes, under one write lock: rows deleted
+// elsewhere are refused first, then what their stored state refuses (refused: an audited document,
+// one a settlement holds), then a change elsewhere since the window showed them, then write runs,
+// and last the window takes the rows again as its write left them (takeAgain in place of the rows'
+// own, for a new document that got its ID in the write). shown null checks nothing; refused may be
+// empty. "" when written; else the first refusal or failure, and nothing is written. No message box
+// waits under the lock: the caller tells the answer.
+std::string writeShown(ShownRows* shown, const std::function<std::string()>& refused, const std::function<std::string()>& write,
+                       const std::function<std::string()>& takeAgain = {});
+
+// One row as a list showed it, for an action on it from the list: identity names the columns that tell
+// it from a row that took its ID after it was deleted (a document's kind, number, maker and making
+// time), state those whose change elsewhere refuses the action (its audit mark), compared as texts.
+class ListedRow : public ShownRows {
+public:
+    ListedRow(std::string table, const RecordRow& listed, std::vector<std::string> identity, std::vector<std::string> state,
+              std::string name);
+    std::string checkGone() override;
+    // A change of a state column: "单据【name】已被其他工作站修改，本次没有写入任何数据。".
+    std::string check() override;
+    // After the list's own write: the row as it stands now becomes the row as listed (none when the
+    // write deleted it).
+    std::string takeAgain() override;
+    const std::string& id() const { return id_; }
+    const std::string& name() const { return name_; }
+    // The value of a listed column as the list holds it now.
+    std::string listed(std::string_view column) const { return listed_.get(column); }
+
+private:
+    // The stored row's columns into stored (left empty when gone); "" or the read's failure.
+    std::string read(RecordRow& stored) const;
+    bool sameIdentity(const RecordRow& stored) const;
+
+    std::string table_;
+    std::string id_;
+    RecordRow listed_;
+    std::vector<std::string> identity_;
+    std::vector<std::string> state_;
+    std::string name_;
+};
+
 // Rows a window loaded and writes back whole: the rows of table that condition picks, compared by
 // the columns named (every column when none), so that a change elsewhere to a column the window
 // never loaded is no reason to refuse.
@@ -113,7 +168,7 @@ struct LoadedSet {
 // What a window loaded, as it stood then. Taken when the window loads (before its own reads, so
 // that a change in between refuses rather than slips by) and again inside the lock after its save;
 // checked under the write lock before a save, delete or audit built from what it shows.
-class LoadedRows {
+class LoadedRows : public ShownRows {
 public:
     // name: what the operator knows the rows by (the document number); logId: the ID the
     // operation log files the document's entries under ("" for none), which names who changed it
@@ -124,20 +179,21 @@ public:
     std::string take(std::string name, std::vector<LoadedSet> sets, std::string logId = {}, LoadedSet identity = {});
     // The same rows taken again as they stand now: inside the lock of the window's own write, after
     // it, so that its next save is not taken for another workstation's. "" or the read's failure.
-    std::string takeAgain();
+    std::string takeAgain() override;
     void clear();
     bool taken() const { return taken_; }
     void setName(std::string name) { name_ = std::move(name); }
+    const std::string& name() const { return name_; }
 
     // Reads the sets again (inside the caller's write lock): "" when each reads as when taken, or
     // nothing was taken; else checkGone's refusal, or kChangedElsewhere's sentence naming the
     // document (with the operator and time of the change where the log records them), or a failed
     // read's message.
-    std::string check();
+    std::string check() override;
     // Reads only the identity again: "" when it reads as when taken (or none was taken), else
     // deletedElsewhereMessage naming the document, or a failed read's message. For a writer whose
     // own refusals of a stored row come before check's.
-    std::string checkGone();
+    std::string checkGone() override;
     // The last check found the rows changed (rather than deleted, or a read failing): only then is
     // there a stored version to offer.
     bool changed() const { return changed_; }
@@ -162,6 +218,9 @@ private:
 // The refusal of a write built from a document that another workstation deleted since the window
 // loaded it, also when a new document has taken its ID since: there is nothing to open in its place.
 std::string deletedElsewhereMessage(std::string_view name);
+// The refusal of an action from a list on a document that another workstation changed since it was
+// listed.
+std::string changedElsewhereMessage(std::string_view name);
 
 // Asked after a save, delete or audit refused by LoadedRows::check, once the lock is released:
 // whether to open the stored version in place of what is typed.

@@ -295,71 +295,64 @@ std::string DocumentEngine::auditStatements(const RecordRow& stored, const Recor
     return {};
 }
 
-std::string DocumentEngine::unauditDocument(std::string_view documentId, bool silent, LoadedRows* loaded)
+std::string DocumentEngine::unauditDocument(std::string_view documentId, bool silent, ShownRows* shown, std::string_view named)
 {
     RecordRow header;
     // A document deleted elsewhere is told so, not refused for what the row now at its ID holds.
-    if (loaded)
-        if (std::string gone = loaded->checkGone(); !gone.empty()) return gone;
+    if (shown)
+        if (std::string gone = shown->checkGone(); !gone.empty()) return gone;
     if (!silent) {
         std::string refusal = unauditRefusal(documentId, header);
         if (!refusal.empty()) return refusal;
+        const std::string document = named.empty() ? std::string("单据") : "单据【" + std::string(named) + "】";
         // The question waits for the operator: the write lock is taken only after the answer.
-        if (showMessageBox("单据已经由【" + header.get("SHYG") + "】审核过 ，确定取消审核吗？", kYesNoQuestion, "信息：") != kMessageYes)
+        if (showMessageBox(document + "已经由【" + header.get("SHYG") + "】审核过 ，确定取消审核吗？", kYesNoQuestion, "信息：") !=
+            kMessageYes)
             return "取消";
     }
-    WriteTransaction transaction;
-    if (!transaction.error().empty()) return transaction.error();
     // Checked again under the lock: another workstation may have changed the document meanwhile.
-    if (loaded)
-        if (std::string gone = loaded->checkGone(); !gone.empty()) return gone;
-    std::string refusal = unauditRefusal(documentId, header);
-    if (!refusal.empty()) return refusal;
-    if (loaded)
-        if (std::string changed = loaded->check(); !changed.empty()) return changed;
+    return writeShown(shown, [&] { return unauditRefusal(documentId, header); }, [&]() -> std::string {
+        const std::string id = std::to_string(header.getId());
+        const std::string kindId = header.get("KID");
+        std::string failure;
+        RecordList receipts = readRows(" select * from sfkmx where DJID =" + quoteSql(id), failure);
+        if (!failure.empty()) return failure;
+        RecordList postings = readRows(" select * from djfygl where DJID =" + quoteSql(id), failure);
+        if (!failure.empty()) return failure;
+        RecordList ledger = readRows(" select * from djfygl where DJID =" + quoteSql(id) + " and (ZHID ='19' or ZHID ='101')", failure);
+        if (!failure.empty()) return failure;
 
-    const std::string id = std::to_string(header.getId());
-    const std::string kindId = header.get("KID");
-    std::string failure;
-    RecordList receipts = readRows(" select * from sfkmx where DJID =" + quoteSql(id), failure);
-    if (!failure.empty()) return failure;
-    RecordList postings = readRows(" select * from djfygl where DJID =" + quoteSql(id), failure);
-    if (!failure.empty()) return failure;
-    RecordList ledger = readRows(" select * from djfygl where DJID =" + quoteSql(id) + " and (ZHID ='19' or ZHID ='101')", failure);
-    if (!failure.empty()) return failure;
-
-    std::vector<std::string> batch;
-    for (const RecordRow& row : ledger) {
-        double value = amount(row.view("JE"));
-        if (!isAboveZero(row.view("DWID")) || isZeroAmount(value)) continue;
-        std::string statement = adjustCustomerBalance(row.view("DWID"), row.view("ZHID") == "19" ? -value : value);
-        if (!statement.empty()) batch.push_back(std::move(statement));
-    }
-    const std::string state = stateBeforeAudit(header, failure);
-    if (!failure.empty()) return failure;
-    batch.push_back("delete from sfkmx where DJID =" + quoteSql(id));
-    batch.push_back("delete from djfygl where DJID =" + quoteSql(id));
-    batch.push_back("update wxsj set SHYG='',SHRQ='',SH='1'" + (state.empty() ? std::string() : ",HHZT=" + quoteSql(state)) +
-                    " where ID=" + quoteSql(id));
-    if (kindId == "7" || kindId == "21" || kindId == "38") {
-        for (const RecordRow& row : postings)
-            batch.push_back("insert into cg_djfygl " + sqlBuilder.buildPendingDocumentFeeText(documentTables.copyDocumentFee(row)));
-        for (const RecordRow& row : receipts)
-            batch.push_back("insert into cg_sfkmx " + sqlBuilder.buildPendingPaymentDetailText(documentTables.copyPaymentDetail(row)));
-    } else if (kindId == "8") {
-        batch.push_back("update wxsj set SHYG='',SHRQ='',SH='1' where JSBH=" + quoteSql(id));
-    }
-    failure = runBatch(batch);
-    return failure.empty() ? transaction.commit() : failure;
+        std::vector<std::string> batch;
+        for (const RecordRow& row : ledger) {
+            double value = amount(row.view("JE"));
+            if (!isAboveZero(row.view("DWID")) || isZeroAmount(value)) continue;
+            std::string statement = adjustCustomerBalance(row.view("DWID"), row.view("ZHID") == "19" ? -value : value);
+            if (!statement.empty()) batch.push_back(std::move(statement));
+        }
+        const std::string state = stateBeforeAudit(header, failure);
+        if (!failure.empty()) return failure;
+        batch.push_back("delete from sfkmx where DJID =" + quoteSql(id));
+        batch.push_back("delete from djfygl where DJID =" + quoteSql(id));
+        batch.push_back("update wxsj set SHYG='',SHRQ='',SH='1'" + (state.empty() ? std::string() : ",HHZT=" + quoteSql(state)) +
+                        " where ID=" + quoteSql(id));
+        if (kindId == "7" || kindId == "21" || kindId == "38") {
+            for (const RecordRow& row : postings)
+                batch.push_back("insert into cg_djfygl " + sqlBuilder.buildPendingDocumentFeeText(documentTables.copyDocumentFee(row)));
+            for (const RecordRow& row : receipts)
+                batch.push_back("insert into cg_sfkmx " + sqlBuilder.buildPendingPaymentDetailText(documentTables.copyPaymentDetail(row)));
+        } else if (kindId == "8") {
+            batch.push_back("update wxsj set SHYG='',SHRQ='',SH='1' where JSBH=" + quoteSql(id));
+        }
+        return runBatch(batch);
+    });
 }
 
-std::string DocumentEngine::deleteDocument(std::string_view documentId, std::vector<std::string>& statements)
+std::string DocumentEngine::deleteDocument(std::string_view documentId, std::vector<std::string>& statements, ShownRows* shown)
 {
-    // The cancellation of an audit and the deletion commit together: a deletion that fails
-    // leaves the document audited as it was.
-    return runUnderWriteLock([&]() -> std::string {
+    RecordRow header;
+    auto refused = [&]() -> std::string {
         std::string failure;
-        RecordRow header = readDocument(documentId, failure);
+        header = readDocument(documentId, failure);
         if (!failure.empty()) return failure;
         if (header.getId() <= 0) return "获取主单数据失败！";
         if (!header.get("JSBH").empty()) {
@@ -369,10 +362,14 @@ std::string DocumentEngine::deleteDocument(std::string_view documentId, std::vec
         }
         std::string refusal = settlingDocumentRefusal(std::to_string(header.getId()), header.view("KID"));
         if (!refusal.empty()) return refusal;
+        // Said as it stands, not as a failed cancellation.
+        return header.get("SH") == "3" ? shippedRefusal(header) : std::string();
+    };
+    // The cancellation of an audit and the deletion commit together: a deletion that fails
+    // leaves the document audited as it was.
+    return writeShown(shown, refused, [&]() -> std::string {
+        std::string failure;
         if (header.get("SH") == "3") {
-            // Said as it stands, not as a failed cancellation.
-            refusal = shippedRefusal(header);
-            if (!refusal.empty()) return refusal;
             std::string result = unauditDocument(documentId, true);
             if (result == "取消") return result;
             if (!result.empty()) return "反审核失败！\r\n\r\n   " + result;

@@ -123,14 +123,16 @@ public:
     // The statement that moves the partner's balance YE by the amount; "" when the partner ID is
     // not above 0.
     std::string adjustCustomerBalance(std::string_view partnerId, double amount);
-    // Cancels the audit of a document after its refusals and, unless silent, the operator's Yes.
-    // With loaded (the rows its window loaded) a document saved elsewhere since is refused under
-    // the lock; the window loads the document again after a cancellation.
-    std::string unauditDocument(std::string_view documentId, bool silent = false, LoadedRows* loaded = nullptr);
+    // Cancels the audit of a document after its refusals and, unless silent, the operator's Yes (the
+    // question names the document by named when given). With shown (the rows its window loaded, or
+    // its row as a list showed it) a document deleted or changed elsewhere since is refused under the
+    // lock, and shown is taken again after the cancellation.
+    std::string unauditDocument(std::string_view documentId, bool silent = false, ShownRows* shown = nullptr,
+                                std::string_view named = {});
     // Deletes a document with its lines (their stock taken back), staff, services, pending postings
     // and payroll lines, cancelling its audit first in the same transaction. The list receives the
-    // deletion's statements.
-    std::string deleteDocument(std::string_view documentId, std::vector<std::string>& statements);
+    // deletion's statements. With shown, as unauditDocument.
+    std::string deleteDocument(std::string_view documentId, std::vector<std::string>& statements, ShownRows* shown = nullptr);
 };
 
 extern DocumentEngine documentEngine;

@@ -264,16 +264,15 @@ long long DocumentEngine::getMaxDocumentNo(std::string_view condition)
 
 std::string DocumentEngine::writeRemark(std::string_view documentId, std::string_view remark, LoadedRows& loaded)
 {
-    return runUnderWriteLock([&]() -> std::string {
-        std::string failure;
-        if (std::string gone = loaded.checkGone(); !gone.empty()) return gone;
-        const RecordRow stored = readDocument(documentId, failure);
-        if (!failure.empty()) return failure;
-        if (stored.getId() <= 0) return "更新数据时获取原数据失败！";
-        // The remark the window shows was typed over the document as loaded: over another
-        // workstation's remark, or into a document no longer audited, it would undo what was done there.
-        if (std::string changed = loaded.check(); !changed.empty()) return changed;
-        failure = runBatch({"update wxsj set BZ=" + quoteSql(remark) + " where ID=" + quoteSql(documentId)});
-        return failure.empty() ? loaded.takeAgain() : failure;
-    });
+    // The remark the window shows was typed over the document as loaded: over another workstation's
+    // remark, or into a document no longer audited, it would undo what was done there.
+    return writeShown(
+        &loaded,
+        [&]() -> std::string {
+            std::string failure;
+            const RecordRow stored = readDocument(documentId, failure);
+            if (!failure.empty()) return failure;
+            return stored.getId() <= 0 ? "更新数据时获取原数据失败！" : std::string();
+        },
+        [&] { return runBatch({"update wxsj set BZ=" + quoteSql(remark) + " where ID=" + quoteSql(documentId)}); });
 }

@@ -17,6 +17,7 @@
 #include "data/rights.h"
 #include "documents/documentbrowse.h"
 #include "documents/documentengine.h"
+#include "documents/loadeddocument.h"
 #include "documents/documentfields.h"
 #include "documents/documentdisplay.h"
 #include "documents/documentgrid.h"
@@ -78,7 +79,10 @@ std::string GenericDocumentForm::saveGenericDocument()
 
     if (doc.auditState == "3") {
         if (showMessageBox("此单已审核，只能修改[摘要]栏，是否继续保存？", 4, "提示") != kMessageYes) return "取消";
-        return documentEngine.writeRemark(doc.id, 备注编辑框.text(), doc.loadedRows);
+        std::string written = documentEngine.writeRemark(doc.id, 备注编辑框.text(), doc.loadedRows);
+        // A log entry that cannot be written leaves the save as it is: only the name of who saved is lost.
+        if (written.empty()) noteDocumentSave(doc.loadedRows, doc.id, true);
+        return written;
     }
 
     // The field still open counts as typed (a hidden editor may hold an earlier document's text).
@@ -139,6 +143,7 @@ std::string GenericDocumentForm::saveGenericDocument()
     RecordList lines;
     result = writeDocumentFromGrid(context, view, header, lines, window);
     if (!result.empty()) return refused(result);
+    noteDocumentSave(doc.loadedRows, std::to_string(header.getId()), stored);
     // The rows it was filled from are marked now: a later save of it is an ordinary one.
     doc.sourceMarks = nullptr;
     doc.loadedHeader = header;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "common/oplog.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
 #include "documents/engineparts.h"
@@ -62,21 +63,39 @@ std::string takeLoadedDocument(LoadedRows& rows, std::string_view documentId)
     return takeLoadedMoneyDocument(rows, documentId, {});
 }
 
+namespace {
+
+std::string takeDocumentSets(LoadedRows& rows, std::string_view documentId, std::vector<LoadedSet> sets)
+{
+    std::string failure;
+    // The number a new document got inside its save's batch.
+    const RecordList number = readRows("select BH from wxsj where ID = " + quoteSql(documentId), failure);
+    // Taken even when the number's read failed: rows not read refuse the next save rather than let it by.
+    std::string taken = rows.take(number.count() > 0 ? number.at(1).get("BH") : std::string(documentId), std::move(sets),
+                                  std::string(documentId), identitySet(documentId));
+    return failure.empty() ? taken : failure;
+}
+
+}  // namespace
+
 std::string takeLoadedMoneyDocument(LoadedRows& rows, std::string_view documentId,
                                     const std::vector<std::string>& lineTables)
 {
     rows.clear();
     if (!engine::isPositiveId(documentId)) return {};
-    std::string failure;
-    // The number a new document got inside its save's batch.
-    const RecordList number = readRows("select BH from wxsj where ID = " + quoteSql(documentId), failure);
     std::vector<LoadedSet> sets = documentLoadedSets(documentId);
     if (!lineTables.empty()) sets.resize(1);
     for (const std::string& table : lineTables) sets.push_back({table, "DJID = " + quoteSql(documentId), {}});
-    // Taken even when the number's read failed: rows not read refuse the next save rather than let it by.
-    std::string taken = rows.take(number.count() > 0 ? number.at(1).get("BH") : std::string(documentId), std::move(sets),
-                                  std::string(documentId), identitySet(documentId));
-    return failure.empty() ? taken : failure;
+    return takeDocumentSets(rows, documentId, std::move(sets));
+}
+
+std::string takeLoadedHeaderColumns(LoadedRows& rows, std::string_view documentId, const std::vector<std::string>& columns)
+{
+    rows.clear();
+    if (!engine::isPositiveId(documentId)) return {};
+    std::vector<std::string> read{"ID"};
+    read.insert(read.end(), columns.begin(), columns.end());
+    return takeDocumentSets(rows, documentId, {{"wxsj", "ID = " + quoteSql(documentId), std::move(read)}});
 }
 
 std::string checkLoadedDocument(LoadedRows& rows, const RecordRow& loadedHeader)
@@ -87,4 +106,12 @@ std::string checkLoadedDocument(LoadedRows& rows, const RecordRow& loadedHeader)
     RecordRow stored;
     if (std::string refusal = checkStoredHeader(id, &loadedHeader, stored); !refusal.empty()) return refusal;
     return rows.check();
+}
+
+std::string noteDocumentSave(LoadedRows& rows, std::string_view documentId, bool wasStored, std::string_view text)
+{
+    if (!engine::isPositiveId(documentId)) return {};
+    const std::string entry = !text.empty() ? std::string(text) : std::string(wasStored ? "修改：{" : "新增：{") + rows.name() + "}";
+    if (std::string failure = writeOperationLog(entry, documentId); !failure.empty()) return failure;
+    return rows.markLog();
 }

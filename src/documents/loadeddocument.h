@@ -21,6 +21,16 @@ std::string takeLoadedDocument(LoadedRows& rows, std::string_view documentId);
 std::string takeLoadedMoneyDocument(LoadedRows& rows, std::string_view documentId,
                                     const std::vector<std::string>& lineTables);
 
+// The same, for a window that writes only these header columns of the document (the 服务进度 note):
+// a change elsewhere to the others is no reason to refuse.
+std::string takeLoadedHeaderColumns(LoadedRows& rows, std::string_view documentId, const std::vector<std::string>& columns);
+
+// After a window saved the document: the operation log's entry that names who saved it and when, which
+// another workstation's refusal of a stale save then names; marked in rows, so that this window's next
+// save names nobody for its own entry. text "" logs the save by the document's number ("修改：{号}", or
+// "新增：{号}" for one that was new). "" or the log's failure, which leaves the save as it is.
+std::string noteDocumentSave(LoadedRows& rows, std::string_view documentId, bool wasStored, std::string_view text = {});
+
 // Under the write lock, for a save from a document window: the stored document's refusals in their
 // own words first (deleted, audited, its settlement changed), then rows.check(). "" when the
 // document is new or still stands as loaded.

@@ -203,11 +203,12 @@ void DocumentFrame::takeLoaded()
 
 std::string DocumentFrame::writeLoaded(const RecordRow& header, const std::function<std::string()>& write)
 {
-    return runUnderWriteLock([&] {
-        if (std::string changed = loaded.check(); !changed.empty()) return changed;
-        std::string written = write();
-        return written.empty() ? takeLoadedMoneyDocument(loaded, header.get("ID"), loadedTables) : written;
-    });
+    const bool wasStored = engine::isPositiveId(header.get("ID"));
+    // Taken again before the lock goes: the document as this save left it, under the ID it got.
+    std::string written = writeShown(&loaded, nullptr, write, [&] { return takeLoadedMoneyDocument(loaded, header.get("ID"), loadedTables); });
+    // A log entry that cannot be written leaves the save as it is: only the name of who saved is lost.
+    if (written.empty()) noteDocumentSave(loaded, header.get("ID"), wasStored);
+    return written;
 }
 
 void DocumentFrame::tellRefusal(const std::string& result)
@@ -229,6 +230,7 @@ bool DocumentFrame::saveRemarkOnly(const std::string& remark, const char* field)
         tellRefusal(result);
         return false;
     }
+    noteDocumentSave(loaded, documentId_, true);
     // The remark was all that could change: once it is stored nothing typed is left unsaved.
     if (changed) *changed = 0;
     tell("保存成功！");

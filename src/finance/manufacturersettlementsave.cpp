@@ -167,6 +167,8 @@ std::string ManufacturerSettlementForm::saveManufacturerSettlement()
         return outcome.changedMessage();
     }
     if (!outcome.failure.empty()) return outcome.failure;
+    // A log entry that cannot be written leaves the save as it is: only the name of who saved is lost.
+    noteDocumentSave(frame.loaded, std::to_string(header.getId()), stored);
     settlementHeader = header;
     settlementDocumentId = std::to_string(header.getId());
     notify(*this, 气球提示框1, "  数据保存成功！  ");

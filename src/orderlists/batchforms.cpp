@@ -339,8 +339,14 @@ void BatchOperationsForm::batchDeleteOrders()
             ++r;
             continue;
         }
+        // Only an order of the page as listed: its row tells it from one that took its ID since.
+        const auto at = listedOrders_.find(id);
+        if (at == listedOrders_.end()) {
+            ++r;
+            continue;
+        }
         std::string failure;
-        switch (batchwork::deleteOpenOrder(id, failure)) {
+        switch (batchwork::deleteOpenOrder(at->second, failure)) {
         case batchwork::DeleteOutcome::Deleted:
             listedOrders_.erase(id);
             高级表格_上.deleteRow(r);

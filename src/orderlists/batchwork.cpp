@@ -66,11 +66,13 @@ std::string deleteOutcomeMessage(int deleted, int skipped)
     return told;
 }
 
-DeleteOutcome deleteOpenOrder(const std::string& orderId, std::string& failure)
+DeleteOutcome deleteOpenOrder(const RecordRow& listed, std::string& failure)
 {
     bool deleted = false;
+    const std::string orderId = listed.get("ID");
     const std::string id = quoteSql(orderId);
-    failure = runUnderWriteLock([&]() -> std::string {
+    ListedRow row("wxsj", listed, {"BH", "KID", "ZDYG", "ZDRQ"}, {}, listed.get("BH"));
+    failure = writeShown(&row, nullptr, [&]() -> std::string {
         std::string readFailure;
         RecordList blockers = engine::readRows("select ID from wxmx where GDID=" + id + " or DJID=" + id +
                                                    " union all select ID from wxfwxm where DJID=" + id + " limit 1",

@@ -39,11 +39,12 @@ GuardedRow listedForDispatch(const RecordRow& listed);
 GuardOutcome dispatchOrders(const std::vector<GuardedRow>& listed, const Dispatch& dispatch);
 
 enum class DeleteOutcome { Deleted, Skipped, Failed };
-// Deletes the order when the list's delete rule allows it (a repair order, not audited, without
-// parts or service lines), with its staff, services, reminders and pending postings, and logs
-// "批量删除单据：单号{BH}". The rule is read under the write lock, so an order audited meanwhile
-// is skipped. failure receives the database's text for Failed.
-DeleteOutcome deleteOpenOrder(const std::string& orderId, std::string& failure);
+// Deletes the order as the window listed it (its row) when the list's delete rule allows it (a repair
+// order, not audited, without parts or service lines), with its staff, services, reminders and pending
+// postings, and logs "批量删除单据：单号{BH}". The rule is read under the write lock, so an order
+// audited meanwhile is skipped; one deleted elsewhere, also when another order took its ID since, is
+// Failed with the sentence that says so. failure receives the refusal or the database's text for Failed.
+DeleteOutcome deleteOpenOrder(const RecordRow& listed, std::string& failure);
 // What a batch delete tells when it is done: "已删除 <n> 张工单。", then the ticked orders it left
 // ("另有 <m> 张有配件信息或已审核，未删除。"), which stand alone when none went.
 std::string deleteOutcomeMessage(int deleted, int skipped);

@@ -6,6 +6,7 @@
 #include "data/generictables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "data/writeguard.h"
 #include "platform/gbktext.h"
 
 namespace orderlists {
@@ -27,7 +28,7 @@ std::string selectedOrdersCondition(const std::vector<std::string>& ids)
 
 std::string deletableOrdersStatement(const std::string& condition)
 {
-    return " SELECT wxsj.bh as BH,wxsj.id as ID FROM ((wxsj LEFT JOIN wxmx ON wxsj.id = wxmx.djid) LEFT JOIN wxfwxm ON "
+    return " SELECT wxsj.bh as BH,wxsj.id as ID,wxsj.KID as KID,wxsj.ZDYG as ZDYG,wxsj.ZDRQ as ZDRQ FROM ((wxsj LEFT JOIN wxmx ON wxsj.id = wxmx.djid) LEFT JOIN wxfwxm ON "
            "wxsj.id = wxfwxm.djid) WHERE wxmx.djid IS NULL AND wxfwxm.djid IS NULL AND wxsj.SH <>'3'" +
            condition;
 }
@@ -41,22 +42,25 @@ std::string deleteQuestion(long long selected, long long deletable)
     return std::string("被选择数据不能删除！") + kNotDeletable;
 }
 
-std::string deleteOrderWithDependents(const std::string& id)
+std::string deleteOrderWithDependents(const RecordRow& order)
 {
-    WriteTransaction transaction;
-    if (!transaction.error().empty()) return transaction.error();
-    {
-        QuietReads quiet;
-        const RecordList still = documentTables.queryList(deletableOrdersStatement(" and wxsj.ID = " + quoteSql(id)));
-        if (!quiet.failure().empty()) return quiet.failure();
-        if (still.count() == 0) return "当前工单已不存在或已不能删除！";
-    }
+    const std::string id = order.get("ID");
+    ListedRow asked("wxsj", order, {"BH", "KID", "ZDYG", "ZDRQ"}, {}, order.get("BH"));
     const std::string key = quoteSql(id);
-    for (const std::string& statement :
-         {"delete from wxsj where ID =" + key, "delete from wxyg where DJID =" + key, "delete from tctx where DJID =" + key,
-          "delete from cg_sfkmx where DJID =" + key, "delete from cg_djfygl where DJID =" + key})
-        if (std::string failed = dbConnection.execute(statement); !failed.empty()) return failed;
-    return transaction.commit();
+    return writeShown(
+        &asked,
+        [&]() -> std::string {
+            const RecordList still = documentTables.queryList(deletableOrdersStatement(" and wxsj.ID = " + key));
+            if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+            return still.count() == 0 ? "当前工单已不存在或已不能删除！" : std::string();
+        },
+        [&]() -> std::string {
+            for (const std::string& statement :
+                 {"delete from wxsj where ID =" + key, "delete from wxyg where DJID =" + key, "delete from tctx where DJID =" + key,
+                  "delete from cg_sfkmx where DJID =" + key, "delete from cg_djfygl where DJID =" + key})
+                if (std::string failed = dbConnection.execute(statement); !failed.empty()) return failed;
+            return {};
+        });
 }
 
 std::string templateMenuHtml(const RecordList& templates, const std::string& currentName)

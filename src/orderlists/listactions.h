@@ -10,13 +10,16 @@ namespace orderlists {
 
 // " and ( wxsj.ID = '12' or wxsj.ID = '15')" for the IDs, "" for none; each ID quoted.
 std::string selectedOrdersCondition(const std::vector<std::string>& ids);
-// The deletable orders among them: no parts line, no service line, not audited.
+// The deletable orders among them: no parts line, no service line, not audited; each with its number,
+// kind, maker and making time, which tell it from an order that takes its ID after it was deleted.
 std::string deletableOrdersStatement(const std::string& condition);
 // The question before deleting: n selected, m of them deletable.
 std::string deleteQuestion(long long selected, long long deletable);
-// Deletes the order with its staff lines, reminders and pending postings in one write, after
-// looking again under the lock that it is still deletable. "" on success.
-std::string deleteOrderWithDependents(const std::string& id);
+// Deletes the order (a row of deletableOrdersStatement, as the question counted it) with its staff
+// lines, reminders and pending postings in one write, after looking again under the lock that it is
+// still that order and still deletable. "" on success, else the refusal: deleted elsewhere (also when
+// another order took its ID), or no longer deletable.
+std::string deleteOrderWithDependents(const RecordRow& order);
 
 // The "sz" balloon menu of the templates, the current one marked.
 std::string templateMenuHtml(const RecordList& templates, const std::string& currentName);

@@ -882,7 +882,7 @@ void WorkOrderListPanel::deleteSelectedOrders()
         const RecordRow& order = deletable.at(i);
         const std::string id = order.get("ID");
         // The order and what hangs on it go together; the log tells only of a deletion that happened.
-        if (const std::string error = orderlists::deleteOrderWithDependents(id); !error.empty()) {
+        if (const std::string error = orderlists::deleteOrderWithDependents(order); !error.empty()) {
             showMessageBox(error, 0);
             break;
         }

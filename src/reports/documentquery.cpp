@@ -54,7 +54,7 @@ std::string condition(const Conditions& c, bool byDateIndex)
 std::string statement(const std::string& where)
 {
     return "select wxsj.ID,wxsj.SH,wxsj.BH,wxsj.KHXM,khsj.MC as khmc,wxsj.RQ,wxsj.HJJE AS HJJE,wxsj.BCJS+IFNULL(wxsj.YHJS,0) as "
-           "BCJS,wxsj.ZDYG,wxsj.KID,ygsj.MC AS ygmc,klb.MC AS kmc,wxsj.BZ from (((wxsj join klb on wxsj.KID=klb.ID) left join ygsj on "
+           "BCJS,wxsj.ZDYG,wxsj.ZDRQ,wxsj.KID,ygsj.MC AS ygmc,klb.MC AS kmc,wxsj.BZ from (((wxsj join klb on wxsj.KID=klb.ID) left join ygsj on "
            "wxsj.YGID=ygsj.ID) left join khsj on wxsj.DWID=khsj.ID) where " +
            where + " order by wxsj.ID";
 }
@@ -104,6 +104,16 @@ std::vector<std::string> rowCells(const RecordRow& r)
     return {r.get("SH") == "3" ? "审" : "", r.get("kmc"),  r.get("BH"),   ownName.empty() ? r.get("khmc") : ownName,
             r.get("RQ"),                     r.get("ygmc"), r.get("HJJE"), r.get("BCJS"),
             r.get("ZDYG"),                   r.get("BZ"),   reports::rowKey(r.get("ID"), r.get("KID"))};
+}
+
+ListedRow listedDocument(const RecordRow& listed)
+{
+    return ListedRow("wxsj", listed, {"KID", "BH", "ZDYG", "ZDRQ"}, {"SH", "HJJE"}, listed.get("BH"));
+}
+
+std::string deleteQuestion(std::string_view number)
+{
+    return "此操作将在信息库中删除单据【" + std::string(number) + "】，且不能恢复，您确认此操作吗？";
 }
 
 std::string totalsCells(double amount, double settled)

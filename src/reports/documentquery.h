@@ -4,6 +4,7 @@
 // remark, number, salesman and audit state.
 #include "data/keypage.h"
 #include "data/record.h"
+#include "data/writeguard.h"
 
 #include <string>
 #include <vector>
@@ -61,6 +62,13 @@ RecordList pageOfDocuments(const Conditions& c, const Found& found, long long of
 std::vector<std::string> rowCells(const RecordRow& r);
 constexpr int kColumns = 11;
 constexpr int kAmountColumn = 6, kSettledColumn = 7;
+
+// A listed document as the list read it, for 删除 and 反审核: named by its number, told from a document
+// that took its ID since by its kind, number, maker and making time, and refused when its audit mark
+// or total changed elsewhere.
+ListedRow listedDocument(const RecordRow& listed);
+// 删除's question, naming the document.
+std::string deleteQuestion(std::string_view number);
 
 // The cells put at the end of the pager row: the page's totals with two decimals.
 std::string totalsCells(double amount, double settled);

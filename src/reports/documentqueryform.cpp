@@ -207,7 +207,9 @@ void DocumentQueryForm::renderDocumentList(int page, bool pageTurn)
     counted_ = found;
     double amount = 0, settled = 0;
     int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()));
+    listed_.clear();
     for (const RecordRow& r : pager.rows()) {
+        listed_.insert_or_assign(reports::rowKey(r.get("ID"), r.get("KID")), documentquery::listedDocument(r));
         const std::vector<std::string> cells = documentquery::rowCells(r);
         高级表格1.setRowTexts(row++, 0, {cells.begin(), cells.begin() + documentquery::kColumns});
         amount += reports::amountOf(r.get("HJJE"));
@@ -262,18 +264,25 @@ void DocumentQueryForm::openQueriedDocument()
     高级表格1.setEnabled(true);
 }
 
+ListedRow* DocumentQueryForm::listedRow(const std::optional<reports::RowKey>& key)
+{
+    if (!key) return nullptr;
+    auto at = listed_.find(reports::rowKey(key->documentId, key->kindId));
+    return at == listed_.end() ? nullptr : &at->second;
+}
+
 void DocumentQueryForm::deleteQueriedDocument()
 {
     const std::optional<reports::RowKey> key = reports::currentRowKey(高级表格1);
-    if (!key) return;
+    ListedRow* listed = listedRow(key);
+    if (!listed) return;
     if (!checkModuleRight("899103", 1)) return;
-    // Deleting an audited document reverses its audit first, which is the un-audit right's to do.
-    const std::string audit = genericTables.lookupValue("wxsj", "SH", "ID = " + quoteSql(key->documentId));
-    if (!genericTables.getLastError().empty()) return;
-    if (audit == "3" && !checkModuleRight("899104", 1)) return;
-    if (showMessageBox("此操作将在信息库中删除一条记录，且不能恢复，您确认此操作吗？", 4, "警告") != kMessageYes) return;
+    // Deleting an audited document reverses its audit first, which is the un-audit right's to do. As
+    // listed: one audited elsewhere since is refused under the lock.
+    if (listed->listed("SH") == "3" && !checkModuleRight("899104", 1)) return;
+    if (showMessageBox(documentquery::deleteQuestion(listed->name()), 4, "警告") != kMessageYes) return;
     std::vector<std::string> statements;
-    const std::string result = documentEngine.deleteDocument(key->documentId, statements);
+    const std::string result = documentEngine.deleteDocument(key->documentId, statements, listed);
     if (result == "取消") return;
     if (!result.empty()) return (void)showMessageBox(result, 0);
     // The row may have moved while the question was open.
@@ -287,9 +296,15 @@ void DocumentQueryForm::unauditQueriedDocument()
     if (高级表格1.focusRow() <= 0) return;
     if (!checkModuleRight("899104", 1)) return;
     const std::optional<reports::RowKey> key = reports::currentRowKey(高级表格1);
-    if (!key || readNumber(key->documentId) <= 0) return;
-    const std::string result = documentEngine.unauditDocument(key->documentId, false);
+    ListedRow* listed = listedRow(key);
+    if (!listed || readNumber(key->documentId) <= 0) return;
+    const std::string result = documentEngine.unauditDocument(key->documentId, false, listed, listed->name());
     if (result == "取消") return;
+    if (result.empty()) {
+        // The row shows what the list now acts on: the document as its cancellation left it.
+        const int row = listwindow::findRowById(高级表格1, reports::rowKey(key->documentId, key->kindId));
+        if (row > 0) 高级表格1.setCellText(row, 0, listed->listed("SH") == "3" ? "审" : "");
+    }
     showMessageBox(result.empty() ? "  单据反审核成功！  " : result, 0);
 }
 

@@ -14,6 +14,8 @@
 #include "platform/forms/window.h"
 #include "reports/reportparts.h"
 
+#include <map>
+#include <optional>
 #include <string>
 
 // Which picker last filled the counterparty (documentquery::PartnerKind); kept until the next pick.
@@ -87,4 +89,7 @@ private:
     documentquery::Found counted_;
     // The conditions of the last search, counted month by month and read in windows of the key.
     documentquery::Conditions conditions_;
+    // The documents of the page as listed, by their row keys: what 删除 and 反审核 act on.
+    std::map<std::string, ListedRow> listed_;
+    ListedRow* listedRow(const std::optional<reports::RowKey>& key);
 };

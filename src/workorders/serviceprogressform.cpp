@@ -9,6 +9,9 @@
 #include "data/generictables.h"
 #include "data/sqltext.h"
 #include "data/windowdata.h"
+#include "data/writeguard.h"
+#include "documents/engineparts.h"
+#include "documents/loadeddocument.h"
 #include "platform/dialogs.h"
 #include "platform/forms/control.h"
 
@@ -18,8 +21,10 @@ constexpr const char* kNoOrder = "未查到ID";
 
 }  // namespace
 
-std::string readServiceProgress(const std::string& orderId, std::string& note)
+std::string readServiceProgress(const std::string& orderId, std::string& note, LoadedRows& loaded)
 {
+    // Taken before the note is read: a note saved elsewhere in between refuses rather than slips by.
+    if (std::string failure = takeLoadedHeaderColumns(loaded, orderId, {"KF"}); !failure.empty()) return failure;
     const RecordRow row = documentTables.queryRow(" select ID,KF from wxsj where ID =" + quoteSql(orderId));
     if (std::string error = genericTables.getLastError(); !error.empty()) return error;
     if (row.getId() <= 0) return kNoOrder;
@@ -27,12 +32,13 @@ std::string readServiceProgress(const std::string& orderId, std::string& note)
     return std::string();
 }
 
-std::string writeServiceProgress(const std::string& orderId, const std::string& note)
+std::string writeServiceProgress(const std::string& orderId, const std::string& note, LoadedRows& loaded)
 {
-    // Only the note is written; an order deleted meanwhile is reported, not silently missed.
-    return writeCheckedInTransaction([] { return std::string(); },
-                                     "update wxsj set  KF =" + quoteSql(note) + " where ID =" + quoteSql(orderId),
-                                     [] { return std::string(kNoOrder); });
+    // Only the note is written, over the note as it was read: an order deleted meanwhile, or its note
+    // saved from another workstation, is refused and named.
+    return writeShown(&loaded, nullptr, [&] {
+        return engine::runBatch({"update wxsj set  KF =" + quoteSql(note) + " where ID =" + quoteSql(orderId)});
+    });
 }
 
 ServiceProgressForm::ServiceProgressForm()
@@ -58,7 +64,7 @@ void ServiceProgressForm::loadServiceProgress()
 {
     serviceProgressText.clear();
     std::string note;
-    if (const std::string error = readServiceProgress(serviceProgressOrderId, note); !error.empty()) {
+    if (const std::string error = readServiceProgress(serviceProgressOrderId, note, loaded_); !error.empty()) {
         showMessageBox(error, 0);
         close();
         return;
@@ -70,7 +76,7 @@ void ServiceProgressForm::loadServiceProgress()
 void ServiceProgressForm::saveServiceProgress()
 {
     const std::string note = 编辑框1.text();
-    if (const std::string error = writeServiceProgress(serviceProgressOrderId, note); !error.empty()) {
+    if (const std::string error = writeServiceProgress(serviceProgressOrderId, note, loaded_); !error.empty()) {
         showMessageBox(error, 0);
         return;
     }

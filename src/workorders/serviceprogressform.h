@@ -4,6 +4,7 @@
 // serviceProgressText and serviceProgressSaved.
 #include <string>
 
+#include "data/writeguard.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/inputs.h"
 #include "platform/forms/window.h"
@@ -18,11 +19,17 @@ public:
 
     void loadServiceProgress();
     void saveServiceProgress();
+
+private:
+    // The note as it stood when read, which a save writes over.
+    LoadedRows loaded_;
 };
 
-// Reads the note; "" and the note, or the failure ("未查到ID" for an order that is gone).
-std::string readServiceProgress(const std::string& orderId, std::string& note);
-// Writes the note as typed; "" on success.
-std::string writeServiceProgress(const std::string& orderId, const std::string& note);
+// Reads the note, taking it into loaded first; "" and the note, or the failure ("未查到ID" for an
+// order that is gone).
+std::string readServiceProgress(const std::string& orderId, std::string& note, LoadedRows& loaded);
+// Writes the note as typed when the order and its note still stand as loaded holds them (and takes
+// them again); "" on success, else the guard's refusal naming the order.
+std::string writeServiceProgress(const std::string& orderId, const std::string& note, LoadedRows& loaded);
 
 void registerServiceProgressForm();

@@ -168,10 +168,8 @@ std::string WorkOrderForm::saveWorkOrder()
     const WorkOrderShownValues fields{workOrderHeaderPanel, workOrderFeedbackPanel, workOrderFinancePanel, {}, {}};
     const std::string logText = workOrderLogText(wasStored, number, collectStoredOrderChanges(unsaved, header, fields));
     if (!logText.empty()) {
-        if (!writeOperationLog(logText, workOrderId).empty())
+        if (!noteDocumentSave(loadedOrderRows, workOrderId, wasStored, logText).empty())
             showMessageBox("数据保存成功，但操作日志写入失败！", 0);
-        else
-            loadedOrderRows.markLog();  // its own entry names no other workstation
     }
     if (!rows.newRepairerIds.empty())
         genericTables.remoteCall("tuisong",

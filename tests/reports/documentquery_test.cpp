@@ -401,7 +401,7 @@ TEST_F(DocumentQueryTest, DeleteNeedsItsRightsAsksAndTellsWhatTheEngineSaid)
     answer("否");
     chooseListMenu(*f, 2, "删除");
     ASSERT_EQ(1u, platform::shownMessages().size());
-    EXPECT_EQ("此操作将在信息库中删除一条记录，且不能恢复，您确认此操作吗？", platform::shownMessages()[0].text);
+    EXPECT_EQ("此操作将在信息库中删除单据【JH-002】，且不能恢复，您确认此操作吗？", platform::shownMessages()[0].text);
     EXPECT_EQ("警告", platform::shownMessages()[0].title);
     EXPECT_EQ("1", sqliteTool("select count(*) from wxsj where ID = 2"));
 
@@ -455,7 +455,7 @@ TEST_F(DocumentQueryTest, UnauditShowsTheEngineTextsAndItsSuccess)
     platform::clearShownMessages();
     answer("否");
     chooseListMenu(*f, 1, "反审核");
-    EXPECT_EQ((std::vector<std::string>{"单据已经由【管理员】审核过 ，确定取消审核吗？"}), messages());
+    EXPECT_EQ((std::vector<std::string>{"单据【WX-001】已经由【管理员】审核过 ，确定取消审核吗？"}), messages());
     EXPECT_EQ("3", sqliteTool("select SH from wxsj where ID = 1"));
 
     platform::clearShownMessages();
@@ -463,13 +463,89 @@ TEST_F(DocumentQueryTest, UnauditShowsTheEngineTextsAndItsSuccess)
     chooseListMenu(*f, 1, "反审核");
     EXPECT_EQ("  单据反审核成功！  ", lastMessage());
     EXPECT_NE("3", sqliteTool("select SH from wxsj where ID = 1"));
-    EXPECT_EQ("审", f->高级表格1.cellText(1, 0)) << "the list is not refreshed";
+    EXPECT_EQ("", f->高级表格1.cellText(1, 0)) << "the row shows what the list now acts on";
 
     // A document deleted meanwhile.
     run("delete from wxsj where ID = 3");
     platform::clearShownMessages();
     chooseListMenu(*f, 3, "反审核");
-    EXPECT_EQ((std::vector<std::string>{"获取主单数据失败！"}), messages());
+    EXPECT_EQ((std::vector<std::string>{"单据【DG'003】已被其他工作站删除，本次没有写入任何数据。"}), messages());
+    f->close();
+}
+
+// Another workstation deletes a listed document and saves one of its own, which takes the freed ID:
+// of another kind and number, or of the same kind, number and maker made a minute later. The list's
+// 删除 and 反审核 of the listed row leave the new document as it stands.
+TEST_F(DocumentQueryTest, DeleteAndUnauditOfADocumentDeletedElsewhereLeaveTheOneThatTookItsId)
+{
+    struct Case {
+        const char* what;
+        const char* kind;
+        const char* number;
+    };
+    for (const Case& c : {Case{"another kind and number", "3", "XS-901"}, Case{"the same kind, number and maker", "1", "WX-008"}}) {
+        SCOPED_TRACE(c.what);
+        run("delete from wxsj where ID = 8");
+        run("insert into wxsj (ID, KID, BH, DWID, KHXM, RQ, SH, SHYG, HJJE, BCJS, MDID, YGID, ZDYG, ZDRQ) values "
+            "(8, '1', 'WX-008', '11', '张先生', '2026-12-02 10:00', '1', '', 30.25, 10, '2', '2', '系统管理员', '2026-12-02 10:00')");
+        auto f = openQuery();
+        ASSERT_EQ("8|1", f->高级表格1.cellText(5, 10));
+        // Workstation 2: deleted, and its new document, audited, took ID 8.
+        writeElsewhere(std::string("delete from wxsj where ID = 8; insert into wxsj (ID, KID, BH, RQ, SH, SHYG, HJJE, ZDYG, ZDRQ, MDID) "
+                                   "select 8, '") + c.kind + "', '" + c.number +
+                       "', '2026-12-14 09:40', '3', SHYG, 77, ZDYG, '2026-12-14 09:41', '1' from wxsj where ID = 1");
+        const std::string before = sqliteTool("select * from wxsj where ID = 8");
+        ASSERT_NE("", before);
+
+        platform::clearShownMessages();
+        answer("是");
+        chooseListMenu(*f, 5, "删除");
+        ASSERT_EQ(2u, messageCount());
+        EXPECT_EQ("此操作将在信息库中删除单据【WX-008】，且不能恢复，您确认此操作吗？", platform::shownMessages()[0].text);
+        EXPECT_EQ("单据【WX-008】已被其他工作站删除，本次没有写入任何数据。", platform::shownMessages()[1].text);
+        EXPECT_EQ(before, sqliteTool("select * from wxsj where ID = 8"));
+
+        platform::clearShownMessages();
+        answer("是");
+        chooseListMenu(*f, 5, "反审核");
+        EXPECT_EQ((std::vector<std::string>{"单据【WX-008】已被其他工作站删除，本次没有写入任何数据。"}), messages());
+        EXPECT_EQ(before, sqliteTool("select * from wxsj where ID = 8"));
+        f->close();
+    }
+}
+
+// A listed document audited or saved again elsewhere since it was listed: neither 删除 nor
+// 反审核 acts on it as it stands now.
+TEST_F(DocumentQueryTest, DeleteAndUnauditOfADocumentChangedElsewhereAreRefused)
+{
+    auto f = openQuery();
+    // WX-008 listed unaudited and audited elsewhere; WX-001 saved elsewhere with another total.
+    writeElsewhere("update wxsj set SH = '3', SHYG = 'x' where ID = 8; update wxsj set HJJE = 101 where ID = 1");
+    const std::string before = sqliteTool("select * from wxsj where ID in (1, 8) order by ID");
+
+    platform::clearShownMessages();
+    answer("是");
+    chooseListMenu(*f, 5, "删除");
+    EXPECT_EQ("单据【WX-008】已被其他工作站修改，本次没有写入任何数据。", lastMessage());
+    platform::clearShownMessages();
+    answer("是");
+    chooseListMenu(*f, 1, "删除");
+    EXPECT_EQ("单据【WX-001】已被其他工作站修改，本次没有写入任何数据。", lastMessage());
+    platform::clearShownMessages();
+    answer("是");
+    chooseListMenu(*f, 1, "反审核");
+    EXPECT_EQ((std::vector<std::string>{"单据【WX-001】已经由【管理员】审核过 ，确定取消审核吗？",
+                                        "单据【WX-001】已被其他工作站修改，本次没有写入任何数据。"}),
+              messages());
+    EXPECT_EQ(before, sqliteTool("select * from wxsj where ID in (1, 8) order by ID"));
+
+    // Listed again, they are what the actions act on.
+    search(*f);
+    platform::clearShownMessages();
+    answer("是");
+    chooseListMenu(*f, 1, "反审核");
+    EXPECT_EQ("  单据反审核成功！  ", lastMessage());
+    EXPECT_EQ("1", sqliteTool("select SH from wxsj where ID = 1"));
     f->close();
 }
 

@@ -337,4 +337,49 @@ TEST_F(WriteGuardTest, LoadedRowsWithAnIdentityTellADeletedOrReplacedOrderFromAC
     }
 }
 
+// The one entry point takes its steps in order under one lock: gone, then the stored state's own
+// refusal, then a change, then the write, then the row taken again; the first refusal writes nothing.
+TEST_F(WriteGuardTest, WriteShownRefusesGoneThenByStateThenChangedAndTakesTheListedRowAgain)
+{
+    struct Case {
+        const char* name;
+        const char* elsewhere;
+        const char* stateRefusal;  // what the write's own look at the stored row says
+        const char* said;
+    };
+    const Case cases[] = {
+        {"nothing", "", "", ""},
+        {"refused by its state", "", "已审核", "已审核"},
+        {"changed, and refused by its state", "update wxsj set HHZT = '在修' where ID = 1", "已审核", "已审核"},
+        {"changed", "update wxsj set HHZT = '在修' where ID = 1", "", "单据【W001】已被其他工作站修改，本次没有写入任何数据。"},
+        {"deleted, another took its ID and number, refused by its state",
+         "delete from wxsj where ID = 1; insert into wxsj (ID, BH, KHXM) values (1, 'W001', '王五')", "已审核",
+         "单据【W001】已被其他工作站删除，本次没有写入任何数据。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeElsewhere(kTwoOrders);
+        RecordRow shown;
+        for (const auto& [column, value] : {std::pair{"ID", "1"}, {"BH", "W001"}, {"KHXM", "张三"}, {"HHZT", "已完工"}}) shown.set(column, value);
+        ListedRow row("wxsj", shown, {"BH", "KHXM"}, {"HHZT"}, "W001");
+        if (*c.elsewhere) writeElsewhere(c.elsewhere);
+        const std::string before = sqliteTool("select * from wxsj order by ID");
+        bool wrote = false;
+        const std::string said = writeShown(&row, [&] { return std::string(c.stateRefusal); }, [&] {
+            wrote = true;
+            return dbConnection.execute("update wxsj set HHZT = '已取机' where ID = 1");
+        });
+        EXPECT_EQ(c.said, said);
+        EXPECT_EQ(said.empty(), wrote);
+        if (!said.empty()) {
+            EXPECT_EQ(before, sqliteTool("select * from wxsj order by ID"));
+            continue;
+        }
+        EXPECT_EQ("已取机", sqliteTool("select HHZT from wxsj where ID = 1"));
+        // Taken again: the row as its own write left it holds.
+        EXPECT_EQ("已取机", row.listed("HHZT"));
+        EXPECT_EQ("", writeShown(&row, nullptr, [] { return std::string(); }));
+    }
+}
+
 }  // namespace

@@ -27,6 +27,7 @@
 #include <vector>
 #include "support/documentstate.h"
 #include "support/readhook.h"
+#include "common/oplog.h"
 #include "support/gridinput.h"
 #include "support/testsupport.h"
 #include "support/messageanswers.h"
@@ -1107,6 +1108,41 @@ TEST_F(DocumentTwoWorkstations, ASaveAfterTheOtherWorkstationsSaveIsRefusedAndKe
         EXPECT_TRUE(messages().empty()) << lastMessage();
         EXPECT_EQ("补开发票/12:2.0,15:3.0/12:2.0,15:3.0", asStored());
     });
+}
+
+// The other workstation saves the purchase from a window of its own, as its operator: this window's
+// stale save is refused naming that operator, the workstation's address and the time, as the repair
+// order's is; its own later save names nobody.
+TEST_F(DocumentTwoWorkstations, TheRefusalOfAStalePurchaseNamesWhoSavedItElsewhereAndWhen)
+{
+    open("2", purchase, [&](GenericDocumentForm& form) {
+        currentOperatorName = "李强";
+        platform::setClockForTesting([] { return platform::makeDateTime(2024, 3, 5, 10, 41, 0); });
+        open("2", purchase, [&](GenericDocumentForm& other) {
+            typeRemark(other, "分店补记");
+            EXPECT_EQ("", other.saveGenericDocument());
+        });
+        currentOperatorName = "张三";
+        const std::string theOthers = asStored();
+        ASSERT_EQ("分店补记/12:2.0/12:2.0", theOthers);
+
+        typeRemark(form, "补开发票");
+        EXPECT_EQ("单据【JH-0051】在本窗口打开后已被其他工作站修改（李强(" + firstMachineAddress() +
+                      ")，2024-03-05 10:41），本次没有写入任何数据。",
+                  form.saveGenericDocument());
+        EXPECT_EQ(theOthers, asStored());
+    });
+    // Opened again, saved and saved again: its own entries name nobody.
+    open("2", purchase, [&](GenericDocumentForm& form) {
+        for (const char* typed : {"一", "二"}) {
+            typeRemark(form, typed);
+            EXPECT_EQ("", form.saveGenericDocument());
+        }
+    });
+    EXPECT_EQ("分店补记一二/12:2.0/12:2.0", asStored());
+    const std::string at = "(" + firstMachineAddress() + ")|修改：{JH-0051}";
+    EXPECT_EQ("李强" + at + "\n张三" + at + "\n张三" + at,
+              sqliteTool("select MC, SZ from czjl where DJID = '" + purchase + "' order by ID"));
 }
 
 TEST_F(DocumentTwoWorkstations, TheRemarkOfAnAuditedPurchaseChangedElsewhereIsRefused)

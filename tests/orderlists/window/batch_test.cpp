@@ -401,6 +401,27 @@ TEST_F(BatchWindows, BatchDeleteSkipsBlockedOrdersAndLogsEachDeleted)
     EXPECT_EQ("批量删除单据：单号{WX-011}|11\n批量删除单据：单号{WX-015}|15", sqliteTool("select SZ, DJID from czjl order by ID"));
 }
 
+// Another workstation deleted a listed order and its new order took the ID: the batch delete leaves
+// the new one as it stands, says so by the listed number, and goes on with the others.
+TEST_F(BatchWindows, BatchDeleteLeavesAnOrderThatTookAListedOrdersId)
+{
+    auto& f = openBatch<BatchOperationsForm>();
+    const std::vector<std::string> shown = listed(f.高级表格_上);
+    ASSERT_NE(shown.end(), std::find(shown.begin(), shown.end(), "11"));
+    for (int r = 1; r < f.高级表格_上.rowCount(); ++r) tick(f.高级表格_上, r);
+    writeElsewhere("delete from wxsj where ID = 11; insert into wxsj (ID, KID, BH, KHXM, HHZT, SHYG, ZDYG, ZDRQ) values "
+                   "(11, '1', 'WX-011', '新客户', '待修', '', '李强', '2026-12-14 09:41')");
+    const std::string theNewOne = sqliteTool("select * from wxsj where ID = 11");
+    platform::clearShownMessages();
+    testsupport::answerMessage("是");
+    chooseGridMenu(f.高级表格_上, "删除");
+    ASSERT_EQ(2u, platform::shownMessages().size());
+    EXPECT_EQ("单据【WX-011】已被其他工作站删除，本次没有写入任何数据。", platform::shownMessages()[1].text);
+    EXPECT_EQ(theNewOne, sqliteTool("select * from wxsj where ID = 11"));
+    EXPECT_EQ("0", sqliteTool("select count(*) from czjl where DJID = '11'"));
+    EXPECT_NE("0", sqliteTool("select count(*) from czjl")) << "the other orders are deleted";
+}
+
 TEST_F(BatchWindows, BatchDeleteTakesAnOpenOrderWhoseAuditorWasNeverWritten)
 {
     run("insert into wxsj (ID, KID, BH, KHXM, DQPP, WXYXM, BX, DQLB, XXLY, DJLX, FWLX, HHZT, SHYG) values"

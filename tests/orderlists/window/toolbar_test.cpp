@@ -12,6 +12,7 @@
 #include "printing/printpreview.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/qtbridge.h"
+#include "data/documenttables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "support/gridinput.h"
@@ -269,6 +270,24 @@ TEST_F(ListToolbar, DeleteAsksWithTheDeletableCountAndRemovesDependentRows)
     EXPECT_EQ(0, f.高级表格1.focusRow());
 }
 
+// The order counted by the question was deleted elsewhere and a new order took its ID before the
+// answer: the new order stays as it stands. The order as asked is deleted.
+TEST_F(ListToolbar, ADeleteActsOnlyOnTheOrderTheQuestionCounted)
+{
+    const RecordList asked = documentTables.queryList(orderlists::deletableOrdersStatement(" and wxsj.ID = '1'"));
+    ASSERT_EQ(1, asked.count());
+    writeElsewhere("delete from wxsj where ID = 1; insert into wxsj (ID, BH, KID, ZDYG, ZDRQ, SH) select 1, BH, KID, ZDYG, "
+                   "'2026-12-14 09:41', '1' from wxsj where ID = 2");
+    const std::string theNewOne = sqliteTool("select * from wxsj where ID = 1");
+    EXPECT_EQ("单据【WX-001】已被其他工作站删除，本次没有写入任何数据。", orderlists::deleteOrderWithDependents(asked.at(1)));
+    EXPECT_EQ(theNewOne, sqliteTool("select * from wxsj where ID = 1"));
+
+    const RecordList again = documentTables.queryList(orderlists::deletableOrdersStatement(" and wxsj.ID = '1'"));
+    ASSERT_EQ(1, again.count());
+    EXPECT_EQ("", orderlists::deleteOrderWithDependents(again.at(1)));
+    EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where ID = 1"));
+}
+
 TEST_F(ListToolbar, AFailedDeleteKeepsTheOrderAndWritesNoLog)
 {
     run("create trigger refuse before delete on cg_djfygl begin select raise(abort, 'postings locked'); end");
@@ -522,6 +541,46 @@ TEST_F(ListToolbar, ServiceProgressIsSavedWithAQuoteAndShownInTheKfColumn)
     chooseMenu(f, "服务进度");
     EXPECT_EQ("", stored("select KF from wxsj where ID=1"));
     EXPECT_EQ(before, f.高级表格1.cellText(row1, 1) + f.高级表格1.cellText(row1, 2));
+}
+
+// The note edited from two places: the other place's save comes first, through the same reading and
+// writing as this window's; this window's 确定 is then refused naming the order, its window stays open
+// with what was typed, and the other's note stands. An order deleted meanwhile is refused as deleted.
+TEST_F(ListToolbar, AServiceProgressNoteSavedElsewhereSinceItWasOpenedIsNotWrittenOver)
+{
+    auto& f = repairList();
+    const std::vector<std::string> ids = listed(f.高级表格1);
+    selectRow(f, static_cast<int>(std::find(ids.begin(), ids.end(), "1") - ids.begin()) + 1);
+    const std::string number = sqliteTool("select BH from wxsj where ID = 1");
+    bool stayedOpen = false;
+    platform::clearShownMessages();
+    platform::scriptedModalSteps().push_back([&](forms::Window& w) {
+        auto& p = static_cast<ServiceProgressForm&>(w);
+        LoadedRows elsewhere;
+        std::string note;
+        ASSERT_EQ("", readServiceProgress("1", note, elsewhere));
+        ASSERT_EQ("", writeServiceProgress("1", "已联系厂家", elsewhere));
+        // Taken again by its own save: the other place saves again.
+        ASSERT_EQ("", writeServiceProgress("1", "已联系厂家，周五到", elsewhere));
+
+        p.编辑框1.setText("等配件");
+        p.按钮确定.click();
+        stayedOpen = p.shown();
+        EXPECT_EQ("等配件", p.编辑框1.text());
+        p.close();
+    });
+    chooseMenu(f, "服务进度");
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(1u, messageCount());
+    EXPECT_EQ(0u, lastMessage().find("单据【" + number + "】在本窗口打开后已被其他工作站修改")) << lastMessage();
+    EXPECT_EQ("已联系厂家，周五到", stored("select KF from wxsj where ID=1"));
+
+    LoadedRows loaded;
+    std::string note;
+    ASSERT_EQ("", readServiceProgress("1", note, loaded));
+    writeElsewhere("delete from wxsj where ID = 1; insert into wxsj (ID, BH, KID, ZDYG, ZDRQ) values (1, 'WX-NEW', '1', 'x', 'y')");
+    EXPECT_EQ("单据【" + number + "】已被其他工作站删除，本次没有写入任何数据。", writeServiceProgress("1", "等配件", loaded));
+    EXPECT_EQ("", stored("select ifnull(KF, '') from wxsj where ID=1"));
 }
 
 TEST_F(ListToolbar, PrintHandsTheOrderGridToThePrintWindow)
