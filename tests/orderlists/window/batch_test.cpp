@@ -415,8 +415,9 @@ TEST_F(BatchWindows, BatchDeleteLeavesAnOrderThatTookAListedOrdersId)
     platform::clearShownMessages();
     testsupport::answerMessage("是");
     chooseGridMenu(f.高级表格_上, "删除");
-    ASSERT_EQ(2u, platform::shownMessages().size());
+    ASSERT_EQ(3u, platform::shownMessages().size()) << "the question, the refusal and the outcome";
     EXPECT_EQ("单据【WX-011】已被其他工作站删除，本次没有写入任何数据。", platform::shownMessages()[1].text);
+    EXPECT_EQ(0u, platform::shownMessages()[2].text.rfind("已删除 ", 0)) << platform::shownMessages()[2].text;
     EXPECT_EQ(theNewOne, sqliteTool("select * from wxsj where ID = 11"));
     EXPECT_EQ("0", sqliteTool("select count(*) from czjl where DJID = '11'"));
     EXPECT_NE("0", sqliteTool("select count(*) from czjl")) << "the other orders are deleted";
