@@ -6,8 +6,8 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 jobs="$(nproc)"
 status=0
 
-# The day tests first: they drive the main program from outside and spend most of their time
-# waiting on it, so they start as soon as it is built, and everything else (the test programs, the
+# The day tests first: driving the main program from outside, they keep about half of one core busy
+# for ten minutes, so they start as soon as it is built, and everything else (the test programs, the
 # unit tests, the benchmarks, the sanitized readers) runs beside them on the CPU they leave idle.
 # Their output is kept and shown last.
 scripts/build.sh day_programs
