@@ -418,8 +418,9 @@ class Hands:
                 raise StepFailed("the program did not answer for %.0f s" % timeout)
 
     def close_box(self, wid):
+        """The close request, delivered to the program before any input or ping sent after it: the
+        caller waits for what it is to bring."""
         send_close_request(self.x.display, wid)
-        time.sleep(0.2)
 
     def hover(self, x, y):
         args = self.move_args(x, y)
