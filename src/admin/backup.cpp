@@ -45,6 +45,8 @@ constexpr const char* kNotTheProgramsBackupText = "所选的文件不是本系�
 constexpr const char* kCopyingText = "正在复制备份文件...";
 constexpr const char* kCheckingText = "正在检查备份文件...";
 constexpr const char* kSyncingText = "正在写入磁盘...";
+// What the sheet over a backup says, the exit's backup too.
+constexpr const char* kBackingUpText = "正在备份数据库...";
 constexpr const char* kFileInUseText = "另一台电脑正在使用数据库，现在不能恢复，数据库没有改变。请关闭其它电脑上的程序后再恢复。";
 
 // The hourglass for the length of a routine, back to normal on every path.
@@ -250,6 +252,7 @@ bool backupDatabase(const std::string& target)
 {
     BusyCursor busy;
     const CopyUnderway underway("备份");
+    platform::showWaitText(kBackingUpText);
     if (!versionReadable()) return false;
     const std::string nativeTarget = platform::toNativePath(target);
     if (isDatabaseFile(nativeTarget)) {
@@ -288,6 +291,7 @@ std::string backupDatabaseToNewName(const std::string& folder)
 {
     BusyCursor busy;
     const CopyUnderway underway("备份");
+    platform::showWaitText(kBackingUpText);
     if (!versionReadable()) return {};
     std::string made;
     {
