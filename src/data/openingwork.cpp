@@ -189,13 +189,20 @@ void Bar::set(double done)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         done = from_ + (to_ - from_) * std::clamp(done, 0.0, 1.0);
-        ahead_ = std::min(to_, done + std::max(0.01, done - std::max(done_, from_)));
+        const double was = std::max(done_, from_);
+        ahead_ = std::min(to_, done + std::max(0.01, done - was));
+        // A bar that crept ahead of the work moves on by the share of what is left that the work
+        // did, rather than stand until the work catches up with it.
+        if (shown_ > was && to_ > was && done > was) shown_ += (to_ - shown_) * (done - was) / (to_ - was);
         done_ = done;
-        // The step expected is over once its end is reached; its pace stays for the next.
+        // The step expected is over once its end is reached; its pace stays for the next. What comes
+        // after it is no guess from its size: the bar ran ahead by a whole sort's share and stood
+        // while the writing caught up.
         if (stepRows_ > 0 && done >= stepTo_) {
             const long long ops = ops_.load();
             if (ops > stepOpsAt_) opsPerRow_ = static_cast<double>(ops - stepOpsAt_) / stepRows_;
             stepRows_ = 0;
+            ahead_ = done;
         }
         shown_ = std::max(shown_, done);
     }
