@@ -27,12 +27,12 @@ std::chrono::milliseconds repaintEvery{100};
 // Past where the next step should bring it, the bar edges on toward its part's end by this share of
 // what is left at each repaint: a statement that runs far longer than the one before still moves it.
 constexpr double kCreepPerRepaint = 0.002;
-// What the bar moves at least at a repaint while it has room: some pixel a second on the sheet's bar
+// What the bar moves at least at a repaint while it has room: near two pixels a second on the sheet's bar
 // (approaching where the next step should bring it, a share of the gap alone slowed to nothing).
-constexpr double kLeastMove = 0.0006;
+constexpr double kLeastMove = 0.001;
 // Of the room left in its part, the most the least move takes at a repaint: a bar that has nearly
 // reached its part's end slows rather than stand at it.
-constexpr double kLeastMoveOfRoom = 0.01;
+constexpr double kLeastMoveOfRoom = 0.02;
 // The engine's steps counted at a time on the work's connection.
 constexpr int kOpsCounted = 1000;
 // The engine's steps a row takes in a sort or an index, until a step has shown it.
@@ -191,19 +191,21 @@ void Bar::set(double done)
         done = from_ + (to_ - from_) * std::clamp(done, 0.0, 1.0);
         const double was = std::max(done_, from_);
         ahead_ = std::min(to_, done + std::max(0.01, done - was));
-        // A bar that crept ahead of the work moves on by the share of what is left that the work
-        // did, rather than stand until the work catches up with it.
-        if (shown_ > was && to_ > was && done > was) shown_ += (to_ - shown_) * (done - was) / (to_ - was);
-        done_ = done;
-        // The step expected is over once its end is reached; its pace stays for the next. What comes
-        // after it is no guess from its size: the bar ran ahead by a whole sort's share and stood
-        // while the writing caught up.
-        if (stepRows_ > 0 && done >= stepTo_) {
+        if (stepRows_ > 0 && done >= stepUntil_) {
+            // The step expected is over: the bar at its end, and its pace kept for the next. What
+            // comes after it is no guess from its size: the bar ran ahead by a whole sort's share
+            // and stood while the writing caught up.
             const long long ops = ops_.load();
             if (ops > stepOpsAt_) opsPerRow_ = static_cast<double>(ops - stepOpsAt_) / stepRows_;
             stepRows_ = 0;
-            ahead_ = done;
+            shown_ = std::max(shown_, stepTo_);
+            ahead_ = shown_;
+        } else if (shown_ > was && to_ > was && done > was) {
+            // A bar that crept ahead of the work moves on by the share of what is left that the work
+            // did, rather than stand until the work catches up with it.
+            shown_ += (to_ - shown_) * (done - was) / (to_ - was);
         }
+        done_ = done;
         shown_ = std::max(shown_, done);
     }
     if (onWindowThread()) paint();
@@ -215,8 +217,11 @@ void Bar::expect(double until, double rows)
     const long long ops = ops_.load();
     // The pace of the step before, where one was expected, is the pace of this one.
     if (stepRows_ > 0 && ops > stepOpsAt_) opsPerRow_ = static_cast<double>(ops - stepOpsAt_) / stepRows_;
-    stepFrom_ = std::max(shown_, done_);
-    stepTo_ = std::max(stepFrom_, from_ + (to_ - from_) * std::clamp(until, 0.0, 1.0));
+    const double was = std::max(done_, from_);
+    stepUntil_ = std::max(was, from_ + (to_ - from_) * std::clamp(until, 0.0, 1.0));
+    stepFrom_ = std::max(shown_, was);
+    // A bar ahead of the work gives the step the same share of what is left: the step has room to move.
+    stepTo_ = shown_ > was && to_ > was ? shown_ + (to_ - shown_) * (stepUntil_ - was) / (to_ - was) : stepUntil_;
     stepRows_ = std::max(1.0, rows);
     stepOpsAt_ = ops;
 }
@@ -279,8 +284,10 @@ void Bar::creep()
     const double least = std::min(kLeastMove, room * kLeastMoveOfRoom);
     if (shown_ < ahead)
         shown_ = std::min(ahead, shown_ + std::max((ahead - shown_) * 0.05, least));
-    else
+    else if (inAStep)
         shown_ += std::max(room * kCreepPerRepaint, least);
+    else
+        shown_ += least;  // past what the work has told, steadily: running on, it left later steps no room
 }
 
 // Only on the window's thread: the window is shown once asked for, then told the text and the bar.

@@ -81,9 +81,9 @@ private:
     int step_ = 0, steps_ = 0;
     double from_ = 0, to_ = 1;
     double done_ = 0, shown_ = 0, ahead_ = 0;
-    // The step expected: where it began and ends on the bar, its rows, the engine's steps counted at
+    // The step expected: where it began and ends on the bar (and where the work's own progress ends it), its rows, the engine's steps counted at
     // its start, and the engine's steps a row has taken so far.
-    double stepFrom_ = 0, stepTo_ = 0, stepRows_ = 0;
+    double stepFrom_ = 0, stepTo_ = 0, stepUntil_ = 0, stepRows_ = 0;
     long long stepOpsAt_ = 0;
     double opsPerRow_ = 0;
     std::atomic<long long> ops_{0};

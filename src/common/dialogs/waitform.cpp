@@ -41,6 +41,8 @@ constexpr int kTextEdge = 10;
 constexpr int kSmallSheetWidest = 440;
 constexpr const char* kWaitText = "正努力加载中...";
 constexpr int kStoppedShownMs = 600;
+// Thousandths before a fine bar's start, about its chunk's narrowest.
+constexpr int kFineBarLead = 40;
 // The sheet's black over the main window, of 255.
 constexpr int kSheetShade = 100;
 // Between the sheet and the foot of the window it stands over when there is no main window.
@@ -507,7 +509,9 @@ void installWaitWindow()
 {
     longread::setWatcher({duringRead, readEnded});
     platform::setWaitProgressHandler([](int percent) { showWaitBar(percent, 100); });
-    platform::setWaitFineProgressHandler([](int permille) { showWaitBar(permille, 1000); });
+    // The bar's chunk is drawn no narrower than a few pixels: a bar in thousandths starts where its
+    // chunk shows, so that its first thousandths move it too.
+    platform::setWaitFineProgressHandler([](int permille) { showWaitBar(permille + kFineBarLead, 1000 + kFineBarLead); });
     platform::setWaitTextHandler([](const std::string& text) {
         if (WaitForm* form = currentWaitForm()) form->say(text);
     });
