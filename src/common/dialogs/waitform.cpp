@@ -346,12 +346,18 @@ InputNotTaken& inputNotTakenFilter()
     return *filter;
 }
 
+// The login takes what is typed into it again.
+void takeInputAgain()
+{
+    qApp->removeEventFilter(&inputNotTakenFilter());
+    inputNotTaken = false;
+}
+
 void stopKeepingAbove()
 {
     if (coveredWindow) coveredWindow->removeEventFilter(&sheetAbove());
     coveredWindow = nullptr;
-    qApp->removeEventFilter(&inputNotTakenFilter());
-    inputNotTaken = false;
+    takeInputAgain();
 }
 
 }  // namespace
@@ -387,10 +393,7 @@ WaitSheetOver::WaitSheetOver(forms::Window& window) : outer_(std::exchange(sheet
 WaitSheetOver::~WaitSheetOver()
 {
     sheetOver = outer_;
-    if (!sheetOver) {
-        qApp->removeEventFilter(&inputNotTakenFilter());
-        inputNotTaken = false;
-    }
+    if (!sheetOver) takeInputAgain();
 }
 
 void showReadWaitWindow()
