@@ -190,6 +190,9 @@ void Bar::set(double done)
         std::lock_guard<std::mutex> lock(mutex_);
         done = from_ + (to_ - from_) * std::clamp(done, 0.0, 1.0);
         const double was = std::max(done_, from_);
+        const auto now = std::chrono::steady_clock::now();
+        if (told_ != std::chrono::steady_clock::time_point()) toldEvery_ = (toldEvery_ * 7 + (now - told_) * 3) / 10;
+        told_ = now;
         ahead_ = std::min(to_, done + std::max(0.01, done - was));
         if (stepRows_ > 0 && done >= stepUntil_) {
             // The step expected is over: the bar at its end, and its pace kept for the next. What
@@ -286,8 +289,10 @@ void Bar::creep()
         shown_ = std::min(ahead, shown_ + std::max((ahead - shown_) * 0.05, least));
     else if (inAStep)
         shown_ += std::max(room * kCreepPerRepaint, least);
-    else
-        shown_ += least;  // past what the work has told, steadily: running on, it left later steps no room
+    else if (std::chrono::steady_clock::now() - told_ > 2 * toldEvery_)
+        // Past what the work has told, steadily, once the work is slower to tell than it was: running on
+        // while it told at its pace, the bar left the steps after no room.
+        shown_ += least;
 }
 
 // Only on the window's thread: the window is shown once asked for, then told the text and the bar.

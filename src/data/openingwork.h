@@ -89,6 +89,9 @@ private:
     std::atomic<long long> ops_{0};
     double inStep() const;
     std::chrono::steady_clock::time_point painted_, crept_;
+    // When the work last told how far it is, and how often it has told (a running mean).
+    std::chrono::steady_clock::time_point told_;
+    std::chrono::steady_clock::duration toldEvery_{};
 };
 
 // The text of the sheet at a step of the opening's own work.

@@ -378,8 +378,12 @@ TEST(OpeningBar, FollowsTheEnginesStepsWithinAStepAndMovesAtEachStepAfterCreepin
         EXPECT_LE(shown.back(), 500);
         bar.set(0.5);
         EXPECT_GE(shown.back(), 500);
-        // Between steps, with nothing told, it creeps on toward the part's end...
-        ticks(bar, 300);
+        // Between steps, once the work is slower to tell than it was, it creeps on toward the part's end...
+        for (int i = 0; i < 1000 && shown.back() <= 500; ++i) {
+            ticks(bar, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ticks(bar, 100);
         const int crept = shown.back();
         EXPECT_GT(crept, 500);
         // ...and each step the work tells after moves it on, short of the end until the work's end.
