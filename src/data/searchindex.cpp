@@ -130,9 +130,10 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
     if (!run(db, "drop table if exists temp.kv_substrings_fill; drop table if exists temp.kv_substrings_sorted; "
                  "create temp table kv_substrings_fill (S text, ID integer)"))
         return false;
-    // The bar's share of each stage, as their time goes on a big file: reading the orders a tenth,
-    // putting the keys in order (each column's sort reads all the keys gathered) over half, writing them the rest.
-    constexpr double kGathered = 0.1, kSorted = 0.65, kWritten = 0.95;
+    // The bar's share of each stage, as their time went on a million orders: reading the orders some
+    // three tenths, putting the keys in order (each column's sort reads all the keys gathered) near a
+    // half, writing them a quarter.
+    constexpr double kGathered = 0.3, kSorted = 0.76, kWritten = 0.97;
     long long perTag[256] = {};
     bar.beginStep();
     sqlite3_stmt* read = nullptr;
