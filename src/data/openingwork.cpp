@@ -24,8 +24,8 @@ namespace {
 
 // How often the bar and the window are brought up to date while one statement runs.
 std::chrono::milliseconds repaintEvery{100};
-// Past where the next step should bring it, the bar edges on toward its part's end by this share of
-// what is left at each repaint: a statement that runs far longer than the one before still moves it.
+// Within a step followed, past where the engine's steps put it, the bar edges on toward the step's end
+// by this share of what is left at each repaint: a statement slower than the ones before still moves it.
 constexpr double kCreepPerRepaint = 0.002;
 // What the bar moves at least at a repaint while it has room: near two pixels a second on the sheet's bar
 // (approaching where the next step should bring it, a share of the gap alone slowed to nothing).
