@@ -37,8 +37,10 @@ constexpr double kLeastMoveOfRoom = 0.02;
 constexpr int kOpsCounted = 1000;
 // The engine's steps a row takes in a sort or an index, until a step has shown it.
 constexpr double kOpsPerRowAtFirst = 8;
-// A step's bar moves at most this far through it by the count of the engine's steps alone.
-constexpr double kInStepAtMost = 0.97;
+// Where the engine's steps bring the bar in a step: steps / (steps + this share of those expected),
+// two thirds at the steps expected, and on ever more slowly past them: a pace guessed too fast (the
+// first sort's) does not run the bar to the step's end and leave it standing there.
+constexpr double kInStepHalfAt = 0.5;
 // Making the search index costs some forty times what making one list index costs per row.
 constexpr double kIndexCostPerOrder = 40;
 
@@ -233,7 +235,8 @@ double Bar::inStep() const
 {
     if (stepRows_ <= 0) return 0;
     const double expected = stepRows_ * (opsPerRow_ > 0 ? opsPerRow_ : kOpsPerRowAtFirst);
-    const double through = std::min(kInStepAtMost, static_cast<double>(ops_.load() - stepOpsAt_) / expected);
+    const double steps = static_cast<double>(ops_.load() - stepOpsAt_);
+    const double through = steps / (steps + kInStepHalfAt * expected);
     return stepFrom_ + (stepTo_ - stepFrom_) * through;
 }
 
