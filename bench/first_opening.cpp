@@ -1,7 +1,7 @@
 // The first opening of a big older file (the shop as the generator makes it: without the search index,
 // the newer list indexes and the stores' record) under the wait sheet, offscreen: the longest time
 // the window thread goes without turning its event loop (a timer on it every 10 ms), what the sheet
-// said meanwhile, and the resident memory after it against a start on the file it left indexed (a
+// said meanwhile, the longest time its bar stood still (and the steps it said, each with its time), and the resident memory after it against a start on the file it left indexed (a
 // process of its own). Each run opens a fresh copy of the shop; --runs=N (1 unless given).
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 for the big shop).
 #include "common/dialogs/waitform.h"
@@ -110,6 +110,11 @@ int main(int argc, char** argv)
         qint64 last = 0, longest = 0, longestAt = 0;
         std::vector<std::pair<qint64, qint64>> gaps;  // length, end
         std::vector<std::string> said;
+        // The bar: where it stood, since when, and the longest it stood still (with the text then).
+        int barAt = -1;
+        qint64 barSince = 0, barStill = 0, barStillEnd = 0;
+        std::string barStillText;
+        std::vector<std::pair<std::string, qint64>> steps;  // text, when it came
         std::vector<long> faultsInGaps;
         long faultsAtTick = majorFaults();
         const long faultsBefore = faultsAtTick;
@@ -131,6 +136,19 @@ int main(int argc, char** argv)
             if (WaitForm* sheet = currentWaitForm()) {
                 const std::string text = sheet->label.text();
                 if (said.empty() || said.back() != text) said.push_back(text);
+                if (steps.empty() || steps.back().first != text) steps.push_back({text, now});
+                // In pixels of the bar as drawn: a move the operator cannot see is none.
+                const int at = sheet->progress.visible() && sheet->progress.maximum() > 0
+                                   ? sheet->progress.position() * sheet->progress.width() / sheet->progress.maximum()
+                                   : -1;
+                if (at != barAt) {
+                    barAt = at;
+                    barSince = now;
+                } else if (at >= 0 && now - barSince > barStill) {
+                    barStill = now - barSince;
+                    barStillEnd = now;
+                    barStillText = text;
+                }
             }
         });
         last = clock.elapsed();
@@ -150,6 +168,11 @@ int main(int argc, char** argv)
         for (const std::string& text : said) std::printf(" [%s]", platform::gbkToUtf8(text).c_str());
         std::printf("\nlongest silence during the first opening: %lld ms (target <= 200 ms), ending %.1f s in\n",
                     static_cast<long long>(longest), static_cast<double>(longestAt) / 1000);
+        std::printf("longest time the sheet's bar stood still: %.1f s (target <= 2 s), ending %.1f s in, the sheet saying [%s]\n",
+                    static_cast<double>(barStill) / 1000, static_cast<double>(barStillEnd) / 1000, platform::gbkToUtf8(barStillText).c_str());
+        std::printf("the sheet's texts, each from:");
+        for (const auto& [text, at] : steps) std::printf(" %.1f s [%s]", static_cast<double>(at) / 1000, platform::gbkToUtf8(text).c_str());
+        std::printf("\n");
         long faultsInLongGaps = 0;
         for (long f : faultsInGaps) faultsInLongGaps += f;
         std::printf("pages read back from the disk (major faults): %ld during the opening, %ld of them in its silences over 100 ms\n",

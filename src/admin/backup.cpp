@@ -50,6 +50,8 @@ constexpr const char* kNotAFileBackupText = "备份失败：所选的位置不�
 constexpr const char* kCopyingText = "正在复制备份文件...";
 constexpr const char* kCheckingText = "正在检查备份文件...";
 constexpr const char* kSyncingText = "正在写入磁盘...";
+// What the sheet over a backup says, the exit's backup too.
+constexpr const char* kBackingUpText = "正在备份数据库...";
 constexpr const char* kFileInUseText = "另一台电脑正在使用数据库，现在不能恢复，数据库没有改变。请关闭其它电脑上的程序后再恢复。";
 
 // The hourglass for the length of a routine, back to normal on every path.
@@ -316,6 +318,7 @@ bool backupDatabase(const std::string& target)
 {
     BusyCursor busy;
     const CopyUnderway underway("备份");
+    platform::showWaitText(kBackingUpText);
     if (!versionReadable()) return false;
     const std::string nativeTarget = platform::toNativePath(target);
     if (isDatabaseFile(nativeTarget)) {
@@ -362,6 +365,7 @@ std::string backupDatabaseToNewName(const std::string& folder)
 {
     BusyCursor busy;
     const CopyUnderway underway("备份");
+    platform::showWaitText(kBackingUpText);
     if (!versionReadable()) return {};
     std::string made;
     {

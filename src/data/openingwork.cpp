@@ -25,9 +25,23 @@ namespace {
 
 // How often the bar and the window are brought up to date while one statement runs.
 std::chrono::milliseconds repaintEvery{100};
-// Past where the next step should bring it, the bar edges on toward its part's end by this share of
-// what is left at each repaint: a statement that runs far longer than the one before still moves it.
+// Within a step followed, past where the engine's steps put it, the bar edges on toward the step's end
+// by this share of what is left at each repaint: a statement slower than the ones before still moves it.
 constexpr double kCreepPerRepaint = 0.002;
+// What the bar moves at least at a repaint while it has room: near two pixels a second on the sheet's bar
+// (approaching where the next step should bring it, a share of the gap alone slowed to nothing).
+constexpr double kLeastMove = 0.001;
+// Of the room left in its part, the most the least move takes at a repaint: a bar that has nearly
+// reached its part's end slows rather than stand at it.
+constexpr double kLeastMoveOfRoom = 0.02;
+// The engine's steps counted at a time on the work's connection.
+constexpr int kOpsCounted = 1000;
+// The engine's steps a row takes in a sort or an index, until a step has shown it.
+constexpr double kOpsPerRowAtFirst = 8;
+// Where the engine's steps bring the bar in a step: steps / (steps + this share of those expected),
+// two thirds at the steps expected, and on ever more slowly past them: a pace guessed too fast (the
+// first sort's) does not run the bar to the step's end and leave it standing there.
+constexpr double kInStepHalfAt = 0.5;
 // Making the search index costs some forty times what making one list index costs per row.
 constexpr double kIndexCostPerOrder = 40;
 
@@ -178,11 +192,64 @@ void Bar::set(double done)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         done = from_ + (to_ - from_) * std::clamp(done, 0.0, 1.0);
-        ahead_ = std::min(to_, done + std::max(0.01, done - std::max(done_, from_)));
+        const double was = std::max(done_, from_);
+        const auto now = std::chrono::steady_clock::now();
+        if (told_ != std::chrono::steady_clock::time_point()) toldEvery_ = (toldEvery_ * 7 + (now - told_) * 3) / 10;
+        told_ = now;
+        ahead_ = std::min(to_, done + std::max(0.01, done - was));
+        if (stepRows_ > 0 && done >= stepUntil_) {
+            // The step expected is over: the bar at its end, and its pace kept for the next. What
+            // comes after it is no guess from its size: the bar ran ahead by a whole sort's share
+            // and stood while the writing caught up.
+            const long long ops = ops_.load();
+            if (ops > stepOpsAt_) opsPerRow_ = static_cast<double>(ops - stepOpsAt_) / stepRows_;
+            stepRows_ = 0;
+            shown_ = std::max(shown_, stepTo_);
+            ahead_ = shown_;
+        } else if (shown_ > was && to_ > was && done > was) {
+            // A bar that crept ahead of the work moves on by the share of what is left that the work
+            // did, rather than stand until the work catches up with it.
+            shown_ += (to_ - shown_) * (done - was) / (to_ - was);
+        }
         done_ = done;
         shown_ = std::max(shown_, done);
     }
     if (onWindowThread()) paint();
+}
+
+void Bar::expect(double until, double rows)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const long long ops = ops_.load();
+    // The pace of the step before, where one was expected, is the pace of this one.
+    if (stepRows_ > 0 && ops > stepOpsAt_) opsPerRow_ = static_cast<double>(ops - stepOpsAt_) / stepRows_;
+    const double was = std::max(done_, from_);
+    stepUntil_ = std::max(was, from_ + (to_ - from_) * std::clamp(until, 0.0, 1.0));
+    stepFrom_ = std::max(shown_, was);
+    // A bar ahead of the work gives the step the same share of what is left: the step has room to move.
+    stepTo_ = shown_ > was && to_ > was ? shown_ + (to_ - shown_) * (stepUntil_ - was) / (to_ - was) : stepUntil_;
+    stepRows_ = std::max(1.0, rows);
+    stepOpsAt_ = ops;
+}
+
+double Bar::inStep() const
+{
+    if (stepRows_ <= 0) return 0;
+    const double expected = stepRows_ * (opsPerRow_ > 0 ? opsPerRow_ : kOpsPerRowAtFirst);
+    const double steps = static_cast<double>(ops_.load() - stepOpsAt_);
+    const double through = steps / (steps + kInStepHalfAt * expected);
+    return stepFrom_ + (stepTo_ - stepFrom_) * through;
+}
+
+void Bar::follow(sqlite3* work)
+{
+    sqlite3_progress_handler(
+        work, kOpsCounted,
+        [](void* self) {
+            static_cast<Bar*>(self)->ops_ += kOpsCounted;
+            return 0;
+        },
+        this);
 }
 
 void Bar::setWhole(double done)
@@ -217,10 +284,19 @@ void Bar::detach()
 
 void Bar::creep()
 {
-    if (shown_ < ahead_)
-        shown_ += (ahead_ - shown_) * 0.05;
-    else
-        shown_ += std::max(0.0, to_ - shown_) * kCreepPerRepaint;
+    // Within a step expected, where the engine's steps put it, and no further than the step's end.
+    const bool inAStep = stepRows_ > 0 && shown_ < stepTo_;
+    const double ahead = inAStep ? std::min(std::max(ahead_, inStep()), stepTo_) : ahead_;
+    const double room = std::max(0.0, (inAStep ? stepTo_ : to_) - shown_);
+    const double least = std::min(kLeastMove, room * kLeastMoveOfRoom);
+    if (shown_ < ahead)
+        shown_ = std::min(ahead, shown_ + std::max((ahead - shown_) * 0.05, least));
+    else if (inAStep)
+        shown_ += std::max(room * kCreepPerRepaint, least);
+    else if (std::chrono::steady_clock::now() - told_ > 2 * toldEvery_)
+        // Past what the work has told, steadily, once the work is slower to tell than it was: running on
+        // while it told at its pace, the bar left the steps after no room.
+        shown_ += least;
 }
 
 // Only on the window's thread: the window is shown once asked for, then told the text and the bar.
@@ -239,7 +315,7 @@ void Bar::paint()
     }
     if (!window_) window_.emplace();
     if (tellText) platform::showWaitText(text);
-    platform::showWaitProgress(static_cast<int>(at * 100));
+    platform::showWaitProgressFine(static_cast<int>(at * 1000));
 }
 
 void Bar::tick()
@@ -259,6 +335,7 @@ void Bar::tick()
 int Bar::repaint(void* self)
 {
     auto* bar = static_cast<Bar*>(self);
+    bar->ops_ += 20000;
     {
         std::lock_guard<std::mutex> lock(bar->mutex_);
         if (std::chrono::steady_clock::now() - bar->painted_ < repaintEvery) return 0;
@@ -279,6 +356,7 @@ bool besideTheWindow(sqlite3* db, Bar& bar, const std::function<bool(sqlite3* wo
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false, ok = false;
+    bar.follow(own);
     std::thread thread([&] {
         const bool result = work(own);
         // Closed here too: the close deletes the temporary file of the sorted keys, gigabytes on a
@@ -481,12 +559,24 @@ void finishOlderFile(sqlite3* db)
         // table (a read-only file) the work is tried as it is.
         if (placeClaimTable(work) && awaitClaim(work, scope, [] { return false; }) == Claim::Taken::Busy) return false;
         long long done = 0;
+        // Each index made reads its table and writes as many entries: the bar follows it through.
+        const std::vector<listindexes::ListIndex> missing = listindexes::missing(work);
+        std::size_t next = 0;
+        const auto expectNext = [&] {
+            const long long tableRows = next < missing.size() ? rowsOf(work, missing[next].table) : 0;
+            if (tableRows > 0)
+                bar.expect(static_cast<double>(done + tableRows) / static_cast<double>(std::max(rows, 1LL)), 2.0 * static_cast<double>(tableRows));
+        };
         bar.beginStep();
+        expectNext();
         listindexes::createMissing(work, [&](const listindexes::ListIndex& index) {
             done += rowsOf(work, index.table);
             bar.set(static_cast<double>(done) / static_cast<double>(std::max(rows, 1LL)));
             claim.step(work, bar.whole());
             bar.beginStep();
+            while (next < missing.size() && std::string(missing[next].name) != index.name) ++next;
+            ++next;
+            expectNext();
         });
         storelessrows::fill(work);
         warehousestores::fill(work);

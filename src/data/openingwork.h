@@ -8,6 +8,7 @@
 #include "platform/journalmode.h"
 #include "platform/waitwindow.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -44,6 +45,12 @@ public:
     void beginStep();
     void range(double from, double to);
     void set(double done);
+    // The step under way (a statement that sorts or indexes for seconds) ends where the part's own
+    // progress reaches until, and works through about rows rows: meanwhile the bar follows the
+    // engine's steps through it, at the pace the steps before it took per row.
+    void expect(double until, double rows);
+    // On the work's thread: the engine's steps on the connection the work runs on are counted.
+    void follow(sqlite3* work);
     // Where the whole bar stands (another workstation's, while waiting for it).
     void setWhole(double done);
     double whole() const;
@@ -74,7 +81,17 @@ private:
     int step_ = 0, steps_ = 0;
     double from_ = 0, to_ = 1;
     double done_ = 0, shown_ = 0, ahead_ = 0;
+    // The step expected: where it began and ends on the bar (and where the work's own progress ends it), its rows, the engine's steps counted at
+    // its start, and the engine's steps a row has taken so far.
+    double stepFrom_ = 0, stepTo_ = 0, stepUntil_ = 0, stepRows_ = 0;
+    long long stepOpsAt_ = 0;
+    double opsPerRow_ = 0;
+    std::atomic<long long> ops_{0};
+    double inStep() const;
     std::chrono::steady_clock::time_point painted_, crept_;
+    // When the work last told how far it is, and how often it has told (a running mean).
+    std::chrono::steady_clock::time_point told_;
+    std::chrono::steady_clock::duration toldEvery_{};
 };
 
 // The text of the sheet at a step of the opening's own work.

@@ -81,8 +81,9 @@ bool hasTable(sqlite3* db, const char* name)
     return found;
 }
 
-// The keys of the order the statement reads (rowid, GDDH, YDDH, KHXM), written through the insert.
-void gatherKeys(sqlite3_stmt* read, sqlite3_stmt* gather)
+// The keys of the order the statement reads (rowid, GDDH, YDDH, KHXM), written through the insert and
+// counted by their first byte (the column's tag).
+void gatherKeys(sqlite3_stmt* read, sqlite3_stmt* gather, long long (&perTag)[256])
 {
     const long long id = sqlite3_column_int64(read, 0);
     const unsigned char* texts[3];
@@ -92,6 +93,7 @@ void gatherKeys(sqlite3_stmt* read, sqlite3_stmt* gather)
         sizes[c] = sqlite3_column_bytes(read, 1 + c);
     }
     substringkeys::forEachKey(texts, sizes, [&](const std::string& key) {
+        if (!key.empty()) ++perTag[static_cast<unsigned char>(key[0])];
         sqlite3_bind_text(gather, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int64(gather, 2, id);
         sqlite3_step(gather);
@@ -131,6 +133,12 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
     if (!run(db, "drop table if exists temp.kv_substrings_fill; drop table if exists temp.kv_substrings_sorted; "
                  "create temp table kv_substrings_fill (S text, ID integer)"))
         return false;
+    // The bar's share of each stage, as their time went on a million orders: reading the orders some
+    // three tenths, putting the keys in order (each column's sort reads all the keys gathered) some
+    // two fifths, writing them a sixth, and the rest for the end (the last commit, the gigabytes of the
+    // sorted keys' temporary file given back as the work's connection closes).
+    constexpr double kGathered = 0.3, kSorted = 0.72, kWritten = 0.88;
+    long long perTag[256] = {};
     bar.beginStep();
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* gather = nullptr;
@@ -142,10 +150,10 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
             sqlite3_bind_int64(read, 1, from);
             sqlite3_bind_int64(read, 2, std::min(last, from + kOrdersAStep));
             int rc;
-            while ((rc = sqlite3_step(read)) == SQLITE_ROW) gatherKeys(read, gather);
+            while ((rc = sqlite3_step(read)) == SQLITE_ROW) gatherKeys(read, gather, perTag);
             sqlite3_reset(read);
             return rc == SQLITE_DONE;
-        }) && progress(0.4 * static_cast<double>(std::min(last, from + kOrdersAStep)) / static_cast<double>(last));
+        }) && progress(kGathered * static_cast<double>(std::min(last, from + kOrdersAStep)) / static_cast<double>(last));
     }
     sqlite3_finalize(read);
     sqlite3_finalize(gather);
@@ -154,11 +162,21 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
     std::string tags;
     for (const IndexedColumn& c : kColumns) tags += c.tag;
     std::sort(tags.begin(), tags.end());
+    // A column's sort reads every key gathered and writes its own: its share of the bar, and the rows
+    // the bar follows it through.
+    long long gathered = 0;
+    for (const char tag : tags) gathered += perTag[static_cast<unsigned char>(tag)];
+    const auto sortRows = [&](std::size_t t) { return static_cast<double>(gathered + 2 * perTag[static_cast<unsigned char>(tags[t])]); };
+    double allSorts = 0, sortsDone = 0;
+    for (std::size_t t = 0; t < tags.size(); ++t) allSorts += sortRows(t);
     for (std::size_t t = 0; ok && t < tags.size(); ++t) {
         bar.beginStep();
+        sortsDone += sortRows(t);
+        const double sorted = kGathered + (kSorted - kGathered) * (allSorts > 0 ? sortsDone / allSorts : static_cast<double>(t + 1) / tags.size());
+        bar.expect(sorted, sortRows(t));
         const std::string sort = std::string("insert into temp.kv_substrings_sorted (S, ID) select S, ID from temp.kv_substrings_fill "
                                              "where S >= '") + tags[t] + "' and S < '" + static_cast<char>(tags[t] + 1) + "' order by S, ID";
-        ok = run(db, sort) && progress(0.4 + 0.1 * static_cast<double>(t + 1) / static_cast<double>(tags.size()));
+        ok = run(db, sort) && progress(sorted);
     }
     run(db, "drop table if exists temp.kv_substrings_fill");
     const long long keys = ok ? platform::sqliteInteger(db, "select max(N) from temp.kv_substrings_sorted", 0) : 0;
@@ -173,14 +191,14 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
             const bool done = sqlite3_step(write) == SQLITE_DONE;
             sqlite3_reset(write);
             return done;
-        }) && progress(0.5 + 0.45 * static_cast<double>(std::min(keys, from + kKeysAStep)) / static_cast<double>(keys));
+        }) && progress(kSorted + (kWritten - kSorted) * static_cast<double>(std::min(keys, from + kKeysAStep)) / static_cast<double>(keys));
     }
     sqlite3_finalize(write);
     const std::string done = "delete from main.wxsj_substrings where S = ''; insert into main.wxsj_substrings (S, ID) values ('', " +
                              std::to_string(last) + ");" + claim.releaseSql();
     ok = ok && inTransaction(db, "begin immediate", [&] { return run(db, done); });
     if (!ok) run(db, claim.releaseSql());
-    bar.set(0.95);
+    bar.set(kWritten);
     run(db, "drop table if exists temp.kv_substrings_fill; drop table if exists temp.kv_substrings_sorted");
     return ok;
 }

@@ -6,6 +6,7 @@ namespace {
 std::function<void()> showWait;
 std::function<void()> hideWait;
 std::function<void(int)> progressWait;
+std::function<void(int)> fineProgressWait;
 std::function<void(const std::string&)> textWait;
 
 }  // namespace
@@ -16,11 +17,25 @@ void setWaitWindowHandlers(std::function<void()> show, std::function<void()> hid
     hideWait = std::move(hide);
 }
 
-void setWaitProgressHandler(std::function<void(int percent)> progress) { progressWait = std::move(progress); }
+void setWaitProgressHandler(std::function<void(int percent)> progress)
+{
+    progressWait = std::move(progress);
+    fineProgressWait = nullptr;
+}
 
 void showWaitProgress(int percent)
 {
     if (progressWait) progressWait(percent);
+}
+
+void setWaitFineProgressHandler(std::function<void(int permille)> progress) { fineProgressWait = std::move(progress); }
+
+void showWaitProgressFine(int permille)
+{
+    if (fineProgressWait)
+        fineProgressWait(permille);
+    else
+        showWaitProgress(permille / 10);
 }
 
 void setWaitTextHandler(std::function<void(const std::string& text)> text) { textWait = std::move(text); }

@@ -12,6 +12,10 @@ void setWaitWindowHandlers(std::function<void()> show, std::function<void()> hid
 // is up, and nothing shows without it.
 void setWaitProgressHandler(std::function<void(int percent)> progress);
 void showWaitProgress(int percent);
+// The same in thousandths, for long work whose bar must move more often than a hundredth allows;
+// without a handler of its own (one set after the one above) it goes to that one as a hundredth.
+void setWaitFineProgressHandler(std::function<void(int permille)> progress);
+void showWaitProgressFine(int permille);
 // Work that waits on something else says what, in place of the window's usual text until it closes.
 void setWaitTextHandler(std::function<void(const std::string& text)> text);
 void showWaitText(const std::string& text);

@@ -211,7 +211,7 @@ bool waitForTheDatabaseCopy()
     if (!copy) return false;
     const std::string text = std::string("正在") + copy + "数据库，完成后才能退出，请稍候...";
     if (WaitForm* sheet = currentWaitForm())
-        sheet->label.setText(text);
+        sheet->say(text);
     else
         showMessageBox(text);
     return true;

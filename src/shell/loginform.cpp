@@ -212,7 +212,11 @@ int LoginForm::showLoginStatus()
     超级按钮登录.setStateColours(forms::SuperBtn::HighlightedState, kGrey, kGrey);
     简单超文本框1.setContent(statusLine(" <middle><image index=1>  正在连接数据库，请稍候....</middle>", 44));
     forms::pumpEvents();
-    dbConnected = dbConnection.openForLogin() ? 1 : 0;
+    {
+        // A sheet the opening puts up (its indexes, for minutes on a big file) stands over this window.
+        const WaitSheetOver sheetOver(*this);
+        dbConnected = dbConnection.openForLogin() ? 1 : 0;
+    }
     tellUnwritableFile();
     const int blank = std::max(1, 画板3.textWidth(" "));
     const int n = (简单超文本框1.width() - 60) / blank;

@@ -1,14 +1,28 @@
 #!/usr/bin/env python3
 """The wait sheet under a window manager (openbox, as wm.py starts it, 1366 x 768, with its usual
-alt+Tab and click-to-raise): a report of 统计查询 waits on another workstation's lock, so that its
-sheet stands over the main window for seconds; alt+Tab, then a click on the main window's uncovered
-edge, must leave the sheet above the main window (openbox's stacking order, and shots). The sheet
-must be transient for the main window. Not a day step (openbox). Run by hand:
-  tests/day/wmsheet.py --run build/run --renderings build/renderings/wmsheet"""
+alt+Tab, alt+F4 and click-to-raise). Each case prints one line for what it tried, and the run fails if
+any falls short:
+- report: a report of 统计查询 waits on another workstation's lock, so that its sheet stands over the
+  main window for seconds; alt+Tab, then a click on the main window's uncovered edge, must leave the
+  sheet above the main window (openbox's stacking order, and shots); the sheet transient for it.
+- login: the first opening of a file whose search index is to be made (the day's file with --orders
+  orders, or a copy of --shop): the sheet must be transient for the login window and stay above it
+  after a click on it; what is typed there meanwhile is not taken (the sheet says so, and the login
+  after it with the usual password goes through); the login window answers pings within 0.2 s; the
+  longest time the sheet's bar stands still is printed (target <= 2 s).
+- backup, restore: alt+F4 on the sheet of 系统数据备份, then of 系统数据恢复, of a file of --megabytes
+  (filler rows): the sheet stays up, the main window answers pings within 0.2 s throughout, each copy
+  whole (pragma integrity_check). During the backup the main window is closed (its close box's
+  message) too: the sheet says why the program stays, whole (shots of the backup's text and of it).
+Not a day step (openbox, big files). Run by hand:
+  tests/day/wmsheet.py --run build/run --renderings build/renderings/wmsheet [--cases report,login,backup,restore]
+      [--orders 300000 | --shop FILE] [--megabytes 800]"""
 import argparse
 import os
+import shutil
 import sqlite3
 import subprocess
+import tempfile
 import sys
 import threading
 import time
@@ -16,13 +30,15 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 os.environ["DAY_SCREEN"] = "1366x768"
 import day as d  # noqa: E402
+import restore  # noqa: E402
 from wm import OPENBOX_RC, WindowManager, maximised, property_words  # noqa: E402
-from xsession import StepFailed, wait_for  # noqa: E402
+from xsession import Pinger, StepFailed, decode_xwd, send_close_request, wait_for  # noqa: E402
 
 # openbox's own defaults for these two, which the least configuration of wm.py leaves out.
 RAISING_RC = OPENBOX_RC.replace("</openbox_config>", """  <keyboard>
     <keybind key="A-Tab"><action name="NextWindow"><finalactions><action name="Focus"/><action name="Raise"/>
       <action name="Unshade"/></finalactions></action></keybind>
+    <keybind key="A-F4"><action name="Close"/></keybind>
   </keyboard>
   <mouse>
     <context name="Client"><mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind></context>
@@ -31,6 +47,8 @@ RAISING_RC = OPENBOX_RC.replace("</openbox_config>", """  <keyboard>
 </openbox_config>
 """)
 LOCK_SECONDS = 9
+TARGET_MS = 200
+BAR_STILL_TARGET = 2.0
 
 
 def stacking(day):
@@ -66,12 +84,37 @@ def hold_the_file(path, ready, seconds):
     db.close()
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--run", required=True)
-    ap.add_argument("--renderings", required=True)
-    args = ap.parse_args()
-    day = d.Day(args.run, args.renderings)
+def program_window_other_than(day, *windows, size=lambda w, h: True):
+    """The program's shown window (in stacking order, topmost last) other than those given."""
+    x = day.hands.connection()
+    found = None
+    for wid in stacking(day):
+        if wid in windows or property_words(x, wid, "_NET_WM_PID") != [day.program.pid]:
+            continue
+        g = day.hands.geometry(wid)
+        if g and size(g[2], g[3]):
+            found = wid
+    return found
+
+
+def bar_pixels(day, sheet):
+    """The filled part of the sheet's bar: its pixels of the bar's colour (blue, not the white text
+    nor the black sheet), or None when the sheet cannot be read."""
+    picture = day.hands.grab(sheet)
+    if not picture:
+        return None
+    _, _, rows = picture
+    n = 0
+    for row in rows:
+        for i in range(0, len(row), 3):
+            r, g, b = row[i], row[i + 1], row[i + 2]
+            if b > 120 and b > r + 50:
+                n += 1
+    return n
+
+
+def report_case(args, results):
+    day = d.Day(args.run, os.path.join(args.renderings, "report"))
     wm = None
     lock = None
     try:
@@ -92,11 +135,9 @@ def main():
         day.hands.key(*["Down"] * (entries.index("财务统计") + 1), "Right", "Return")  # its first report
         sheet = wait_for("the wait sheet", lambda: sheet_window(day, main_window), 8, 0.05)
         owner = property_words(day.hands.connection(), sheet, "WM_TRANSIENT_FOR")
-        if owner != [main_window]:
-            raise StepFailed("the sheet is not transient for the main window (WM_TRANSIENT_FOR %r)" % owner)
+        results.append(("report: the sheet transient for the main window (WM_TRANSIENT_FOR %r)" % owner, owner == [main_window]))
         day.shot("wm-sheet-up")
-        if not above(day, sheet, main_window):
-            raise StepFailed("the sheet came up below the main window")
+        results.append(("report: the sheet came up above the main window", above(day, sheet, main_window)))
         seen = []
         day.hands.key("alt+Tab")
         time.sleep(0.7)
@@ -109,17 +150,12 @@ def main():
         day.shot("wm-sheet-after-edge-click")
         seen.append(("a click on the main window's edge", above(day, sheet, main_window), sheet in stacking(day)))
         for what, is_above, still_up in seen:
-            print("after %s: sheet %s" % (what, "above the main window" if is_above else
-                                           ("BELOW the main window" if still_up else "gone (the read ended)")))
-        if not all(is_above for _, is_above, up in seen if up):
-            raise StepFailed("the main window came above the sheet")
-        if not all(up for _, _, up in seen):
-            raise StepFailed("the sheet went before the checks were done: the lock was too short")
+            results.append(("report: after %s the sheet %s" % (what, "is above the main window" if is_above else
+                            ("is BELOW the main window" if still_up else "is gone: the lock was too short")), is_above))
     except (StepFailed, subprocess.SubprocessError, OSError) as e:
         day.shot("wm-sheet-FAILED")
         day.keep_log("wm-sheet-FAILED")
-        print("window manager sheet FAILED: %s" % e)
-        return 1
+        results.append(("report: %s" % e, False))
     finally:
         if lock:
             lock.join()
@@ -127,7 +163,228 @@ def main():
         if wm:
             wm.stop()
         day.close()
-    print("window manager sheet passed: the sheet stayed above the main window")
+
+
+def older_file(args, folder):
+    """A file whose first opening makes the search index: a copy of the shop, or the build's blank
+    file with orders of their own (phone numbers and names that give many keys) and its index taken away."""
+    copy = os.path.join(folder, "kv_data.wdb")
+    if args.shop:
+        shutil.copyfile(args.shop, copy)
+        return copy
+    blank = os.path.join(os.path.dirname(os.path.abspath(args.run)), "db", "kv_data.wdb")
+    shutil.copyfile(blank, copy)
+    db = sqlite3.connect(copy, isolation_level=None)
+    db.execute("BEGIN")
+    db.execute("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < ?) "
+               "INSERT INTO wxsj (BH, GDDH, YDDH, KHXM) SELECT 'WX' || v, '0571' || (80000000 + v * 7919 % 9999999), "
+               "'139' || (10000000 + v * 104729 % 89999999), 'K' || (v * 31 % 99991) FROM n", (args.orders,))
+    for (name,) in db.execute("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'wxsj'").fetchall():
+        db.execute('DROP TRIGGER "%s"' % name)
+    db.execute("DROP TABLE IF EXISTS wxsj_substrings")
+    db.execute("DROP TABLE IF EXISTS wxsj_substrings_changed")
+    db.execute("COMMIT")
+    db.close()
+    return copy
+
+
+def login_case(args, results):
+    folder = tempfile.mkdtemp(prefix="korvel-wmsheet-")
+    day = None
+    wm = None
+    pinger = None
+    try:
+        copy = older_file(args, folder)
+        day = d.Day(args.run, os.path.join(args.renderings, "login"), database=copy)
+        day.step_no = 2
+        wm = WindowManager(day, RAISING_RC)
+        day.start()
+        login_window = day.login_window()[0]
+        sheet = wait_for("the sheet over the login window",
+                         lambda: program_window_other_than(day, login_window, size=lambda w, h: w < 1000), 60, 0.05)
+        pinger = Pinger(day.x.display, login_window, 0.1)
+        x = day.hands.connection()
+        owner = property_words(x, sheet, "WM_TRANSIENT_FOR")
+        results.append(("login: the sheet transient for the login window (WM_TRANSIENT_FOR %r)" % owner, owner == [login_window]))
+        results.append(("login: the sheet came up above the login window", above(day, sheet, login_window)))
+        # A click into the login's password box, then typing there, as an operator who does not wait.
+        lx, ly = day.hands.geometry(login_window)[:2]
+        day.hands.run("mousemove", str(lx + 246), str(ly + 158), check=False)
+        day.hands.run("click", "1", check=False)
+        time.sleep(0.3)
+        day.hands.type("123")
+        time.sleep(0.7)
+        day.shot("login-sheet-after-click-and-typing")
+        up = sheet in stacking(day)
+        results.append(("login: after a click on the login window and typing there the sheet %s" % (
+            "is above it" if above(day, sheet, login_window) else ("is BELOW it" if up else "is gone: the opening was too short")),
+            above(day, sheet, login_window)))
+        # The bar, read from the screen every 0.1 s until the login's button is usable.
+        began = time.monotonic()
+        last, since, still, still_at = None, began, 0.0, 0.0
+        shot = 0
+        while day.hands.pixels_near(login_window, 170, 210, 150, 20, (7, 121, 205)) <= 500:
+            now = time.monotonic()
+            if now - began > 1800:
+                raise StepFailed("the first opening took more than half an hour")
+            if sheet in stacking(day):
+                n = bar_pixels(day, sheet)
+                if n is not None and n != last:
+                    if last is not None and now - since > still:
+                        still, still_at = now - since, since - began
+                    last, since = n, now
+            if now - began > shot * 10:
+                day.shot("login-opening-%03ds" % (shot * 10))
+                shot += 1
+            time.sleep(0.1)
+        took = time.monotonic() - began
+        longest = pinger.stop()
+        pinger = None
+        results.append(("login: the login window's longest silence during the opening %.0f ms at %.1f s (target <= %d ms)"
+                        % (longest * 1000, 0, TARGET_MS), longest * 1000 <= TARGET_MS))
+        results.append(("login: the longest time the opening's bar stood still %.1f s, from %.1f s in, of an opening of %.1f s "
+                        "(target <= %.0f s)" % (still, still_at, took, BAR_STILL_TARGET), still <= BAR_STILL_TARGET))
+        # What was typed meanwhile was not taken: the usual password alone logs in.
+        d.login(day)
+        wait_for("the main window", lambda: day.program_windows(lambda w, h: w > 1000), 60)
+        results.append(("login: typed during the opening, not taken: the login with the usual password went through", True))
+    except (StepFailed, subprocess.SubprocessError, OSError) as e:
+        if day:
+            day.shot("login-FAILED")
+            day.keep_log("login-FAILED")
+        results.append(("login: %s" % e, False))
+    finally:
+        if pinger:
+            pinger.stop()
+        if day:
+            day.stop()
+        if wm:
+            wm.stop()
+        if day:
+            day.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def integrity(path):
+    r = subprocess.run(["sqlite3", "-cmd", ".timeout 10000", path, "pragma integrity_check"], capture_output=True, text=True, timeout=1800)
+    return r.stdout.strip()
+
+
+def close_the_sheet(day, main_window, what, results):
+    """alt+F4 on the sheet (focused first, as alt+Tab leaves it), then its close request as a window
+    manager sends it: the sheet must stay up."""
+    sheet = wait_for("the %s's sheet" % what, lambda: sheet_window(day, main_window), 20, 0.05)
+    time.sleep(0.5)
+    day.hands.run("windowactivate", "--sync", str(sheet), check=False)
+    day.hands.key("alt+F4")
+    time.sleep(0.5)
+    send_close_request(day.x.display, sheet)
+    time.sleep(0.5)
+    up = sheet in stacking(day) and sheet_window(day, main_window) == sheet
+    done = bool(day.hands.windows(restore.MESSAGE_TITLES))
+    results.append(("%s: after alt+F4 and a close request on its sheet the sheet %s" % (
+        what, "is still up" if up else ("went with the copy's end: the file is too small" if done else "is GONE")), up))
+    return sheet
+
+
+def copies_case(args, results):
+    day = d.Day(args.run, os.path.join(args.renderings, "copies"))
+    wm = None
+    pinger = None
+    try:
+        day.step_no = 3
+        subprocess.run(["sqlite3", day.db, "create table filler (b); insert into filler with recursive n(v) as "
+                        "(select 1 union all select v + 1 from n where v < %d) select randomblob(100000) from n;"
+                        % (args.megabytes * 10)], check=True, timeout=900)
+        wm = WindowManager(day, RAISING_RC)
+        day.start()
+        day.relogin()
+        main_window = day.main.wid
+        wait_for("the main window maximised", lambda: maximised(day, main_window), 10)
+        day.main = d.Win(day, main_window, day.hands.geometry(main_window), d.PROGRAM)
+        backup = os.path.join(day.tmp, "made.wak")
+        if "backup" in args.cases:
+            day.main.click(38, 11)  # 系统管理
+            day.settle()
+            day.hands.key("Down", "Down", "Down", "Down", "Return")  # 系统数据备份
+            time.sleep(1)
+            day.hands.type(backup)
+            pinger = Pinger(day.x.display, main_window, 0.1)
+            day.hands.key("Return")
+            close_the_sheet(day, main_window, "backup", results)
+            day.shot("backup-sheet-text")
+            # The main window's close, as its close box or alt+F4 asks: refused, the sheet saying why.
+            send_close_request(day.x.display, main_window)
+            time.sleep(0.7)
+            day.shot("backup-exit-refused")
+            results.append(("backup: the main window's close during the copy left the program running",
+                            day.program.poll() is None and main_window in stacking(day)))
+            wait_for("the backup's box", lambda: day.hands.windows(restore.MESSAGE_TITLES), 600)
+            longest = pinger.stop()
+            pinger = None
+            box, text = day.message_text()
+            day.hands.key("Return")
+            results.append(("backup: the main window's longest silence %.0f ms (target <= %d ms); the box said %r"
+                            % (longest * 1000, TARGET_MS, text.strip()), longest * 1000 <= TARGET_MS and "成功" in text))
+            check = integrity(backup) if os.path.exists(backup) else "no file"
+            results.append(("backup: the copy's integrity_check: %s" % check, check == "ok"))
+            day.settle()
+        if "restore" in args.cases:
+            if not os.path.exists(backup):
+                subprocess.run(["sqlite3", "-cmd", ".timeout 10000", day.db, ".backup '%s'" % backup], check=True, timeout=1800)
+            day.sql("UPDATE xt SET Build='%s'" % restore.program_build(), db=backup)
+            restore.type_backup(day, backup)
+            pinger = Pinger(day.x.display, main_window, 0.1)
+            day.hands.key("Return")
+            close_the_sheet(day, main_window, "restore", results)
+            day.shot("restore-sheet-text")
+            wait_for("the restore's box", lambda: day.hands.windows(restore.MESSAGE_TITLES), 600)
+            longest = pinger.stop()
+            pinger = None
+            box, text = day.message_text()
+            day.hands.key("Return")
+            results.append(("restore: the main window's longest silence %.0f ms (target <= %d ms); the box said %r"
+                            % (longest * 1000, TARGET_MS, text.strip()), longest * 1000 <= TARGET_MS and "成功" in text))
+            wait_for("the program to end after the restore", lambda: day.program.poll() is not None, 60)
+            check = integrity(day.db)
+            results.append(("restore: the restored file's integrity_check: %s" % check, check == "ok"))
+    except (StepFailed, subprocess.SubprocessError, OSError) as e:
+        day.shot("copies-FAILED")
+        day.keep_log("copies-FAILED")
+        results.append(("copies: %s" % e, False))
+    finally:
+        if pinger:
+            pinger.stop()
+        day.stop()
+        if wm:
+            wm.stop()
+        day.close()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--run", required=True)
+    ap.add_argument("--renderings", required=True)
+    ap.add_argument("--cases", default="report,login,backup,restore")
+    ap.add_argument("--orders", type=int, default=300000, help="orders of the login case's file (without --shop)")
+    ap.add_argument("--shop", help="a shop's kv_data.wdb (copied) for the login case's first opening")
+    ap.add_argument("--megabytes", type=int, default=800, help="filler of the backup and restore cases' file")
+    args = ap.parse_args()
+    args.cases = args.cases.split(",")
+    results = []
+    if "report" in args.cases:
+        report_case(args, results)
+    if "login" in args.cases:
+        login_case(args, results)
+    if "backup" in args.cases or "restore" in args.cases:
+        copies_case(args, results)
+    for line, ok in results:
+        print("%s %s" % ("ok  " if ok else "FAIL", line), flush=True)
+    failed = [line for line, ok in results if not ok]
+    if failed:
+        print("window manager sheet FAILED: %d of %d fell short" % (len(failed), len(results)))
+        return 1
+    print("window manager sheet passed: %d checks" % len(results))
     return 0
 
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -32,8 +34,15 @@ std::function<double()> tickSource;
 // the application object's teardown.
 std::unique_ptr<WaitForm>& sheet = *new std::unique_ptr<WaitForm>;
 constexpr int kSheetWidth = 200, kSheetHeight = 56;
+constexpr int kLabelWidth = 180, kLabelHeight = 28;
+// Between the sheet's edge and a label widened to its text.
+constexpr int kTextEdge = 10;
+// The small sheet (before the main window) widens for a long text up to this, then wraps it.
+constexpr int kSmallSheetWidest = 440;
 constexpr const char* kWaitText = "正努力加载中...";
 constexpr int kStoppedShownMs = 600;
+// Thousandths before a fine bar's start, about its chunk's narrowest.
+constexpr int kFineBarLead = 40;
 // The sheet's black over the main window, of 255.
 constexpr int kSheetShade = 100;
 // Between the sheet and the foot of the window it stands over when there is no main window.
@@ -47,6 +56,13 @@ double tickCount()
 }
 
 forms::Window* mainWindow() { return host.mainWindow ? host.mainWindow() : nullptr; }
+
+// The window a sheet without a main window stands over (the login opening the file), while named.
+forms::Window* sheetOver = nullptr;
+// The operator typed or clicked into that window while the sheet stood over it.
+bool inputNotTaken = false;
+// What the work last said on the sheet, without the word on the input not taken.
+std::string said;
 
 // The shown top-level window the operator works in, other than the sheet.
 const QWidget* windowInFront(const QWidget* sheetWidget)
@@ -74,8 +90,8 @@ struct ReadWatch {
 }  // namespace
 
 WaitForm::WaitForm()
-    : forms::Window("WaitForm", kSheetWidth, kSheetHeight), label(add<forms::Label>("标签1", 0, 0, 180, 28)),
-      progress(add<forms::ProgressBar>("进度条1", 0, 0, 180, 8)), stop(add<forms::Button>("取消按钮", 0, 0, 80, 26))
+    : forms::Window("WaitForm", kSheetWidth, kSheetHeight), label(add<forms::Label>("标签1", 0, 0, kLabelWidth, kLabelHeight)),
+      progress(add<forms::ProgressBar>("进度条1", 0, 0, kLabelWidth, 8)), stop(add<forms::Button>("取消按钮", 0, 0, 80, 26))
 {
     // An owned tool window: the window system is told its owner (which it is not for a plain
     // window), keeps it above that window and leaves it out of alt+Tab.
@@ -86,11 +102,18 @@ WaitForm::WaitForm()
         return 0;
     });
     label.setText(kWaitText);
+    said = kWaitText;
     label.setAlignment(2);
     label.setTextColour(0xFFFFFF);
     label.setFont(std::string(), 16, true);
     on(forms::ev::Created, [this](const forms::Event&) {
         onWaitFormCreated();
+        return 0;
+    });
+    // The window manager's close (alt+F4) never takes the sheet from the work under it, which would go
+    // on unseen: a read that can stop takes it as its 取消, other work goes on under the sheet.
+    on(forms::ev::CloseQuery, [this](const forms::Event&) {
+        if (stop.visible()) readWatch.stopPressed = true;
         return 0;
     });
 }
@@ -110,18 +133,17 @@ void WaitForm::onWaitFormCreated()
     } else {
         setOuterSize(kSheetWidth, kSheetHeight);  // as designed, whatever an earlier show made it
     }
-    label.setLeft((clientWidth() - label.width()) / 2);
-    label.setTop((clientHeight() - label.height()) / 2);
     progress.setVisible(false);
+    progress.setMaximum(100);
     progress.setPosition(0);
-    progress.move(label.left(), label.top() + label.height() + 2, label.width(), progress.height());
     stop.setVisible(false);
-    stop.move((clientWidth() - stop.width()) / 2, progress.top() + progress.height() + 6, stop.width(), stop.height());
-    // The 取消 must lie on the sheet even at its designed size.
-    if (stop.top() + stop.height() > clientHeight()) setOuterSize(outerWidth(), outerHeight() + stop.top() + stop.height() - clientHeight());
-    // Before the main window (the login opening the file) it stands over the foot of the window in
-    // front, below what the operator types: in that window's middle it hid the operator and password.
-    if (const QWidget* front = mainWindow() ? nullptr : windowInFront(widget())) {
+    label.move(0, 0, kLabelWidth, kLabelHeight);
+    layOut();
+    // Before the main window (the login opening the file) it stands over the foot of the window it
+    // covers, below what the operator types: in that window's middle it hid the operator and password.
+    const QWidget* front = nullptr;
+    if (!mainWindow()) front = sheetOver && sheetOver->loaded() ? sheetOver->widget() : windowInFront(widget());
+    if (front) {
         const QRect at = front->geometry();
         const forms::ScreenRect area = forms::availableArea();
         const int w = outerWidth(), h = outerHeight();
@@ -133,6 +155,48 @@ void WaitForm::onWaitFormCreated()
     // than left to a compositor, since without one a half-transparent window shows black and the
     // whole screen goes dark. Not here: a sheet shown before still tells the place it had then.
     shadedAt = QRect();
+}
+
+void WaitForm::layOut()
+{
+    const auto* text = qobject_cast<const QLabel*>(label.widget());
+    const QFontMetrics metrics(text ? text->font() : label.widget()->font());
+    const QString shown = text ? text->text() : QString();
+    // A sheet over the main window is as wide as it; the small one widens up to its widest.
+    const bool small = !mainWindow();
+    const int widest = std::max(kLabelWidth, (small ? std::max(clientWidth(), kSmallSheetWidest) : clientWidth()) - 2 * kTextEdge);
+    const QRect oneLine = metrics.boundingRect(QRect(0, 0, 100000, 10000), Qt::AlignCenter, shown);
+    int width = std::max(kLabelWidth, oneLine.width() + 8);
+    int height = std::max(kLabelHeight, oneLine.height() + 4);
+    if (width > widest) {
+        width = widest;
+        height = std::max(kLabelHeight, metrics.boundingRect(QRect(0, 0, width - 8, 10000), Qt::AlignCenter | Qt::TextWordWrap, shown).height() + 4);
+    }
+    label.setWordWrap(true);
+    // What the label, the bar and the 取消 need; the small sheet grows to it about its middle and foot.
+    const int needWidth = width + (width > kLabelWidth ? 2 * kTextEdge : 0);
+    const int needHeight = std::max(kSheetHeight, height + 2 * ((kSheetHeight - kLabelHeight) / 2));
+    if (small && (needWidth > clientWidth() || needHeight > clientHeight())) {
+        const int w = std::max(outerWidth(), needWidth + outerWidth() - clientWidth());
+        const int h = std::max(outerHeight(), needHeight + outerHeight() - clientHeight());
+        const QRect at = widget()->geometry();
+        if (loaded())
+            setOuterRect(at.center().x() - w / 2, at.bottom() + 1 - h, w, h);
+        else
+            setOuterSize(w, h);
+    }
+    label.move((clientWidth() - width) / 2, (clientHeight() - height) / 2, width, height);
+    progress.move((clientWidth() - kLabelWidth) / 2, label.top() + label.height() + 2, kLabelWidth, progress.height());
+    stop.move((clientWidth() - stop.width()) / 2, progress.top() + progress.height() + 6, stop.width(), stop.height());
+    // The 取消 must lie on the sheet even at its designed size.
+    if (stop.top() + stop.height() > clientHeight()) setOuterSize(outerWidth(), outerHeight() + stop.top() + stop.height() - clientHeight());
+}
+
+void WaitForm::say(const std::string& text)
+{
+    said = text;
+    label.setText(inputNotTaken && sheetOver ? text + "\n" + kInputNotTakenText : text);
+    layOut();
 }
 
 void WaitForm::shadeWhereItStands()
@@ -250,10 +314,50 @@ SheetAbove& sheetAbove()
     return *filter;
 }
 
+// While the sheet stands over the login opening the file, what is typed or clicked there is not
+// taken (the opening fills its fields after, over what was typed): the sheet says so at once.
+class InputNotTaken : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            break;
+        default:
+            return false;
+        }
+        const auto* target = qobject_cast<const QWidget*>(watched);
+        if (!target || !coveredWindow || target->window() != coveredWindow.data()) return false;
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
+            if (WaitForm* form = currentWaitForm(); form && !std::exchange(inputNotTaken, true)) form->say(said);
+        }
+        return true;
+    }
+};
+InputNotTaken& inputNotTakenFilter()
+{
+    static auto* filter = new InputNotTaken;
+    return *filter;
+}
+
+// The login takes what is typed into it again.
+void takeInputAgain()
+{
+    qApp->removeEventFilter(&inputNotTakenFilter());
+    inputNotTaken = false;
+}
+
 void stopKeepingAbove()
 {
     if (coveredWindow) coveredWindow->removeEventFilter(&sheetAbove());
     coveredWindow = nullptr;
+    takeInputAgain();
 }
 
 }  // namespace
@@ -268,17 +372,28 @@ void showWaitWindow(forms::Window* parent)
     }
     sheetDeferred = false;
     makeSheet();
-    // Owned by the window it covers, the main window unless another is named: a window manager keeps
-    // it above that window, whatever brings the window to the front.
+    // Owned by the window it covers, the main window unless another is named (before it, the login):
+    // a window manager keeps it above that window, whatever brings the window to the front.
     forms::Window* owner = parent && parent->loaded() ? parent : mainWindow();
+    const bool overLogin = !owner && sheetOver;
+    if (overLogin) owner = sheetOver;
     if (owner && !owner->loaded()) owner = nullptr;
-    sheet->load(owner);
     stopKeepingAbove();
+    sheet->load(owner);
     if (owner && sheet->loaded()) {
         coveredWindow = owner->widget();
         coveredWindow->installEventFilter(&sheetAbove());
+        if (overLogin) qApp->installEventFilter(&inputNotTakenFilter());
     }
     forms::pumpEvents();
+}
+
+WaitSheetOver::WaitSheetOver(forms::Window& window) : outer_(std::exchange(sheetOver, &window)) {}
+
+WaitSheetOver::~WaitSheetOver()
+{
+    sheetOver = outer_;
+    if (!sheetOver) takeInputAgain();
 }
 
 void showReadWaitWindow()
@@ -308,6 +423,7 @@ void hideWaitWindow()
     if (sheet) {
         sheet->close();
         sheet->label.setText(kWaitText);
+        said = kWaitText;
     }
     // What the operator typed meanwhile follows once the handler that waited is done.
     forms::releaseHeldKeys();
@@ -349,13 +465,13 @@ void readEnded(bool stopped)
         form->stop.setVisible(false);
         // The sheet itself tells that the read was stopped, for a moment, before it goes.
         if (stopped) {
-            form->label.setText(kReadStoppedStatus);
+            form->say(kReadStoppedStatus);
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStoppedShownMs);
             while (std::chrono::steady_clock::now() < until) {
                 forms::pumpEventsOnlyFor(*form);
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            form->label.setText(kWaitText);
+            form->say(kWaitText);
         }
     }
     if (sheetShown) hideWaitWindow();
@@ -364,24 +480,44 @@ void readEnded(bool stopped)
 
 }  // namespace
 
+namespace {
+
+// Long work's progress: the bar shown at `at` of `of`, and the windows let answer and paint.
+void showWaitBar(int at, int of)
+{
+    WaitForm* form = currentWaitForm();
+    // Only the sheet takes input between a report's reads (a click meant for the page would run in
+    // the middle of its work) and where the work chose so when it began (platform::WaitInputChoice);
+    // other long work lets the windows take input.
+    const bool sheetOnly = longread::Scope::open() || platform::waitInput() == platform::WaitInput::SheetOnly;
+    // Without its sheet the work still lets the windows answer and paint.
+    if (!form) {
+        if (sheetOnly)
+            forms::pumpEventsWithoutInput();
+        else
+            forms::pumpEvents();
+        return;
+    }
+    form->progress.setVisible(true);
+    if (form->progress.maximum() != of) form->progress.setMaximum(of);
+    form->progress.setPosition(at);
+    if (sheetOnly)
+        forms::pumpEventsOnlyFor(*form);
+    else
+        forms::pumpEvents();
+}
+
+}  // namespace
+
 void installWaitWindow()
 {
     longread::setWatcher({duringRead, readEnded});
-    platform::setWaitProgressHandler([](int percent) {
-        WaitForm* form = currentWaitForm();
-        if (!form) return;
-        form->progress.setVisible(true);
-        form->progress.setPosition(percent);
-        // Between a report's reads only the sheet takes input: a click meant for the page would run
-        // in the middle of its work. Other long work takes what it chose where it began
-        // (platform::WaitInputChoice); without a choice the windows take input.
-        if (longread::Scope::open() || platform::waitInput() == platform::WaitInput::SheetOnly)
-            forms::pumpEventsOnlyFor(*form);
-        else
-            forms::pumpEvents();
-    });
+    platform::setWaitProgressHandler([](int percent) { showWaitBar(percent, 100); });
+    // The bar's chunk is drawn no narrower than a few pixels: a bar in thousandths starts where its
+    // chunk shows, so that its first thousandths move it too.
+    platform::setWaitFineProgressHandler([](int permille) { showWaitBar(permille + kFineBarLead, 1000 + kFineBarLead); });
     platform::setWaitTextHandler([](const std::string& text) {
-        if (WaitForm* form = currentWaitForm()) form->label.setText(text);
+        if (WaitForm* form = currentWaitForm()) form->say(text);
     });
     static bool shownByScope = false;
     platform::setWaitWindowHandlers(

@@ -22,10 +22,16 @@ public:
     // Shown while a read of the database runs long: stops it.
     forms::Button& stop;
     void onWaitFormCreated();
+    // Puts the text on the sheet whole: the label widened, else wrapped, the sheet grown if need be.
+    void say(const std::string& text);
     // What it shows of the main window, made for where it stands now.
     void shadeWhereItStands();
     // Where it stood (on the screen) when that was made.
     QRect shadedAt;
+
+private:
+    // The label sized to its text and put in the middle, the bar and the 取消 below it.
+    void layOut();
 };
 
 // What the sheet needs of the main window, set by the main window when it exists.
@@ -41,8 +47,24 @@ void setWaitWindowHost(WaitWindowHost host);
 // Milliseconds since the system started; replaceable so that times can be tested.
 void setWaitTickSource(std::function<double()> ticks);
 
-// parent may be null or a window that is not loaded: the sheet then has no owner.
+// parent may be null or a window that is not loaded: the sheet is then owned by the main window, or
+// before it by the window a WaitSheetOver names, else it has no owner.
 void showWaitWindow(forms::Window* parent);
+// While it lives, a sheet shown without a main window stands over this window (the login opening
+// the file): owned by it, so that a click on it leaves the sheet above; what is typed or clicked into
+// it meanwhile is not taken, and the sheet says so.
+class WaitSheetOver {
+public:
+    explicit WaitSheetOver(forms::Window& window);
+    ~WaitSheetOver();
+    WaitSheetOver(const WaitSheetOver&) = delete;
+    WaitSheetOver& operator=(const WaitSheetOver&) = delete;
+
+private:
+    forms::Window* outer_;
+};
+// What the sheet over the login says once the operator types or clicks there meanwhile.
+inline constexpr const char* kInputNotTakenText = "请稍候，此时在登录窗口输入的内容不会被接收";
 // For a window whose wait is its reads of the database: the wait cursor at once, the sheet (with its
 // 取消) only once a read has run kReadSignAfterMs, so that a short read costs no sheet painted and
 // taken away; hideWaitWindow ends the wait as after showWaitWindow.

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QColor>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QWidget>
 #include <QWindow>
@@ -329,6 +330,108 @@ TEST_F(WaitWindow, BeforeTheMainWindowTheSheetStandsOverTheFootOfTheWindowInFron
         login.close();
     }
     forms::setScreenForTesting(0, 0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A close asked by the window manager (alt+F4, the close request) leaves the sheet over the work:
+// taken away, the work went on unseen and the window behind it stood still.
+TEST_F(WaitWindow, TheWindowManagersCloseLeavesTheSheetUp)
+{
+    installWaitWindow();
+    showWaitWindow(nullptr);
+    WaitForm* sheet = currentWaitForm();
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_FALSE(sheet->widget()->close());
+    EXPECT_EQ(sheet, currentWaitForm());
+    EXPECT_TRUE(sheet->widget()->isVisible());
+    hideWaitWindow();
+    EXPECT_EQ(nullptr, currentWaitForm());
+    // Work below the windows: the same.
+    {
+        const platform::WaitWindowScope work;
+        ASSERT_NE(nullptr, currentWaitForm());
+        EXPECT_FALSE(currentWaitForm()->widget()->close());
+        EXPECT_NE(nullptr, currentWaitForm());
+    }
+    EXPECT_EQ(nullptr, currentWaitForm());
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+}
+
+// Every text the sheet shows is shown whole: widened on the sheet over the main window, wrapped on
+// the small one before it, which grows to hold it.
+TEST_F(WaitWindow, ATextWiderThanTheLabelIsShownWhole)
+{
+    const std::string refusal = "正在备份数据库，完成后才能退出，请稍候...";
+    const std::string longer = refusal + refusal + refusal;
+    const auto whole = [](WaitForm& sheet) {
+        const auto* label = qobject_cast<const QLabel*>(sheet.label.widget());
+        const QRect at = label->geometry();
+        const QRect needs = label->fontMetrics().boundingRect(QRect(0, 0, at.width() - 4, 10000), Qt::AlignCenter | Qt::TextWordWrap,
+                                                               label->text());
+        return QRect(0, 0, sheet.clientWidth(), sheet.clientHeight()).contains(at) && needs.width() <= at.width() &&
+               needs.height() <= at.height();
+    };
+    showWaitWindow(nullptr);
+    WaitForm* sheet = currentWaitForm();
+    ASSERT_NE(nullptr, sheet);
+    sheet->say(refusal);
+    EXPECT_TRUE(whole(*sheet));
+    EXPECT_EQ(sheet->label.top() + sheet->label.height() / 2, sheet->clientHeight() / 2);
+    hideWaitWindow();
+    main.close();
+    for (const std::string& text : {refusal, longer}) {
+        showWaitWindow(nullptr);
+        sheet = currentWaitForm();
+        ASSERT_NE(nullptr, sheet);
+        sheet->say(text);
+        EXPECT_TRUE(whole(*sheet)) << sheet->clientWidth() << "x" << sheet->clientHeight();
+        EXPECT_LE(sheet->outerWidth(), 440);
+        hideWaitWindow();
+    }
+    // Shown again with the usual text, it is as small as designed.
+    showWaitWindow(nullptr);
+    EXPECT_EQ(200, currentWaitForm()->clientWidth());
+    EXPECT_EQ(180, currentWaitForm()->label.width());
+    hideWaitWindow();
+}
+
+// Before the main window the sheet covers the login opening the file: owned by it (a window manager
+// keeps it above), and what is typed or clicked there meanwhile is not taken, which the sheet says;
+// once the sheet is gone the login takes its input again.
+TEST_F(WaitWindow, OverTheLoginTheSheetIsOwnedByItAndSaysItsInputIsNotTaken)
+{
+    installWaitWindow();
+    main.close();
+    forms::Window login("LoginForm", 463, 318, "登录");
+    forms::EditBox& password = login.add<forms::EditBox>("编辑框1", 150, 160, 150, 22);
+    login.load();
+    password.setFocus();
+    {
+        const WaitSheetOver over(login);
+        const platform::WaitWindowScope work;
+        platform::showWaitText("建立索引：第4/54步");
+        WaitForm* sheet = currentWaitForm();
+        ASSERT_NE(nullptr, sheet);
+        ASSERT_NE(nullptr, sheet->widget()->windowHandle());
+        EXPECT_EQ(login.widget()->windowHandle(), sheet->widget()->windowHandle()->transientParent());
+        EXPECT_EQ("建立索引：第4/54步", sheet->label.text());
+        QTest::keyClicks(password.widget(), QStringLiteral("123"));
+        QTest::mouseClick(password.widget(), Qt::LeftButton);
+        EXPECT_EQ("", password.text());
+        EXPECT_EQ(std::string("建立索引：第4/54步\n") + kInputNotTakenText, sheet->label.text());
+        // The next step's text keeps the word.
+        platform::showWaitText("建立索引：第5/54步");
+        EXPECT_EQ(std::string("建立索引：第5/54步\n") + kInputNotTakenText, sheet->label.text());
+    }
+    EXPECT_EQ(nullptr, currentWaitForm());
+    QTest::keyClicks(password.widget(), QStringLiteral("846"));
+    EXPECT_EQ("846", password.text());
+    login.close();
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+    platform::setWaitTextHandler(nullptr);
 }
 
 }  // namespace

@@ -426,3 +426,79 @@ TEST_F(WarehouseStoreFileTest, AFileHeldThroughTheOpeningCountsByTheRuleUntilThe
     ASSERT_TRUE(dbConnection.open());
     EXPECT_EQ(kByTheRule, warehouseStores());
 }
+
+namespace {
+
+// The bar of the first opening within a step that is one long statement (a column's sort, a list
+// index) follows the engine's steps through it and never passes the step's end; once a bar has crept
+// ahead of the work (an opaque statement between steps), each step the work tells still moves it.
+TEST(OpeningBar, FollowsTheEnginesStepsWithinAStepAndMovesAtEachStepAfterCreepingAhead)
+{
+    std::vector<int> shown;
+    platform::setWaitWindowHandlers([] {}, [] {});
+    platform::setWaitProgressHandler({});
+    platform::setWaitFineProgressHandler([&](int permille) { shown.push_back(permille); });
+    openingwork::Bar::setRepaintEveryForTesting(std::chrono::milliseconds(0));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(":memory:", &db));
+    const auto engineSteps = [db](int rows) {
+        const std::string sql = "with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(rows) +
+                                ") select count(*) from n";
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    };
+    const auto ticks = [](openingwork::Bar& bar, int n) {
+        for (int i = 0; i < n; ++i) bar.tick();
+    };
+    {
+        openingwork::Bar bar;
+        bar.show(nullptr);
+        bar.range(0, 1);
+        bar.set(0.1);
+        // A million rows at the first guess of the engine's steps a row: the few steps run leave it near its start.
+        bar.expect(0.5, 1000000);
+        bar.follow(db);
+        ticks(bar, 50);
+        ASSERT_FALSE(shown.empty());
+        const int atStart = shown.back();
+        EXPECT_GE(atStart, 100);
+        EXPECT_LT(atStart, 200);
+        // Some tens of thousands of rows' steps: the bar has moved on with them.
+        engineSteps(300000);
+        ticks(bar, 200);
+        const int within = shown.back();
+        EXPECT_GT(within, atStart + 5);
+        EXPECT_LT(within, 500);
+        // Far more steps than expected: at the step's end at most.
+        engineSteps(3000000);
+        ticks(bar, 400);
+        EXPECT_GT(shown.back(), within);
+        EXPECT_LE(shown.back(), 500);
+        bar.set(0.5);
+        EXPECT_GE(shown.back(), 500);
+        // Between steps, once the work is slower to tell than it was, it creeps on toward the part's end...
+        for (int i = 0; i < 1000 && shown.back() <= 500; ++i) {
+            ticks(bar, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ticks(bar, 100);
+        const int crept = shown.back();
+        EXPECT_GT(crept, 500);
+        // ...and each step the work tells after moves it on, short of the end until the work's end.
+        bar.set(0.55);
+        EXPECT_GT(shown.back(), crept);
+        const int next = shown.back();
+        bar.set(0.6);
+        EXPECT_GT(shown.back(), next);
+        EXPECT_LT(shown.back(), 1000);
+        bar.set(1);
+        EXPECT_EQ(1000, shown.back());
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+        bar.detach();
+    }
+    sqlite3_close(db);
+    openingwork::Bar::setRepaintEveryForTesting(std::chrono::milliseconds(100));
+    platform::setWaitFineProgressHandler({});
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+}
+
+}  // namespace
