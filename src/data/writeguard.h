@@ -138,7 +138,6 @@ public:
     // After the list's own write: the row as it stands now becomes the row as listed (none when the
     // write deleted it).
     std::string takeAgain() override;
-    const std::string& id() const { return id_; }
     const std::string& name() const { return name_; }
     // The value of a listed column as the list holds it now.
     std::string listed(std::string_view column) const { return listed_.get(column); }
