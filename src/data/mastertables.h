@@ -15,6 +15,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class SystemSettings;
 
@@ -85,6 +87,9 @@ public:
     // will put it (warehousestores.h). documentStore when the warehouse is none or there is no
     // store at all; failure on a failed read.
     std::string warehouseStore(std::string_view warehouseId, std::string_view documentStore, std::string& failure);
+    // Every warehouse's ID with its store as warehouseStore reads it ("" for none), in the order of
+    // their IDs, in one read; none and failure on a failed read.
+    std::vector<std::pair<std::string, std::string>> warehouseStores(std::string& failure);
     // "" when the warehouse may count in another store from now on, else why not and what to do
     // instead (or the failed read): a warehouse that has held goods keeps its store, since its
     // documents' inventory postings, undone and made again, go by the store it is in. Every

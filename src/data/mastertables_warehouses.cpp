@@ -9,6 +9,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 using namespace tablepattern;
 
@@ -61,24 +63,55 @@ RecordRow MasterTables::findStore(std::string_view t) { return find("select  * f
 RecordRow MasterTables::getStore(std::string_view id) { return findStore(idCondition(id)); }
 RecordList MasterTables::listStores(std::string_view t) { return list("select  * from mdxx ", t); }
 
+namespace {
+
+// The SQL of a warehouse row's store (kfsj.MDID). A file the opening could not add the column to
+// yet (another workstation held it) counts every warehouse by the rule until the next opening.
+std::string warehouseStoreExpression(std::string& failure)
+{
+    const RecordList kept = genericTables.queryList("select 1 as K from pragma_table_info('kfsj') where name = 'MDID' collate nocase");
+    failure = genericTables.getLastError();
+    if (kept.count() == 0) return warehousestores::ruleExpression();
+    return "case when " + std::string(warehousestores::kWithoutStore) + " then " + warehousestores::ruleExpression() +
+           " else kfsj.MDID end";
+}
+
+// A store as the rows hold it: "" and "0" are none.
+std::string storeRead(const RecordRow& row)
+{
+    std::string found = platform::trimBlanks(row.get("MDID"));
+    return found == "0" ? std::string() : found;
+}
+
+}  // namespace
+
 std::string MasterTables::warehouseStore(std::string_view warehouseId, std::string_view documentStore, std::string& failure)
 {
     failure.clear();
     const std::string fallback(documentStore);
     if (readNumber(warehouseId) <= 0) return fallback;
-    // A file the opening could not add the column to yet (another workstation held it) counts
-    // every warehouse by the rule until the next opening.
-    const RecordList kept = genericTables.queryList("select 1 as K from pragma_table_info('kfsj') where name = 'MDID' collate nocase");
-    failure = genericTables.getLastError();
+    const std::string store = warehouseStoreExpression(failure);
     if (!failure.empty()) return fallback;
-    const std::string store = kept.count() > 0 ? "case when " + std::string(warehousestores::kWithoutStore) + " then " +
-                                                     warehousestores::ruleExpression() + " else kfsj.MDID end"
-                                               : warehousestores::ruleExpression();
     const RecordList rows = genericTables.queryList("select " + store + " as MDID from kfsj where kfsj.ID = " + quoteSql(warehouseId));
     failure = genericTables.getLastError();
     if (!failure.empty() || rows.count() == 0) return fallback;
-    const std::string found = platform::trimBlanks(rows.at(1).get("MDID"));
-    return found.empty() || found == "0" ? fallback : found;
+    const std::string found = storeRead(rows.at(1));
+    return found.empty() ? fallback : found;
+}
+
+std::vector<std::pair<std::string, std::string>> MasterTables::warehouseStores(std::string& failure)
+{
+    std::vector<std::pair<std::string, std::string>> stores;
+    const std::string store = warehouseStoreExpression(failure);
+    if (!failure.empty()) return stores;
+    const RecordList rows = genericTables.queryList("select kfsj.ID as ID, " + store + " as MDID from kfsj order by kfsj.ID");
+    failure = genericTables.getLastError();
+    if (!failure.empty()) return stores;
+    for (const RecordRow& row : rows) {
+        std::string id = row.get("ID");
+        stores.emplace_back(id, readNumber(id) > 0 ? storeRead(row) : std::string());
+    }
+    return stores;
 }
 
 std::string MasterTables::warehouseStoreMoveRefusal(std::string_view warehouseId, std::string_view name)

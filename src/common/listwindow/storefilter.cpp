@@ -97,16 +97,13 @@ UsableWarehouses usableWarehouses()
     const StoreScope scope = operatorStoreScope();
     // Held to a store only when he has one: an operator without a store goes by his rights alone.
     const bool heldToStore = !scope.anyStore && isStoreId(scope.ownStore);
-    const RecordList rows = genericTables.queryList("select ID from kfsj order by ID");
+    std::string failure;
+    const auto stores = masterTables.warehouseStores(failure);
     // Warehouses that could not be read are none he may use.
-    if (!genericTables.getLastError().empty()) return usable;
+    if (!failure.empty()) return usable;
     usable.every = true;
-    for (const RecordRow& row : rows) {
-        const std::string id = row.get("ID");
-        std::string failure;
-        const std::string store = isStoreId(scope.ownStore) ? masterTables.warehouseStore(id, {}, failure) : std::string();
-        if (!failure.empty()) return UsableWarehouses{};
-        const bool his = isStoreId(store) && readNumber(store) == readNumber(scope.ownStore);
+    for (const auto& [id, store] : stores) {
+        const bool his = isStoreId(scope.ownStore) && isStoreId(store) && readNumber(store) == readNumber(scope.ownStore);
         if ((heldToStore && !his) || !checkModuleRight("911" + id)) {
             usable.every = false;
             continue;
