@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -168,6 +169,38 @@ TEST(ProgressBar, PositionStaysBetweenZeroAndTheMaximum)
     p.setPosition(7);
     p.setMaximum(5);  // a smaller maximum pulls the position back
     EXPECT_EQ(5, p.position());
+}
+
+// What reaches the screen follows each move of a pixel or more: the toolkit's bar repaints only once
+// its value has moved by a chunk's width, which held a long work's bar still for seconds at a time.
+TEST(ProgressBar, EveryMoveOfAPixelIsPainted)
+{
+    Window w("W", 300, 100);
+    auto& p = w.add<ProgressBar>("进度条1", 10, 10, 180, 8);
+    p.setMaximum(1040);
+    w.load();
+    pumpEvents();
+    QScreen* screen = w.widget()->screen();
+    ASSERT_NE(nullptr, screen);
+    // The filled pixels along the bar's middle row, as the screen has them.
+    const auto filled = [&] {
+        pumpEvents();
+        const QImage shot = screen->grabWindow(w.widget()->winId()).toImage();
+        const QColor empty = shot.pixelColor(10 + 178, 14);
+        int n = 0;
+        for (int x = 11; x < 10 + 179; ++x)
+            if (shot.pixelColor(x, 14) != empty) ++n;
+        return n;
+    };
+    p.setPosition(300);
+    int was = filled();
+    ASSERT_GT(was, 0);
+    for (int at = 306; at <= 360; at += 6) {
+        p.setPosition(at);
+        const int now = filled();
+        EXPECT_GT(now, was) << "at " << at;
+        was = now;
+    }
 }
 
 TEST(Timer, TicksInsideTheMessageLoop)

@@ -432,7 +432,15 @@ void ProgressBar::setMaximum(int maximum)
     setPosition(at);
 }
 int ProgressBar::position() const { return bar_->value(); }
-void ProgressBar::setPosition(int position) { bar_->setValue(std::clamp(position, 0, bar_->maximum())); }
+void ProgressBar::setPosition(int position)
+{
+    const int at = std::clamp(position, 0, bar_->maximum());
+    if (at == bar_->value()) return;
+    bar_->setValue(at);
+    // The toolkit repaints the bar only once it has moved by a chunk's width (some ten pixels): a
+    // slow work's bar stood still on the screen for seconds while its value moved.
+    bar_->update();
+}
 
 Timer::Timer(Window& window, std::string name) : Control(window, std::move(name), nullptr), timer_(new QTimer)
 {
