@@ -114,7 +114,12 @@ int main(int argc, char** argv)
         int barAt = -1;
         qint64 barSince = 0, barStill = 0, barStillEnd = 0;
         std::string barStillText;
-        std::vector<std::pair<std::string, qint64>> steps;  // text, when it came
+        struct Step {
+            std::string text;
+            qint64 at;
+            int bar;  // where the bar stood then, in thousandths of it
+        };
+        std::vector<Step> steps;
         std::vector<long> faultsInGaps;
         long faultsAtTick = majorFaults();
         const long faultsBefore = faultsAtTick;
@@ -136,7 +141,8 @@ int main(int argc, char** argv)
             if (WaitForm* sheet = currentWaitForm()) {
                 const std::string text = sheet->label.text();
                 if (said.empty() || said.back() != text) said.push_back(text);
-                if (steps.empty() || steps.back().first != text) steps.push_back({text, now});
+                if (steps.empty() || steps.back().text != text)
+                    steps.push_back({text, now, sheet->progress.maximum() > 0 ? sheet->progress.position() * 1000 / sheet->progress.maximum() : 0});
                 // In pixels of the bar as drawn: a move the operator cannot see is none.
                 const int at = sheet->progress.visible() && sheet->progress.maximum() > 0
                                    ? sheet->progress.position() * sheet->progress.width() / sheet->progress.maximum()
@@ -170,8 +176,9 @@ int main(int argc, char** argv)
                     static_cast<long long>(longest), static_cast<double>(longestAt) / 1000);
         std::printf("longest time the sheet's bar stood still: %.1f s (target <= 2 s), ending %.1f s in, the sheet saying [%s]\n",
                     static_cast<double>(barStill) / 1000, static_cast<double>(barStillEnd) / 1000, platform::gbkToUtf8(barStillText).c_str());
-        std::printf("the sheet's texts, each from:");
-        for (const auto& [text, at] : steps) std::printf(" %.1f s [%s]", static_cast<double>(at) / 1000, platform::gbkToUtf8(text).c_str());
+        std::printf("the sheet's texts, each from (and the bar then, in thousandths):");
+        for (const Step& step : steps)
+            std::printf(" %.1f s [%s] %d", static_cast<double>(step.at) / 1000, platform::gbkToUtf8(step.text).c_str(), step.bar);
         std::printf("\n");
         long faultsInLongGaps = 0;
         for (long f : faultsInGaps) faultsInLongGaps += f;

@@ -34,6 +34,15 @@ constexpr double kLeastMove = 0.001;
 // Of the room left in its part, the most the least move takes at a repaint: a bar that has nearly
 // reached its part's end slows rather than stand at it.
 constexpr double kLeastMoveOfRoom = 0.02;
+// However long a step runs past what was expected of it, the bar moves on at least at the pace that
+// brings it to its creeping end when the work's pace so far says the work ends (a pace that slows while
+// the step tells nothing): a step slower than its share shows moving, rather than edging toward its
+// end ever more slowly, which on a million orders stood a pixel still for ten seconds.
+constexpr double kLeastPaceShare = 1.0;
+// The furthest the bar creeps ahead of the work: short of full until the work is done.
+constexpr double kCreepsUpTo = 0.99;
+// What the work must have told of its progress before its pace is judged.
+constexpr double kPaceJudgedAfter = 0.005;
 // The engine's steps counted at a time on the work's connection.
 constexpr int kOpsCounted = 1000;
 // The engine's steps a row takes in a sort or an index, until a step has shown it.
@@ -51,6 +60,10 @@ constexpr auto kWindowTick = std::chrono::milliseconds(40);
 constexpr auto kSheetAfter = std::chrono::milliseconds(120);
 // The search index's steps: the orders read, their keys put in order a column at a time, the keys written.
 constexpr int kIndexSteps = 2 + static_cast<int>(std::size(substringkeys::kColumns));
+
+std::function<std::chrono::steady_clock::time_point()> clockForTesting;
+
+std::chrono::steady_clock::time_point clockNow() { return clockForTesting ? clockForTesting() : std::chrono::steady_clock::now(); }
 
 thread_local Scope* currentScope = nullptr;
 std::function<void()> stepHook;
@@ -193,9 +206,10 @@ void Bar::set(double done)
         std::lock_guard<std::mutex> lock(mutex_);
         done = from_ + (to_ - from_) * std::clamp(done, 0.0, 1.0);
         const double was = std::max(done_, from_);
-        const auto now = std::chrono::steady_clock::now();
-        if (told_ != std::chrono::steady_clock::time_point()) toldEvery_ = (toldEvery_ * 7 + (now - told_) * 3) / 10;
-        told_ = now;
+        const auto at = clockNow();
+        if (told_ != std::chrono::steady_clock::time_point()) toldEvery_ = (toldEvery_ * 7 + (at - told_) * 3) / 10;
+        told_ = at;
+        toldWhole(done, at);
         ahead_ = std::min(to_, done + std::max(0.01, done - was));
         if (stepRows_ > 0 && done >= stepUntil_) {
             // The step expected is over: the bar at its end, and its pace kept for the next. What
@@ -204,17 +218,24 @@ void Bar::set(double done)
             const long long ops = ops_.load();
             if (ops > stepOpsAt_) opsPerRow_ = static_cast<double>(ops - stepOpsAt_) / stepRows_;
             stepRows_ = 0;
+            // One that ran past it (a step slower than expected) moves on as one ahead of the work.
+            if (shown_ > stepTo_) movedOnAhead(was, done);
             shown_ = std::max(shown_, stepTo_);
             ahead_ = shown_;
-        } else if (shown_ > was && to_ > was && done > was) {
-            // A bar that crept ahead of the work moves on by the share of what is left that the work
-            // did, rather than stand until the work catches up with it.
-            shown_ += (to_ - shown_) * (done - was) / (to_ - was);
+        } else {
+            movedOnAhead(was, done);
         }
         done_ = done;
         shown_ = std::max(shown_, done);
     }
     if (onWindowThread()) paint();
+}
+
+void Bar::movedOnAhead(double was, double done)
+{
+    // A bar that crept ahead of the work moves on by the share of what is left that the work did,
+    // rather than stand until the work catches up with it.
+    if (shown_ > was && to_ > shown_ && done > was) shown_ += (to_ - shown_) * (done - was) / (to_ - was);
 }
 
 void Bar::expect(double until, double rows)
@@ -227,7 +248,7 @@ void Bar::expect(double until, double rows)
     stepUntil_ = std::max(was, from_ + (to_ - from_) * std::clamp(until, 0.0, 1.0));
     stepFrom_ = std::max(shown_, was);
     // A bar ahead of the work gives the step the same share of what is left: the step has room to move.
-    stepTo_ = shown_ > was && to_ > was ? shown_ + (to_ - shown_) * (stepUntil_ - was) / (to_ - was) : stepUntil_;
+    stepTo_ = shown_ > was && to_ > shown_ ? shown_ + (to_ - shown_) * (stepUntil_ - was) / (to_ - was) : stepUntil_;
     stepRows_ = std::max(1.0, rows);
     stepOpsAt_ = ops;
 }
@@ -258,6 +279,7 @@ void Bar::setWhole(double done)
         std::lock_guard<std::mutex> lock(mutex_);
         shown_ = std::max(shown_, std::clamp(done, 0.0, 1.0));
         ahead_ = shown_;
+        toldWhole(std::clamp(done, 0.0, 1.0), clockNow());
     }
     if (onWindowThread()) paint();
 }
@@ -276,15 +298,38 @@ bool Bar::shown() const
 
 void Bar::setRepaintEveryForTesting(std::chrono::milliseconds every) { repaintEvery = every; }
 
+void Bar::setClockForTesting(std::function<std::chrono::steady_clock::time_point()> clock) { clockForTesting = std::move(clock); }
+
+void Bar::toldWhole(double whole, std::chrono::steady_clock::time_point at)
+{
+    if (toldFirst_ < 0) {
+        toldFirst_ = whole;
+        toldFirstAt_ = at;
+    }
+    toldWhole_ = std::max(toldWhole_, whole);
+}
+
+double Bar::leastPerSecond(std::chrono::steady_clock::time_point at) const
+{
+    const double told = toldWhole_ - toldFirst_;
+    const double seconds = std::chrono::duration<double>(at - toldFirstAt_).count();
+    if (toldFirst_ < 0 || told < kPaceJudgedAfter || seconds <= 0) return 0;
+    // The time left at the pace so far, which slows while a step tells nothing.
+    const double left = std::max(1.0, (1 - toldWhole_) * seconds / told);
+    return kLeastPaceShare * std::max(0.0, kCreepsUpTo - shown_) / left;
+}
+
 void Bar::detach()
 {
     if (db_) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     db_ = nullptr;
 }
 
-void Bar::creep()
+void Bar::creep(std::chrono::steady_clock::time_point at)
 {
-    // Within a step expected, where the engine's steps put it, and no further than the step's end.
+    const double was = shown_;
+    // Within a step expected, where the engine's steps put it, and no further than the step's end but
+    // at the least pace below.
     const bool inAStep = stepRows_ > 0 && shown_ < stepTo_;
     const double ahead = inAStep ? std::min(std::max(ahead_, inStep()), stepTo_) : ahead_;
     const double room = std::max(0.0, (inAStep ? stepTo_ : to_) - shown_);
@@ -293,10 +338,15 @@ void Bar::creep()
         shown_ = std::min(ahead, shown_ + std::max((ahead - shown_) * 0.05, least));
     else if (inAStep)
         shown_ += std::max(room * kCreepPerRepaint, least);
-    else if (std::chrono::steady_clock::now() - told_ > 2 * toldEvery_)
+    else if (at - told_ > 2 * toldEvery_)
         // Past what the work has told, steadily, once the work is slower to tell than it was: running on
         // while it told at its pace, the bar left the steps after no room.
         shown_ += least;
+    if (was < kCreepsUpTo && crept_ != std::chrono::steady_clock::time_point()) {
+        // A tick held up (a busy machine) moves it no more than a second's worth.
+        const double seconds = std::min(1.0, std::chrono::duration<double>(at - crept_).count());
+        shown_ = std::max(shown_, std::min(kCreepsUpTo, was + leastPerSecond(at) * seconds));
+    }
 }
 
 // Only on the window's thread: the window is shown once asked for, then told the text and the bar.
@@ -307,7 +357,7 @@ void Bar::paint()
     double at = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        painted_ = std::chrono::steady_clock::now();
+        painted_ = clockNow();
         if (!wanted_) return;
         tellText = !std::exchange(textTold_, true) && !text_.empty();
         text = text_;
@@ -322,10 +372,10 @@ void Bar::tick()
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto now = std::chrono::steady_clock::now();
-        if (now - crept_ >= repaintEvery) {
-            creep();
-            crept_ = now;
+        const auto at = clockNow();
+        if (at - crept_ >= repaintEvery) {
+            creep(at);
+            crept_ = at;
         }
     }
     // Every tick: each paint lets the windows take their events.
@@ -338,7 +388,7 @@ int Bar::repaint(void* self)
     bar->ops_ += 20000;
     {
         std::lock_guard<std::mutex> lock(bar->mutex_);
-        if (std::chrono::steady_clock::now() - bar->painted_ < repaintEvery) return 0;
+        if (clockNow() - bar->painted_ < repaintEvery) return 0;
     }
     bar->tick();
     return 0;

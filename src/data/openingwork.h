@@ -47,7 +47,8 @@ public:
     void set(double done);
     // The step under way (a statement that sorts or indexes for seconds) ends where the part's own
     // progress reaches until, and works through about rows rows: meanwhile the bar follows the
-    // engine's steps through it, at the pace the steps before it took per row.
+    // engine's steps through it, at the pace the steps before it took per row. A step far slower than
+    // that moves it on at the least pace the whole work's pace so far allows, past the step's end.
     void expect(double until, double rows);
     // On the work's thread: the engine's steps on the connection the work runs on are counted.
     void follow(sqlite3* work);
@@ -65,10 +66,14 @@ public:
     // text told, the bar edged on and painted (the windows answer meanwhile).
     void tick();
     static void setRepaintEveryForTesting(std::chrono::milliseconds every);
+    // The bar's clock (the steady clock unless set; empty sets it back).
+    static void setClockForTesting(std::function<std::chrono::steady_clock::time_point()> clock);
 
 private:
     bool onWindowThread() const { return std::this_thread::get_id() == windowThread_; }
-    void creep();
+    void creep(std::chrono::steady_clock::time_point now);
+    void movedOnAhead(double was, double done);
+    double leastPerSecond(std::chrono::steady_clock::time_point now) const;
     void paint();
     static int repaint(void* self);
     const std::thread::id windowThread_;
@@ -92,6 +97,11 @@ private:
     // When the work last told how far it is, and how often it has told (a running mean).
     std::chrono::steady_clock::time_point told_;
     std::chrono::steady_clock::duration toldEvery_{};
+    // Where the work (or another workstation's) first told the whole bar stands and when, and the
+    // furthest it has told since: its pace over the whole work.
+    double toldFirst_ = -1, toldWhole_ = 0;
+    std::chrono::steady_clock::time_point toldFirstAt_;
+    void toldWhole(double whole, std::chrono::steady_clock::time_point now);
 };
 
 // The text of the sheet at a step of the opening's own work.

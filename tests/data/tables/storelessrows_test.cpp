@@ -501,4 +501,65 @@ TEST(OpeningBar, FollowsTheEnginesStepsWithinAStepAndMovesAtEachStepAfterCreepin
     platform::setWaitWindowHandlers(nullptr, nullptr);
 }
 
+// A step far slower than the work before it (a column's sort that tells nothing for as long as the
+// whole reading before it took) still moves the bar a pixel of the sheet's about every second, on its
+// own clock whatever the machine's load, and never to the end before the work's end.
+TEST(OpeningBar, AStepFarSlowerThanTheWorkBeforeItStillMovesTheBarEverySecondOrSo)
+{
+    std::vector<int> shown;
+    platform::setWaitWindowHandlers([] {}, [] {});
+    platform::setWaitProgressHandler({});
+    platform::setWaitFineProgressHandler([&](int permille) { shown.push_back(permille); });
+    auto clock = std::chrono::steady_clock::time_point() + std::chrono::hours(1);
+    openingwork::Bar::setClockForTesting([&] { return clock; });
+    // The sheet's bar: 180 pixels for the thousandths and the 40 before them.
+    const auto pixel = [](int permille) { return (permille + 40) * 180 / 1040; };
+    {
+        openingwork::Bar bar;
+        bar.show(nullptr);
+        bar.range(0, 0.9);
+        // The orders read, told every half second for fourteen seconds.
+        for (int i = 1; i <= 28; ++i) {
+            clock += std::chrono::milliseconds(500);
+            bar.set(0.3 * i / 28);
+            bar.tick();
+        }
+        const int read = shown.back();
+        // A sort expected to take as long as a tenth of what came before, then telling nothing for twenty seconds.
+        bar.expect(0.45, 1000000);
+        int lastPixel = pixel(read);
+        auto movedAt = clock;
+        std::chrono::steady_clock::duration longestStill{};
+        for (int i = 0; i < 200; ++i) {
+            clock += std::chrono::milliseconds(100);
+            bar.tick();
+            if (pixel(shown.back()) != lastPixel) {
+                lastPixel = pixel(shown.back());
+                movedAt = clock;
+            }
+            longestStill = std::max(longestStill, clock - movedAt);
+        }
+        EXPECT_LE(longestStill, std::chrono::milliseconds(1500));
+        // Ahead of the step's end by then, yet with room left for the rest of the work.
+        EXPECT_GT(shown.back(), 405);
+        EXPECT_LT(shown.back(), 800);
+        const int stalled = shown.back();
+        bar.set(0.5);
+        EXPECT_GT(shown.back(), stalled);
+        // Nothing more told for ten minutes: short of full.
+        for (int i = 0; i < 6000; ++i) {
+            clock += std::chrono::milliseconds(100);
+            bar.tick();
+        }
+        EXPECT_LE(shown.back(), 990);
+        bar.range(0.9, 1);
+        bar.set(1);
+        EXPECT_EQ(1000, shown.back());
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    }
+    openingwork::Bar::setClockForTesting({});
+    platform::setWaitFineProgressHandler({});
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+}
+
 }  // namespace
