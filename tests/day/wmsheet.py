@@ -12,7 +12,8 @@ any falls short:
   longest time the sheet's bar stands still is printed (target <= 2 s).
 - backup, restore: alt+F4 on the sheet of 系统数据备份, then of 系统数据恢复, of a file of --megabytes
   (filler rows): the sheet stays up, the main window answers pings within 0.2 s throughout, each copy
-  whole (pragma integrity_check). During the backup the main window is closed (its close box's
+  whole (pragma integrity_check). During the backup 系统管理's key (alt+F, toward its 退出系统) lands on
+  the sheet, which must say that keys are not taken; then the main window is closed (its close box's
   message) too: the sheet says why the program stays, whole (shots of the backup's text and of it).
 Not a day step (openbox, big files). Run by hand:
   tests/day/wmsheet.py --run build/run --renderings build/renderings/wmsheet [--cases report,login,backup,restore]
@@ -111,6 +112,14 @@ def bar_pixels(day, sheet):
             if b > 120 and b > r + 50:
                 n += 1
     return n
+
+
+def text_pixels(day, sheet):
+    """The sheet's white pixels (its text), or None when the sheet cannot be read."""
+    picture = day.hands.grab(sheet)
+    if not picture:
+        return None
+    return sum(1 for row in picture[2] for i in range(0, len(row), 3) if min(row[i], row[i + 1], row[i + 2]) > 200)
 
 
 def report_case(args, results):
@@ -311,8 +320,18 @@ def copies_case(args, results):
             day.hands.type(backup)
             pinger = Pinger(day.x.display, main_window, 0.1)
             day.hands.key("Return")
-            close_the_sheet(day, main_window, "backup", results)
+            sheet = close_the_sheet(day, main_window, "backup", results)
             day.shot("backup-sheet-text")
+            # 系统管理's key, on the way to its 退出系统, lands on the sheet, which has the focus: the
+            # sheet says that keys are not taken (its text grows by a line).
+            before = text_pixels(day, sheet)
+            day.hands.key("alt+f")
+            time.sleep(0.7)
+            after = text_pixels(day, sheet)
+            day.shot("backup-menu-key")
+            told = before is not None and after is not None and after > before * 1.5
+            results.append(("backup: alt+F (系统管理, for its 退出系统) during the copy %s (the sheet's text pixels %s, then %s)" % (
+                "is told on the sheet as not taken" if told else "gives NO sign", before, after), told))
             # The main window's close, as its close box or alt+F4 asks: refused, the sheet saying why.
             send_close_request(day.x.display, main_window)
             time.sleep(0.7)

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
@@ -87,6 +88,35 @@ struct ReadWatch {
     bool heldInput = false;
 } readWatch;
 
+// A key pressed on the sheet itself, which takes none but for its 取消 (the focus is on it, so a menu's
+// key meant for the window under it lands here): the sheet says at once that it was not taken.
+class KeysNotTaken : public QObject {
+public:
+    explicit KeysNotTaken(WaitForm& form) : QObject(form.widget()), form_(form) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || form_.stop.visible()) return false;
+        switch (static_cast<const QKeyEvent*>(event)->key()) {
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Control:
+        case Qt::Key_Shift:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+            // alt alone begins the window manager's alt+Tab as often as a menu's key.
+            return false;
+        default:
+            break;
+        }
+        if (!std::exchange(inputNotTaken, true)) form_.say(said);
+        return false;
+    }
+
+private:
+    WaitForm& form_;
+};
+
 }  // namespace
 
 WaitForm::WaitForm()
@@ -106,6 +136,7 @@ WaitForm::WaitForm()
     label.setAlignment(2);
     label.setTextColour(0xFFFFFF);
     label.setFont(std::string(), 16, true);
+    widget()->installEventFilter(new KeysNotTaken(*this));
     on(forms::ev::Created, [this](const forms::Event&) {
         onWaitFormCreated();
         return 0;
@@ -195,7 +226,7 @@ void WaitForm::layOut()
 void WaitForm::say(const std::string& text)
 {
     said = text;
-    label.setText(inputNotTaken && sheetOver ? text + "\n" + kInputNotTakenText : text);
+    label.setText(inputNotTaken ? text + "\n" + (sheetOver ? kInputNotTakenText : kKeysNotTakenText) : text);
     layOut();
 }
 

@@ -435,3 +435,37 @@ TEST_F(WaitWindow, OverTheLoginTheSheetIsOwnedByItAndSaysItsInputIsNotTaken)
 }
 
 }  // namespace
+
+// Over the main window the sheet has the focus, so a menu's key meant for the window under it (退出系统
+// during a backup) lands on the sheet: it says at once that keys are not taken, for the rest of its
+// show; alt alone (the window manager's alt+Tab) and a sheet whose 取消 takes keys say nothing.
+TEST_F(WaitWindow, AKeyPressedOnTheSheetIsToldAsNotTaken)
+{
+    installWaitWindow();
+    showWaitWindow(nullptr);
+    WaitForm* sheet = currentWaitForm();
+    ASSERT_NE(nullptr, sheet);
+    sheet->say("正在备份数据库...");
+    QTest::keyClick(sheet->widget(), Qt::Key_Alt);
+    EXPECT_EQ("正在备份数据库...", sheet->label.text());
+    sheet->stop.setVisible(true);
+    QTest::keyClick(sheet->widget(), Qt::Key_Escape);
+    EXPECT_EQ("正在备份数据库...", sheet->label.text());
+    sheet->stop.setVisible(false);
+    QTest::keyClick(sheet->widget(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(std::string("正在备份数据库...\n") + kKeysNotTakenText, sheet->label.text());
+    const auto whole = [](const WaitForm& s) {
+        return s.label.left() >= 0 && s.label.left() + s.label.width() <= s.clientWidth() && s.label.top() >= 0 &&
+               s.label.top() + s.label.height() <= s.clientHeight();
+    };
+    EXPECT_TRUE(whole(*sheet));
+    // The exit's refusal keeps the word.
+    sheet->say("正在备份数据库，完成后才能退出，请稍候...");
+    EXPECT_EQ(std::string("正在备份数据库，完成后才能退出，请稍候...\n") + kKeysNotTakenText, sheet->label.text());
+    hideWaitWindow();
+    showWaitWindow(nullptr);
+    EXPECT_EQ("正努力加载中...", currentWaitForm()->label.text());
+    hideWaitWindow();
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+    platform::setWaitTextHandler(nullptr);
+}
