@@ -214,7 +214,7 @@ int LoginForm::showLoginStatus()
     forms::pumpEvents();
     {
         // A sheet the opening puts up (its indexes, for minutes on a big file) stands over this window.
-        const WaitSheetOver sheetOver(*this);
+        const WaitSheetOver sheetOver(*this, "正在打开数据库，完成后才能退出，请稍候...");
         dbConnected = dbConnection.openForLogin() ? 1 : 0;
     }
     tellUnwritableFile();

@@ -8,8 +8,9 @@ any falls short:
 - login: the first opening of a file whose search index is to be made (the day's file with --orders
   orders, or a copy of --shop): the sheet must be transient for the login window and stay above it
   after a click on it; what is typed there meanwhile is not taken (the sheet says so, and the login
-  after it with the usual password goes through); the login window answers pings within 0.2 s; the
-  longest time the sheet's bar stands still is printed (target <= 2 s).
+  after it with the usual password goes through); its close request is refused (a shot of the sheet);
+  the login window answers pings within 0.2 s; the longest time the sheet's bar stands still, read
+  from the screen, is printed (target <= 2 s).
 - backup, restore: alt+F4 on the sheet of 系统数据备份, then of 系统数据恢复, of a file of --megabytes
   (filler rows): the sheet stays up, the main window answers pings within 0.2 s throughout, each copy
   whole (pragma integrity_check). During the backup 系统管理's key (alt+F, toward its 退出系统) lands on
@@ -228,6 +229,13 @@ def login_case(args, results):
         results.append(("login: after a click on the login window and typing there the sheet %s" % (
             "is above it" if above(day, sheet, login_window) else ("is BELOW it" if up else "is gone: the opening was too short")),
             above(day, sheet, login_window)))
+        # The login's close box (its close request) meanwhile: refused, the sheet saying why.
+        send_close_request(day.x.display, login_window)
+        time.sleep(0.7)
+        day.shot("login-close-refused")
+        stays = login_window in stacking(day) and day.program.poll() is None
+        results.append(("login: a close request on the login window during the opening %s" % (
+            "is refused: the login and the program stay" if stays else "CLOSED IT"), stays))
         # The bar, read from the screen every 0.1 s until the login's button is usable.
         began = time.monotonic()
         last, since, still, still_at = None, began, 0.0, 0.0

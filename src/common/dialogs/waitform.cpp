@@ -419,7 +419,31 @@ void showWaitWindow(forms::Window* parent)
     forms::pumpEvents();
 }
 
-WaitSheetOver::WaitSheetOver(forms::Window& window) : outer_(std::exchange(sheetOver, &window)) {}
+namespace {
+
+// The window manager's close of the window a sheet stands over: refused while the work under the sheet
+// runs (the login's close took the database from under the opening), the sheet saying why.
+class CloseRefused : public QObject {
+public:
+    CloseRefused(QWidget* window, std::string text) : text_(std::move(text)) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close) return false;
+        event->ignore();
+        if (WaitForm* form = currentWaitForm()) form->say(text_);
+        return true;
+    }
+
+private:
+    std::string text_;
+};
+
+}  // namespace
+
+WaitSheetOver::WaitSheetOver(forms::Window& window, std::string closeRefused)
+    : outer_(std::exchange(sheetOver, &window)), closeRefusal_(std::make_unique<CloseRefused>(window.widget(), std::move(closeRefused)))
+{
+}
 
 WaitSheetOver::~WaitSheetOver()
 {

@@ -1,9 +1,11 @@
 #pragma once
 // The wait sheet: a dark, half-transparent sheet over the main window while a window works on the
 // window thread; when it goes, the time the work took is put in front of the status-bar text.
+#include <QObject>
 #include <QRect>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,16 +54,18 @@ void setWaitTickSource(std::function<double()> ticks);
 void showWaitWindow(forms::Window* parent);
 // While it lives, a sheet shown without a main window stands over this window (the login opening
 // the file): owned by it, so that a click on it leaves the sheet above; what is typed or clicked into
-// it meanwhile is not taken, and the sheet says so.
+// it meanwhile is not taken, and the sheet says so. Its close (the window manager's) is refused: the
+// work under it goes on, and the sheet says closeRefused.
 class WaitSheetOver {
 public:
-    explicit WaitSheetOver(forms::Window& window);
+    WaitSheetOver(forms::Window& window, std::string closeRefused);
     ~WaitSheetOver();
     WaitSheetOver(const WaitSheetOver&) = delete;
     WaitSheetOver& operator=(const WaitSheetOver&) = delete;
 
 private:
     forms::Window* outer_;
+    std::unique_ptr<QObject> closeRefusal_;
 };
 // What the sheet over the login says once the operator types or clicks there meanwhile.
 inline constexpr const char* kInputNotTakenText = "请稍候，此时在登录窗口输入的内容不会被接收";

@@ -400,7 +400,7 @@ TEST_F(WaitWindow, ATextWiderThanTheLabelIsShownWhole)
 
 // Before the main window the sheet covers the login opening the file: owned by it (a window manager
 // keeps it above), and what is typed or clicked there meanwhile is not taken, which the sheet says;
-// once the sheet is gone the login takes its input again.
+// its close is refused; once the sheet is gone the login takes its input again and closes.
 TEST_F(WaitWindow, OverTheLoginTheSheetIsOwnedByItAndSaysItsInputIsNotTaken)
 {
     installWaitWindow();
@@ -410,7 +410,7 @@ TEST_F(WaitWindow, OverTheLoginTheSheetIsOwnedByItAndSaysItsInputIsNotTaken)
     login.load();
     password.setFocus();
     {
-        const WaitSheetOver over(login);
+        const WaitSheetOver over(login, "正在打开数据库，完成后才能退出，请稍候...");
         const platform::WaitWindowScope work;
         platform::showWaitText("建立索引：第4/54步");
         WaitForm* sheet = currentWaitForm();
@@ -425,11 +425,15 @@ TEST_F(WaitWindow, OverTheLoginTheSheetIsOwnedByItAndSaysItsInputIsNotTaken)
         // The next step's text keeps the word.
         platform::showWaitText("建立索引：第5/54步");
         EXPECT_EQ(std::string("建立索引：第5/54步\n") + kInputNotTakenText, sheet->label.text());
+        // The window manager's close of the login (its close box) is refused meanwhile, the sheet saying why.
+        EXPECT_FALSE(login.askToClose());
+        EXPECT_TRUE(login.loaded());
+        EXPECT_EQ(std::string("正在打开数据库，完成后才能退出，请稍候...\n") + kInputNotTakenText, sheet->label.text());
     }
     EXPECT_EQ(nullptr, currentWaitForm());
     QTest::keyClicks(password.widget(), QStringLiteral("846"));
     EXPECT_EQ("846", password.text());
-    login.close();
+    EXPECT_TRUE(login.askToClose());
     platform::setWaitWindowHandlers(nullptr, nullptr);
     platform::setWaitTextHandler(nullptr);
 }
