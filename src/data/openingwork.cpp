@@ -39,8 +39,14 @@ constexpr double kLeastMoveOfRoom = 0.02;
 // the step tells nothing): a step slower than its share shows moving, rather than edging toward its
 // end ever more slowly, which on a million orders stood a pixel still for ten seconds.
 constexpr double kLeastPaceShare = 1.0;
+// That least pace at most, of the bar a second: about a pixel of the sheet's 180 every 1.3 s, which is
+// all it is for, so that the room it has lasts (at the end, behind steps weighted too light, it ran
+// into its end in a second and stood there for two).
+constexpr double kLeastPaceAtMost = 0.004;
+// The time left below which the least pace is that most.
+constexpr double kLastSeconds = 10;
 // The furthest the bar creeps ahead of the work: short of full until the work is done.
-constexpr double kCreepsUpTo = 0.99;
+constexpr double kCreepsUpTo = 0.999;
 // What the work must have told of its progress before its pace is judged.
 constexpr double kPaceJudgedAfter = 0.005;
 // The engine's steps counted at a time on the work's connection.
@@ -51,8 +57,10 @@ constexpr double kOpsPerRowAtFirst = 8;
 // two thirds at the steps expected, and on ever more slowly past them: a pace guessed too fast (the
 // first sort's) does not run the bar to the step's end and leave it standing there.
 constexpr double kInStepHalfAt = 0.5;
-// Making the search index costs some forty times what making one list index costs per row.
-constexpr double kIndexCostPerOrder = 40;
+// Making the search index costs some thirty times what making one list index costs per row: on a
+// million orders the index took 37 s and the 48 list indexes 33 s; at forty the bar reached the list
+// indexes ahead of the time and had too little room left for the last of them.
+constexpr double kIndexCostPerOrder = 30;
 
 // How often the window's thread looks at the work beside it: the windows answer within this.
 constexpr auto kWindowTick = std::chrono::milliseconds(40);
@@ -210,7 +218,9 @@ void Bar::set(double done)
         if (told_ != std::chrono::steady_clock::time_point()) toldEvery_ = (toldEvery_ * 7 + (at - told_) * 3) / 10;
         told_ = at;
         toldWhole(done, at);
-        ahead_ = std::min(to_, done + std::max(0.01, done - was));
+        // Toward where the next report should bring it, by no more than a quarter of the room left: near
+        // the end a hundredth ahead took the room the last steps needed to move.
+        ahead_ = std::min(to_, done + std::min(std::max(0.01, done - was), (to_ - done) / 4));
         if (stepRows_ > 0 && done >= stepUntil_) {
             // The step expected is over: the bar at its end, and its pace kept for the next. What
             // comes after it is no guess from its size: the bar ran ahead by a whole sort's share
@@ -316,7 +326,9 @@ double Bar::leastPerSecond(std::chrono::steady_clock::time_point at) const
     if (toldFirst_ < 0 || told < kPaceJudgedAfter || seconds <= 0) return 0;
     // The time left at the pace so far, which slows while a step tells nothing.
     const double left = std::max(1.0, (1 - toldWhole_) * seconds / told);
-    return kLeastPaceShare * std::max(0.0, kCreepsUpTo - shown_) / left;
+    // In the last seconds the time left is too short a guess to slow it by: it stood still at its end.
+    if (left <= kLastSeconds) return kLeastPaceAtMost;
+    return std::min(kLeastPaceAtMost, kLeastPaceShare * std::max(0.0, kCreepsUpTo - shown_) / left);
 }
 
 void Bar::detach()
@@ -327,7 +339,6 @@ void Bar::detach()
 
 void Bar::creep(std::chrono::steady_clock::time_point at)
 {
-    const double was = shown_;
     // Within a step expected, where the engine's steps put it, and no further than the step's end but
     // at the least pace below.
     const bool inAStep = stepRows_ > 0 && shown_ < stepTo_;
@@ -342,11 +353,13 @@ void Bar::creep(std::chrono::steady_clock::time_point at)
         // Past what the work has told, steadily, once the work is slower to tell than it was: running on
         // while it told at its pace, the bar left the steps after no room.
         shown_ += least;
-    if (was < kCreepsUpTo && crept_ != std::chrono::steady_clock::time_point()) {
-        // A tick held up (a busy machine) moves it no more than a second's worth.
+    if (shown_ < kCreepsUpTo && crept_ != std::chrono::steady_clock::time_point()) {
+        // Since the last repaint, what the work told included; a tick held up (a busy machine) moves it
+        // no more than a second's worth.
         const double seconds = std::min(1.0, std::chrono::duration<double>(at - crept_).count());
-        shown_ = std::max(shown_, std::min(kCreepsUpTo, was + leastPerSecond(at) * seconds));
+        shown_ = std::max(shown_, std::min(kCreepsUpTo, atLastCreep_ + leastPerSecond(at) * seconds));
     }
+    atLastCreep_ = shown_;
 }
 
 // Only on the window's thread: the window is shown once asked for, then told the text and the bar.

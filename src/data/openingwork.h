@@ -100,6 +100,8 @@ private:
     // Where the work (or another workstation's) first told the whole bar stands and when, and the
     // furthest it has told since: its pace over the whole work.
     double toldFirst_ = -1, toldWhole_ = 0;
+    // Where the bar stood after the last repaint's creep.
+    double atLastCreep_ = 0;
     std::chrono::steady_clock::time_point toldFirstAt_;
     void toldWhole(double whole, std::chrono::steady_clock::time_point now);
 };

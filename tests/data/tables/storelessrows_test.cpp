@@ -551,8 +551,46 @@ TEST(OpeningBar, AStepFarSlowerThanTheWorkBeforeItStillMovesTheBarEverySecondOrS
             clock += std::chrono::milliseconds(100);
             bar.tick();
         }
-        EXPECT_LE(shown.back(), 990);
+        EXPECT_LE(shown.back(), 999);
         bar.range(0.9, 1);
+        bar.set(1);
+        EXPECT_EQ(1000, shown.back());
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    }
+    {
+        // At the end, behind steps weighted too light (as the list indexes of a million orders): told
+        // up to 0.97 in 65 s, then steps of 2, 0.5 and 2.5 s that tell a hundredth or less each.
+        shown.clear();
+        openingwork::Bar bar;
+        bar.show(nullptr);
+        bar.range(0, 1);
+        for (int i = 1; i <= 130; ++i) {
+            clock += std::chrono::milliseconds(500);
+            bar.set(0.97 * i / 130);
+            bar.tick();
+        }
+        int lastPixel = pixel(shown.back());
+        auto movedAt = clock;
+        std::chrono::steady_clock::duration longestStill{};
+        const auto forTenths = [&](int tenths) {
+            for (int i = 0; i < tenths; ++i) {
+                clock += std::chrono::milliseconds(100);
+                bar.tick();
+                if (pixel(shown.back()) != lastPixel) {
+                    lastPixel = pixel(shown.back());
+                    movedAt = clock;
+                }
+                longestStill = std::max(longestStill, clock - movedAt);
+            }
+        };
+        forTenths(20);
+        bar.set(0.98);
+        forTenths(5);
+        bar.set(0.983);
+        forTenths(25);
+        EXPECT_LE(longestStill, std::chrono::seconds(2));
+        EXPECT_LT(shown.back(), 1000);
+        bar.set(0.993);
         bar.set(1);
         EXPECT_EQ(1000, shown.back());
         EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
