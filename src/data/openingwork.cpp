@@ -630,7 +630,8 @@ void finishOlderFile(sqlite3* db)
             if (tableRows > 0)
                 bar.expect(static_cast<double>(done + tableRows) / static_cast<double>(std::max(rows, 1LL)), 2.0 * static_cast<double>(tableRows));
         };
-        bar.beginStep();
+        // After another workstation did it all, no step is begun here: the sheet said "第1/54步" over a full bar.
+        if (!missing.empty() || storelessrows::pending(work)) bar.beginStep();
         expectNext();
         listindexes::createMissing(work, [&](const listindexes::ListIndex& index) {
             done += rowsOf(work, index.table);
