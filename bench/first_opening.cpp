@@ -2,7 +2,9 @@
 // the newer list indexes and the stores' record) under the wait sheet, offscreen: the longest time
 // the window thread goes without turning its event loop (a timer on it every 10 ms), what the sheet
 // said meanwhile, the longest time its bar stood still (and the steps it said, each with its time), and the resident memory after it against a start on the file it left indexed (a
-// process of its own). Each run opens a fresh copy of the shop; --runs=N (1 unless given).
+// process of its own). Each run opens a fresh copy of the shop; --runs=N (1 unless given). With
+// --second the work is another workstation's (a process of its own, started first): this one opens the
+// file once that one has claimed the work, and its sheet and bar are those of the wait for it.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 for the big shop).
 #include "common/dialogs/waitform.h"
 #include "data/dbconnection.h"
@@ -14,6 +16,7 @@
 #include "shopdata.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -68,6 +71,25 @@ double startOnIndexed(const char* self, const fs::path& folder)
     return read ? std::atof(line) : 0;
 }
 
+// Waits until a workstation has claimed the first opening's work on the file (its row), or a minute.
+void awaitClaim(const fs::path& file)
+{
+    for (int i = 0; i < 600; ++i) {
+        sqlite3* db = nullptr;
+        bool claimed = false;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 1000);
+            sqlite3_stmt* st = nullptr;
+            claimed = sqlite3_prepare_v2(db, "select 1 from wxsj_substrings_filling where BY <> 0", -1, &st, nullptr) == SQLITE_OK &&
+                      sqlite3_step(st) == SQLITE_ROW;
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        if (claimed) return;
+        usleep(100000);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -83,8 +105,11 @@ int main(int argc, char** argv)
         }
     const long orders = shopdata::takeOrdersArgument(argc, argv);
     int runs = 1;
-    for (int i = 1; i < argc; ++i)
+    bool second = false;
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
+        if (std::strcmp(argv[i], "--second") == 0) second = true;
+    }
     const fs::path shop = shopdata::shopDatabase(orders);
     const fs::path folder = shop.parent_path() / "firstopening";
     fs::create_directories(folder);
@@ -97,6 +122,13 @@ int main(int argc, char** argv)
         if (const int fd = ::open((folder / "kv_data.wdb").c_str(), O_RDONLY); fd >= 0) {
             ::fsync(fd);
             ::close(fd);
+        }
+        FILE* first = nullptr;
+        if (second) {
+            const std::string command = std::string("'") + argv[0] + "' --open-indexed='" + folder.string() + "' > /dev/null";
+            first = popen(command.c_str(), "r");
+            awaitClaim(folder / "kv_data.wdb");
+            sleep(3);
         }
         // The program's windows are up when it opens the file: the window layer's first sheet, its
         // bar and its text are not the opening's.
@@ -169,8 +201,10 @@ int main(int argc, char** argv)
         }
         const double resident = residentMegabytes();
         programDatabase.close();
+        if (first) pclose(first);
         const double indexed = startOnIndexed(argv[0], folder);
-        std::printf("run %d: the first opening took %.1f s; the sheet said:", run + 1, static_cast<double>(took) / 1000);
+        std::printf("run %d: the first opening%s took %.1f s; the sheet said:", run + 1,
+                    second ? " (waiting for another workstation's work)" : "", static_cast<double>(took) / 1000);
         for (const std::string& text : said) std::printf(" [%s]", platform::gbkToUtf8(text).c_str());
         std::printf("\nlongest silence during the first opening: %lld ms (target <= 200 ms), ending %.1f s in\n",
                     static_cast<long long>(longest), static_cast<double>(longestAt) / 1000);

@@ -256,9 +256,10 @@ def login_case(args, results):
             time.sleep(0.1)
         took = time.monotonic() - began
         longest = pinger.stop()
+        silence_at = pinger.at
         pinger = None
-        results.append(("login: the login window's longest silence during the opening %.0f ms at %.1f s (target <= %d ms)"
-                        % (longest * 1000, 0, TARGET_MS), longest * 1000 <= TARGET_MS))
+        results.append(("login: the login window's longest silence during the opening %.0f ms at %.1f s after its pings began "
+                        "(target <= %d ms)" % (longest * 1000, silence_at, TARGET_MS), longest * 1000 <= TARGET_MS))
         results.append(("login: the longest time the opening's bar stood still %.1f s, from %.1f s in, of an opening of %.1f s "
                         "(target <= %.0f s)" % (still, still_at, took, BAR_STILL_TARGET), still <= BAR_STILL_TARGET))
         # What was typed meanwhile was not taken: the usual password alone logs in.
