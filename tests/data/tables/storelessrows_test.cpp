@@ -514,23 +514,17 @@ TEST(OpeningBar, AStepFarSlowerThanTheWorkBeforeItStillMovesTheBarEverySecondOrS
     openingwork::Bar::setClockForTesting([&] { return clock; });
     // The sheet's bar: 180 pixels for the thousandths and the 40 before them.
     const auto pixel = [](int permille) { return (permille + 40) * 180 / 1040; };
-    {
-        openingwork::Bar bar;
-        bar.show(nullptr);
-        bar.range(0, 0.9);
-        // The orders read, told every half second for fourteen seconds.
-        for (int i = 1; i <= 28; ++i) {
-            clock += std::chrono::milliseconds(500);
-            bar.set(0.3 * i / 28);
-            bar.tick();
-        }
-        const int read = shown.back();
-        // A sort expected to take as long as a tenth of what came before, then telling nothing for twenty seconds.
-        bar.expect(0.45, 1000000);
-        int lastPixel = pixel(read);
-        auto movedAt = clock;
-        std::chrono::steady_clock::duration longestStill{};
-        for (int i = 0; i < 200; ++i) {
+    // Ticks every tenth of a second; the longest the bar's pixel stood still since watching began.
+    int lastPixel = 0;
+    auto movedAt = clock;
+    std::chrono::steady_clock::duration longestStill{};
+    const auto watchFrom = [&] {
+        lastPixel = pixel(shown.back());
+        movedAt = clock;
+        longestStill = {};
+    };
+    const auto forTenths = [&](openingwork::Bar& bar, int tenths) {
+        for (int i = 0; i < tenths; ++i) {
             clock += std::chrono::milliseconds(100);
             bar.tick();
             if (pixel(shown.back()) != lastPixel) {
@@ -539,6 +533,25 @@ TEST(OpeningBar, AStepFarSlowerThanTheWorkBeforeItStillMovesTheBarEverySecondOrS
             }
             longestStill = std::max(longestStill, clock - movedAt);
         }
+    };
+    // The work's reports every half second, at an even pace, up to where it has come.
+    const auto toldEveryHalfSecond = [&](openingwork::Bar& bar, double upTo, int times) {
+        for (int i = 1; i <= times; ++i) {
+            clock += std::chrono::milliseconds(500);
+            bar.set(upTo * i / times);
+            bar.tick();
+        }
+    };
+    {
+        openingwork::Bar bar;
+        bar.show(nullptr);
+        bar.range(0, 0.9);
+        // The orders read in fourteen seconds.
+        toldEveryHalfSecond(bar, 0.3, 28);
+        // A sort expected to take as long as a tenth of what came before, then telling nothing for twenty seconds.
+        bar.expect(0.45, 1000000);
+        watchFrom();
+        forTenths(bar, 200);
         EXPECT_LE(longestStill, std::chrono::milliseconds(1500));
         // Ahead of the step's end by then, yet with room left for the rest of the work.
         EXPECT_GT(shown.back(), 405);
@@ -547,10 +560,7 @@ TEST(OpeningBar, AStepFarSlowerThanTheWorkBeforeItStillMovesTheBarEverySecondOrS
         bar.set(0.5);
         EXPECT_GT(shown.back(), stalled);
         // Nothing more told for ten minutes: short of full.
-        for (int i = 0; i < 6000; ++i) {
-            clock += std::chrono::milliseconds(100);
-            bar.tick();
-        }
+        forTenths(bar, 6000);
         EXPECT_LE(shown.back(), 999);
         bar.range(0.9, 1);
         bar.set(1);
@@ -564,30 +574,13 @@ TEST(OpeningBar, AStepFarSlowerThanTheWorkBeforeItStillMovesTheBarEverySecondOrS
         openingwork::Bar bar;
         bar.show(nullptr);
         bar.range(0, 1);
-        for (int i = 1; i <= 130; ++i) {
-            clock += std::chrono::milliseconds(500);
-            bar.set(0.97 * i / 130);
-            bar.tick();
-        }
-        int lastPixel = pixel(shown.back());
-        auto movedAt = clock;
-        std::chrono::steady_clock::duration longestStill{};
-        const auto forTenths = [&](int tenths) {
-            for (int i = 0; i < tenths; ++i) {
-                clock += std::chrono::milliseconds(100);
-                bar.tick();
-                if (pixel(shown.back()) != lastPixel) {
-                    lastPixel = pixel(shown.back());
-                    movedAt = clock;
-                }
-                longestStill = std::max(longestStill, clock - movedAt);
-            }
-        };
-        forTenths(20);
+        toldEveryHalfSecond(bar, 0.97, 130);
+        watchFrom();
+        forTenths(bar, 20);
         bar.set(0.98);
-        forTenths(5);
+        forTenths(bar, 5);
         bar.set(0.983);
-        forTenths(25);
+        forTenths(bar, 25);
         EXPECT_LE(longestStill, std::chrono::seconds(2));
         EXPECT_LT(shown.back(), 1000);
         bar.set(0.993);
