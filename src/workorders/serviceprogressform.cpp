@@ -13,11 +13,14 @@
 #include "documents/engineparts.h"
 #include "documents/loadeddocument.h"
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/forms/control.h"
 
 namespace {
 
 constexpr const char* kNoOrder = "未查到ID";
+// The question the other windows ask before what was typed is dropped.
+constexpr const char* kUnsavedQuestion = "内容已改变，是否保存？";
 
 }  // namespace
 
@@ -58,6 +61,8 @@ ServiceProgressForm::ServiceProgressForm()
         saveServiceProgress();
         return 0;
     });
+    // Esc and the close box ask before a typed note is dropped (a refused save left it open with it).
+    on(forms::ev::CloseQuery, [this](const forms::Event&) { return confirmLeave() ? 1 : 0; });
 }
 
 void ServiceProgressForm::loadServiceProgress()
@@ -70,19 +75,34 @@ void ServiceProgressForm::loadServiceProgress()
         return;
     }
     编辑框1.setText(note);
+    shownNote_ = 编辑框1.text();
     编辑框1.setFocus();
 }
 
-void ServiceProgressForm::saveServiceProgress()
+bool ServiceProgressForm::storeServiceProgress()
 {
     const std::string note = 编辑框1.text();
     if (const std::string error = writeServiceProgress(serviceProgressOrderId, note, loaded_); !error.empty()) {
         showMessageBox(error, 0);
-        return;
+        return false;
     }
     serviceProgressText = note;
     serviceProgressSaved = 1;
-    close();
+    shownNote_ = note;
+    return true;
+}
+
+void ServiceProgressForm::saveServiceProgress()
+{
+    if (storeServiceProgress()) close();
+}
+
+bool ServiceProgressForm::confirmLeave()
+{
+    if (编辑框1.text() == shownNote_) return true;
+    const int answer = showMessageBox(kUnsavedQuestion, kMessageYesNoCancel, std::string());
+    if (answer == kMessageNo) return true;
+    return answer == kMessageYes && storeServiceProgress();
 }
 
 void registerServiceProgressForm()

@@ -21,8 +21,14 @@ public:
     void saveServiceProgress();
 
 private:
+    // Writes the note as typed; false (told) when refused.
+    bool storeServiceProgress();
+    // Before the window closes: a note typed and not saved is saved, dropped or kept, as answered.
+    bool confirmLeave();
     // The note as it stood when read, which a save writes over.
     LoadedRows loaded_;
+    // The note as the box showed it when read or last saved.
+    std::string shownNote_;
 };
 
 // Reads the note, taking it into loaded first; "" and the note, or the failure ("未查到ID" for an

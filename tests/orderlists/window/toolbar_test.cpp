@@ -583,6 +583,47 @@ TEST_F(ListToolbar, AServiceProgressNoteSavedElsewhereSinceItWasOpenedIsNotWritt
     EXPECT_EQ("", stored("select ifnull(KF, '') from wxsj where ID=1"));
 }
 
+// A note typed and not saved is not dropped without a question when the window closes (Esc, its
+// close box): 取消 keeps it open with the note, 否 drops it, 是 saves it; an untouched note asks nothing.
+TEST_F(ListToolbar, AServiceProgressNoteTypedIsNotDroppedWithoutAQuestion)
+{
+    auto& f = repairList();
+    const std::vector<std::string> ids = listed(f.高级表格1);
+    selectRow(f, static_cast<int>(std::find(ids.begin(), ids.end(), "1") - ids.begin()) + 1);
+    const std::string before = stored("select ifnull(KF, '') from wxsj where ID=1");
+    platform::clearShownMessages();
+    bool keptOpen = false, closedAfterNo = false;
+    platform::scriptedMessageAnswers() = {kMessageCancel, kMessageNo};
+    platform::scriptedModalSteps().push_back([&](forms::Window& w) {
+        auto& p = static_cast<ServiceProgressForm&>(w);
+        p.编辑框1.setText("等配件到货");
+        keptOpen = !p.askToClose() && p.shown() && p.编辑框1.text() == "等配件到货";
+        closedAfterNo = p.askToClose();
+    });
+    chooseMenu(f, "服务进度");
+    EXPECT_TRUE(keptOpen);
+    EXPECT_TRUE(closedAfterNo);
+    ASSERT_EQ(2u, messageCount());
+    EXPECT_EQ("内容已改变，是否保存？", lastMessage());
+    EXPECT_EQ(before, stored("select ifnull(KF, '') from wxsj where ID=1"));
+
+    platform::clearShownMessages();
+    platform::scriptedMessageAnswers() = {kMessageYes};
+    platform::scriptedModalSteps().push_back([](forms::Window& w) {
+        auto& p = static_cast<ServiceProgressForm&>(w);
+        p.编辑框1.setText("已联系厂家");
+        EXPECT_TRUE(p.askToClose());
+    });
+    chooseMenu(f, "服务进度");
+    EXPECT_EQ(1u, messageCount());
+    EXPECT_EQ("已联系厂家", stored("select KF from wxsj where ID=1"));
+
+    platform::clearShownMessages();
+    platform::scriptedModalSteps().push_back([](forms::Window& w) { EXPECT_TRUE(w.askToClose()); });
+    chooseMenu(f, "服务进度");
+    EXPECT_EQ(0u, messageCount());
+}
+
 TEST_F(ListToolbar, PrintHandsTheOrderGridToThePrintWindow)
 {
     auto& f = repairList();
