@@ -195,10 +195,7 @@ bool ContactCardEditForm::contactCardEdited() const { return contactCardChanged 
 
 bool ContactCardEditForm::confirmContactCardLeave()
 {
-    if (!contactCardEdited()) return true;
-    const int answer = showMessageBox(kUnsavedQuestion, 3, std::string());
-    if (answer == kMessageNo) return true;
-    return answer == kMessageYes && storeContactCard();
+    return !contactCardEdited() || askToSaveFirst(kUnsavedQuestion, [this] { return storeContactCard(); });
 }
 
 void ContactCardEditForm::onReminderSwitchClicked()

@@ -190,13 +190,14 @@ void onOperatorEdit(std::initializer_list<forms::Control*> controls, const std::
 int confirmChanges(const int& changed, forms::TransLabel& notice, const std::function<bool()>& save)
 {
     if (changed != 1) return 1;
-    const int answer = showMessageBox("内容已改变，是否保存？", 3, std::string());
-    if (answer == kMessageNo) return 1;
-    if (answer != kMessageYes) return 0;  // 取消, or the box closed without a button
-    notice.setVisible(true);
-    const bool saved = save();
-    notice.setVisible(false);
-    return saved || changed != 1 ? 1 : 0;
+    // Saved, or left with nothing unsaved.
+    const bool leave = askToSaveFirst("内容已改变，是否保存？", [&] {
+        notice.setVisible(true);
+        const bool saved = save();
+        notice.setVisible(false);
+        return saved || changed != 1;
+    });
+    return leave ? 1 : 0;
 }
 
 }  // namespace moneydoc

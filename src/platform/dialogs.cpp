@@ -1,4 +1,5 @@
 #include "platform/dialogs.h"
+#include "platform/messageanswers.h"
 #include "platform/messagecount.h"
 
 #include <mutex>
@@ -127,4 +128,11 @@ int showMessageBox(const std::string& text, int type, const std::string& title)
         ~BoxUp() { std::lock_guard<std::recursive_mutex> lock(dialogMutex); --boxesUp; }
     } up;
     return handler(text, type, title);
+}
+
+bool askToSaveFirst(const std::string& question, const std::function<bool()>& save)
+{
+    const int answer = showMessageBox(question, kMessageYesNoCancel);
+    if (answer == kMessageNo) return true;
+    return answer == kMessageYes && save();
 }

@@ -13,6 +13,9 @@ class Window;
 // The program's message box: type codes and result codes as the Windows message box
 // (0 "确认", 1 "取消", 3 "重试", 5 "是", 6 "否").
 int showMessageBox(const std::string& text, int type = 0, const std::string& title = std::string());
+// The question before unsaved content goes (a close, another row): 是 runs save and answers whether it
+// saved, 否 answers true (dropped), 取消 or a box closed without a button false (kept).
+bool askToSaveFirst(const std::string& question, const std::function<bool()>& save);
 
 namespace platform {
 

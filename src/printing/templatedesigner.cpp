@@ -436,24 +436,14 @@ void PrintTemplateForm::loadPrintTemplateForm()
 
 void PrintTemplateForm::onTemplateListChanged()
 {
-    if (printTemplateModified == 1) {
-        const int answer = showMessageBox(kModifiedQuestion, kMessageYesNoCancel);
-        if (answer == kMessageYes) {
-            if (savePrintTemplate(store_) == 0) return;
-        } else if (answer != kMessageNo) {
-            return;
-        }
-    }
+    if (printTemplateModified == 1 && !askToSaveFirst(kModifiedQuestion, [this] { return savePrintTemplate(store_) != 0; })) return;
     currentPrintTemplateId = std::to_string(报表列表组合框.itemData(报表列表组合框.currentIndex()));
     if (loadPrintTemplate(store_, currentPrintTemplateId) == 1) showTemplatePageSettings();
 }
 
 int PrintTemplateForm::onTemplateDesignerCloseQuery()
 {
-    if (printTemplateModified != 1) return 1;
-    const int answer = showMessageBox(kModifiedQuestion, kMessageYesNoCancel);
-    if (answer == kMessageYes) return savePrintTemplate(store_) == 1 ? 1 : 0;
-    return answer == kMessageNo ? 1 : 0;
+    return printTemplateModified != 1 || askToSaveFirst(kModifiedQuestion, [this] { return savePrintTemplate(store_) == 1; }) ? 1 : 0;
 }
 
 void PrintTemplateForm::onSaveTemplateMenu()

@@ -13,7 +13,6 @@
 #include "documents/engineparts.h"
 #include "documents/loadeddocument.h"
 #include "platform/dialogs.h"
-#include "platform/messageanswers.h"
 #include "platform/forms/control.h"
 
 namespace {
@@ -99,10 +98,7 @@ void ServiceProgressForm::saveServiceProgress()
 
 bool ServiceProgressForm::confirmLeave()
 {
-    if (编辑框1.text() == shownNote_) return true;
-    const int answer = showMessageBox(kUnsavedQuestion, kMessageYesNoCancel, std::string());
-    if (answer == kMessageNo) return true;
-    return answer == kMessageYes && storeServiceProgress();
+    return 编辑框1.text() == shownNote_ || askToSaveFirst(kUnsavedQuestion, [this] { return storeServiceProgress(); });
 }
 
 void registerServiceProgressForm()
