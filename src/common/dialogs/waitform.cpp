@@ -88,6 +88,12 @@ struct ReadWatch {
     bool heldInput = false;
 } readWatch;
 
+// The first input not taken while the sheet stands adds the word on it to what the work says.
+void tellInputNotTaken(WaitForm& form)
+{
+    if (!std::exchange(inputNotTaken, true)) form.say(said);
+}
+
 // A key pressed on the sheet itself, which takes none but for its 取消 (the focus is on it, so a menu's
 // key meant for the window under it lands here): the sheet says at once that it was not taken.
 class KeysNotTaken : public QObject {
@@ -109,7 +115,7 @@ public:
         default:
             break;
         }
-        if (!std::exchange(inputNotTaken, true)) form_.say(said);
+        tellInputNotTaken(form_);
         return false;
     }
 
@@ -366,7 +372,7 @@ public:
         const auto* target = qobject_cast<const QWidget*>(watched);
         if (!target || !coveredWindow || target->window() != coveredWindow.data()) return false;
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
-            if (WaitForm* form = currentWaitForm(); form && !std::exchange(inputNotTaken, true)) form->say(said);
+            if (WaitForm* form = currentWaitForm()) tellInputNotTaken(*form);
         }
         return true;
     }
