@@ -37,9 +37,8 @@ constexpr double kLeastMoveOfRoom = 0.02;
 // However long a step runs past what was expected of it, the bar moves on at least at the pace that
 // brings it to its creeping end when the work's pace so far says the work ends (a pace that slows while
 // the step tells nothing): a step slower than its share shows moving, rather than edging toward its
-// end ever more slowly, which on a million orders stood a pixel still for ten seconds.
-constexpr double kLeastPaceShare = 1.0;
-// That least pace at most, of the bar a second: about a pixel of the sheet's 180 every 1.3 s, which is
+// end ever more slowly, which on a million orders stood a pixel still for ten seconds. That least pace
+// at most, of the bar a second: about a pixel of the sheet's 180 every 1.4 s, which is
 // all it is for, so that the room it has lasts (at the end, behind steps weighted too light, it ran
 // into its end in a second and stood there for two).
 constexpr double kLeastPaceAtMost = 0.004;
@@ -328,7 +327,7 @@ double Bar::leastPerSecond(std::chrono::steady_clock::time_point at) const
     const double left = std::max(1.0, (1 - toldWhole_) * seconds / told);
     // In the last seconds the time left is too short a guess to slow it by: it stood still at its end.
     if (left <= kLastSeconds) return kLeastPaceAtMost;
-    return std::min(kLeastPaceAtMost, kLeastPaceShare * std::max(0.0, kCreepsUpTo - shown_) / left);
+    return std::min(kLeastPaceAtMost, std::max(0.0, kCreepsUpTo - shown_) / left);
 }
 
 void Bar::detach()
