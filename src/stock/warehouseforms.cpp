@@ -13,6 +13,7 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/windowdata.h"
+#include "data/dbconnection.h"
 #include "platform/dialogs.h"
 #include "stock/warehouserules.h"
 
@@ -21,11 +22,27 @@
 
 namespace {
 
-// A box's chosen row as a reference column stores it: "-1" for no row chosen.
-std::string chosenReference(const forms::ComboBox& box)
+// A box's chosen row as a reference column stores it: `none` for no row chosen.
+std::string chosenReference(const forms::ComboBox& box, const char* none = "-1")
 {
     const int itemData = box.itemData(box.currentIndex());
-    return itemData > 0 ? std::to_string(itemData) : std::string("-1");
+    return itemData > 0 ? std::to_string(itemData) : std::string(none);
+}
+
+// The refusal told before the question, or the question's answer.
+bool warehouseDeleteAsked(const std::string& id)
+{
+    std::string refused;
+    {
+        QuietReads reads;
+        refused = warehouseDeleteRefusal(id);
+        if (refused.empty()) refused = reads.failure();
+    }
+    if (!refused.empty()) {
+        showMessageBox(refused, 0);
+        return false;
+    }
+    return listwindow::confirmDelete();
 }
 
 }  // namespace
@@ -114,9 +131,10 @@ void WarehouseListForm::handleWarehouseListToolbar(int button)
     case listwindow::kDeleteButton:
         listwindow::deleteAsked(
             grid,
-            // The check runs again with the delete; asking first spares the question on a used warehouse.
-            [](const std::string& id) { return isRecordUnreferenced("KFID", id) && listwindow::confirmDelete(); },
-            [](const std::string& id) { return masterTables.deleteUnreferencedWarehouse(id); }, [this] { queryWarehouses(); });
+            // The checks run again under the lock with the delete; asking first spares the question on
+            // a warehouse that cannot go.
+            [](const std::string& id) { return warehouseDeleteAsked(id); }, [](const std::string& id) { return deleteWarehouse(id); },
+            [this] { queryWarehouses(); });
         break;
     default: listwindow::exportPrintOrClose(*this, grid, button); break;
     }
@@ -259,7 +277,8 @@ std::string WarehouseEditForm::saveWarehouse()
     r.set("BH", codeBox.text());
     r.set("MC", nameBox.text());
     r.set("LXR", "");
-    r.set("YGID", chosenReference(keeperBox));
+    // No keeper stays none: "" as the row holds it, not a row ID of -1.
+    r.set("YGID", chosenReference(keeperBox, ""));
     r.set("KFDZ", addressBox.text());
     r.set("DH", phoneBox.text());
     r.set("BZ", remarkBox.text());

@@ -4,7 +4,10 @@
 #include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
+#include "data/rights.h"
 #include "data/tablepatterns.h"
+#include "data/windowdata.h"
+#include "data/writeguard.h"
 
 #include <array>
 
@@ -21,6 +24,22 @@ std::string flagCaption(const std::string& flag, const std::array<const char*, 2
     return std::string();
 }
 
+// Held to a store: without the right to every store's data, and with a store of his own.
+bool heldToOwnStore(const StoreScope& scope) { return !scope.anyStore && readNumber(scope.ownStore) > 0; }
+
+// " and kfsj.ID in (...)" of the warehouses of the operator's store when he is held to it, else "".
+std::string ownStoreWarehouseCondition()
+{
+    const StoreScope scope = operatorStoreScope();
+    if (!heldToOwnStore(scope)) return {};
+    std::string failure;
+    std::string listed;
+    for (const auto& [id, store] : masterTables.warehouseStores(failure))
+        if (readNumber(id) > 0 && store == scope.ownStore) listed += (listed.empty() ? "" : ",") + quoteSql(id);
+    // Warehouses that could not be read are none of his.
+    return listed.empty() ? std::string(" and 1 = 0") : " and kfsj.ID in (" + listed + ")";
+}
+
 }  // namespace
 
 std::string warehouseListCondition(const std::string& name, bool includeRetired, int kindIndex, int conditionIndex)
@@ -31,7 +50,7 @@ std::string warehouseListCondition(const std::string& name, bool includeRetired,
     if (kindIndex == 2) where += " and SX1 = '1'";
     if (conditionIndex == 1) where += " and SX2 = '0'";
     if (conditionIndex == 2) where += " and SX2 = '1'";
-    return where;
+    return where + ownStoreWarehouseCondition();
 }
 
 std::string warehouseListStatement(const std::string& condition)
@@ -86,11 +105,91 @@ std::string storeChoiceRefusal(const std::string& chosen, const std::string& bef
 
 }  // namespace
 
+std::string warehouseOfAnotherStore(const std::string& warehouseId, const std::string& action)
+{
+    const StoreScope scope = operatorStoreScope();
+    if (!heldToOwnStore(scope)) return {};
+    std::string failure;
+    const std::string store = masterTables.warehouseStore(warehouseId, "", failure);
+    if (!failure.empty()) return failure;
+    if (store.empty() || store == scope.ownStore) return {};
+    const std::string name = genericTables.lookupValue("kfsj", "MC", "ID = " + quoteSql(warehouseId));
+    std::string storeName = genericTables.lookupValue("mdxx", "MC", "ID = " + quoteSql(store));
+    if (storeName.empty()) storeName = store;
+    return "仓库“" + name + "”属于门店“" + storeName + "”，您没有查看所有数据的权限，不能" + action +
+           "它。请由那个门店或有此权限的人员" + action + "。";
+}
+
+namespace {
+
+// A warehouse named here holds goods, took part in a document or opens a balance: deleting it
+// would leave those rows naming nothing.
+ReferenceColumns warehouseReferenceColumns()
+{
+    ReferenceColumns columns{{"wxsj", "KFID"}, {"wxsj", "TOKFID"}, {"wxsj", "FPKFID"}};
+    for (const ReferenceColumn& column :
+         referenceColumns("KFID", {"wxmx", "djfygl", "cg_djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc", "kctz", "kctzmx"}))
+        columns.push_back(column);
+    return columns;
+}
+
+}  // namespace
+
+std::string warehouseDeleteRefusal(const std::string& warehouseId)
+{
+    if (std::string refused = warehouseOfAnotherStore(warehouseId, "删除"); !refused.empty()) return refused;
+    const std::string used = findRecordReference(warehouseReferenceColumns(), warehouseId);
+    if (used != kReferencedText) return used;
+    const std::string name = genericTables.lookupValue("kfsj", "MC", "ID = " + quoteSql(warehouseId));
+    return "仓库“" + name + "”已被单据、库存或期初记录使用，不能删除。不再使用它，请在仓库编辑中勾选“停用”。";
+}
+
+std::string deleteWarehouse(const std::string& warehouseId)
+{
+    return runUnderWriteLock([&]() -> std::string {
+        if (std::string refused = warehouseDeleteRefusal(warehouseId); !refused.empty()) return refused;
+        return masterTables.deleteWarehousesWhere("ID = " + quoteSql(warehouseId));
+    });
+}
+
+namespace {
+
+// The rights text with the item of the code granted, whatever it held before.
+std::string grantedRights(std::string rights, const std::string& code)
+{
+    const std::string item = "#" + code + "=";
+    if (const std::size_t at = rights.find(item); at != std::string::npos && at + item.size() < rights.size()) {
+        rights[at + item.size()] = '1';
+        return rights;
+    }
+    if (rights.empty() || rights.back() != '#') rights += '#';
+    return rights + code + "=1#";
+}
+
+// Inside the write lock after the insert: the operator who made the warehouse may use it. His rights
+// are read as stored, so that an administrator's change meanwhile is kept. "" or the failure.
+std::string grantNewWarehouse(const std::string& warehouseId, std::string& rights)
+{
+    const std::string code = "911" + warehouseId;
+    const long long operatorId = currentOperatorRow.getId();
+    if (operatorId <= 0 || checkModuleRight(code)) return {};
+    const RecordList stored = genericTables.queryList("select QX from ygsj where ID = " + quoteSql(std::to_string(operatorId)));
+    if (std::string failure = genericTables.getLastError(); !failure.empty()) return failure;
+    if (stored.count() == 0) return {};
+    rights = grantedRights(stored.at(1).get("QX"), code);
+    genericTables.executeBatch({"update ygsj set QX = " + quoteSql(rights) + " where ID = " + quoteSql(std::to_string(operatorId))});
+    return genericTables.getLastError();
+}
+
+}  // namespace
+
 std::string storeWarehouse(RecordRow& r, const std::string& editId, const RecordRow& loaded)
 {
     if (r.get("MC").empty()) return "请添加名称！";
     if (r.get("SX1") == "1" && !isAboveZero(r.get("SXYGID"))) return "员工库必须选择相关员工！";
     const bool existing = isAboveZero(editId);
+    if (existing)
+        if (std::string refused = warehouseOfAnotherStore(editId, "修改"); !refused.empty()) return refused;
     const std::string before = existing ? currentWarehouseStore(editId) : std::string();
     // A shop of one store shows no choice: the warehouse is that store's.
     if (!isAboveZero(r.get("MDID"))) r.set("MDID", existing ? before : newWarehouseStore());
@@ -101,12 +200,25 @@ std::string storeWarehouse(RecordRow& r, const std::string& editId, const Record
     if (existing) {
         r.set("ID", editId);
         return writeLoadedRecord({"kfsj", editId, loaded, "仓库“" + loaded.get("MC") + "”"}, rowBuilderColumns("kfsj"), [&] {
-            // Read again under the lock: goods may have come in meanwhile.
+            // Read again under the lock: another workstation may have moved it to another store.
+            if (std::string refused = warehouseOfAnotherStore(editId, "修改"); !refused.empty()) return refused;
+            // Goods may have come in meanwhile.
             if (currentWarehouseStore(editId) != r.get("MDID"))
                 if (std::string refused = masterTables.warehouseStoreMoveRefusal(editId, loaded.get("MC")); !refused.empty())
                     return refused;
             return masterTables.updateWarehouse(r);
         });
     }
-    return masterTables.createNumberedWarehouse(r);
+    const std::string priorId = r.get("ID");
+    std::string rights;
+    const std::string failure = runUnderWriteLock([&] {
+        if (std::string created = masterTables.createNumberedWarehouse(r); !created.empty()) return created;
+        return grantNewWarehouse(std::to_string(r.getId()), rights);
+    });
+    if (!failure.empty()) {
+        r.set("ID", priorId);
+        return failure;
+    }
+    if (!rights.empty()) currentOperatorRow.set("QX", rights);
+    return {};
 }

@@ -11,6 +11,7 @@
 #include "platform/forms/app.h"
 #include "stock/warehouseforms.h"
 #include "stock/warehouserules.h"
+#include "common/listwindow/storefilter.h"
 
 #include <QWidget>
 
@@ -103,11 +104,11 @@ TEST_F(WarehouseTest, EditNeedsARowAndDeleteIsRefusedWhileStockIsHeld)
     f.toolbar.clickButton(3);
     EXPECT_EQ(told, messageCount());
 
-    // A stock row of quantity 0 still refers to the warehouse.
+    // A stock row of quantity 0 still refers to the warehouse: retire it instead.
     run("insert into pjkc (PJID, KFID, Qty) values ('20', '3', 0)");
     testsupport::clickCell(f.grid, 1, 1);
     f.toolbar.clickButton(3);
-    EXPECT_EQ("此记录还有相关数据，不能删除或设置期初！", lastMessage());
+    EXPECT_EQ("仓库“城东库”已被单据、库存或期初记录使用，不能删除。不再使用它，请在仓库编辑中勾选“停用”。", lastMessage());
     EXPECT_EQ("城东库", sqliteTool("select MC from kfsj where ID = 3"));
 
     // Without it: No keeps the warehouse, Yes deletes it.
@@ -278,7 +279,8 @@ TEST_F(WarehouseStoreTest, ABranchClerksNewWarehouseWithoutAKeeperCountsInTheBra
     f.toolbar.clickButton(1);
     EXPECT_TRUE(messages().empty()) << lastMessage();
     const std::string id = sqliteTool("select ID from kfsj where MC = '东城二库'");
-    EXPECT_EQ("2|-1", sqliteTool("select MDID, YGID from kfsj where ID = " + id));
+    // No keeper is none, not a row ID of -1.
+    EXPECT_EQ("2|", sqliteTool("select MDID, YGID from kfsj where ID = " + id));
     std::string failure;
     EXPECT_EQ("2", masterTables.warehouseStore(id, "1", failure));
 
@@ -289,8 +291,113 @@ TEST_F(WarehouseStoreTest, ABranchClerksNewWarehouseWithoutAKeeperCountsInTheBra
     EXPECT_EQ("总店", e.storeBox.text());
     chooseEntry(e.storeBox, "东城分店");
     testsupport::click(e.saveButton.widget());
-    EXPECT_EQ("您没有查看所有数据的权限，门店只能选本店！", lastMessage());
+    EXPECT_EQ(0u, lastMessage().find("仓库“城东库”属于门店“总店”")) << lastMessage();
     EXPECT_EQ("1", sqliteTool("select MDID from kfsj where ID = 3"));
+}
+
+// Head office's warehouses are not the branch clerk's, although his rights allow every warehouse:
+// his list shows his store's alone, and a save of 总仓库 (renamed, retired) or a delete of 旧件库,
+// which a branch order names, is refused with the store it belongs to; the rows stay as they were.
+TEST_F(WarehouseStoreTest, ABranchClerkCannotChangeOrDeleteHeadOfficesWarehouses)
+{
+    run("insert into kfsj (ID, BH, MC, XS, SX1, SX2, MDID) values (6, 'KF-0006', '东城仓库', '假', '0', '0', '2')");
+    run("insert into wxsj (ID, BH, KID, FPKFID, MDID) values (40, 'WX-40', '1', '2', '2')");
+    branchClerk();
+    WarehouseListForm f;
+    f.load();
+    EXPECT_EQ(std::vector<std::string>{"东城仓库"}, column(f.grid, 1));
+
+    struct Case {
+        const char* what;
+        std::function<void(WarehouseEditForm&)> change;
+    };
+    const Case cases[] = {
+        {"renamed", [](WarehouseEditForm& e) { e.nameBox.setText("总仓库X"); }},
+        {"retired", [](WarehouseEditForm& e) { testsupport::click(e.retiredBox.widget()); }},
+        {"its own store chosen", [](WarehouseEditForm& e) { chooseEntry(e.storeBox, "东城分店"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        warehouseEditId = "1";
+        WarehouseEditForm e;
+        e.load();
+        c.change(e);
+        testsupport::click(e.saveButton.widget());
+        EXPECT_EQ("仓库“总仓库”属于门店“总店”，您没有查看所有数据的权限，不能修改它。请由那个门店或有此权限的人员修改。", lastMessage());
+        EXPECT_TRUE(e.loaded());
+        EXPECT_EQ("总仓库|假|1", sqliteTool("select MC, XS, MDID from kfsj where ID = 1"));
+    }
+
+    EXPECT_EQ("仓库“旧件库”属于门店“总店”，您没有查看所有数据的权限，不能删除它。请由那个门店或有此权限的人员删除。",
+              deleteWarehouse("2"));
+    EXPECT_EQ("旧件库", sqliteTool("select MC from kfsj where ID = 2"));
+
+    // His own warehouse, moved to head office by another workstation after the list showed it: the
+    // store is read again under the lock with the delete.
+    testsupport::clickCell(f.grid, 1, 1);
+    answer("是");
+    writeElsewhere("update kfsj set MDID = '1' where ID = 6");
+    EXPECT_EQ(0u, deleteWarehouse("6").find("仓库“东城仓库”属于门店“总店”"));
+    EXPECT_EQ("1", sqliteTool("select count(*) from kfsj where ID = 6"));
+}
+
+// A warehouse a document names in any of its warehouse columns, a count or a stock row names, is
+// never deleted, also for an operator who may see every store: retire it instead.
+TEST_F(WarehouseStoreTest, AWarehouseADocumentNamesIsRetiredNotDeleted)
+{
+    const char* const uses[] = {
+        "insert into wxsj (ID, BH, KID, FPKFID) values (40, 'WX-40', '1', '3')",
+        "insert into wxsj (ID, BH, KID, TOKFID) values (40, 'JC-40', '15', '3')",
+        "insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('3', '20', '1', '1', '0', '0')",
+        "insert into wxmx (DJID, KID, PJID, KFID, SL) values (40, '2', '20', '3', 1)",
+    };
+    WarehouseListForm f;
+    f.load();
+    for (const char* use : uses) {
+        SCOPED_TRACE(use);
+        run("delete from wxsj where ID > 0");
+        run("delete from kctzmx where ID > 0");
+        run("delete from wxmx where ID > 0");
+        run(use);
+        testsupport::clickCell(f.grid, rowWith(f.grid, "城东库"), 1);
+        f.toolbar.clickButton(3);
+        EXPECT_EQ("仓库“城东库”已被单据、库存或期初记录使用，不能删除。不再使用它，请在仓库编辑中勾选“停用”。", lastMessage());
+        EXPECT_EQ("1", sqliteTool("select count(*) from kfsj where ID = 3"));
+    }
+    // Named meanwhile by another workstation's document, after the question: refused under the lock.
+    run("delete from wxsj where ID > 0");
+    run("delete from kctzmx where ID > 0");
+    run("delete from wxmx where ID > 0");
+    writeElsewhere("insert into wxsj (ID, BH, KID, KFID) values (41, 'JH-41', '2', '3')");
+    EXPECT_EQ(0u, deleteWarehouse("3").find("仓库“城东库”已被单据"));
+    EXPECT_EQ("1", sqliteTool("select count(*) from kfsj where ID = 3"));
+}
+
+// A clerk whose rights name each warehouse may use the one he makes at once: its right comes with
+// it; his other rights, as stored, stay. An empty keeper stays empty through a later save.
+TEST_F(WarehouseStoreTest, AClerksNewWarehouseIsHisToUseAtOnce)
+{
+    run("update ygsj set QX = '#9111=1#90012=0#' where ID = 10");
+    branchClerk();
+    currentOperatorRow.set("QX", "#9111=1#90012=0#");
+    warehouseEditMode = 1;
+    {
+        WarehouseEditForm e;
+        e.load();
+        testsupport::typeGbk(e.nameBox.widget(), "东城三库");
+        testsupport::click(e.saveButton.widget());
+        EXPECT_TRUE(messages().empty()) << lastMessage();
+    }
+    const std::string id = sqliteTool("select ID from kfsj where MC = '东城三库'");
+    EXPECT_EQ("#9111=1#90012=0#911" + id + "=1#", sqliteTool("select QX from ygsj where ID = 10"));
+    EXPECT_TRUE(mayUseWarehouse(id));
+
+    warehouseEditId = id;
+    WarehouseEditForm e;
+    e.load();
+    e.phoneBox.setText("123");
+    testsupport::click(e.saveButton.widget());
+    EXPECT_EQ("|123", sqliteTool("select YGID, DH from kfsj where ID = " + id));
 }
 
 TEST_F(WarehouseStoreTest, EveryStoreIsOfferedWithTheRightAndNoneInAShopOfOne)
