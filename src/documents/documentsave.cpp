@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 
+#include "common/listwindow/storefilter.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
@@ -110,6 +111,8 @@ std::string writeDocumentFromGrid(const DocumentSaveContext& context, const Docu
 {
     const std::string storedId = header.get("ID");
     std::string result = runUnderWriteLock([&] {
+        for (const auto& [caption, warehouse] : context.warehouses)
+            if (std::string refused = warehouseRefusal(caption, warehouse); !refused.empty()) return refused;
         std::string refusal = buildDocumentSaveLines(context, grid, lines);
         if (!refusal.empty()) return refusal;
         std::vector<std::string> marks;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/record.h"
@@ -28,6 +29,9 @@ struct DocumentSaveContext {
     const std::string& documentId;      // "" for a new document
     const std::string& kindId;
     bool oldPartStock = false;          // compare the old-part stock JJSL instead of Qty
+    // The header's warehouses by the captions of their fields, each checked again under the write
+    // lock (warehouseRefusal) before the lines are built.
+    std::vector<std::pair<std::string, std::string>> warehouses = {};
 };
 
 // The pjkc row of the part in the warehouse (empty when there is none). failure receives the

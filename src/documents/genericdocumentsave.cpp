@@ -9,6 +9,7 @@
 #include "common/dialogs/waitform.h"
 #include "common/fieldpanel/fieldpanel.h"
 #include "common/fieldpanel/panelvalues.h"
+#include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
@@ -56,6 +57,22 @@ std::string printKey(const GenericDocumentState& doc) { return "进销" + std::t
 bool printSavesFirst(const GenericDocumentState& doc)
 {
     return platform::getPrivateProfileString("打印自动保存", printKey(doc), "", sysIniPath) == "真";
+}
+
+const char* const kNoGoodsWarehouse = "您没有可以使用的本门店新件仓库，货品无处入出库：请系统管理员在权限设置中给您本门店仓库的权限！";
+
+// A kind whose lines move stock or its cost.
+bool movesGoods(const DocumentKindRules& rules)
+{
+    return rules.getTracksStockQuantity() == "1" || rules.getTracksStockCost() == "1";
+}
+
+// The warehouse the goods of a kind without a warehouse field post to: the one the document holds
+// while the operator may use it, else his store's default; "" when he may use none.
+std::string goodsWarehouseWithoutField(const std::string& held)
+{
+    if (engine::isPositiveId(held) && mayUseWarehouse(held)) return held;
+    return operatorGoodsWarehouse();
 }
 
 // The negated amount as text, for the header totals of an incoming kind.
@@ -113,9 +130,13 @@ std::string GenericDocumentForm::saveGenericDocument()
     const bool incoming = doc.rules.getStep1Direction().substr(0, 1) == "i";
     const platform::DateTimeParts day = platform::splitDateTime(日期框.value());
     const platform::DateTimeParts now = platform::splitDateTime(getCurrentDateTime());
-    // The warehouse the header names; a layout without one posts to warehouse 1.
     const int warehouseField = doc.fieldPanel.findField("KFID");
-    const std::string warehouse = warehouseField > 0 ? doc.fieldPanel.getFieldId(warehouseField) : std::string();
+    std::string warehouse = warehouseField > 0 ? doc.fieldPanel.getFieldId(warehouseField) : std::string();
+    if (!engine::isPositiveId(warehouse) && movesGoods(doc.rules)) {
+        warehouse = goodsWarehouseWithoutField(unsaved.get("KFID"));
+        if (warehouse.empty()) return refused(kNoGoodsWarehouse);
+    }
+    // A kind that moves no goods keeps the warehouse 1 it always had: nothing posts to it.
     header.set("KFID", engine::isPositiveId(warehouse) ? warehouse : "1");
     header.set("BH", 单号编辑框.text());
     header.set("RQ", formatDate(platform::makeDateTime(day.year, day.month, day.day, now.hour, now.minute), 2));
@@ -138,8 +159,16 @@ std::string GenericDocumentForm::saveGenericDocument()
                                   return std::string(grid.cellChecked(row, column) ? "真" : "假");
                               return grid.cellText(row, column);
                           }};
-    const DocumentSaveContext context{header, doc.gridColumns, doc.rules, doc.lines,
-                                      doc.rowSourceLineIds, doc.id, doc.kindId, oldPartStock};
+    DocumentSaveContext context{header, doc.gridColumns, doc.rules, doc.lines,
+                                doc.rowSourceLineIds, doc.id, doc.kindId, oldPartStock};
+    // Read again under the write lock: a warehouse may have gone to another store since the check.
+    const std::string warehouseCaption = warehouseField > 0 ? doc.fieldPanel.getFieldCaption(warehouseField) : "仓库";
+    if (movesGoods(doc.rules))
+        context.warehouses.push_back({warehouseCaption, header.get("KFID")});
+    else if (warehouseField > 0)
+        context.warehouses.push_back({warehouseCaption, doc.fieldPanel.getFieldId(warehouseField)});
+    if (const int toField = doc.fieldPanel.findField("TOKFID"); toField > 0)
+        context.warehouses.push_back({doc.fieldPanel.getFieldCaption(toField), header.get("TOKFID")});
     RecordList lines;
     result = writeDocumentFromGrid(context, view, header, lines, window);
     if (!result.empty()) return refused(result);

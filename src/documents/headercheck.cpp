@@ -124,6 +124,29 @@ std::string fitNewPartner(const FieldPanel& panel, RecordRow& record)
     return {};
 }
 
+// A warehouse field whose text the operator typed rather than picked: the text names the warehouse
+// its ID stands for, or becomes the one of that name he may use. "" or the refusal naming the field,
+// for a name no warehouse has or none he may use.
+std::string takeTypedWarehouse(FieldPanel& panel, int i)
+{
+    const std::string text(platform::trimGbkSpaces(panel.getFieldText(i)));
+    if (text.empty()) return {};
+    const std::string id = panel.getFieldId(i);
+    if (engine::isPositiveId(id) && platform::trimGbkSpaces(genericTables.lookupValue("kfsj", "MC", "ID = " + quoteSql(id))) == text)
+        return {};
+    const UsableWarehouses usable = usableWarehouses();
+    bool named = false;
+    for (const RecordRow& warehouse : masterTables.listWarehouses(" where trim(MC) = " + quoteSql(text) + " and XS <> '真' order by ID")) {
+        named = true;
+        if (!usable.has(warehouse.get("ID"))) continue;
+        panel.setFieldId(i, warehouse.get("ID"));
+        return {};
+    }
+    const std::string caption = "【" + panel.getFieldCaption(i) + "】 ";
+    if (!named) return caption + "没有名为“" + text + "”的仓库，请重新选择！";
+    return caption + "您不能使用仓库“" + text + "”（没有它的权限，或它不是本门店的仓库），请重新选择！";
+}
+
 }  // namespace
 
 const char* applianceIdColumn(const std::string& key)
@@ -150,6 +173,11 @@ std::string validateHeaderAndResolveCustomer(FieldPanel& panel, RecordRow& heade
     std::string faults, warehouses, phone, mobile;
     for (int i = 1; i <= panel.getFieldCount(); ++i) {
         const std::string key = panel.getFieldKey(i), text = panel.getFieldText(i);
+        if (key == "KFID" || key == "TOKFID")
+            if (std::string refused = takeTypedWarehouse(panel, i); !refused.empty()) {
+                warehouses += (warehouses.empty() ? "" : "\r\n") + refused;
+                continue;
+            }
         if (keepsId(key)) {
             header.set(key, panel.getFieldId(i));
             if (key == "DWID") header.set("KHXM", text);

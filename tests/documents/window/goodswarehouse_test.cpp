@@ -6,6 +6,7 @@
 #include "common/picker/pickerform.h"
 #include "common/picker/pickersearch.h"
 #include "documents/documentgrid.h"
+#include "documents/documentsave.h"
 #include "documents/window/windowfixture.h"
 #include "support/documentstate.h"
 #include "support/panelinput.h"
@@ -214,6 +215,111 @@ TEST_F(GoodsWarehouse, ABranchLoanLeavesTheBranchsWarehouseForItsRepairersStore)
     EXPECT_EQ("2|3|-160.0\n2|4|160.0", sqliteTool("select MDID, KFID, JE from djfygl where ZHID = '39' and KID = '15' order by KFID"));
     EXPECT_EQ("1|400.00\n2|400.00", sqliteTool(booksByStore));
     EXPECT_EQ(sqliteTool(stockByStore), sqliteTool(booksByStore));
+}
+
+// A goods kind without a warehouse field (订购进货单 in a new file, 进货单 in an older one) posts
+// its goods into the clerk's own store's warehouse, never into 总仓库: head office's stock and its
+// inventory account (39) stay as they were, the branch's take the goods at cost.
+TEST_F(GoodsWarehouse, AGoodsKindWithoutAWarehouseFieldPostsIntoTheClerksStore)
+{
+    const std::string booksByStore = "select MDID, printf('%.2f', total(JE)) from djfygl where ZHID = '39' group by MDID order by MDID";
+    struct Case {
+        const char* name;
+        const char* kind;
+        bool olderFile;
+    };
+    for (const Case& c : {Case{"订购进货单", "14", false}, Case{"older 进货单", "2", true}}) {
+        SCOPED_TRACE(c.name);
+        run("delete from wxmx where ID > 0");
+        run("delete from wxsj where ID > 0");
+        run("delete from djfygl where ID > 0");
+        run("delete from pjkc where ID > 0");
+        run("delete from mdxx where ID = 2");
+        run("delete from ygsj where ID >= 30");
+        run("delete from kfsj where ID = 5");
+        if (c.olderFile) run("update klb set SHWL = '{往来单位:1}{启用单据:真}' where ID in (2, 33, 3, 34)");
+        twoStores("#0000=1#90012=0#");
+        run("insert into pjkc (KFID, PJID, Qty, JJSL, Price) values ('1', '12', 4, 0, 100)");
+        run("insert into djfygl (DJID, ZHID, KFID, JE, KID, MDID) values ('qc', '39', '1', 400, '25', '1')");
+        open(c.kind, "", [&](GenericDocumentForm& form) {
+            ASSERT_LT(panel().findField("KFID"), 1);
+            fillPurchase(form, "3");
+            save("sh");
+            EXPECT_EQ(std::vector<std::string>{}, messages());
+        });
+        EXPECT_EQ("3|3", sqliteTool("select KFID, SH from wxsj where KID = '" + std::string(c.kind) + "'"));
+        EXPECT_EQ("1=4 3=3", stock());
+        EXPECT_EQ("1|400.00\n2|300.00", sqliteTool(booksByStore));
+    }
+}
+
+// A warehouse name typed into the field rather than picked: refused naming the field when the
+// clerk may not use it or no warehouse has it, nothing saved; taken when it names one he may use.
+TEST_F(GoodsWarehouse, AWarehouseTypedByNameIsTakenOnlyWhenTheClerkMayUseIt)
+{
+    twoStores("#0000=1#90012=0#");
+    struct Case {
+        const char* kind;
+        const char* typed;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"2", "总仓库", "【仓库】 您不能使用仓库“总仓库”（没有它的权限，或它不是本门店的仓库），请重新选择！"},
+        {"2", "西城库", "【仓库】 没有名为“西城库”的仓库，请重新选择！"},
+        {"15", "总仓库", "【借出仓库】 您不能使用仓库“总仓库”（没有它的权限，或它不是本门店的仓库），请重新选择！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.typed);
+        platform::shownMessages().clear();
+        open(c.kind, "", [&](GenericDocumentForm& form) {
+            ASSERT_EQ("分店仓库", fieldText("KFID"));
+            if (std::string(c.kind) == "15") setWarehouse("TOKFID", "4", "李强库");
+            fillPurchase(form, "4");
+            setWarehouse("KFID", "3", c.typed);
+            save();
+            EXPECT_EQ(std::vector<std::string>{c.refusal}, messages());
+            EXPECT_EQ(c.typed, fieldText("KFID")) << "what he typed stays";
+        });
+        EXPECT_EQ("0", scalar("select count(*) from wxsj"));
+        EXPECT_EQ("", stock());
+    }
+    // His store's warehouse typed by name, nothing picked: the purchase goes into it.
+    platform::shownMessages().clear();
+    open("2", "", [&](GenericDocumentForm& form) {
+        fillPurchase(form, "4");
+        setWarehouse("KFID", "", "分店仓库");
+        save();
+        EXPECT_EQ(std::vector<std::string>{}, messages());
+    });
+    EXPECT_EQ("3", scalar("select KFID from wxsj where KID = '2'"));
+    EXPECT_EQ("3=4", stock());
+}
+
+// The warehouse check runs again inside the save's write lock, not only before it: a warehouse
+// another workstation moved to head office after the window's check is refused there, and nothing
+// is written.
+TEST_F(GoodsWarehouse, TheLockedWriteRefusesAWarehouseMovedToAnotherStore)
+{
+    twoStores("#0000=1#90012=0#");
+    open("2", "", [&](GenericDocumentForm& form) {
+        fillPurchase(form, "4");
+        GenericDocumentState& doc = testsupport::documentState();
+        RecordRow header;
+        header.set("KFID", "3");
+        header.set("KID", "2");
+        header.set("DWID", "5");
+        header.set("BH", "JH-X");
+        DocumentSaveContext context{header, doc.gridColumns, doc.rules, doc.lines, doc.rowSourceLineIds, doc.id, doc.kindId, false};
+        context.warehouses.push_back({"仓库", "3"});
+        forms::EGrid& grid = form.高级表格配件;
+        const DocumentGridView view{grid.rowCount(), grid.colCount() - 1, [&](int row, int column) { return grid.cellText(row, column); }};
+        writeElsewhere("update kfsj set MDID = '1' where ID = 3");
+        RecordList lines;
+        EXPECT_EQ("【仓库】 您不能使用仓库“分店仓库”（没有它的权限，或它不是本门店的仓库），请重新选择！",
+                  writeDocumentFromGrid(context, view, header, lines));
+    });
+    EXPECT_EQ("0", scalar("select count(*) from wxsj"));
+    EXPECT_EQ("", stock());
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ protected:
 
 TEST_F(HeaderCheck, FieldsAreCopiedWithTheIdsBehindPickedNames)
 {
-    build({{"DWID", "客户", "李四家电", "7"}, {"KFID", "仓库", "总仓", "1"}, {"YGID", "业务员", "王五", "9"},
+    build({{"DWID", "客户", "李四家电", "7"}, {"KFID", "仓库", "总仓库", "1"}, {"YGID", "业务员", "王五", "9"},
            {"DQPP", "品牌", "格力", "31"}, {"BZ", "备注", "加急"}});
     EXPECT_EQ("", check());
     EXPECT_EQ("7", header.get("DWID"));
@@ -113,6 +113,7 @@ TEST_F(HeaderCheck, ANameIsAsWideAsTheColumnItIsStoredIn)
         build({{"DWID", "客户名称", fifty + "x", id}});
         EXPECT_EQ("客户名称：过长（最多100字节，汉字占2字节；现有101字节）", check());
     }
+    run("update kfsj set MC = '" + company + company + "' where ID = 1");
     build({{"KFID", "仓库", company + company, "1"}, {"YGID", "业务员", company + company, "9"}});
     EXPECT_EQ("", check());
     build({{"BX", "保修", fifty + "x"}});
