@@ -74,6 +74,8 @@ void selectComboRecordById(platform::ListTarget& combo, std::string_view id, std
         row = masterTables.getEmployee(id);
     else if (table == "kjkm")
         row = masterTables.getAccount(id);
+    else if (table == "kfsj")
+        row = masterTables.getWarehouse(id);
     else
         return;
     int index = combo.addItem(row.get("MC"), static_cast<int>(row.getId()));

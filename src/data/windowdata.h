@@ -16,7 +16,7 @@ void selectRecordInCombo(std::string_view table, platform::ListTarget& combo, st
 // As selectRecordInCombo, recognising the entry by its item data instead of its name.
 void addRecordToCombo(std::string_view table, platform::ListTarget& combo, std::string_view id);
 // Selects the first entry whose item data is id, or reads the record through the get method of
-// table (dqpp, dqlb, khsj, ygsj, kjkm) and adds it. Does nothing unless id is above zero.
+// table (dqpp, dqlb, khsj, ygsj, kjkm, kfsj) and adds it. Does nothing unless id is above zero.
 void selectComboRecordById(platform::ListTarget& combo, std::string_view id, std::string_view table);
 
 // The two entries that end a selection box where the operator may add, with their item data.

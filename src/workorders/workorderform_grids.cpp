@@ -7,6 +7,7 @@
 #include "common/picker/pickerform.h"
 #include "common/picker/pickersearch.h"
 #include "data/mastertables.h"
+#include "data/sqltext.h"
 #include "data/systemsettings.h"
 #include "documents/documentdisplay.h"
 #include "documents/documentfields.h"
@@ -100,6 +101,9 @@ void WorkOrderForm::onWorkOrderPartsGridDoubleClick()
     const std::string key = workOrderPartColumns.at(col).get("LM");
     if (key == "BH" || key == "MC" || key == "XH" || key == "PJCB") {
         pickerExtraColumn = "库存数量";
+        // The stock of the warehouse the lines take their parts from, not of every one he may see.
+        if (const std::string warehouse = selectedWarehouseId({}); engine::isPositiveId(warehouse))
+            pickerFilter = " and pjkc.KFID =" + quoteSql(warehouse);
         pickerPresetIds = partPickerPresetIds(grid);
         openPickerForm("pjsj", this);
         addPickedPartsToLines(pickerResultIds, workOrderPartColumns, grid, orderPartLineOptions("-1"));

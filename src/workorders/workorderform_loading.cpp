@@ -96,7 +96,9 @@ void WorkOrderForm::loadWorkOrder()
 void WorkOrderForm::showStoredOrderRows()
 {
     const RecordRow& header = workOrderHeader;
-    selectComboRecordById(废品库房组合框, header.get("FPKFID"), {});
+    // The one the order holds stays, offered or not, so that opening it never moves its old parts
+    // (its save names it, when the operator may not use it).
+    selectComboRecordById(废品库房组合框, header.get("FPKFID"), "kfsj");
     编辑框备注.setText(header.get("BZ"));
     选择框检查费结算方式.setChecked(header.view("JCFJSLX") == "真");
     workOrderOpenMode = std::to_string(static_cast<long long>(engine::amount(header.get("ZH"))));

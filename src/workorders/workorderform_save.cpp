@@ -9,6 +9,7 @@
 #include "common/dialogs/waitform.h"
 #include "common/fieldpanel/fieldpanel.h"
 #include "common/modules/windowinputs.h"
+#include "common/listwindow/storefilter.h"
 #include "common/oplog.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
@@ -117,17 +118,24 @@ std::string WorkOrderForm::saveWorkOrder()
 
     WorkOrderFormValues values;
     values.warehouseId = selectedWarehouseId("1");
+    const int oldParts = 废品库房组合框.currentIndex();
+    values.oldPartsWarehouseId = oldParts >= 0 ? std::to_string(废品库房组合框.itemData(oldParts)) : std::string("-1");
+    bool takesParts = false;
+    for (int row = 1; row < 高级表格配件.rowCount(); ++row)
+        takesParts = takesParts || isAboveZero(高级表格配件.cellText(row, 高级表格配件.colCount() - 1));
+    // Run before the lock to spare the lines' work, and again under it: a warehouse may have gone
+    // to another store meanwhile.
+    auto warehousesRefused = [&] {
+        if (std::string refusal = orderWarehouseRefusal(values.warehouseId, 库房组合框.currentIndex() >= 0, takesParts); !refusal.empty())
+            return refusal;
+        return warehouseRefusal("旧件仓库", values.oldPartsWarehouseId);
+    };
     {
-        bool takesParts = false;
-        for (int row = 1; row < 高级表格配件.rowCount(); ++row)
-            takesParts = takesParts || isAboveZero(高级表格配件.cellText(row, 高级表格配件.colCount() - 1));
         QuietReads reads;
-        result = orderWarehouseRefusal(values.warehouseId, 库房组合框.currentIndex() >= 0, takesParts);
+        result = warehousesRefused();
         if (!reads.failure().empty()) return refused(reads.failure());
         if (!result.empty()) return refused(result);
     }
-    const int oldParts = 废品库房组合框.currentIndex();
-    values.oldPartsWarehouseId = oldParts >= 0 ? std::to_string(废品库房组合框.itemData(oldParts)) : std::string("-1");
     values.inspectionFeeByManufacturer = 选择框检查费结算方式.checked();
     values.remark = 编辑框备注.text();
     values.sendTime = 发件时间编辑框.text();
@@ -147,6 +155,7 @@ std::string WorkOrderForm::saveWorkOrder()
     result = runUnderWriteLock([&] {
         // Before the stock check, which counts the lines as loaded given back.
         if (std::string changed = checkLoadedDocument(loadedOrderRows, loadedWorkOrderHeader); !changed.empty()) return changed;
+        if (std::string refusal = warehousesRefused(); !refusal.empty()) return refusal;
         rows = assembleWorkOrderRows(grids, completionDate, header.get("FPKFID"));
         if (!rows.refusal.empty()) return rows.refusal;
         std::string written = documentEngine.writeDocument(header, rows.lines, workOrderKindRules, rows.staff, rows.services,

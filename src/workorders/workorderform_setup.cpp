@@ -70,7 +70,9 @@ void WorkOrderForm::onWorkOrderFormCreated()
     // stock adjustment.
     for (const char* key : {"SL", "DJ"})
         if (const int col = documentGridColumn(workOrderPartColumns, key); col > 0) 高级表格配件.setColumnTakesNegative(col, false);
-    masterTables.fillWarehouseList(废品库房组合框, " where SX1 ='0' and SX2 ='1' and XS <> '真' order by SX2 desc");
+    // The old-parts warehouses the operator may use, as every chooser offers them.
+    masterTables.fillWarehouseList(废品库房组合框, " where SX1 ='0' and SX2 ='1' and XS <> '真'" + visibleWarehouseCondition("ID") +
+                                                    " order by SX2 desc");
     blankPartRow.clear();
     insertGridRowAfter(高级表格配件, nullptr, 0);
 

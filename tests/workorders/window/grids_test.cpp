@@ -357,7 +357,8 @@ TEST_F(WorkOrderGrids, PartsArePickedWithTheirStockPricedFromTheWarehouseAndNeve
         EXPECT_EQ("|", seen.presetIds);
         EXPECT_EQ("库存数量", seen.captions.at(5));
         EXPECT_EQ((Texts{"PJ-0012", "", "压缩机", "QXA-1", "5.0"}), seen.rows.at(0));
-        EXPECT_EQ((Texts{"PJ-0015", "", "电容", "CBB65", "42.0"}), seen.rows.at(1));
+        // The stock of the warehouse chosen, 总仓, not with the other warehouse's 2 pieces.
+        EXPECT_EQ((Texts{"PJ-0015", "", "电容", "CBB65", "40.0"}), seen.rows.at(1));
         EXPECT_EQ((Texts{"12", "15", ""}), column(grid, part));
         EXPECT_EQ((Texts{"PJ-0012", "PJ-0015", ""}), column(grid, code));
         EXPECT_EQ((Texts{"厂家结算", "厂家结算", ""}), column(grid, settlement));

@@ -186,6 +186,44 @@ TEST_F(WorkOrderStoreStock, ABranchClerksPartsLeaveHisStoresWarehouseAndEachStor
     EXPECT_EQ(sqliteTool(stockByStore), sqliteTool(byStore));
 }
 
+// 旧件仓库 offers a branch clerk his store's old-parts warehouses alone, as every warehouse chooser
+// does; an order that names head office's 旧件库 keeps showing it, and its save is refused naming
+// the field, under the write lock, leaving the order as stored.
+TEST_F(WorkOrderStoreStock, TheOldPartsWarehouseOffersTheClerksStoresAlone)
+{
+    run("insert or ignore into mdxx (ID, MC) values (2, '东城分店')");
+    run("update kfsj set MDID = '1' where ID in (1, 2)");
+    run("insert into kfsj (ID, BH, MC, SX1, SX2, XS, MDID) values (6, 'KF-6', '东城旧件库', '0', '1', '假', '2'),"
+        " (7, 'KF-7', '东城仓库', '0', '0', '假', '2')");
+    currentOperatorRow.set("ID", "4");
+    currentOperatorRow.set("QX", "#0000=1#90012=0#");
+    currentStoreId = "2";
+    std::string order;
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        forms::ComboBox& oldParts = form.废品库房组合框;
+        std::vector<std::string> offered;
+        for (int i = 0; i < oldParts.count(); ++i) offered.push_back(oldParts.itemText(i));
+        EXPECT_EQ((std::vector<std::string>{"", "东城旧件库"}), offered);
+        setField("DWID", "李四家电", "7");
+        setField("GDDH", "13800000000");
+        setField("BX", "保外");
+        setField("HHZT", "在修");
+        oldParts.choose(1);
+        ASSERT_EQ("", form.saveWorkOrder()) << lastMessage();
+        order = workOrderId;
+    });
+    EXPECT_EQ("6", sqliteTool("select FPKFID from wxsj where ID = " + order));
+
+    // Stored with head office's 旧件库 (before this rule): shown as stored, refused at the save.
+    run("update wxsj set FPKFID = '2' where ID = " + order);
+    openOrder(order, [&](WorkOrderForm& form) {
+        EXPECT_EQ("旧件库", form.废品库房组合框.text());
+        EXPECT_EQ("【旧件仓库】 您不能使用仓库“旧件库”（没有它的权限，或它不是本门店的仓库），请重新选择！", form.saveWorkOrder());
+    });
+    EXPECT_EQ("2", sqliteTool("select FPKFID from wxsj where ID = " + order));
+    currentStoreId.clear();
+}
+
 // The order's earlier lines give their quantity back only to the warehouse they left: moved to
 // another warehouse, the order is tested against that one's stock alone.
 TEST_F(WorkOrderStoreStock, AnOrderMovedToAnotherWarehouseIsTestedAgainstThatOnesStock)
