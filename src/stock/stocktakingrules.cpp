@@ -146,6 +146,8 @@ std::string countDifference(const std::string& counted, const std::string& book)
 
 std::string adjustmentUnitPrice(const RecordRow& part)
 {
+    // The audit moves the goods and the inventory account at the warehouse's own cost: shown so.
+    if (readNumber(part.get("StockPrice")) > kTolerance) return part.get("StockPrice");
     if (std::fabs(readNumber(part.get("XSJ"))) > kTolerance) return part.get("XSJ");
     if (std::fabs(readNumber(part.get("JHJ"))) > kTolerance) return part.get("JHJ");
     return "1";
@@ -154,7 +156,8 @@ std::string adjustmentUnitPrice(const RecordRow& part)
 RecordList adjustmentLines(const std::string& warehouseId, std::vector<GuardedRow>* sources)
 {
     // One join over the warehouse's lines: no list of part IDs, so no expression grows with the count.
-    RecordList lines = documentTables.queryList(countedLinesSelect(warehouseId, "kctzmx.ID AS CountLineID,") + " order by kctzmx.ID");
+    RecordList lines = documentTables.queryList(countedLinesSelect(warehouseId, "kctzmx.ID AS CountLineID,(select pjkc.Price from pjkc where pjkc.PJID = pjsj.ID and "
+                                                    "pjkc.KFID = kctzmx.KFID limit 1) AS StockPrice,") + " order by kctzmx.ID");
     RecordList out;
     for (RecordRow part : lines) {
         if (sources)

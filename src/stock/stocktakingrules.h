@@ -63,7 +63,9 @@ std::string deleteCountedLines(const std::string& partId, const CountInProgress&
 
 // counted less book, both read as numbers (empty as 0), as text.
 std::string countDifference(const std::string& counted, const std::string& book);
-// The unit price of an adjustment line: XSJ when it is not zero, else JHJ when it is not, else "1".
+// The unit price of an adjustment line, the cost its audit books: the warehouse's stock price
+// (StockPrice) when it is above zero, else XSJ when it is not zero, else JHJ when it is not, else "1"
+// (the price a part new to the warehouse enters at).
 std::string adjustmentUnitPrice(const RecordRow& part);
 // Every open counted line of the warehouse with its part's columns (one read, whatever the count):
 // SL the difference (counted less book), DJ the unit price; lines of deleted parts are left out.

@@ -375,12 +375,13 @@ TEST_F(StocktakingTest, GenerationFillsEveryCountedLineAndTheSaveMovesTheStock)
         const std::string id = lines.cellText(r, partColumn);
         if (id.empty()) continue;
         ++filled;
+        // Priced at the warehouse's cost, as the audit books them, not at the sale price.
         if (id == "20") {
             EXPECT_EQ("-2", lines.cellText(r, slColumn));
-            EXPECT_EQ("12.5", lines.cellText(r, djColumn));
+            EXPECT_EQ("5.5", lines.cellText(r, djColumn));
         }
         if (id == "21") {
-            EXPECT_EQ("30.0", lines.cellText(r, djColumn));
+            EXPECT_EQ("2.0", lines.cellText(r, djColumn));
         }
         if (id == "101") {
             EXPECT_EQ("1", lines.cellText(r, djColumn));
@@ -491,6 +492,9 @@ TEST_F(StocktakingTest, AnAdjustmentOfTheSecondWarehouseKeepsItsSignsThroughSave
     press("sh");
     EXPECT_EQ(counted, stock());
     EXPECT_EQ("3", sqliteTool("select SH from wxsj where KID = '6'"));
+    // The adjustment shows what its audit books on the inventory account: -2 at 5.5 and 2 at 2.
+    EXPECT_EQ("-7.00|-7.00", sqliteTool("select printf('%.2f', (select sum(JE) from wxmx where KID = '6')),"
+                                        " printf('%.2f', (select sum(JE) from djfygl where ZHID = '39' and KID = '6'))"));
     EXPECT_EQ("3|20|-2.0\n3|21|2.0", sqliteTool("select KFID, PJID, SL from wxmx order by PJID"));
     EXPECT_EQ("20=-2|21=2", shownQuantities());
 }
