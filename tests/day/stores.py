@@ -19,7 +19,7 @@ CUSTOMER, PHONE = "分店新客", "13700000009"
 SUPPLIER, SUPPLIER_PHONE = "分店供货商", "13700000010"  # the branch's own supplier, new with its purchase
 # The branch's manufacturer: a branch clerk's pickers list only his store's partners.
 MAKER = "分店厂家"
-TYPED = [CUSTOMER, SUPPLIER, MAKER]
+TYPED = [CUSTOMER, SUPPLIER, MAKER, "总仓库"]
 BOUGHT, PAID, LENT, RECEIVED, RECEIVED_AFTER = 4, 30, 2, 20, 10
 ORDER_AUDIT = (334, 179)  # 审核 of the order page's toolbar
 # The order page scrolled down (see enter_repair_order): 材料及备件's 选择仓库.
@@ -640,7 +640,7 @@ def step_stores_clerk_warehouse(day):
     listing.close()
     day.gone("仓库")
     day.expect("the clerk's warehouse (store, keeper)", day.one("SELECT MDID, YGID FROM kfsj WHERE MC='%s'" % CLERK_WAREHOUSE),
-               [branch_id(day), "-1"])
+               [branch_id(day), ""])
     there = clerk_warehouse(day)
     grant_clerk(day, ["911" + there])
     before = books_by_store(day)
@@ -657,6 +657,47 @@ def step_stores_clerk_warehouse(day):
 
 
 STEPS += [("stores_clerk_warehouse", step_stores_clerk_warehouse)]
+
+# 仓库's 修改, its 名称 filter and 查询, and its grid's first row (x, y, width, height).
+LIST_EDIT, LIST_NAME, LIST_QUERY = (68, 15), (105, 44), (559, 44)
+LIST_FIRST_ROW = (4, 87, 600, 16)
+
+
+def step_stores_clerk_head_office_warehouse(day):
+    """The branch clerk, whose rights allow every warehouse and 仓库 of 基础数据, goes for head
+    office's 总仓库 there to rename it: his list holds his store's warehouses alone, searched by
+    name it finds nothing, and 修改 on the empty list asks him to choose a row. 总仓库 stays as it
+    was, read with sqlite3."""
+    before = day.one("SELECT MC, XS, MDID FROM kfsj WHERE ID=1")
+    d().menu(day, "&D 基础数据", "仓库")
+    listing = day.window("仓库")
+    day.settle()
+
+    def first_row_shown():
+        return day.hands.dark_pixels(listing.wid, *LIST_FIRST_ROW) > 20
+
+    day.expect("a row in the branch clerk's warehouse list", first_row_shown(), True)
+    day.shot("stores-clerk-warehouse-list")
+    listing.type_at(*LIST_NAME, "总仓库")
+    day.settle()
+    listing.click(*LIST_QUERY)
+    day.settle()
+    day.shot("stores-clerk-head-office-searched")
+    day.expect("总仓库 found by the branch clerk's search", first_row_shown(), False)
+    listing.click(*LIST_EDIT)
+    box, text = day.message_text()
+    day.expect("修改 with no row of head office's to choose", text, "请选择需要编辑的条目！")
+    day.hands.key("Return")
+    day.gone("(信息|提示|询问|警告|错误)", 5)
+    listing.close()
+    day.gone("仓库")
+    day.expect("总仓库 (name, 停用, store) after the branch clerk's try", day.one("SELECT MC, XS, MDID FROM kfsj WHERE ID=1"),
+               before)
+    day.note("stores: the branch clerk's 仓库 list showed his store's warehouses; 总仓库 searched by name found nothing, "
+             "修改 said 请选择需要编辑的条目！; 总仓库 stays %s" % (before,))
+
+
+STEPS += [("stores_clerk_head_office_warehouse", step_stores_clerk_head_office_warehouse)]
 
 
 def pending_by_store(day):
