@@ -61,11 +61,8 @@ bool printSavesFirst(const GenericDocumentState& doc)
 
 const char* const kNoGoodsWarehouse = "您没有可以使用的本门店新件仓库，货品无处入出库：请系统管理员在权限设置中给您本门店仓库的权限！";
 
-// A kind whose lines move stock or its cost.
-bool movesGoods(const DocumentKindRules& rules)
-{
-    return rules.getTracksStockQuantity() == "1" || rules.getTracksStockCost() == "1";
-}
+// A kind whose lines move stock (缺件申请单 only asks for parts: it moves none).
+bool movesGoods(const DocumentKindRules& rules) { return rules.getTracksStockQuantity() == "1"; }
 
 // The warehouse the goods of a kind without a warehouse field post to: the one the document holds
 // while the operator may use it, else his store's default; "" when he may use none.
