@@ -75,8 +75,6 @@ public:
     std::string createWarehouse(RecordRow& record);
     // The insert and the advance of the 'kfsj' code counter in one batch; the new ID into the record.
     std::string createNumberedWarehouse(RecordRow& record);
-    // The reference check (KFID) and the delete in one write transaction; shows nothing.
-    std::string deleteUnreferencedWarehouse(std::string_view id);
     std::string updateWarehouse(const RecordRow& record);
     std::string deleteWarehousesWhere(std::string_view condition);
     RecordRow findWarehouse(std::string_view text = {});

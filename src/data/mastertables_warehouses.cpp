@@ -33,14 +33,6 @@ std::string MasterTables::createNumberedWarehouse(RecordRow& r)
     r.setId(id);
     return std::string();
 }
-std::string MasterTables::deleteUnreferencedWarehouse(std::string_view id)
-{
-    return writeCheckedInTransaction(
-        [id] {
-            return findRecordReference(referenceColumns("KFID", {"wxsj", "wxmx", "djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc"}), id);
-        },
-        "delete from kfsj where ID=" + quoteSql(id), [] { return std::string(); });
-}
 std::string MasterTables::deleteWarehousesWhere(std::string_view c) { return execute(withText("delete from kfsj where ", c)); }
 RecordRow MasterTables::findWarehouse(std::string_view t) { return find("select  * from kfsj ", t); }
 RecordRow MasterTables::getWarehouse(std::string_view id) { return findWarehouse(idCondition(id)); }
