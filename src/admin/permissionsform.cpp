@@ -77,6 +77,19 @@ PermissionsForm::PermissionsForm()
     toggleButton.on(forms::ev::Clicked, [this](const forms::Event&) { return toggleRightNode(), 0; });
     expandAllButton.on(forms::ev::Clicked, [this](const forms::Event&) { return expandAllRights(), 0; });
     closeButton.on(forms::ev::Clicked, [this](const forms::Event&) { return askToClose(), 0; });
+    on(forms::ev::CloseQuery, [this](const forms::Event&) {
+        return shownOperatorId_.empty() || tickedRights() == shownTicks_ ||
+                       askToSaveFirst(kUnsavedContentQuestion, [this] { return savePermissions(); })
+                   ? 1
+                   : 0;
+    });
+}
+
+std::string PermissionsForm::tickedRights() const
+{
+    std::vector<std::pair<int, bool>> ticks;
+    for (int i = 0; i < tree.count(); ++i) ticks.emplace_back(tree.itemValue(i), tree.checked(i));
+    return composeRightsText(newFunctions.checked(), ticks);
 }
 
 void PermissionsForm::onPermissionsFormCreated()
@@ -120,6 +133,7 @@ void PermissionsForm::onOperatorRowChanged()
     loadOperatorRights(currentRowId());
     shownOperatorId_ = currentRowId();
     shownRights_ = lastReadRights_;
+    shownTicks_ = tickedRights();
 }
 
 void PermissionsForm::loadOperatorRights(const std::string& employeeId)
@@ -144,16 +158,14 @@ void PermissionsForm::onRightsSourceChosen(int index)
     loadOperatorRights(std::to_string(copySource.itemData(index)));
 }
 
-void PermissionsForm::savePermissions()
+bool PermissionsForm::savePermissions()
 {
-    if (operatorGrid.focusRow() <= 0) return;
-    std::vector<std::pair<int, bool>> ticks;
-    for (int i = 0; i < tree.count(); ++i) ticks.emplace_back(tree.itemValue(i), tree.checked(i));
-    const std::string text = composeRightsText(newFunctions.checked(), ticks);
+    if (operatorGrid.focusRow() <= 0) return false;
+    const std::string text = tickedRights();
     const std::string id = currentRowId();
     if (id == kSuperUserId) {
         showMessageBox(kRightsLockedText);
-        return;
+        return false;
     }
     const std::string name = operatorGrid.cellText(operatorGrid.focusRow(), 1);
     if (id != shownOperatorId_) {
@@ -161,12 +173,17 @@ void PermissionsForm::savePermissions()
         if (showMessageBox("窗口显示的不是操作员“" + name + "”的权限，本次没有写入任何数据。" + kOpenStoredVersionQuestion,
                            kMessageYesNo) == kMessageYes)
             onOperatorRowChanged();
-        return;
+        return false;
     }
     const std::string error = saveRightsText(id, text, shownRights_, name);
-    if (!error.empty()) return showSaveRefusal(error, [this] { onOperatorRowChanged(); });
+    if (!error.empty()) {
+        showSaveRefusal(error, [this] { onOperatorRowChanged(); });
+        return false;
+    }
     shownRights_ = text;
+    shownTicks_ = text;
     showMessageBox(std::string(kRightsSavedText));
+    return true;
 }
 
 void PermissionsForm::revokeOperator()

@@ -42,7 +42,8 @@ public:
     void onRightsTreeCheck(int item, int state);
     void showRightsSourceList();
     void onRightsSourceChosen(int index);
-    void savePermissions();
+    // True once the ticks are stored.
+    bool savePermissions();
     void revokeOperator();
     void addOperator();
     void onNewEmployeeButton();
@@ -51,6 +52,11 @@ public:
 
 private:
     std::string currentRowId() const;
+    // The ticks as the rights text a save writes.
+    std::string tickedRights() const;
+    // The ticks as they were shown for the operator on show (read, copied from another, saved):
+    // the close asks when they differ.
+    std::string shownTicks_;
     std::vector<RightsNode> nodes_;
     // The rights last read, and those of the operator on show as read: the save relies on them.
     std::string lastReadRights_;
