@@ -483,6 +483,47 @@ TEST_F(PermissionsTest, TheWindowClosesByItsButtonAndByEscapeAndItsLegendIsLabel
     EXPECT_EQ(stored("select group_concat(ifnull(QX, ''), '|') from ygsj"), rights) << "closing writes nothing";
 }
 
+// Ticks not saved are asked about before the window goes, by Escape as by its button: 取消 keeps
+// the window and the ticks, 否 drops them, 是 saves them first. Nothing is written unasked.
+TEST_F(PermissionsTest, TicksNotSavedAreAskedAboutBeforeTheWindowCloses)
+{
+    addStaff();
+    const std::string rights = stored("select group_concat(ifnull(QX, ''), '|') from ygsj");
+    auto form = open();
+    tick(form->tree, 9122);
+    platform::clearShownMessages();
+    testsupport::answerMessage("取消");
+    testsupport::key(form->tree.widget(), Qt::Key_Escape);
+    forms::pumpEvents();
+    ASSERT_EQ(lastMessage(), kUnsavedContentQuestion);
+    EXPECT_TRUE(form->loaded());
+    EXPECT_TRUE(form->tree.checked(indexOf(form->tree, 9122))) << "the tick is kept";
+
+    testsupport::answerMessage("否");
+    testsupport::key(form->tree.widget(), Qt::Key_Escape);
+    forms::pumpEvents();
+    EXPECT_FALSE(form->loaded());
+    EXPECT_EQ(stored("select group_concat(ifnull(QX, ''), '|') from ygsj"), rights) << "dropped, nothing written";
+
+    auto again = open();
+    tick(again->tree, 9122);
+    testsupport::answerMessage("是");
+    testsupport::click(again->closeButton.widget());
+    forms::pumpEvents();
+    EXPECT_FALSE(again->loaded());
+    EXPECT_NE(std::string::npos, stored("select QX from ygsj where ID = 2").find("#9122=1#")) << "saved before closing";
+
+    // Ticked and ticked back to what was shown, the window closes unasked.
+    auto third = open();
+    tick(third->tree, 9122);
+    tick(third->tree, 9122);
+    platform::clearShownMessages();
+    testsupport::key(third->tree.widget(), Qt::Key_Escape);
+    forms::pumpEvents();
+    EXPECT_FALSE(third->loaded());
+    EXPECT_TRUE(platform::shownMessages().empty());
+}
+
 TEST_F(PermissionsTest, RightsSavedElsewhereSinceTheyWereShownAreNotOverwritten)
 {
     addStaff();
