@@ -238,6 +238,26 @@ void checkDateBoxes(forms::Window& window, const std::string& where, Tally& tall
             if (shown.find('-') == std::string::npos) shown = shown.substr(0, 4) + "-" + shown.substr(4, 2) + "-" + shown.substr(6);
             if (!messageShown("（" + shown + "），未修改")) tally.faults.insert(place + ": no message for " + typed);
         }
+        // The date forms of the one table of typed dates, over the whole date and from its start.
+        for (const testsupport::TypedDateCase& c : testsupport::typedDateCases()) {
+            // Letters never enter a date picker: nothing is typed, nothing to refuse.
+            if (!c.date || std::string(c.typed) == "abc") continue;
+            for (const bool overAll : {true, false}) {
+                const std::string how = place + ": " + (overAll ? "over all " : "from the start ") + c.typed;
+                box->setDate(QDate(2024, 2, 29));
+                QTest::keyClick(box, overAll ? Qt::Key_A : Qt::Key_Home, overAll ? Qt::ControlModifier : Qt::NoModifier);
+                testsupport::typeKeys(box, c.typed);
+                platform::clearShownMessages();
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QCoreApplication::sendEvent(box, &out);
+                forms::pumpEvents();
+                const std::string held = forms::fromQ(box->date().toString(QStringLiteral("yyyy-MM-dd")));
+                const std::string want = *c.date ? c.date : "2024-02-29";
+                if (held != want) tally.faults.insert(how + " held as " + held + ", not " + want);
+                if (platform::shownMessages().size() != (*c.date ? 0u : 1u))
+                    tally.faults.insert(how + " told " + std::to_string(platform::shownMessages().size()) + " times");
+            }
+        }
     }
 }
 
