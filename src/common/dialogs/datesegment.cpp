@@ -4,7 +4,6 @@
 #include "data/generictables.h"
 #include "platform/forms/app.h"
 #include "platform/forms/controls.h"
-#include "platform/forms/keys.h"
 
 #include <QVariant>
 #include <QWidget>
