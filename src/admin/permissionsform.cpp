@@ -103,6 +103,8 @@ void PermissionsForm::onPermissionsFormCreated()
 
 void PermissionsForm::buildPermissionTree()
 {
+    // The tree built afresh shows nobody's rights until a row is chosen.
+    shownOperatorId_.clear();
     operatorGrid.setRowCount(1);
     // The candidates come afresh with every rebuild, so one made an operator leaves the list.
     masterTables.fillEmployeeList(candidates, kOperatorCandidateCondition);
@@ -127,7 +129,30 @@ std::string PermissionsForm::currentRowId() const
     return row > 0 ? operatorGrid.cellText(row, kIdColumn) : std::string();
 }
 
+int PermissionsForm::rowOf(const std::string& employeeId) const
+{
+    for (int r = 1; r < operatorGrid.rowCount(); ++r)
+        if (operatorGrid.cellText(r, kIdColumn) == employeeId) return r;
+    return 0;
+}
+
 void PermissionsForm::onOperatorRowChanged()
+{
+    if (operatorGrid.focusRow() <= 0 || returningToRow_) return;
+    // Another row chosen: the ticks changed for the operator on show are asked about first, and
+    // kept (his row in focus again) unless they are saved or let go.
+    const std::string left = shownOperatorId_;
+    if (const int leftRow = rowOf(left); leftRow > 0 && left != currentRowId() && tickedRights() != shownTicks_ &&
+                                         !askToSaveFirst(kUnsavedContentQuestion, [&] { return saveTicksOf(left, leftRow); })) {
+        returningToRow_ = true;
+        operatorGrid.setFocusCell(leftRow, 1);
+        returningToRow_ = false;
+        return;
+    }
+    showOperatorRights();
+}
+
+void PermissionsForm::showOperatorRights()
 {
     if (operatorGrid.focusRow() <= 0) return;
     loadOperatorRights(currentRowId());
@@ -160,24 +185,27 @@ void PermissionsForm::onRightsSourceChosen(int index)
 
 bool PermissionsForm::savePermissions()
 {
-    if (operatorGrid.focusRow() <= 0) return false;
+    return operatorGrid.focusRow() > 0 && saveTicksOf(currentRowId(), operatorGrid.focusRow());
+}
+
+bool PermissionsForm::saveTicksOf(const std::string& id, int row)
+{
     const std::string text = tickedRights();
-    const std::string id = currentRowId();
     if (id == kSuperUserId) {
         showMessageBox(kRightsLockedText);
         return false;
     }
-    const std::string name = operatorGrid.cellText(operatorGrid.focusRow(), 1);
+    const std::string name = operatorGrid.cellText(row, 1);
     if (id != shownOperatorId_) {
         // The ticks were read for another row than the one in focus: nothing to hold them against.
         if (showMessageBox("窗口显示的不是操作员“" + name + "”的权限，本次没有写入任何数据。" + kOpenStoredVersionQuestion,
                            kMessageYesNo) == kMessageYes)
-            onOperatorRowChanged();
+            showOperatorRights();
         return false;
     }
     const std::string error = saveRightsText(id, text, shownRights_, name);
     if (!error.empty()) {
-        showSaveRefusal(error, [this] { onOperatorRowChanged(); });
+        showSaveRefusal(error, [this] { showOperatorRights(); });
         return false;
     }
     shownRights_ = text;

@@ -52,6 +52,12 @@ public:
 
 private:
     std::string currentRowId() const;
+    int rowOf(const std::string& employeeId) const;
+    // Reads and shows the rights of the operator in focus, dropping the ticks on show.
+    void showOperatorRights();
+    // Writes the ticks for the operator of the row, who must be the one they were read for.
+    bool saveTicksOf(const std::string& employeeId, int row);
+    bool returningToRow_ = false;
     // The ticks as the rights text a save writes.
     std::string tickedRights() const;
     // The ticks as they were shown for the operator on show (read, copied from another, saved):
