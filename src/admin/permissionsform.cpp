@@ -77,6 +77,19 @@ PermissionsForm::PermissionsForm()
     toggleButton.on(forms::ev::Clicked, [this](const forms::Event&) { return toggleRightNode(), 0; });
     expandAllButton.on(forms::ev::Clicked, [this](const forms::Event&) { return expandAllRights(), 0; });
     closeButton.on(forms::ev::Clicked, [this](const forms::Event&) { return askToClose(), 0; });
+    on(forms::ev::CloseQuery, [this](const forms::Event&) {
+        return shownOperatorId_.empty() || tickedRights() == shownTicks_ ||
+                       askToSaveFirst(kUnsavedContentQuestion, [this] { return savePermissions(); })
+                   ? 1
+                   : 0;
+    });
+}
+
+std::string PermissionsForm::tickedRights() const
+{
+    std::vector<std::pair<int, bool>> ticks;
+    for (int i = 0; i < tree.count(); ++i) ticks.emplace_back(tree.itemValue(i), tree.checked(i));
+    return composeRightsText(newFunctions.checked(), ticks);
 }
 
 void PermissionsForm::onPermissionsFormCreated()
@@ -90,6 +103,8 @@ void PermissionsForm::onPermissionsFormCreated()
 
 void PermissionsForm::buildPermissionTree()
 {
+    // The tree built afresh shows nobody's rights until a row is chosen.
+    shownOperatorId_.clear();
     operatorGrid.setRowCount(1);
     // The candidates come afresh with every rebuild, so one made an operator leaves the list.
     masterTables.fillEmployeeList(candidates, kOperatorCandidateCondition);
@@ -114,12 +129,36 @@ std::string PermissionsForm::currentRowId() const
     return row > 0 ? operatorGrid.cellText(row, kIdColumn) : std::string();
 }
 
+int PermissionsForm::rowOf(const std::string& employeeId) const
+{
+    for (int r = 1; r < operatorGrid.rowCount(); ++r)
+        if (operatorGrid.cellText(r, kIdColumn) == employeeId) return r;
+    return 0;
+}
+
 void PermissionsForm::onOperatorRowChanged()
+{
+    if (operatorGrid.focusRow() <= 0 || returningToRow_) return;
+    // Another row chosen: the ticks changed for the operator on show are asked about first, and
+    // kept (his row in focus again) unless they are saved or let go.
+    const std::string left = shownOperatorId_;
+    if (const int leftRow = rowOf(left); leftRow > 0 && left != currentRowId() && tickedRights() != shownTicks_ &&
+                                         !askToSaveFirst(kUnsavedContentQuestion, [&] { return saveTicksOf(left, leftRow); })) {
+        returningToRow_ = true;
+        operatorGrid.setFocusCell(leftRow, 1);
+        returningToRow_ = false;
+        return;
+    }
+    showOperatorRights();
+}
+
+void PermissionsForm::showOperatorRights()
 {
     if (operatorGrid.focusRow() <= 0) return;
     loadOperatorRights(currentRowId());
     shownOperatorId_ = currentRowId();
     shownRights_ = lastReadRights_;
+    shownTicks_ = tickedRights();
 }
 
 void PermissionsForm::loadOperatorRights(const std::string& employeeId)
@@ -144,29 +183,35 @@ void PermissionsForm::onRightsSourceChosen(int index)
     loadOperatorRights(std::to_string(copySource.itemData(index)));
 }
 
-void PermissionsForm::savePermissions()
+bool PermissionsForm::savePermissions()
 {
-    if (operatorGrid.focusRow() <= 0) return;
-    std::vector<std::pair<int, bool>> ticks;
-    for (int i = 0; i < tree.count(); ++i) ticks.emplace_back(tree.itemValue(i), tree.checked(i));
-    const std::string text = composeRightsText(newFunctions.checked(), ticks);
-    const std::string id = currentRowId();
+    return operatorGrid.focusRow() > 0 && saveTicksOf(currentRowId(), operatorGrid.focusRow());
+}
+
+bool PermissionsForm::saveTicksOf(const std::string& id, int row)
+{
+    const std::string text = tickedRights();
     if (id == kSuperUserId) {
         showMessageBox(kRightsLockedText);
-        return;
+        return false;
     }
-    const std::string name = operatorGrid.cellText(operatorGrid.focusRow(), 1);
+    const std::string name = operatorGrid.cellText(row, 1);
     if (id != shownOperatorId_) {
         // The ticks were read for another row than the one in focus: nothing to hold them against.
         if (showMessageBox("窗口显示的不是操作员“" + name + "”的权限，本次没有写入任何数据。" + kOpenStoredVersionQuestion,
                            kMessageYesNo) == kMessageYes)
-            onOperatorRowChanged();
-        return;
+            showOperatorRights();
+        return false;
     }
     const std::string error = saveRightsText(id, text, shownRights_, name);
-    if (!error.empty()) return showSaveRefusal(error, [this] { onOperatorRowChanged(); });
+    if (!error.empty()) {
+        showSaveRefusal(error, [this] { showOperatorRights(); });
+        return false;
+    }
     shownRights_ = text;
+    shownTicks_ = text;
     showMessageBox(std::string(kRightsSavedText));
+    return true;
 }
 
 void PermissionsForm::revokeOperator()

@@ -42,7 +42,8 @@ public:
     void onRightsTreeCheck(int item, int state);
     void showRightsSourceList();
     void onRightsSourceChosen(int index);
-    void savePermissions();
+    // True once the ticks are stored.
+    bool savePermissions();
     void revokeOperator();
     void addOperator();
     void onNewEmployeeButton();
@@ -51,6 +52,17 @@ public:
 
 private:
     std::string currentRowId() const;
+    int rowOf(const std::string& employeeId) const;
+    // Reads and shows the rights of the operator in focus, dropping the ticks on show.
+    void showOperatorRights();
+    // Writes the ticks for the operator of the row, who must be the one they were read for.
+    bool saveTicksOf(const std::string& employeeId, int row);
+    bool returningToRow_ = false;
+    // The ticks as the rights text a save writes.
+    std::string tickedRights() const;
+    // The ticks as they were shown for the operator on show (read, copied from another, saved):
+    // the close asks when they differ.
+    std::string shownTicks_;
     std::vector<RightsNode> nodes_;
     // The rights last read, and those of the operator on show as read: the save relies on them.
     std::string lastReadRights_;

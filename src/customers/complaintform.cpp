@@ -130,7 +130,11 @@ ComplaintForm::ComplaintForm()
     });
     按钮选单.on(ev::Clicked, [this](const Event&) { return pickComplaintOrder(), 0; });
     按钮保存.on(ev::Clicked, [this](const Event&) { return saveComplaint(), 0; });
-    按钮取消.on(ev::Clicked, [this](const Event&) { return close(), 0; });
+    // 取消, Esc and the close box alike ask before a typed record goes.
+    按钮取消.on(ev::Clicked, [this](const Event&) { return askToClose(), 0; });
+    on(ev::CloseQuery, [this](const Event&) {
+        return typedContent() == openedContent_ || askToSaveFirst(kUnsavedContentQuestion, [this] { return storeComplaint(); }) ? 1 : 0;
+    });
     for (forms::EditBox* box : {&编辑框受理日期, &编辑框处理日期}) {
         box->on(ev::DoubleClick, [box](const Event&) { return box->setText(formatDate(lastCurrentTime, 2)), 0; });
         box->on(ev::KeyDown, [box](const Event& e) { return selectDateTimeSegment(*box, e.a) ? 1 : 0; });
@@ -198,7 +202,19 @@ void ComplaintForm::initComplaintForm()
     repeatRepairNote = complaintRecord.get("BZ");
     标签备注.setText(repeatRepairNote);
     loadComplaintOrder();
+    openedContent_ = typedContent();
     组合框类别.setFocus();
+}
+
+std::string ComplaintForm::typedContent() const
+{
+    std::string content = complaintOrderId + '\n' + (选择框新建工单.checked() ? "1" : "0");
+    for (const std::string& text : {编辑框编号.text(), 编辑框受理日期.text(), 组合框受理人.text(), 组合框类别.text(),
+                                    编辑框产生原因.text(), 编辑框反映内容.text(), 编辑框处理方法.text(), 编辑框处理日期.text(),
+                                    组合框处理人员.text()})
+        content += '\n' + text;
+    for (int r = 1; r < 表格处罚.rowCount(); ++r) content += '\n' + 表格处罚.cellText(r, kPenaltyColumn);
+    return content;
 }
 
 void ComplaintForm::loadComplaintOrder()
@@ -258,27 +274,32 @@ bool ComplaintForm::makeRepeatRepairOrder()
 
 void ComplaintForm::saveComplaint()
 {
+    if (storeComplaint()) close();
+}
+
+bool ComplaintForm::storeComplaint()
+{
     for (forms::EditBox* box : {&编辑框受理日期, &编辑框处理日期})
         if (const std::string refused = box->typedDateRefusal(); !refused.empty()) {
             showMessageBox(refused, 0, "提示");
             box->setFocus();
-            return;
+            return false;
         }
     if (组合框受理人.currentIndex() < 0) {
         showMessageBox("受理员必须选择！");
         组合框受理人.setFocus();
-        return;
+        return false;
     }
     if (platform::removeGbkSpaces(组合框类别.text()).empty()) {
         showMessageBox(标签类别.text() + "组合框必须选择！");
         组合框类别.setFocus();
-        return;
+        return false;
     }
     // A kind picked from the list (the list keeps wider names) is held to the column as typing is.
     if (const std::string refused = checkStoredWidth("ts", "LB", 标签类别.text(), 组合框类别.text()); !refused.empty()) {
         showMessageBox(refused);
         组合框类别.setFocus();
-        return;
+        return false;
     }
     std::vector<PenaltyLine> lines;
     for (int r = 1; r < 表格处罚.rowCount(); ++r)
@@ -286,11 +307,11 @@ void ComplaintForm::saveComplaint()
     const PenaltyTexts texts = complaintPenaltyTexts(lines);
     repeatRepairNote = complaintRemark(orderValue("BH"), rework());
     const std::string recordId = complaintRecord.getId() > 0 ? std::to_string(complaintRecord.getId()) : std::string();
-    if (genericTables.saveUniqueCode(complaintKindId, "BH", 编辑框编号, recordId.empty() ? "0" : recordId) != 0) return;
+    if (genericTables.saveUniqueCode(complaintKindId, "BH", 编辑框编号, recordId.empty() ? "0" : recordId) != 0) return false;
     // Once a repeat-repair order was saved for this record, a retry keeps it instead of making another.
     if (rework() && recordId.empty() && complaintRecord.get("XID").empty() && 选择框新建工单.checked() &&
         !makeRepeatRepairOrder())
-        return;
+        return false;
     complaintRecord.set("BH", 编辑框编号.text());
     complaintRecord.set("RQ", 编辑框受理日期.text());
     complaintRecord.set("YGID", selectedId(组合框受理人));
@@ -316,9 +337,10 @@ void ComplaintForm::saveComplaint()
     if (!failure.empty()) {
         showMessageBox(failure);
         if (failure == kComplaintNumberTakenText) 编辑框编号.setFocus();
-        return;
+        return false;
     }
     编辑框编号.setText(complaintRecord.get("BH"));
     showMessageBox("保存完毕！");
-    close();
+    openedContent_ = typedContent();
+    return true;
 }

@@ -56,9 +56,15 @@ public:
     void loadComplaintOrder();
     void pickComplaintOrder();
     void saveComplaint();
+    // The save without the close that follows it: true once the record is stored.
+    bool storeComplaint();
 
 private:
     bool rework() const;
+    // Everything the operator can type or choose, as one text: the close asks when it differs
+    // from the text the window showed when it opened.
+    std::string typedContent() const;
+    std::string openedContent_;
     std::string orderValue(const char* column) const;
     // The repeat-repair order of a new rework record; false when the save stops.
     bool makeRepeatRepairOrder();

@@ -72,7 +72,14 @@ FollowUpVisitForm::FollowUpVisitForm()
     超级列表框员工.on(ev::SelectionChanged, [this](const Event&) { return expandVisitPointGroup(), 0; });
     超级列表框员工.on(ev::ItemChecked, [this](const Event& e) { return onVisitPointCheckChanged(e.a, e.b), 0; });
     保存按钮1.on(ev::Clicked, [this](const Event&) { return saveFollowUpVisit(), 0; });
-    取消按钮2.on(ev::Clicked, [this](const Event&) { return close(), 0; });
+    // 取消, Esc and the close box alike ask before a typed visit goes.
+    取消按钮2.on(ev::Clicked, [this](const Event&) { return askToClose(), 0; });
+    on(ev::CloseQuery, [this](const Event&) {
+        return 保存按钮1.caption() == kDeleteCaption || typedContent() == openedContent_ ||
+                       askToSaveFirst(kUnsavedContentQuestion, [this] { return storeFollowUpVisit(); })
+                   ? 1
+                   : 0;
+    });
     回访形式组合框.on(ev::SelectionChanged, [this](const Event& e) { return onVisitFormSelected(回访形式组合框.itemText(e.a)), 0; });
     回访时间编辑框.on(ev::DoubleClick, [this](const Event&) { return onVisitDateDoubleClick(), 0; });
     回访时间编辑框.on(ev::KeyDown, [this](const Event& e) { return selectDateTimeSegment(回访时间编辑框, e.a) ? 1 : 0; });
@@ -92,6 +99,18 @@ void FollowUpVisitForm::initFollowUpVisitForm()
     超级列表框员工.setCurrentIndex(row);
     loadFollowUpVisit();
     expandVisitPointGroup();
+    openedContent_ = typedContent();
+}
+
+std::string FollowUpVisitForm::typedContent() const
+{
+    std::string content;
+    for (const std::string& text : {回访形式组合框.text(), 回访人员组合框.text(), 回访时间编辑框.text(), 被回访人编辑框.text(),
+                                    回访结果组合框1.text(), 回访说明编辑框.text()})
+        content += text + '\n';
+    for (int r = 0; r < 超级列表框员工.count(); ++r)
+        if (超级列表框员工.itemChecked(r)) content += std::to_string(超级列表框员工.itemValue(r)) + ' ';
+    return content;
 }
 
 void FollowUpVisitForm::loadFollowUpVisit()
@@ -155,10 +174,15 @@ void FollowUpVisitForm::saveFollowUpVisit()
         close();
         return;
     }
-    if (回访结果组合框1.text().empty()) return (void)showMessageBox("请选择回访结果！");
-    if (const std::string refused = 回访时间编辑框.typedDateRefusal(); !refused.empty()) return (void)showMessageBox(refused);
+    if (storeFollowUpVisit()) close();
+}
+
+bool FollowUpVisitForm::storeFollowUpVisit()
+{
+    if (回访结果组合框1.text().empty()) return showMessageBox("请选择回访结果！"), false;
+    if (const std::string refused = 回访时间编辑框.typedDateRefusal(); !refused.empty()) return showMessageBox(refused), false;
     platform::DateTime when;
-    if (!platform::parseDateTime(回访时间编辑框.text(), when)) return (void)showMessageBox("回访日期不正确，请修改！");
+    if (!platform::parseDateTime(回访时间编辑框.text(), when)) return showMessageBox("回访日期不正确，请修改！"), false;
     const FollowUpVisitFields fields{回访时间编辑框.text(), 回访人员组合框.text(), 回访形式组合框.text(),
                                      回访说明编辑框.text(), 被回访人编辑框.text(), 回访结果组合框1.text()};
     RecordList answers;
@@ -167,9 +191,10 @@ void FollowUpVisitForm::saveFollowUpVisit()
             answers.add(followUpAnswer(visitOrderId, std::to_string(超级列表框员工.itemValue(r))));
     const std::string failure = saveFollowUpResult(followUpAssignments(fields, visitOrderId), answers, visitOrderId);
     // A failed save keeps the window as typed, so the operator can try again.
-    if (!failure.empty()) return (void)showMessageBox(failure);
+    if (!failure.empty()) return showMessageBox(failure), false;
     showMessageBox("数据已保存");
-    close();
+    openedContent_ = typedContent();
+    return true;
 }
 
 void FollowUpVisitForm::onVisitFormSelected(const std::string& text) { 超级按钮发短信.setVisible(text == "短信回访"); }

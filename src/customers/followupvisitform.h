@@ -42,10 +42,16 @@ public:
     void loadFollowUpPointChildren();
     void onVisitPointCheckChanged(int row, int state);
     void saveFollowUpVisit();
+    // The save of a new visit without the close that follows it: true once it is stored.
+    bool storeFollowUpVisit();
     void onVisitFormSelected(const std::string& text);
     void onVisitDateDoubleClick();
 
 private:
+    // What the operator typed, chose and ticked, as one text: the close asks when a visit not yet
+    // stored differs from what the window opened with.
+    std::string typedContent() const;
+    std::string openedContent_;
     // The order as loaded: a delete goes only while the visit it shows is still the one stored.
     RecordRow shownOrder_;
 };

@@ -589,7 +589,9 @@ int WorkOrderListPanel::onHeaderKey(int key)
     const std::string type = headerPanel.getFieldType(field);
     if (type != "6" && type != "7") return 1;
     // A date box opens with the caret after its text: typing goes over the date from its first digit.
-    if (editor->selLength() == 0 && editor->selStart() >= static_cast<int>(editor->text().size())) editor->setSelection(0, 0);
+    // What is typed over the date selected is no whole date yet, and goes on at its end.
+    if (editor->selLength() == 0 && editor->text().size() >= 10 && editor->selStart() >= static_cast<int>(editor->text().size()))
+        editor->setSelection(0, 0);
     return selectDateTimeSegment(*editor, key) ? 1 : 0;
 }
 

@@ -16,6 +16,8 @@ int showMessageBox(const std::string& text, int type = 0, const std::string& tit
 // The question before unsaved content goes (a close, another row): 是 runs save and answers whether it
 // saved, 否 answers true (dropped), 取消 or a box closed without a button false (kept).
 bool askToSaveFirst(const std::string& question, const std::function<bool()>& save);
+// The question of a window whose typed content would go.
+inline constexpr const char* kUnsavedContentQuestion = "内容已改变，是否保存？";
 
 namespace platform {
 

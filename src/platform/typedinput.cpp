@@ -133,11 +133,51 @@ std::string readTypedFigure(std::string_view field, std::string& text, const Num
     return std::string();
 }
 
+namespace {
+
+// The written forms of a date read as the typed ones: 2019年6月8日9时5分 as 2019-6-8 9:5, and
+// digits alone past the day (202612161530, hhmm or hhmmss after yyyymmdd) with their colons.
+std::string typedDateSeparators(std::string_view s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto unit = [&](std::string_view u) { return s.substr(i, u.size()) == u; };
+        if (unit("年") || unit("月")) {
+            out += '-';
+            i += 2;
+        } else if (unit("日")) {
+            out += ' ';
+            i += 2;
+        } else if (unit("时")) {
+            out += ':';
+            i += 2;
+        } else if (unit("分") || unit("秒")) {
+            if (unit("分") && i + 2 < s.size()) out += ':';
+            i += 2;
+        } else {
+            out += s[i++];
+        }
+    }
+    std::string_view t = typedTrimmed(out);
+    // 9时 alone is nine o'clock.
+    std::string text(t);
+    if (!text.empty() && text.back() == ':') text += "00";
+    const std::size_t digits = text.find_first_not_of("0123456789");
+    if (digits == std::string::npos && (text.size() == 12 || text.size() == 14)) {
+        std::string spaced = text.substr(0, 8) + " " + text.substr(8, 2) + ":" + text.substr(10, 2);
+        if (text.size() == 14) spaced += ":" + text.substr(12, 2);
+        return spaced;
+    }
+    return text;
+}
+
+}  // namespace
+
 TypedDate readTypedDate(std::string_view text)
 {
     TypedDate result;
-    const std::string ascii = toHalfWidthGbk(text);
-    std::string_view s = typedTrimmed(ascii);
+    const std::string ascii = typedDateSeparators(toHalfWidthGbk(text));
+    std::string_view s = ascii;
     std::size_t i = 0;
     int year = -1, month = -1, day = -1;
     if (s.size() >= 8 && s.find_first_not_of("0123456789") >= 8 && (s.size() == 8 || s[8] == ' ')) {
@@ -205,21 +245,98 @@ TypedDate readTypedDate(std::string_view text)
     return result;
 }
 
+TypedDateBox readDateBox(std::string_view typed, bool withTime, bool allowsNoDate)
+{
+    TypedDateBox result;
+    const std::string ascii = toHalfWidthGbk(typed);
+    const std::string_view trimmed = typedTrimmed(ascii);
+    if (allowsNoDate && (trimmed.empty() || trimmed == "00000000" || trimmed == "0000-00-00" ||
+                         trimmed == "0000-00-00 00:00" || trimmed == "0000-00-00 00:00:00")) {
+        result.text = withTime ? "0000-00-00 00:00" : "0000-00-00";
+        return result;
+    }
+    const TypedDate read = readTypedDate(trimmed);
+    result.problem = read.problem;
+    if (!read.problem.empty()) return result;
+    result.text = read.text.substr(0, withTime ? 16 : 10);
+    if (withTime && result.text.size() == 10) result.text += " 00:00";
+    return result;
+}
+
 std::string readTypedDateBox(std::string_view field, std::string& text, bool withTime, bool allowsNoDate)
 {
-    const std::string ascii = toHalfWidthGbk(text);
-    const std::string_view typed = typedTrimmed(ascii);
-    const std::string_view shape = withTime ? "0000-00-00 00:00" : "0000-00-00";
-    if (allowsNoDate && (typed.empty() || typed == "00000000" || typed == "0000-00-00" || typed == "0000-00-00 00:00" ||
-                         typed == "0000-00-00 00:00:00")) {
-        text = shape;
-        return std::string();
-    }
-    const TypedDate read = readTypedDate(typed);
-    if (!read.problem.empty()) return fieldProblem(field, read.problem) + "（" + std::string(typed) + "），未修改";
-    text = withTime ? read.text.substr(0, 16) : read.text.substr(0, 10);
-    if (text.size() == 10 && withTime) text += " 00:00";
+    const TypedDateBox read = readDateBox(text, withTime, allowsNoDate);
+    if (!read.problem.empty())
+        return fieldProblem(field, read.problem) + "（" + std::string(typedTrimmed(toHalfWidthGbk(text))) + "），未修改";
+    text = read.text;
     return std::string();
+}
+
+namespace {
+
+bool isDateSeparator(char c) { return c == '-' || c == '/' || c == '.' || c == ':' || c == ' '; }
+
+// The shape of yyyy-mm-dd, yyyy-mm-dd hh:mm or yyyy-mm-dd hh:mm:ss: its separators in their
+// places and no other (a letter typed over a digit keeps the shape, for the reader to refuse).
+bool wholeDateShown(std::string_view t)
+{
+    static constexpr std::string_view shape = "0000-00-00 00:00:00";
+    if (t.size() != 10 && t.size() != 16 && t.size() != 19) return false;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (shape[i] == '0' ? isDateSeparator(t[i]) || static_cast<unsigned char>(t[i]) < 0x21 ||
+                                  static_cast<unsigned char>(t[i]) > 0x7E
+                            : t[i] != shape[i])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+DateKeyResult typeDateKey(std::string_view text, int selectionStart, int selectionLength, char typed, bool withTime,
+                          int typedInPart)
+{
+    DateKeyResult r;
+    r.text.assign(text);
+    r.caret = selectionStart;
+    const int length = static_cast<int>(text.size());
+    if (selectionLength > 0 || !wholeDateShown(text) || selectionStart < 0) return r;
+    r.handled = true;
+    if (selectionStart >= length) {
+        // A date alone in a date-and-time box: its time is typed after it as in any box.
+        r.handled = !(withTime && length == 10);
+        return r;
+    }
+    int p = selectionStart;
+    if (!isDateSeparator(typed) && isDateSeparator(text[static_cast<std::size_t>(p)])) ++p;
+    static constexpr int starts[] = {0, 5, 8, 11, 14, 17};
+    int part = 0;
+    while (part + 1 < 6 && starts[part + 1] <= p) ++part;
+    const int start = starts[part];
+    const int width = part == 0 ? 4 : 2;
+    const int end = start + width;
+    if (isDateSeparator(typed)) {
+        // On to the next part; what was typed into this one stands as it is shown.
+        r.caret = p == start ? p : std::min(end + 1, length);
+        return r;
+    }
+    const bool typing = p == start || typedInPart == p - start;
+    if (!typing) {
+        // The caret was put inside a part: the character goes over the digit there.
+        r.text[static_cast<std::size_t>(p)] = typed;
+        r.caret = p + 1;
+        return r;
+    }
+    // The characters typed into a part stand at its right, filled with zeros before them, so that
+    // a part left after one digit (the 6 of 2026/1/6) is that number and nothing of the old one.
+    const int count = p - start + 1;
+    std::string digits(text.substr(static_cast<std::size_t>(end - count + 1), static_cast<std::size_t>(count - 1)));
+    if (p == start) digits.clear();
+    digits += typed;
+    r.text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(width),
+                   std::string(static_cast<std::size_t>(width) - digits.size(), '0') + digits);
+    r.caret = start + count;
+    r.typedInPart = count;
+    return r;
 }
 
 std::string charactersOutsideGbk(std::u16string_view text)

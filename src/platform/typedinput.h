@@ -58,9 +58,21 @@ struct TypedDate {
 };
 
 // Reads a typed date: year, month and day joined by "-", "/" or "." (or eight digits together),
-// optionally followed by a blank and hh:mm or hh:mm:ss. A day the month does not have, or a year
-// outside 1900..2100, is refused rather than turned into another date.
+// optionally followed by a blank and hh:mm or hh:mm:ss; twelve or fourteen digits together are the
+// date and the time (202612161530); the written form 2019年6月8日9时5分 reads as 2019-6-8 9:05.
+// A day the month does not have, or a year outside 1900..2100, is refused rather than turned into
+// another date.
 TypedDate readTypedDate(std::string_view text);
+
+// Reads the date typed into a box that holds a date (withTime: and a time, hh:mm): its stored form
+// ("20261216" in a date-and-time box becomes "2026-12-16 00:00"), or the reason it is refused. A
+// blank box or the empty date (0000-00-00, its time 00:00) reads as the empty date only where the
+// box's meaning allows none. Every date box and date field reads through it.
+struct TypedDateBox {
+    std::string problem;  // "" when taken
+    std::string text;     // the stored form
+};
+TypedDateBox readDateBox(std::string_view typed, bool withTime, bool allowsNoDate);
 
 // Reads the date typed into the box named, one that holds a date (withTime: and a time, hh:mm):
 // "" when it is fit, text then its stored form ("20261216" in a date-and-time box becomes
@@ -68,6 +80,26 @@ TypedDate readTypedDate(std::string_view text);
 // A blank box or the empty date (0000-00-00, its time 00:00) reads as the empty date only where the
 // box's meaning allows none.
 std::string readTypedDateBox(std::string_view field, std::string& text, bool withTime, bool allowsNoDate);
+
+// The one typing rule of every date and date-and-time box, for a printable ASCII character typed.
+// Over a selection, or into a box that does not show a whole date (yyyy-mm-dd, with hh:mm or
+// hh:mm:ss), the box types it as any box does (handled false) and the date reader reads the text
+// when the box is left. At the caret of a whole date a character goes into the year, month, day,
+// hour or minute the caret is in, stepping over separators: the characters typed into a part
+// stand at its right with zeros before them (6 typed into the day gives 06), and a separator
+// ("-", "/", ".", ":", blank) goes on to the next part, so 2026/1/6 9:05 typed from the first
+// digit gives 2026-01-06 09:05 and 202612161530 gives 2026-12-16 15:30. Nothing goes past the
+// end, except the time after a date alone in a date-and-time box. typedInPart is what the last
+// result gave when the caret has not moved since (0 after a click or an arrow key): a caret put
+// inside a part goes over the one digit there.
+struct DateKeyResult {
+    bool handled = false;  // false: the box types the character itself
+    std::string text;      // the box's text afterwards
+    int caret = 0;
+    int typedInPart = 0;   // to give back with the next character typed at that caret
+};
+DateKeyResult typeDateKey(std::string_view text, int selectionStart, int selectionLength, char typed, bool withTime,
+                          int typedInPart);
 
 // The characters of a UTF-16 text that GBK has no form for, each once in the order met, by their
 // code points ("U+1F600 U+20000", since GBK cannot show them): "" when GBK holds the whole text.

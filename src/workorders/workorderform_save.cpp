@@ -83,6 +83,14 @@ std::string WorkOrderForm::saveWorkOrder()
         if (panel->editor() && panel->editor()->visible())
             if (std::string refused = panel->commitOpenField(); !refused.empty()) return refused;
     if (std::string refused = 发件时间编辑框.typedDateRefusal(); !refused.empty()) return refused;
+    const auto shown = [](const FieldPanel& panel, const char* key) {
+        const int i = panel.findField(key);
+        return i > 0 ? panel.getFieldText(i) : std::string();
+    };
+    // Held where either date is typed now: an order stored so earlier saves as it stands.
+    const std::string intake = shown(workOrderHeaderPanel, "RQ"), completion = shown(workOrderFeedbackPanel, "WGRQ");
+    if (intake != loadedWorkOrderHeader.get("RQ") || completion != loadedWorkOrderHeader.get("WGRQ"))
+        if (std::string refused = checkCompletionAfterIntake(intake, completion); !refused.empty()) return refused;
     // The header is checked with the customer; what the other panels hold is checked here, by
     // the captions the operator sees.
     for (FieldPanel* panel : {&workOrderFeedbackPanel, &workOrderFinancePanel})

@@ -10,6 +10,7 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
+#include "platform/typedinput.h"
 #include "workorders/workordermodel.h"
 
 namespace {
@@ -61,6 +62,18 @@ std::string checkDuplicateOrder(const RecordRow& header, int rule, int action)
     if (showMessageBox("重复单据智能判断：\r\n\r\n您保存的工单和 [" + number + "] 重复，你是否继续保存？", 4) != kMessageYes)
         return "取消";
     return {};
+}
+
+std::string checkCompletionAfterIntake(const std::string& intake, const std::string& completion)
+{
+    const platform::TypedDateBox in = platform::readDateBox(intake, true, true);
+    const platform::TypedDateBox done = platform::readDateBox(completion, true, true);
+    const auto empty = [](const std::string& date) { return date.rfind("0000-00-00", 0) == 0; };
+    if (!in.problem.empty() || !done.problem.empty() || empty(in.text) || empty(done.text)) return {};
+    // A completion day without its time (00:00) is only held to the intake's day.
+    const bool dayOnly = done.text.compare(10, std::string::npos, " 00:00") == 0;
+    if (dayOnly ? done.text.substr(0, 10) >= in.text.substr(0, 10) : done.text >= in.text) return {};
+    return "完工日期：早于接机日期 " + in.text + "（" + done.text + "），未保存";
 }
 
 std::string completeWorkOrderHeader(RecordRow& header, const WorkOrderFormValues& values)

@@ -28,6 +28,11 @@ std::string duplicateOrderCondition(int rule, const RecordRow& header);
 // the operator declined; otherwise the refusal. A query that fails refuses the save with the
 // engine's message: a check that did not run has not found the order free of duplicates.
 std::string checkDuplicateOrder(const RecordRow& header, int rule, int action);
+// An order cannot be completed before it was taken in: "" when the completion date (完工日期) is
+// empty or not before the intake date (接机日期; a completion at 00:00, a day typed alone, not
+// before its day), else the refusal naming 完工日期. Both as the panels hold them (yyyy-mm-dd
+// hh:mm); an order's elapsed time would otherwise read "0/-1小时".
+std::string checkCompletionAfterIntake(const std::string& intake, const std::string& completion);
 
 // What the save takes from the window besides the header panel.
 struct WorkOrderFormValues {

@@ -162,7 +162,8 @@ TEST_F(PermissionsTest, ClicksPassToTheSubtreeAndTheViewScopesExcludeEachOther)
     EXPECT_FALSE(tree.checked(indexOf(tree, 90011)));
     EXPECT_TRUE(tree.checked(indexOf(tree, 900)));
 
-    // Another operator's row shows his text, item by item.
+    // Another operator's row shows his text, item by item, once the ticks above are let go.
+    testsupport::answerMessage("否");
     testsupport::clickCell(form->operatorGrid, 2, 1);
     EXPECT_EQ(grantedCodes(tree), (std::vector<std::string>{"2", "2111", "90011"}));
     EXPECT_FALSE(form->newFunctions.checked());
@@ -481,6 +482,84 @@ TEST_F(PermissionsTest, TheWindowClosesByItsButtonAndByEscapeAndItsLegendIsLabel
     forms::pumpEvents();
     EXPECT_FALSE(again->loaded());
     EXPECT_EQ(stored("select group_concat(ifnull(QX, ''), '|') from ygsj"), rights) << "closing writes nothing";
+}
+
+// Ticks not saved are asked about before the window goes, by Escape as by its button: 取消 keeps
+// the window and the ticks, 否 drops them, 是 saves them first. Nothing is written unasked.
+TEST_F(PermissionsTest, TicksNotSavedAreAskedAboutBeforeTheWindowCloses)
+{
+    addStaff();
+    const std::string rights = stored("select group_concat(ifnull(QX, ''), '|') from ygsj");
+    auto form = open();
+    tick(form->tree, 9122);
+    platform::clearShownMessages();
+    testsupport::answerMessage("取消");
+    testsupport::key(form->tree.widget(), Qt::Key_Escape);
+    forms::pumpEvents();
+    ASSERT_EQ(lastMessage(), kUnsavedContentQuestion);
+    EXPECT_TRUE(form->loaded());
+    EXPECT_TRUE(form->tree.checked(indexOf(form->tree, 9122))) << "the tick is kept";
+
+    testsupport::answerMessage("否");
+    testsupport::key(form->tree.widget(), Qt::Key_Escape);
+    forms::pumpEvents();
+    EXPECT_FALSE(form->loaded());
+    EXPECT_EQ(stored("select group_concat(ifnull(QX, ''), '|') from ygsj"), rights) << "dropped, nothing written";
+
+    auto again = open();
+    tick(again->tree, 9122);
+    testsupport::answerMessage("是");
+    testsupport::click(again->closeButton.widget());
+    forms::pumpEvents();
+    EXPECT_FALSE(again->loaded());
+    EXPECT_NE(std::string::npos, stored("select QX from ygsj where ID = 2").find("#9122=1#")) << "saved before closing";
+
+    // Ticked and ticked back to what was shown, the window closes unasked.
+    auto third = open();
+    tick(third->tree, 9122);
+    tick(third->tree, 9122);
+    platform::clearShownMessages();
+    testsupport::key(third->tree.widget(), Qt::Key_Escape);
+    forms::pumpEvents();
+    EXPECT_FALSE(third->loaded());
+    EXPECT_TRUE(platform::shownMessages().empty());
+}
+
+// Ticks changed for one operator are asked about before another row shows its own: 取消 keeps
+// the first row in focus with the ticks, 否 shows the second's stored rights, 是 saves the first's
+// ticks for him first.
+TEST_F(PermissionsTest, TicksNotSavedAreAskedAboutBeforeAnotherOperatorIsShown)
+{
+    addStaff();
+    auto form = open();
+    forms::TreeBox& tree = form->tree;
+    ASSERT_EQ("张三", form->operatorGrid.cellText(1, 1));
+    const std::string rights = stored("select group_concat(ifnull(QX, ''), '|') from ygsj");
+    tick(tree, 9122);
+    platform::clearShownMessages();
+    testsupport::answerMessage("取消");
+    testsupport::clickCell(form->operatorGrid, 2, 1);
+    forms::pumpEvents();
+    EXPECT_EQ(lastMessage(), kUnsavedContentQuestion);
+    EXPECT_EQ(1, form->operatorGrid.focusRow()) << "back on 张三";
+    EXPECT_TRUE(tree.checked(indexOf(tree, 9122)));
+
+    testsupport::answerMessage("否");
+    testsupport::clickCell(form->operatorGrid, 2, 1);
+    forms::pumpEvents();
+    EXPECT_EQ(2, form->operatorGrid.focusRow());
+    EXPECT_TRUE(tree.checked(indexOf(tree, 2111))) << "李四's own rights on show";
+    EXPECT_FALSE(tree.checked(indexOf(tree, 9122)));
+    EXPECT_EQ(rights, stored("select group_concat(ifnull(QX, ''), '|') from ygsj"));
+
+    tick(tree, 9122);
+    testsupport::answerMessage("是");
+    testsupport::clickCell(form->operatorGrid, 1, 1);
+    forms::pumpEvents();
+    EXPECT_EQ(1, form->operatorGrid.focusRow());
+    EXPECT_NE(std::string::npos, stored("select QX from ygsj where ID = 3").find("#9122=1#")) << "saved for 李四";
+    EXPECT_EQ("", stored("select ifnull(QX, '') from ygsj where ID = 2")) << "张三's rights untouched";
+    form->close();
 }
 
 TEST_F(PermissionsTest, RightsSavedElsewhereSinceTheyWereShownAreNotOverwritten)

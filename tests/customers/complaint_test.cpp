@@ -645,3 +645,100 @@ TEST_F(ComplaintTest, KeysTypedOverTheSelectedDateAreReadWholeAndRefusedByTheCap
 }
 
 }  // namespace complainttest
+
+namespace complainttest {
+
+// The one table of typed dates, by keys into 受理日期 of a stored complaint, over the whole date and
+// from its first digit, then 保存: the sqlite3 tool reads what was typed, or the refusal names
+// 受理日期 and the record keeps its date.
+TEST_F(ComplaintTest, EveryTypedFormOfTheReceivedDateIsStoredAsTypedOrRefusedByItsCaption)
+{
+    const std::string held = testsupport::typedDateHeld;
+    writeElsewhere("insert into ts (ID, KID, BH, RQ, WXID, LSID, YGID, LB, MDID) values (40, '35', 'TS-40', '" + held +
+                   "', '5', '5', '8', '服务态度', '1')");
+    for (const testsupport::TypedDateCase& c : testsupport::typedDateCases())
+        for (const bool overAll : {true, false}) {
+            SCOPED_TRACE(std::string(overAll ? "over all " : "from the caret ") + c.typed);
+            writeElsewhere("update ts set RQ = '" + held + "' where ID = 40");
+            // The window's close forgets which record and kind it was opened for.
+            complaintKindId = "35";
+            complaintId = "40";
+            const std::string want = testsupport::typedDateResult(c, true, overAll);
+            whenModal([&](forms::Window& window) {
+                ComplaintForm& w = form(window);
+                QWidget* box = w.编辑框受理日期.widget();
+                testsupport::click(box);
+                QTest::keyClick(box, overAll ? Qt::Key_A : Qt::Key_Home, overAll ? Qt::ControlModifier : Qt::NoModifier);
+                testsupport::typeKeys(box, c.typed);
+                const std::size_t told = messages().size();
+                testsupport::click(w.按钮保存.widget());
+                forms::pumpEvents();
+                if (want.empty()) {
+                    ASSERT_EQ(told + 1, messages().size());
+                    EXPECT_EQ(0u, messages().back().rfind("受理日期：", 0)) << messages().back();
+                    EXPECT_NE(std::string::npos, messages().back().find("，未修改"));
+                    EXPECT_EQ(held, w.编辑框受理日期.text());
+                    window.close();
+                } else {
+                    EXPECT_EQ("保存完毕！", messages().back());
+                }
+            });
+            openWindow("ComplaintForm");
+            EXPECT_EQ(want.empty() ? held : want, sqliteTool("select RQ from ts where ID = 40"));
+        }
+}
+
+// A complaint typed and not saved is asked about before it goes, by Esc, the close box or 取消:
+// 取消 keeps the window with all it holds, 否 drops it, 是 saves it first. A window nothing was
+// typed into closes unasked.
+TEST_F(ComplaintTest, ATypedComplaintIsAskedAboutBeforeEscOrCancelDropsIt)
+{
+    struct Case {
+        const char* how;      // "esc", "box" (the title bar's close) or "cancel"
+        const char* answer;   // "" when nothing is typed
+        bool open;            // the window afterwards
+        const char* stored;   // count of ts rows afterwards
+    };
+    const Case cases[] = {
+        {"esc", "取消", true, "0"}, {"esc", "否", false, "0"}, {"box", "取消", true, "0"},
+        {"cancel", "否", false, "0"}, {"esc", "", false, "0"}, {"cancel", "是", false, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " " + c.answer);
+        complaintKindId = "35";
+        complaintId.clear();
+        complaintOrderId = "5";
+        whenModal([&](forms::Window& window) {
+            ComplaintForm& w = form(window);
+            if (*c.answer) {
+                fillRequired(w);
+                testsupport::click(w.编辑框反映内容.widget());
+                QTest::keyClicks(w.编辑框反映内容.widget(), QStringLiteral("fridge noise"));
+                testsupport::answerMessage(c.answer);
+            }
+            const std::size_t told = messages().size();
+            if (std::string(c.how) == "esc")
+                testsupport::key(w.编辑框编号.widget(), Qt::Key_Escape);
+            else if (std::string(c.how) == "box")
+                w.widget()->close();
+            else
+                testsupport::click(w.按钮取消.widget());
+            forms::pumpEvents();
+            if (*c.answer) {
+                ASSERT_LT(told, messages().size());
+                EXPECT_EQ(kUnsavedContentQuestion, messages()[told]);
+            } else {
+                EXPECT_EQ(told, messages().size()) << "nothing typed, nothing asked";
+            }
+            EXPECT_EQ(c.open, w.loaded()) << messages().back();
+            if (w.loaded()) {
+                EXPECT_EQ("fridge noise", w.编辑框反映内容.text()) << "kept as typed";
+                window.close();
+            }
+        });
+        openWindow("ComplaintForm");
+        EXPECT_EQ(c.stored, sqliteTool("select count(*) from ts"));
+    }
+}
+
+}  // namespace complainttest

@@ -7,6 +7,7 @@
 #include "customers/followupvisitform.h"
 #include "data/documenttables.h"
 #include "support/datebox.h"
+#include "support/messageanswers.h"
 #include "support/readhook.h"
 #include "support/renderingcheck.h"
 
@@ -170,6 +171,58 @@ TEST_F(VisitTest, RefusedSavesWriteNothingAndKeepTheWindowAsTyped)
     testsupport::click(w.保存按钮1.widget());
     EXPECT_EQ(kVisitRecordedText, messages().back());
     EXPECT_EQ("0|0|满意", stored("select (select count(*) from hfmx), (select count(*) from ygjlcf), HFJG from wxsj where ID = 5"));
+}
+
+// 回访日期 is typed as every date box: the day typed after the caret is put at its first digit,
+// then a time written as people write it over the whole box; sqlite3 reads it as typed.
+TEST_F(VisitTest, TheVisitDateTakesTheDayAndATimeTypedByKeys)
+{
+    FollowUpVisitForm w;
+    w.load();
+    fillVisit(w, 1);
+    QWidget* box = w.回访时间编辑框.widget();
+    w.回访时间编辑框.setText("2026-12-10 08:04");
+    testsupport::click(box);
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < 8; ++i) QTest::keyClick(box, Qt::Key_Right);
+    testsupport::typeKeys(box, "16");
+    EXPECT_EQ("2026-12-16 08:04", w.回访时间编辑框.text());
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    testsupport::typeKeys(box, "2026/12/17 15:30");
+    testsupport::click(w.保存按钮1.widget());
+    EXPECT_EQ("数据已保存", messages().back());
+    EXPECT_EQ("2026-12-17 15:30", stored("select HFSJ from wxsj where ID = 5"));
+}
+
+// A visit typed and not saved is asked about before Esc or 取消 drops it: 取消 keeps it as typed,
+// 否 lets it go unsaved, 是 saves it first. A visit only looked at closes unasked.
+TEST_F(VisitTest, ATypedVisitIsAskedAboutBeforeItIsDropped)
+{
+    for (const char* answer : {"取消", "否", "", "是"}) {
+        SCOPED_TRACE(answer);
+        FollowUpVisitForm w;
+        w.load();
+        if (*answer) {
+            fillVisit(w, 1);
+            testsupport::answerMessage(answer);
+        }
+        const std::size_t told = messages().size();
+        if (std::string(answer) == "否")
+            testsupport::click(w.取消按钮2.widget());
+        else
+            testsupport::key(w.被回访人编辑框.widget(), Qt::Key_Escape);
+        forms::pumpEvents();
+        if (*answer) {
+            ASSERT_LT(told, messages().size());
+            EXPECT_EQ(kUnsavedContentQuestion, messages()[told]);
+        } else {
+            EXPECT_EQ(told, messages().size());
+        }
+        EXPECT_EQ(std::string(answer) == "取消", w.loaded());
+        if (w.loaded()) EXPECT_EQ("O'Neil & 张", w.被回访人编辑框.text());
+        EXPECT_EQ(std::string(answer) == "是" ? "满意" : "", stored("select ifnull(HFJG, '') from wxsj where ID = 5"));
+        w.close();
+    }
 }
 
 TEST_F(VisitTest, AFailedDeleteLeavesTheWholeVisit)

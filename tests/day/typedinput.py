@@ -8,6 +8,8 @@ into a purchase's 往来单位 is refused by the caption and the 50 that fit sta
 A company name of 13 characters, wider than a partner's ID, is taken in a repair order's 客户名称 and a
 purchase's 往来单位; a new order's 完工日期 typed by keys after one click is stored, and so is a
 receipt of 1,000.
+A new order's 接机日期 and 发件时间 typed with their times as people write them (2026-12-16 09:30 over
+the whole field, 2026/12/17 15:30 over the whole box, the colon by Shift) keep those times (sqlite3).
 The steps take the Day of day.py."""
 import datetime
 import re
@@ -330,7 +332,8 @@ FINISHED_BOX = (850, 601)  # 完工日期 of 服务反馈, left of its calendar 
 def company_order(day, d, notes):
     """A repair order for the company: its name typed into 客户名称, 完工日期 typed by keys after one
     click into the field, no arrow first; sqlite3 reads both back whole."""
-    finished = datetime.date.today().strftime("%Y%m%d") + "1030"
+    # The last minute of the day: never before the order's intake, which is now.
+    finished = datetime.date.today().strftime("%Y%m%d") + "2359"
 
     def finished_by_keys(m):
         m.click(36, 562)  # 服务反馈
@@ -352,7 +355,7 @@ def company_order(day, d, notes):
     order = d.enter_repair_order(day, customer=(COMPANY, "010-62881234"), finished_today=False,
                                  before_save=finished_by_keys, shot="company-order", opener=opener)
     row = day.one("SELECT KHXM, WGRQ FROM wxsj WHERE ID=%s" % order[0])
-    want = "%s-%s-%s 10:30" % (finished[:4], finished[4:6], finished[6:8])
+    want = "%s-%s-%s 23:59" % (finished[:4], finished[4:6], finished[6:8])
     day.expect("the company's order: its customer and 完工日期, by sqlite3", row, [COMPANY, want])
     notes.append("order %s for %s, 完工日期 %s" % (order[1], COMPANY, want))
     return order
@@ -430,4 +433,45 @@ def step_typed_names(day):
     day.note("typed names: " + "; ".join(notes))
 
 
-STEPS = [("typed_input", step_typed_input), ("typed_names", step_typed_names)]
+INTAKE_BOX = (1150, 369)  # 接机日期 of the repair order's header, left of its calendar button
+SEND_PAGE = (384, 562)  # the 发件信息 tab
+SEND_BOX = (120, 600)  # 发件时间 on 发件信息
+
+
+def step_typed_times(day):
+    """A new repair order: 接机日期 typed as yyyy-mm-dd hh:mm over the whole field and 发件时间 as
+    yyyy/m/d h:mm over the whole box, by keys (the colon with Shift); neither is refused, and
+    sqlite3 reads both times back as typed. Yesterday's intake and today's sending, so that the
+    order is sent after it came in at any hour."""
+    d = day_steps()
+    now = datetime.datetime.now()
+    yesterday = (now - datetime.timedelta(days=1)).date()
+    intake = yesterday.strftime("%Y-%m-%d") + " 09:30"
+    sent = "%d/%d/%d 15:30" % (now.year, now.month, now.day)
+
+    def typed_times(m):
+        m.click(*INTAKE_BOX)
+        day.settle()
+        day.hands.key("ctrl+a")
+        day.hands.type(intake)
+        day.shot("order-intake-typed")
+        m.click(*HEADER_SPACE)
+        day.settle()
+        no_message(day, "接机日期 " + intake)
+        m.click(*SEND_PAGE)
+        day.settle()
+        m.click(*SEND_BOX)
+        day.settle()
+        day.hands.key("ctrl+a")
+        day.hands.type(sent)
+        day.settle()
+        day.shot("order-send-time-typed")
+
+    order = d.enter_repair_order(day, finished_today=False, before_save=typed_times, shot="timed-order")
+    row = day.one("SELECT RQ, FJRQ FROM wxsj WHERE ID=%s" % order[0])
+    want = [intake, now.strftime("%Y-%m-%d") + " 15:30"]
+    day.expect("the order's 接机日期 and 发件时间 as typed, by sqlite3", row, want)
+    day.note("typed times: order %s 接机日期 %s (typed %s), 发件时间 %s (typed %s)" % (order[1], row[0], intake, row[1], sent))
+
+
+STEPS = [("typed_input", step_typed_input), ("typed_names", step_typed_names), ("typed_times", step_typed_times)]

@@ -52,6 +52,9 @@ TEST(TypedDate, RealDatesReadAndKeepTheirTime)
         {"20261215", "2026-12-15"},  {" 2000-02-29 ", "2000-02-29"},     {"1900-01-01", "1900-01-01"},
         {"2100-12-31", "2100-12-31"}, {"2026-12-15 08:05", "2026-12-15 08:05:00"},
         {"2026-12-15 23:59:59", "2026-12-15 23:59:59"},
+        {"202612151530", "2026-12-15 15:30:00"}, {"20261215153045", "2026-12-15 15:30:45"},
+        {"2026/1/5 9:05", "2026-01-05 09:05:00"}, {"2019年6月8日", "2019-06-08"},
+        {"2019年6月8日9时", "2019-06-08 09:00:00"}, {"2019年6月8日14时5分33秒", "2019-06-08 14:05:33"},
     };
     for (const auto& [typed, stored] : cases) {
         const TypedDate d = readTypedDate(typed);
@@ -72,6 +75,9 @@ TEST(TypedDate, ImpossibleDatesAreRefusedNeverMovedToAnother)
         {"2026-12-15 24:00", "不是日期（应为 年-月-日，如 2026-12-15）"},
         {"", "不是日期（应为 年-月-日，如 2026-12-15）"},
         {"12026-01-01", "不是日期（应为 年-月-日，如 2026-12-15）"},
+        {"2026121515", "不是日期（应为 年-月-日，如 2026-12-15）"},
+        {"202612152460", "不是日期（应为 年-月-日，如 2026-12-15）"},
+        {"2026-12-15 15", "不是日期（应为 年-月-日，如 2026-12-15）"},
     };
     for (const auto& [typed, problem] : cases) EXPECT_EQ(problem, readTypedDate(typed).problem) << typed;
 }
@@ -121,4 +127,60 @@ TEST(TypedText, WidthCountsGbkBytes)
     EXPECT_EQ("过长（最多5字节，汉字占2字节；现有6字节）", widthProblem("王先生", 5));
     EXPECT_EQ("", widthProblem(std::string(5000, 'x'), 0));
     EXPECT_EQ("名称：过长", fieldProblem("名称", "过长"));
+}
+
+namespace {
+
+// Characters typed one after another into a date box by the one typing rule: where the rule leaves
+// a character to the box, it goes in at the caret as in any box.
+std::string typedInto(std::string text, int caret, std::string_view keys, bool withTime)
+{
+    int inPart = 0;
+    for (const char c : keys) {
+        const DateKeyResult r = typeDateKey(text, caret, 0, c, withTime, inPart);
+        if (!r.handled) {
+            text.insert(static_cast<std::size_t>(caret), 1, c);
+            ++caret;
+            inPart = 0;
+            continue;
+        }
+        text = r.text;
+        caret = r.caret;
+        inPart = r.typedInPart;
+    }
+    return text;
+}
+
+}  // namespace
+
+// From a caret in a whole date, each part takes the characters typed into it at its right, a
+// separator goes on to the next part, a caret put inside a part goes over the one digit there,
+// and nothing goes past the end but the time after a date alone in a date-and-time box.
+TEST(TypedDate, KeysAtTheCaretFillTheDatesPartsOneByOne)
+{
+    struct Case {
+        const char* held;
+        int caret;
+        const char* keys;
+        bool withTime;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"2024-02-29 10:00", 0, "2026/1/6 9:05", true, "2026-01-06 09:05"},
+        {"2024-02-29 10:00", 0, "2026-12-16 15:30", true, "2026-12-16 15:30"},
+        {"2024-02-29 10:00", 0, "202612161530", true, "2026-12-16 15:30"},
+        {"2024-02-29 10:00", 0, "2026-12-16", true, "2026-12-16 10:00"},
+        {"2024-02-29 10:00", 8, "3", true, "2024-02-03 10:00"},        // a click on the day
+        {"2024-02-29 10:00", 9, "5", true, "2024-02-25 10:00"},        // the caret inside the day
+        {"2024-02-29 10:00", 5, "//", true, "2024-02-29 10:00"},       // nothing typed, nothing changes
+        {"2024-02-29 10:00", 16, "1", true, "2024-02-29 10:00"},       // past the end
+        {"2024-02-29", 10, " 15:30", true, "2024-02-29 15:30"},        // the time after a date alone
+        {"2024-02-29", 10, "1", false, "2024-02-29"},
+        {"2024-02-29", 0, "abcdefgh", false, "abcd-ef-gh"},            // for the reader to refuse
+        {"2024-02-29 10:00:15", 17, "4", true, "2024-02-29 10:00:04"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.shown, typedInto(c.held, c.caret, c.keys, c.withTime)) << c.held << " " << c.keys;
+    // Over a selection, or into what is no whole date, the box types as any box.
+    EXPECT_FALSE(typeDateKey("2024-02-29 10:00", 0, 16, '2', true, 0).handled);
+    EXPECT_FALSE(typeDateKey("2024-02-2", 9, 0, '9', true, 0).handled);
 }

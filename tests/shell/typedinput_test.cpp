@@ -18,6 +18,7 @@
 #include "platform/forms/egrid.h"
 #include "shell/modulewindows.h"
 #include "support/contextpaste.h"
+#include "support/datebox.h"
 #include "support/screenfit.h"
 
 #include <QAbstractSpinBox>
@@ -237,6 +238,26 @@ void checkDateBoxes(forms::Window& window, const std::string& where, Tally& tall
             if (shown.find('-') == std::string::npos) shown = shown.substr(0, 4) + "-" + shown.substr(4, 2) + "-" + shown.substr(6);
             if (!messageShown("（" + shown + "），未修改")) tally.faults.insert(place + ": no message for " + typed);
         }
+        // The date forms of the one table of typed dates, over the whole date and from its start.
+        for (const testsupport::TypedDateCase& c : testsupport::typedDateCases()) {
+            // Letters never enter a date picker: nothing is typed, nothing to refuse.
+            if (!c.date || std::string(c.typed) == "abc") continue;
+            for (const bool overAll : {true, false}) {
+                const std::string how = place + ": " + (overAll ? "over all " : "from the start ") + c.typed;
+                box->setDate(QDate(2024, 2, 29));
+                QTest::keyClick(box, overAll ? Qt::Key_A : Qt::Key_Home, overAll ? Qt::ControlModifier : Qt::NoModifier);
+                testsupport::typeKeys(box, c.typed);
+                platform::clearShownMessages();
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QCoreApplication::sendEvent(box, &out);
+                forms::pumpEvents();
+                const std::string held = forms::fromQ(box->date().toString(QStringLiteral("yyyy-MM-dd")));
+                const std::string want = *c.date ? c.date : "2024-02-29";
+                if (held != want) tally.faults.insert(how + " held as " + held + ", not " + want);
+                if (platform::shownMessages().size() != (*c.date ? 0u : 1u))
+                    tally.faults.insert(how + " told " + std::to_string(platform::shownMessages().size()) + " times");
+            }
+        }
     }
 }
 
@@ -245,6 +266,44 @@ void checkDateBoxes(forms::Window& window, const std::string& where, Tally& tall
 const char* const kBadDates[] = {"20261301", "2026-02-30", "2026-13-01", "0000-00-00", "9999-12-31", "2026", "202612"};
 
 bool isEmptyDateText(const std::string& text) { return text.empty() || text.rfind("0000-00-00", 0) == 0; }
+
+// The one table of typed dates, by keys as X sends them, over the whole date selected and from its
+// first digit: each case is held as typed or refused, once, naming the box, which keeps its date.
+// open(overAll) gives the box ready for the keys, holding testsupport::typedDateHeld.
+void checkTypedDates(const std::string& place, const std::string& caption, bool dateTime, Tally& tally,
+                     const std::function<QWidget*(bool)>& open, const std::function<void()>& leave,
+                     const std::function<std::string()>& held)
+{
+    const std::string before = std::string(testsupport::typedDateHeld).substr(0, dateTime ? 16 : 10);
+    for (const testsupport::TypedDateCase& c : testsupport::typedDateCases()) {
+        if (!dateTime && !c.date) continue;
+        for (const bool overAll : {true, false}) {
+            const std::string how = std::string(overAll ? "over all " : "from the caret ") + c.typed;
+            QWidget* box = open(overAll);
+            if (!box) {
+                tally.faults.insert(place + ": cannot be typed into");
+                return;
+            }
+            testsupport::typeKeys(box, c.typed);
+            platform::clearShownMessages();
+            leave();
+            const std::string want = testsupport::typedDateResult(c, dateTime, overAll);
+            const auto& shown = platform::shownMessages();
+            if (!want.empty()) {
+                if (held() != want || !shown.empty())
+                    tally.faults.insert(place + ": " + how + " held as " + held() + ", not " + want +
+                                        (shown.empty() ? std::string() : ", told " + shown[0].text));
+                continue;
+            }
+            if (held() != before) tally.faults.insert(place + ": " + how + " took " + held());
+            // A list's range names its box in its own words (【接机日期】的开始日期不是有效日期).
+            if (shown.size() != 1 || shown[0].text.find(caption) == std::string::npos ||
+                (shown[0].text.find("，未修改") == std::string::npos && shown[0].text.find("不是有效日期") == std::string::npos))
+                tally.faults.insert(place + ": " + how + " told " + std::to_string(shown.size()) + " times" +
+                                    (shown.empty() ? std::string() : ": " + shown[0].text));
+        }
+    }
+}
 
 // Every text box the window reads as a date (found by the kind the form layer gives it): each bad
 // date, pasted over it or typed over its digits, is refused as the box is left, naming its caption,
@@ -310,6 +369,13 @@ void checkDateTextBoxes(forms::Window& window, const std::string& where, Tally& 
         const std::string want = kind == 7 ? "2023-03-01 00:00" : "2023-03-01";
         if (forms::fromQ(box->text()) != want || !platform::shownMessages().empty())
             tally.faults.insert(place + ": 2023/3/1 kept as " + forms::fromQ(box->text()) + ", not " + want);
+        checkTypedDates(place, caption, kind == 7, tally, [&](bool overAll) {
+            box->setText(forms::toQ(std::string(testsupport::typedDateHeld).substr(0, kind == 7 ? 16 : 10)));
+            leave();
+            box->setFocus();
+            QTest::keyClick(box, overAll ? Qt::Key_A : Qt::Key_Home, overAll ? Qt::ControlModifier : Qt::NoModifier);
+            return box;
+        }, leave, [&] { return forms::fromQ(box->text()); });
     }
 }
 
@@ -448,6 +514,15 @@ void checkPanelDates(forms::Window& window, const std::string& where, Tally& tal
                 leave();
                 keptAs("20220815 typed after a click", type == "6" ? "2022-08-15" : "2022-08-15 10:00");
             }
+            const bool dateTime = type == "7";
+            checkTypedDates(place, panel->getFieldCaption(i), dateTime, tally, [&](bool overAll) -> QWidget* {
+                const std::string held = std::string(testsupport::typedDateHeld).substr(0, dateTime ? 16 : 10);
+                if (!putIntoField(*panel, i, held)) return nullptr;
+                leave();
+                QLineEdit* editor = clickOpen(*panel, i);
+                if (editor && overAll) QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                return editor;
+            }, leave, [&] { return panel->getFieldText(i); });
         }
     }
 }

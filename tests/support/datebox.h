@@ -2,11 +2,13 @@
 // A date put over a text box that holds one, as an operator puts it: a click into the box, then
 // eight digits or more typed over its date from the first digit (the box steps over its dashes),
 // anything else pasted over it; fewer digits typed would only go over the date's first ones.
+// And the one table of typed dates that every date box of the program is held to.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QtTest/QTest>
 
 #include <string>
+#include <vector>
 
 #include "support/operatorinput.h"
 
@@ -22,6 +24,59 @@ inline void putDate(QWidget* box, const std::string& text)
     }
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text.c_str()));
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Keys as X sends them for the text: a colon is the Shift key held around Shift+colon.
+inline void typeKeys(QWidget* box, const std::string& text)
+{
+    for (const char c : text) {
+        if (c == ':') {
+            QTest::keyPress(box, Qt::Key_Shift);
+            QTest::keyClick(box, ':', Qt::ShiftModifier);
+            QTest::keyRelease(box, Qt::Key_Shift, Qt::ShiftModifier);
+        } else {
+            QTest::keyClick(box, c);
+        }
+    }
+}
+
+// What an operator types into a date box, the ways people write a date and a time, and what the
+// box then holds. Typed from the caret at its first digit, a date alone goes over the date only
+// and the time the box showed stays; over the whole text selected it stands alone, at 00:00.
+struct TypedDateCase {
+    const char* typed;
+    const char* dateTime;  // in a date-and-time box; "" refused
+    const char* date;      // in a date box; "" refused, nullptr not typed there
+};
+inline const std::vector<TypedDateCase>& typedDateCases()
+{
+    static const std::vector<TypedDateCase> cases = {
+        {"2026-12-16 15:30", "2026-12-16 15:30", nullptr},
+        {"2026/12/16 15:30", "2026-12-16 15:30", nullptr},
+        {"2026/1/6 9:05", "2026-01-06 09:05", nullptr},
+        {"202612161530", "2026-12-16 15:30", nullptr},
+        {"2026-12-16", "2026-12-16 00:00", "2026-12-16"},
+        {"2026/1/6", "2026-01-06 00:00", "2026-01-06"},
+        {"20261216", "2026-12-16 00:00", "2026-12-16"},
+        {"2026-13-45", "", ""},
+        {"2026-02-30", "", ""},
+        {"abc", "", ""},
+        {"2026", "", ""},
+    };
+    return cases;
+}
+
+// The box held a date and time of 2024-02-29 10:00 (a date box 2024-02-29) before the typing.
+inline const char* const typedDateHeld = "2024-02-29 10:00";
+
+// What the box holds after the case was typed (over all of it, else from its first digit) and
+// the box left: "" when the typing is refused.
+inline std::string typedDateResult(const TypedDateCase& c, bool dateTime, bool overAll)
+{
+    const std::string stored = dateTime ? c.dateTime : c.date;
+    const std::string typed = c.typed;
+    if (stored.empty() || !dateTime || overAll || typed.find(' ') != std::string::npos || typed.size() == 12) return stored;
+    return stored.substr(0, 10) + std::string(typedDateHeld).substr(10);
 }
 
 }  // namespace testsupport

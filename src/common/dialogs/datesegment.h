@@ -4,16 +4,15 @@ namespace forms {
 class EditBox;
 }
 
-// Applies the key to the box's selection (see applyDateSegmentKey) and tells whether the key goes
-// through (true) or is swallowed (false).
+// The key-down handler of a box that holds a time of day ("08:30"): applies the key to the box's
+// selection (see applyDateSegmentKey) and tells whether the key goes through (true) or is
+// swallowed (false). A box that holds a date (EditBox::typeAsDate) lets every key through to the
+// date boxes' one typing rule.
 bool selectDateTimeSegment(forms::EditBox& editBox, int keyCode);
 
-// From now on, while the box shows a date (showDateShape), digits typed go over the date's digits
-// one by one from the caret, as selectDateTimeSegment makes them, and a click puts the caret at
-// the start of the year, month, day, hour or minute it lands in: digits typed after one click
-// replace that part, whatever the window's own key handling does.
-void typeOverDateShape(forms::EditBox& editBox);
-void showDateShape(forms::EditBox& editBox, bool shows);
+// The field panel's editor shows a field of kind 6 (a date), 7 (a date and time) or another (0):
+// a date is typed by the date boxes' one rule and a paste replaces it whole.
+void showDateShape(forms::EditBox& editBox, int kind);
 
 // Option 9997_05 (order dates may not be typed) as a date box reads it: from the file at the
 // first key after the box was entered, then kept until it is left, so that a change in the

@@ -388,34 +388,4 @@ std::string fitFieldValue(const std::string& text, int boxWidth, const std::func
     return shown;
 }
 
-bool isFieldDate(const std::string& text)
-{
-    platform::DateTime value = 0;
-    return platform::parseDateTime(text, value);
-}
-
-std::string storedFieldDate(const std::string& typed, bool withTime)
-{
-    const std::string text(platform::trimGbkSpaces(typed));
-    const platform::TypedDate read = platform::readTypedDate(text);
-    if (read.problem.empty()) return read.text.substr(0, withTime ? 16 : 10);
-    platform::DateTime value = 0;
-    if (!platform::parseDateTime(text, value)) return text;
-    const platform::DateTimeParts p = platform::splitDateTime(value);
-    return formatDate(value, withTime && (p.hour != 0 || p.minute != 0) ? 3 : 0);
-}
-
-std::string fieldDateProblem(const std::string& typed)
-{
-    const std::string text(platform::trimGbkSpaces(typed));
-    if (text.empty() || text.rfind("0000-00-00", 0) == 0) return std::string();
-    platform::DateTime value = 0;
-    if (!platform::parseDateTime(text, value)) {
-        const std::string problem = platform::readTypedDate(text).problem;
-        return problem.empty() ? std::string("不是日期（应为 年-月-日，如 2026-12-15）") : problem;
-    }
-    // The runtime's own forms (2019年6月8日) stay readable; their year is held to the range as well.
-    const int year = platform::splitDateTime(value).year;
-    if (year < platform::typedDateFirstYear || year > platform::typedDateLastYear) return "年份须在1900至2100之间";
-    return std::string();
-}
+bool isFieldDate(const std::string& text) { return platform::readTypedDate(text).problem.empty(); }

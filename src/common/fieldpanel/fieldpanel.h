@@ -259,11 +259,6 @@ private:
 // The value shown in a box W pixels wide: the whole text when it is narrower, else its longest
 // prefix of 2, 4, 6 ... bytes (never splitting a two-byte character) that is, else nothing.
 std::string fitFieldValue(const std::string& text, int boxWidth, const std::function<int(const std::string&)>& width);
-// Whether the runtime reads the text as a date (2019-06-18, 2019/6/8, 20190618, 2019-06-18 14:30).
+// Whether the date reader reads the text as a date (2019-06-18, 2019/6/8, 20190618, 2019-06-18 14:30,
+// 2019年6月8日).
 bool isFieldDate(const std::string& text);
-// Why the text typed into a date field cannot go in ("" when it can): a date the runtime reads,
-// within the years the program handles, or blank or the empty date 0000-00-00.
-std::string fieldDateProblem(const std::string& typed);
-// A date the runtime reads (isFieldDate) as the field stores it: yyyy-mm-dd, with " hh:mm" when
-// withTime and a time was typed.
-std::string storedFieldDate(const std::string& typed, bool withTime);

@@ -178,7 +178,6 @@ void FieldPanel::attach(forms::DrawPanel& canvas, forms::EditBox& editor, const 
     editor_ = &editor;
     editor.setVisible(false);
     editor.placeIn(canvas);
-    typeOverDateShape(editor);
     rowHeight_ = 22;
     fields_.clear();
     // The windows register their hooks after each attach: hooks of an earlier window must not
@@ -241,7 +240,7 @@ void FieldPanel::openField(int i)
     editor->setEnabled(f->p == 0);
     const bool password = f->type == "-1";
     editor->setPasswordMode(password);
-    showDateShape(*editor, isDateType(f->type));
+    showDateShape(*editor, isDateType(f->type) ? std::stoi(f->type) : 0);
     if (isDateType(f->type)) {
         holdToColumn(*editor, {}, {}, f->caption);
         const int limit = dateLength(f->type);
@@ -285,7 +284,9 @@ std::string FieldPanel::commitField(int i)
     if (f.p == 0) {
         std::string content = editor->text();
         if (isDateType(f.type)) {
-            if (const std::string problem = fieldDateProblem(content); !problem.empty()) {
+            // The one date reader of every date box: a blank field or the empty date stays empty.
+            const platform::TypedDateBox read = platform::readDateBox(content, f.type == "7", true);
+            if (const std::string& problem = read.problem; !problem.empty()) {
                 // The editor goes back to the field's value, so that a later commit (the mouse
                 // leaving, the save) does not offer the refused text again.
                 const std::string typed(platform::trimGbkSpaces(content));
@@ -295,9 +296,8 @@ std::string FieldPanel::commitField(int i)
                 if (message.empty()) message = platform::fieldProblem(f.caption, problem) + "（" + typed + "），未修改";
                 return message;
             }
-            // Stored as yyyy-mm-dd whatever form was typed (19900215, 1990/2/15): dates are compared as text.
-            content = isFieldDate(content) ? storedFieldDate(content, f.type == "7")
-                                           : std::string(kZeroDate).substr(0, static_cast<std::size_t>(dateLength(f.type)));
+            // Stored as yyyy-mm-dd (hh:mm) whatever form was typed (19900215, 1990/2/15): dates are compared as text.
+            content = read.text;
         } else if (!f.type.empty() && idBoundKeys_.find("'" + f.key + "'") != std::string::npos) {
             // Typing alone cannot give an id-bound field a value; blanking it drops the picked id.
             if (std::fabs(readNumber(f.id)) <= kFieldTolerance)

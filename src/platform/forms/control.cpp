@@ -47,10 +47,13 @@ public:
             if (watched == control_.widget()) control_.raise(ev::LostFocus);
             break;
         case QEvent::KeyPress: {
-            if (watched != control_.widget() || !control_.bound(ev::KeyDown)) break;
-            const int vk = virtualKeyOf(*static_cast<QKeyEvent*>(event));
-            if (vk != 0 && control_.raise(ev::KeyDown, vk, 0, std::string(), 1) == 0) return true;
-            break;
+            if (watched != control_.widget()) break;
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (control_.bound(ev::KeyDown)) {
+                const int vk = virtualKeyOf(*key);
+                if (vk != 0 && control_.raise(ev::KeyDown, vk, 0, std::string(), 1) == 0) return true;
+            }
+            return control_.typeKey(*key);
         }
         case QEvent::KeyRelease: {
             auto* key = static_cast<QKeyEvent*>(event);

@@ -8,6 +8,7 @@
 
 class QWidget;
 class QObject;
+class QKeyEvent;
 
 namespace forms {
 
@@ -151,6 +152,10 @@ public:
     // Closes what the control shows outside its window (a balloon, a list that dropped down); its
     // window runs it when it closes.
     virtual void closePopup() {}
+
+    // A key the control types by a rule of its own once its key-down handler has let it through
+    // (a date box's typing); true when the control took it.
+    virtual bool typeKey(QKeyEvent&) { return false; }
 
     void on(int number, Handler handler);
     bool bound(int number) const;

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -179,9 +180,90 @@ private:
     std::string held_;  // the text the box held before the typing: set by the window or taken
 };
 
+namespace {
+// A click into a date box puts the caret at the start of the year, month, day, hour or minute it
+// lands in ("2019-06-18 14:05": the part begins at the last start before the click), so that the
+// digits typed next replace that part.
+class DatePartClicks : public QObject {
+public:
+    explicit DatePartClicks(QLineEdit* line) : QObject(line), line_(line) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != line_ || event->type() != QEvent::MouseButtonRelease ||
+            static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || line_->hasSelectedText())
+            return false;
+        const QString shown = line_->text();
+        if (shown.size() < 10 || shown[4] != u'-' || shown[7] != u'-') return false;
+        const int at = line_->cursorPosition();
+        for (const int start : {17, 14, 11, 8, 5, 0})
+            if (at >= start && start < shown.size()) {
+                line_->setCursorPosition(start);
+                break;
+            }
+        return false;
+    }
+
+private:
+    QLineEdit* line_;
+};
+}  // namespace
+
+void EditBox::typeAsDate(int kind)
+{
+    if (!line_) return;
+    dateKind_ = kind == 6 || kind == 7 ? kind : 0;
+    dateCaret_ = -1;
+    if (dateKind_ != 0 && !dateClicks_) {
+        dateClicks_ = new DatePartClicks(line_);
+        line_->installEventFilter(dateClicks_);
+    }
+}
+
+bool EditBox::typeKey(QKeyEvent& key)
+{
+    if (!line_ || dateKind_ == 0 || line_->isReadOnly()) return false;
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // A line box has no use for them: passed on, they would scroll the page and take the box away.
+        return true;
+    default:
+        break;
+    }
+    const QString typed = key.text();
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || typed.size() != 1 ||
+        typed[0].unicode() < 0x20 || typed[0].unicode() >= 0x7F) {
+        dateCaret_ = -1;
+        return false;
+    }
+    const std::string text = fromQ(line_->text());
+    const int start = line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
+    const int selected = line_->hasSelectedText() ? static_cast<int>(line_->selectedText().size()) : 0;
+    const platform::DateKeyResult r = platform::typeDateKey(text, start, selected, static_cast<char>(typed[0].unicode()),
+                                                            dateKind_ == 7, start == dateCaret_ ? typedInPart_ : 0);
+    if (!r.handled) {
+        dateCaret_ = -1;
+        return false;
+    }
+    if (r.text != text) {
+        // Replaced as typing replaces, so that Ctrl+Z takes the key back.
+        line_->setSelection(0, line_->text().size());
+        line_->insert(toQ(r.text));
+    }
+    line_->setCursorPosition(r.caret);
+    dateCaret_ = r.caret;
+    typedInPart_ = r.typedInPart;
+    return true;
+}
+
 void EditBox::readAsDate(const std::string& caption, bool withTime, bool allowsNoDate)
 {
     if (!line_ || dateReading_) return;
+    typeAsDate(withTime ? 7 : 6);
     line_->setProperty(kDateKind, withTime ? 7 : 6);
     line_->setProperty(kTakesNoDate, allowsNoDate);
     line_->setProperty(kPastesWhole, true);

@@ -76,6 +76,14 @@ public:
     // and the reason, "…，未修改", the box going back to the text it held, and the event that left
     // the box (a click on 保存) goes no further. The empty date only where allowsNoDate.
     void readAsDate(const std::string& caption, bool withTime, bool allowsNoDate);
+    // From now on (kind 6 a date, 7 a date and time; 0 no longer) the box is typed by the date
+    // boxes' one rule (platform::typeDateKey): at the caret of a whole date characters go over its
+    // digits, over a selection or into what is no whole date they are typed as in any box;
+    // BackSpace and Delete edit as in any box; Up, Down and the page keys stay in the box; a click
+    // puts the caret at the start of the part it lands in.
+    void typeAsDate(int kind);
+    int datesKind() const { return dateKind_; }
+    bool typeKey(QKeyEvent& key) override;
     // Such a box read now, as a save reads it (a tool button takes no focus from the box): "" when
     // its date is taken, else the refusal, the box holding its earlier text.
     std::string typedDateRefusal();
@@ -85,6 +93,12 @@ private:
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* plain_ = nullptr;
     DateReading* dateReading_ = nullptr;
+    QObject* dateClicks_ = nullptr;
+    int dateKind_ = 0;
+    // Where the last character typed by the date rule left the caret, and how many it typed into
+    // that part: a separator typed there ends the part with those digits.
+    int dateCaret_ = -1;
+    int typedInPart_ = 0;
 };
 
 class Button : public Control {

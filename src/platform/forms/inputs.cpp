@@ -408,8 +408,9 @@ private:
             if (i != 4 && i != 7 && !text[i].isDigit()) return false;
         return true;
     }
-    // Digits go over the shown date one by one from where the cursor (or the selection) begins,
-    // stepping over its dashes; "-", "/" or "." goes on to the month or the day.
+    // Typed by the date boxes' one rule (platform::typeDateKey) from where the cursor (or the
+    // selection) begins: the digits typed into a part stand at its right, "-", "/" or "." goes on
+    // to the month or the day.
     bool typeOver(QKeyEvent* event)
     {
         // Any key ends what the click chose: Ctrl+A, an arrow or a digit that goes there.
@@ -427,18 +428,18 @@ private:
         // The box's own handlers would read each step's text as a date of its own (2026-02-15 on
         // the way to 2026-02-30): the text is read once, when it is taken.
         const QSignalBlocker quiet(line);
-        if (digit) {
-            if (at == 4 || at == 7) ++at;
-            if (at >= 10) return true;  // the date is whole: a further digit has no place
-            text[at] = c;
-            line->setText(text);
-            line->setCursorPosition(at + 1);
-        } else {
-            line->setCursorPosition(at <= 4 ? 5 : at <= 7 ? 8 : at);
-        }
+        const platform::DateKeyResult r = platform::typeDateKey(text.toStdString(), at, 0, static_cast<char>(c.unicode()),
+                                                                false, at == typedCaret_ ? typedInPart_ : 0);
+        if (r.text != text.toStdString()) line->setText(QString::fromStdString(r.text));
+        line->setCursorPosition(r.caret);
+        typedCaret_ = r.caret;
+        typedInPart_ = r.typedInPart;
         return true;
     }
     int clickedPart_ = -1;  // where the last click put the next digit, until one is typed
+    // Where the last character typed left the cursor and how many it typed into that part.
+    int typedCaret_ = -1;
+    int typedInPart_ = 0;
 
 public:
     // Whether the last date typed was refused, since asked last.

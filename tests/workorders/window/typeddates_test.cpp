@@ -4,6 +4,7 @@
 // empty a field that may be empty, and a real date is stored as typed.
 #include "workorders/window/workorderfixture.h"
 
+#include "support/datebox.h"
 #include "support/panelinput.h"
 
 #include <QApplication>
@@ -136,6 +137,119 @@ TEST_F(WorkOrderTypedDates, APartialDatePastedIsRefusedByTheFieldsName)
             EXPECT_EQ("2024-03-01 09:00", sqliteTool("select RQ from wxsj where ID = 40"));
         }
     });
+}
+
+}  // namespace
+
+namespace {
+
+// The one table of typed dates, by keys into the order's 完工日期 (a field of the feedback panel),
+// over the whole date selected and from its first digit, then 保存: the sqlite3 tool reads the date
+// as typed, or the refusal names 完工日期 and the order keeps its date.
+TEST_F(WorkOrderTypedDates, EveryTypedFormOfTheCompletionDateIsStoredAsTypedOrRefusedByItsCaption)
+{
+    const std::string held = testsupport::typedDateHeld;
+    for (const testsupport::TypedDateCase& c : testsupport::typedDateCases())
+        for (const bool overAll : {true, false}) {
+            SCOPED_TRACE(std::string(overAll ? "over all " : "from the caret ") + c.typed);
+            run("update wxsj set RQ = '2024-01-02 08:00', WGRQ = '" + held + "' where ID = 40");
+            const std::string want = testsupport::typedDateResult(c, true, overAll);
+            openOrder("40", [&](WorkOrderForm& form) {
+                form.高级选择夹返馈.clickItem(0);
+                FieldPanel& panel = workOrderFeedbackPanel;
+                testsupport::clickField(panel, "WGRQ");
+                QWidget* editor = panel.editor()->widget();
+                if (overAll) QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                testsupport::typeKeys(editor, c.typed);
+                platform::clearShownMessages();
+                click(workOrderMainToolbarButtons, "save");
+                forms::pumpEvents();
+                if (want.empty()) {
+                    ASSERT_EQ(1u, messages().size());
+                    EXPECT_EQ(0u, messages()[0].rfind("完工日期：", 0)) << messages()[0];
+                    EXPECT_NE(std::string::npos, messages()[0].find("，未修改")) << messages()[0];
+                    EXPECT_EQ(held, panel.getFieldText(panel.findField("WGRQ")));
+                } else {
+                    for (const std::string& m : messages()) EXPECT_EQ(std::string::npos, m.find("完工日期")) << m;
+                }
+                form.close();
+            });
+            EXPECT_EQ(want.empty() ? held : want, sqliteTool("select WGRQ from wxsj where ID = 40"));
+        }
+}
+
+// BackSpace and Delete edit a date field as any box; Up and Down leave the caret in the field and
+// the page where it was.
+TEST_F(WorkOrderTypedDates, BackSpaceAndDeleteEditTheFieldAndDownStaysInIt)
+{
+    openOrder("40", [&](WorkOrderForm& form) {
+        form.高级选择夹返馈.clickItem(0);
+        FieldPanel& panel = workOrderFeedbackPanel;
+        testsupport::clickField(panel, "WGRQ");
+        QWidget* editor = panel.editor()->widget();
+        ASSERT_EQ("2024-03-04 16:00", panel.editor()->text());
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        EXPECT_EQ("2024-03-04 16:", panel.editor()->text());
+        testsupport::typeKeys(editor, "45");
+        EXPECT_EQ("2024-03-04 16:45", panel.editor()->text());
+        QTest::keyClick(editor, Qt::Key_Home);
+        for (int i = 0; i < 8; ++i) QTest::keyClick(editor, Qt::Key_Right);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        EXPECT_EQ("2024-03- 16:45", panel.editor()->text());
+        testsupport::typeKeys(editor, "06");
+        EXPECT_EQ("2024-03-06 16:45", panel.editor()->text());
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown}) {
+            QTest::keyClick(editor, key);
+            forms::pumpEvents();
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(editor, QApplication::focusWidget()) << "the field keeps the keys";
+            EXPECT_EQ(panel.findField("WGRQ"), panel.getCurrentField());
+        }
+        platform::clearShownMessages();
+        click(workOrderMainToolbarButtons, "save");
+        forms::pumpEvents();
+        EXPECT_EQ("2023-11-20|2024-03-06 16:45", stored());
+    });
+}
+
+// A completion before the intake is refused at the save by the name 完工日期 and nothing is
+// stored; a day typed alone on the intake's own day, at 00:00, is not before it.
+TEST_F(WorkOrderTypedDates, ACompletionBeforeTheIntakeIsRefusedNamingTheCompletionDate)
+{
+    struct Case {
+        const char* typed;  // over the whole completion date
+        const char* told;   // "" when stored
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"2024-03-01 08:59", "完工日期：早于接机日期 2024-03-01 09:00（2024-03-01 08:59），未保存", "2024-03-04 16:00"},
+        {"2024-02-28", "完工日期：早于接机日期 2024-03-01 09:00（2024-02-28 00:00），未保存", "2024-03-04 16:00"},
+        {"2024-03-01", "", "2024-03-01 00:00"},
+        {"2024-03-01 09:00", "", "2024-03-01 09:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        run("update wxsj set WGRQ = '2024-03-04 16:00' where ID = 40");
+        openOrder("40", [&](WorkOrderForm& form) {
+            form.高级选择夹返馈.clickItem(0);
+            FieldPanel& panel = workOrderFeedbackPanel;
+            testsupport::clickField(panel, "WGRQ");
+            QTest::keyClick(panel.editor()->widget(), Qt::Key_A, Qt::ControlModifier);
+            testsupport::typeKeys(panel.editor()->widget(), c.typed);
+            platform::clearShownMessages();
+            click(workOrderMainToolbarButtons, "save");
+            forms::pumpEvents();
+            if (*c.told)
+                EXPECT_EQ(std::vector<std::string>{c.told}, messages());
+            else
+                for (const std::string& m : messages()) EXPECT_EQ(std::string::npos, m.find("完工日期")) << m;
+            form.close();
+        });
+        EXPECT_EQ(c.stored, sqliteTool("select WGRQ from wxsj where ID = 40"));
+    }
 }
 
 }  // namespace
