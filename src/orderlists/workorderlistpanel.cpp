@@ -695,12 +695,22 @@ void WorkOrderListPanel::editSelectedOrder()
 
 void WorkOrderListPanel::openBatchOperations()
 {
-    if (checkModuleRight("21012")) openWindow("BatchOperationsForm", {WindowPlacement::Modal, nullptr, std::string()});
+    if (!checkModuleRight("21012")) return;
+    openWindow("BatchOperationsForm", {WindowPlacement::Modal, nullptr, std::string()});
+    readAgainAfterBatch();
 }
 
 void WorkOrderListPanel::openBatchAudit()
 {
-    if (checkModuleRight("91304")) openWindow("BatchAuditForm", {WindowPlacement::Modal, nullptr, std::string()});
+    if (!checkModuleRight("91304")) return;
+    openWindow("BatchAuditForm", {WindowPlacement::Modal, nullptr, std::string()});
+    readAgainAfterBatch();
+}
+
+void WorkOrderListPanel::readAgainAfterBatch()
+{
+    // The batch window dispatched, audited or deleted orders of this list: it shows them as they stand.
+    if (!pageQuery.getSql().empty() && orderGrid.get()) fillGrid(std::max(1, pageQuery.getPage()));
 }
 
 void WorkOrderListPanel::openRepeatRepair()
