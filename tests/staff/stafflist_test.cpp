@@ -487,6 +487,28 @@ TEST_F(StaffListTest, DeleteIsRefusedWhileReferencedOrSystemAndDoneOtherwise)
     }
 }
 
+// Another workstation deleted the listed member 吴 and saved a new member of the same code and name:
+// the list's delete of the listed row is refused and the new member stays.
+TEST_F(StaffListTest, DeleteOfAMemberDeletedElsewhereLeavesTheMemberSavedAfterIt)
+{
+    member("5", "005", "孙");
+    member("8", "008", "吴");
+    StaffListForm list;
+    list.load();
+    testsupport::clickCell(list.grid, rowOfName(list.grid, "吴"), 2);
+    writeElsewhere("delete from ygsj where ID = 8");
+    // Its save goes through the same insert routine as this workstation's.
+    dbConnection.execute("insert into ygsj (BH, MC, XS) values ('008', '吴', '假')");
+    ASSERT_EQ("", dbConnection.getLastError());
+    const std::string theNewOne = sqliteTool("select * from ygsj where MC = '吴'");
+    platform::clearShownMessages();
+    answer("是");
+    clickTool(list.toolbar, "删除");
+    EXPECT_EQ("删除失败，此记录已不存在！", lastMessage());
+    EXPECT_EQ(theNewOne, sqliteTool("select * from ygsj where MC = '吴'"));
+    EXPECT_EQ("1", sqliteTool("select count(*) from ygsj where MC = '吴'"));
+}
+
 TEST_F(StaffListTest, ACheckWhoseReadFailsUnderTheLockLetsNothingGoAndShowsNothing)
 {
     member("8", "008", "吴");

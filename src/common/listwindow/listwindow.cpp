@@ -120,6 +120,17 @@ void recountPagerBar(forms::SimpleHtml& pagerBar, PageQuery& query)
     pagerBar.setContent(renderPagerHtml(pager));
 }
 
+void recountPagerBar(forms::SimpleHtml& pagerBar, PageQuery& query, const forms::EGrid& grid)
+{
+    if (!query.getSql().empty()) return recountPagerBar(pagerBar, query);
+    // Before any search the list holds only what its editor saved: the bar counts those rows.
+    Pager pager;
+    pager.setCurrentPage(1);
+    pager.setPageSize(query.getPageSize() > 0 ? query.getPageSize() : std::max(1, grid.rowCount() - 1));
+    pager.setTotal(std::max(0, grid.rowCount() - 1));
+    pagerBar.setContent(renderPagerHtml(pager));
+}
+
 void fitPagerBar(forms::SimpleHtml& pagerBar, int designedHeight)
 {
     // Measured on a copy: the bar keeps laying its line out at its own width, centred.

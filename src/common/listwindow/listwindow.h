@@ -105,6 +105,8 @@ bool runListButton(forms::EGrid& grid, int button, const ListActions& actions);
 // The pager bar again after rows came or went outside a page fill (an editor's save, a delete):
 // the list's statement counted as the rows stand now, on the page shown. Nothing before a fill.
 void recountPagerBar(forms::SimpleHtml& pagerBar, PageQuery& query);
+// The same; before the list ran any statement, the grid's data rows counted.
+void recountPagerBar(forms::SimpleHtml& pagerBar, PageQuery& query, const forms::EGrid& grid);
 
 // Makes the pager bar as tall as its line needs, and never lower than designed.
 void fitPagerBar(forms::SimpleHtml& pagerBar, int designedHeight);
