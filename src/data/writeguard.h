@@ -130,8 +130,9 @@ std::string writeShown(ShownRows* shown, const std::function<std::string()>& ref
 // time), state those whose change elsewhere refuses the action (its audit mark), compared as texts.
 class ListedRow : public ShownRows {
 public:
+    // what: the kind of row the messages name it as (单据, or 数据 for a master row).
     ListedRow(std::string table, const RecordRow& listed, std::vector<std::string> identity, std::vector<std::string> state,
-              std::string name);
+              std::string name, std::string what = "单据");
     std::string checkGone() override;
     // A change of a state column: "单据【name】已被其他工作站修改，本次没有写入任何数据。".
     std::string check() override;
@@ -153,7 +154,15 @@ private:
     std::vector<std::string> identity_;
     std::vector<std::string> state_;
     std::string name_;
+    std::string what_;
 };
+
+// One write on a master row a list shows by its ID (an ID is never handed out twice, see
+// platform/retiredids.h), named as the list showed it: under writeShown, a row deleted elsewhere is
+// refused by name, then whatever refused answers (a row other rows still name), then the statements
+// run as one batch. "" when written, else the refusal; nothing is written then.
+std::string writeListedRow(std::string_view table, std::string_view id, std::string_view name,
+                           const std::function<std::string()>& refused, const std::vector<std::string>& statements);
 
 // Rows a window loaded and writes back whole: the rows of table that condition picks, compared by
 // the columns named (every column when none), so that a change elsewhere to a column the window
@@ -216,10 +225,10 @@ private:
 
 // The refusal of a write built from a document that another workstation deleted since the window
 // loaded it, also when a new document has taken its ID since: there is nothing to open in its place.
-std::string deletedElsewhereMessage(std::string_view name);
+std::string deletedElsewhereMessage(std::string_view name, std::string_view what = "单据");
 // The refusal of an action from a list on a document that another workstation changed since it was
 // listed.
-std::string changedElsewhereMessage(std::string_view name);
+std::string changedElsewhereMessage(std::string_view name, std::string_view what = "单据");
 
 // Asked after a save, delete or audit refused by LoadedRows::check, once the lock is released:
 // whether to open the stored version in place of what is typed.

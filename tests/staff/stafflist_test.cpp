@@ -476,7 +476,7 @@ TEST_F(StaffListTest, DeleteIsRefusedWhileReferencedOrSystemAndDoneOtherwise)
     } cases[] = {{"孙", "此记录还有相关数据，不能删除或设置期初！", "1"},
                  {"周", "此记录还有相关数据，不能删除或设置期初！", "1"},
                  {"系统管理员", kStaffSystemRowText, "1"},
-                 {"吴", "是否确认删除数据？", "0"}};
+                 {"吴", "是否确认删除数据？（吴）", "0"}};
     for (const Case& c : cases) {
         testsupport::clickCell(list.grid, rowOfName(list.grid, c.name), 2);
         answer("是");

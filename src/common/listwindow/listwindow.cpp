@@ -16,6 +16,7 @@
 #include "common/modules/windowregistry.h"
 #include "common/pagerbar.h"
 #include "data/generictables.h"
+#include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
@@ -175,6 +176,18 @@ bool exportOrPrint(forms::EGrid& grid, int button)
 }
 
 bool confirmDelete() { return showMessageBox("是否确认删除数据？", 4) == kMessageYes; }
+
+bool confirmDelete(std::string_view name) { return showMessageBox(namingRow("是否确认删除数据？", name), 4) == kMessageYes; }
+
+std::string namingRow(std::string_view question, std::string_view name)
+{
+    return name.empty() ? std::string(question) : std::string(question) + "（" + std::string(name) + "）";
+}
+
+std::string listedName(std::string_view table, std::string_view id, std::string_view column)
+{
+    return genericTables.lookupValue(table, column, "ID =" + quoteSql(id));
+}
 
 forms::CommonDlg& exportDialog(forms::Window& window)
 {

@@ -245,7 +245,7 @@ TEST_F(PartnerListTest, RowsOtherProgramsWroteWithoutXsOrXtAreListedAndDeleted)
     testsupport::answerMessage("是");
     f.toolbar.clickButton(3);
     ASSERT_FALSE(messages().empty());
-    EXPECT_EQ("是否确认删除数据？", messages().back());
+    EXPECT_EQ("是否确认删除数据？（外来）", messages().back());
     EXPECT_EQ("<no row>", stored("select MC from khsj where ID = 26"));
     EXPECT_EQ(0, rowOf("外来"));
 
