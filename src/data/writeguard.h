@@ -3,6 +3,12 @@
 // loaded may have been changed or deleted elsewhere before it writes. The guard re-reads those rows
 // under the write lock and writes only what still holds, and says which rows no longer did, so the
 // window can tell the operator (after the lock is released) and refresh.
+//
+// A row is known by its ID: the file never hands an ID out twice (platform/retiredids.h), so a row
+// deleted elsewhere is one with no row at its ID, also when a new row was saved a moment later.
+// The inputs, one class each: ListedRow (writeListedRow for a master row) for a row a list shows,
+// GuardedRow for the rows of a batch, an audit or a settlement, LoadedRows/LoadedSet for a document
+// as its window loaded it.
 #include "data/record.h"
 
 #include <cstddef>
@@ -125,9 +131,10 @@ public:
 std::string writeShown(ShownRows* shown, const std::function<std::string()>& refused, const std::function<std::string()>& write,
                        const std::function<std::string()>& takeAgain = {});
 
-// One row as a list showed it, for an action on it from the list: identity names the columns that tell
-// it from a row that took its ID after it was deleted (a document's kind, number, maker and making
-// time), state those whose change elsewhere refuses the action (its audit mark), compared as texts.
+// One row as a list showed it, for an action on it from the list: its ID, identity the columns that
+// tell it from a row another program wrote at its ID after it was deleted (a document's kind, number,
+// maker and making time; none needed for the program's own rows), state those whose change elsewhere
+// refuses the action (its audit mark), compared as texts.
 class ListedRow : public ShownRows {
 public:
     // what: the kind of row the messages name it as (单据, or 数据 for a master row).
