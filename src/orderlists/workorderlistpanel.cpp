@@ -1044,9 +1044,10 @@ void WorkOrderListPanel::deleteTemplate(const std::string& id)
         showMessageBox("没有获取到删除信息ID", 0);
         return;
     }
-    if (showMessageBox("确定要删除当前模板信息吗？", 4) != kMessageYes) return;
-    masterTables.deleteSystemSetting(id);
-    if (const std::string error = genericTables.getLastError(); !error.empty()) showMessageBox(error, 0);
+    const std::string name = listwindow::listedName("sysinfo", id);
+    if (showMessageBox(listwindow::namingRow("确定要删除当前模板信息吗？", name), 4) != kMessageYes) return;
+    const std::string error = writeListedRow("sysinfo", id, name, nullptr, {"delete from sysinfo where ID = " + quoteSql(id)});
+    if (!error.empty()) showMessageBox(error, 0);
 }
 
 void WorkOrderListPanel::editSearchColumns()
