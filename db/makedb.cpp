@@ -7,6 +7,7 @@
 // so a failed build never leaves a half-made database behind. Operator passwords, given clear in the row
 // files, are stored hashed. Any failure exits non-zero with a message.
 #include "platform/codepage.h"
+#include "platform/retiredids.h"
 #include "platform/secrets.h"
 
 #include <sqlite3.h>
@@ -61,6 +62,7 @@ public:
             throw Failure{"cannot create " + path + ": " + sqlite3_errmsg(db_)};
     }
     ~Database() { sqlite3_close(db_); }
+    sqlite3* handle() const { return db_; }
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
@@ -169,6 +171,9 @@ void makeDatabase(const std::string& target, const std::vector<std::string>& fil
             db.exec("BEGIN");
             for (size_t i = 0; i < files.size(); ++i) db.run(files[i], sql[i]);
             db.hashClearPasswords();
+            // Deleted rows' IDs stay retired from the first row on.
+            retiredids::place(db.handle());
+            if (retiredids::pending(db.handle())) throw Failure{"the retired IDs' triggers could not be made"};
             db.exec("COMMIT");
             std::string check = db.integrity();
             if (check != "ok") throw Failure{"integrity check: " + check};

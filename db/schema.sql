@@ -6,7 +6,7 @@
 --   INTEGER  running numbers, positions, counters, colours: MAX(NO), order by PX, NO=NO+1;
 --   CHAR(n)  references, flags, codes, dates, names: compared as exact text ('019' stays '019', '' never > '0');
 --   TEXT     remarks, JSON and layout texts, blank-separated lists, tree paths ('7.10' must not become 7.1).
--- The key is INTEGER PRIMARY KEY without AUTOINCREMENT: after the rebuild empties a table the next row takes ID 1 again.
+-- The key is INTEGER PRIMARY KEY without AUTOINCREMENT; a deleted row's ID is never handed out again (platform/retiredids.h).
 -- Mixed-case names (pjkc.Qty, hfxx.isgroup, xt.Build, ...) are read back by those exact names.
 
 -- Document header: every document kind, work orders included.

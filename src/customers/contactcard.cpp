@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "customers/reminderrule.h"
 
+#include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/sqlbuilder.h"
@@ -89,9 +90,12 @@ std::string saveContactWithReminder(RecordRow& card, RecordRow& reminder, platfo
 
 std::string deleteContactCard(const std::string& cardId)
 {
-    return runUnderWriteLock([&]() -> std::string {
-        return engine::runBatch({"delete from khlx where ID=" + quoteSql(cardId), ownReminders(cardId)});
-    });
+    // A card deleted elsewhere is told, named by its date, rather than taken as deleted here.
+    std::string failure;
+    const std::string date = dbConnection.queryValueQuietly("select RQ from khlx where ID = " + quoteSql(cardId), failure);
+    if (!failure.empty()) return failure;
+    return writeListedRow("khlx", cardId, date.empty() ? "联系卡" : "联系卡 " + date, nullptr,
+                          {"delete from khlx where ID=" + quoteSql(cardId), ownReminders(cardId)});
 }
 
 RecordList contactCardsOfOrder(const std::string& orderId, std::string& failure)

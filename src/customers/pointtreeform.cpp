@@ -6,6 +6,7 @@
 #include "customers/pointtree.h"
 #include "data/mastertables.h"
 #include "documents/engineparts.h"
+#include "common/listwindow/listwindow.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
 #include "platform/forms/app.h"
@@ -134,7 +135,7 @@ void FollowUpPointTreeForm::handleFollowUpPointToolbar(int index)
     case kDeleteRow: {
         if (row <= 0) return;
         if (const std::string refusal = pointDeleteRefusal(id); !refusal.empty()) return (void)showMessageBox(refusal);
-        if (showMessageBox("确定要删除选中的条目吗？", 4) != kMessageYes) return;
+        if (showMessageBox(listwindow::namingRow("确定要删除选中的条目吗？", list.itemText(row)), 4) != kMessageYes) return;
         const std::string failure = deleteFollowUpPoint(id);
         if (!failure.empty()) return (void)showMessageBox(failure);
         list.removeItem(row);

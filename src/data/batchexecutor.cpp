@@ -9,6 +9,7 @@
 #include "data/tablepatterns.h"
 #include "platform/datetime.h"
 #include "platform/gbktext.h"
+#include "platform/retiredids.h"
 #include "data/tolerance.h"
 
 #include <sqlite3.h>
@@ -289,7 +290,7 @@ std::string BatchExecutor::runSql(const std::string& sql)
     if (!refused.empty()) return refused;
     sqlite3* db = programDatabase.handle();
     char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return {};
+    if (sqlite3_exec(db, retiredids::freshIdInsert(db, sql).c_str(), nullptr, nullptr, &message) == SQLITE_OK) return {};
     std::string text = engineFailureText(db, message);
     sqlite3_free(message);
     return text.empty() ? std::string("sql语句执行失败") : text;

@@ -8,6 +8,7 @@
 #include "data/gbklike.h"
 #include "data/keptstatements.h"
 #include "platform/journalmode.h"
+#include "platform/retiredids.h"
 #include "data/leancount.h"
 #include "data/listindexes.h"
 #include "data/openingwork.h"
@@ -393,7 +394,7 @@ std::string DbConnection::execute(std::string_view sql)
         return getLastError();
     }
     char* message = nullptr;
-    int rc = sqlite3_exec(db, std::string(sql).c_str(), nullptr, nullptr, &message);
+    int rc = sqlite3_exec(db, retiredids::freshIdInsert(db, sql).c_str(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
         std::string error = engineMessage(db, message, 199);
         sqlite3_free(message);

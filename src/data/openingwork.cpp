@@ -4,6 +4,7 @@
 #include "data/listindexes.h"
 #include "data/storelessrows.h"
 #include "data/warehousestores.h"
+#include "platform/retiredids.h"
 #include "platform/sqliteinteger.h"
 #include "platform/substringkeys.h"
 
@@ -124,7 +125,7 @@ long long restOfTheWork(sqlite3* db)
 bool workLeft(sqlite3* db)
 {
     const bool indexesMissing = !listindexes::missing(db).empty();
-    return indexesMissing || storesLeft(db, false) || warehousestores::pending(db);
+    return indexesMissing || storesLeft(db, false) || warehousestores::pending(db) || retiredids::pending(db);
 }
 
 }  // namespace
@@ -643,6 +644,7 @@ void finishOlderFile(sqlite3* db)
         });
         storelessrows::fill(work);
         warehousestores::fill(work);
+        retiredids::place(work);
         return true;
     });
     bar.set(1);

@@ -83,8 +83,13 @@ std::string writeShown(ShownRows* shown, const std::function<std::string()>& ref
 }
 
 ListedRow::ListedRow(std::string table, const RecordRow& listed, std::vector<std::string> identity, std::vector<std::string> state,
-                     std::string name)
-    : table_(std::move(table)), id_(listed.get("ID")), identity_(std::move(identity)), state_(std::move(state)), name_(std::move(name))
+                     std::string name, std::string what)
+    : table_(std::move(table)),
+      id_(listed.get("ID")),
+      identity_(std::move(identity)),
+      state_(std::move(state)),
+      name_(std::move(name)),
+      what_(std::move(what))
 {
     listed_.set("ID", id_);
     for (const auto* columns : {&identity_, &state_})
@@ -114,16 +119,16 @@ std::string ListedRow::checkGone()
 {
     RecordRow stored;
     if (std::string failure = read(stored); !failure.empty()) return failure;
-    return sameIdentity(stored) ? std::string() : deletedElsewhereMessage(name_);
+    return sameIdentity(stored) ? std::string() : deletedElsewhereMessage(name_, what_);
 }
 
 std::string ListedRow::check()
 {
     RecordRow stored;
     if (std::string failure = read(stored); !failure.empty()) return failure;
-    if (!sameIdentity(stored)) return deletedElsewhereMessage(name_);
+    if (!sameIdentity(stored)) return deletedElsewhereMessage(name_, what_);
     for (const std::string& column : state_)
-        if (stored.view(column) != listed_.view(column)) return changedElsewhereMessage(name_);
+        if (stored.view(column) != listed_.view(column)) return changedElsewhereMessage(name_, what_);
     return {};
 }
 
@@ -284,14 +289,27 @@ std::string LoadedRows::fingerprint(const LoadedSet& set, std::string& failure) 
     return print;
 }
 
-std::string deletedElsewhereMessage(std::string_view name)
+std::string deletedElsewhereMessage(std::string_view name, std::string_view what)
 {
-    return "单据【" + std::string(name) + "】已被其他工作站删除，本次没有写入任何数据。";
+    return std::string(what) + "【" + std::string(name) + "】已被其他工作站删除，本次没有写入任何数据。";
 }
 
-std::string changedElsewhereMessage(std::string_view name)
+std::string changedElsewhereMessage(std::string_view name, std::string_view what)
 {
-    return "单据【" + std::string(name) + "】已被其他工作站修改，本次没有写入任何数据。";
+    return std::string(what) + "【" + std::string(name) + "】已被其他工作站修改，本次没有写入任何数据。";
+}
+
+std::string writeListedRow(std::string_view table, std::string_view id, std::string_view name,
+                           const std::function<std::string()>& refused, const std::vector<std::string>& statements)
+{
+    RecordRow listed;
+    listed.set("ID", id);
+    ListedRow row(std::string(table), listed, {}, {}, std::string(name.empty() ? id : name), "数据");
+    return writeShown(&row, refused, [&]() -> std::string {
+        if (statements.empty()) return {};
+        dbConnection.executeBatch(statements, Nesting::JoinCaller);
+        return dbConnection.getLastError();
+    });
 }
 
 std::string LoadedRows::take(std::string name, std::vector<LoadedSet> sets, std::string logId, LoadedSet identity)

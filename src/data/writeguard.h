@@ -3,6 +3,12 @@
 // loaded may have been changed or deleted elsewhere before it writes. The guard re-reads those rows
 // under the write lock and writes only what still holds, and says which rows no longer did, so the
 // window can tell the operator (after the lock is released) and refresh.
+//
+// A row is known by its ID: the file never hands an ID out twice (platform/retiredids.h), so a row
+// deleted elsewhere is one with no row at its ID, also when a new row was saved a moment later.
+// The inputs, one class each: ListedRow (writeListedRow for a master row) for a row a list shows,
+// GuardedRow for the rows of a batch, an audit or a settlement, LoadedRows/LoadedSet for a document
+// as its window loaded it.
 #include "data/record.h"
 
 #include <cstddef>
@@ -125,13 +131,15 @@ public:
 std::string writeShown(ShownRows* shown, const std::function<std::string()>& refused, const std::function<std::string()>& write,
                        const std::function<std::string()>& takeAgain = {});
 
-// One row as a list showed it, for an action on it from the list: identity names the columns that tell
-// it from a row that took its ID after it was deleted (a document's kind, number, maker and making
-// time), state those whose change elsewhere refuses the action (its audit mark), compared as texts.
+// One row as a list showed it, for an action on it from the list: its ID, identity the columns that
+// tell it from a row another program wrote at its ID after it was deleted (a document's kind, number,
+// maker and making time; none needed for the program's own rows), state those whose change elsewhere
+// refuses the action (its audit mark), compared as texts.
 class ListedRow : public ShownRows {
 public:
+    // what: the kind of row the messages name it as (单据, or 数据 for a master row).
     ListedRow(std::string table, const RecordRow& listed, std::vector<std::string> identity, std::vector<std::string> state,
-              std::string name);
+              std::string name, std::string what = "单据");
     std::string checkGone() override;
     // A change of a state column: "单据【name】已被其他工作站修改，本次没有写入任何数据。".
     std::string check() override;
@@ -153,7 +161,15 @@ private:
     std::vector<std::string> identity_;
     std::vector<std::string> state_;
     std::string name_;
+    std::string what_;
 };
+
+// One write on a master row a list shows by its ID (an ID is never handed out twice, see
+// platform/retiredids.h), named as the list showed it: under writeShown, a row deleted elsewhere is
+// refused by name, then whatever refused answers (a row other rows still name), then the statements
+// run as one batch. "" when written, else the refusal; nothing is written then.
+std::string writeListedRow(std::string_view table, std::string_view id, std::string_view name,
+                           const std::function<std::string()>& refused, const std::vector<std::string>& statements);
 
 // Rows a window loaded and writes back whole: the rows of table that condition picks, compared by
 // the columns named (every column when none), so that a change elsewhere to a column the window
@@ -216,10 +232,10 @@ private:
 
 // The refusal of a write built from a document that another workstation deleted since the window
 // loaded it, also when a new document has taken its ID since: there is nothing to open in its place.
-std::string deletedElsewhereMessage(std::string_view name);
+std::string deletedElsewhereMessage(std::string_view name, std::string_view what = "单据");
 // The refusal of an action from a list on a document that another workstation changed since it was
 // listed.
-std::string changedElsewhereMessage(std::string_view name);
+std::string changedElsewhereMessage(std::string_view name, std::string_view what = "单据");
 
 // Asked after a save, delete or audit refused by LoadedRows::check, once the lock is released:
 // whether to open the stored version in place of what is typed.

@@ -110,7 +110,7 @@ void AccountListForm::deleteCurrentAccount()
     if (id <= finance::kLastFixedSubjectId) return;
     const std::string idText = std::to_string(id);
     if (!isRecordUnreferenced(finance::subjectReferenceColumns(), idText)) return;
-    if (!listwindow::confirmDelete()) return;
+    if (!listwindow::confirmDelete(listwindow::listedName("kjkm", idText))) return;
     const std::string error = finance::deleteUnreferencedSubject(idText);
     if (error.empty())
         fillAccountList();

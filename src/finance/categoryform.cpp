@@ -115,7 +115,7 @@ void IncomeExpenseCategoryForm::deleteCurrentCategory()
             return false;
         }
         if (!isRecordUnreferenced(finance::subjectReferenceColumns(), id)) return false;
-        if (showMessageBox("确定删除吗?", 4) != kMessageYes) return false;
+        if (showMessageBox(listwindow::namingRow("确定删除吗?", listwindow::listedName("kjkm", id)), 4) != kMessageYes) return false;
         const std::string error = finance::deleteUnreferencedSubject(id);
         if (error.empty()) return true;
         showMessageBox(error, 0);

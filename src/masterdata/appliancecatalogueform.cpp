@@ -8,6 +8,8 @@
 #include "common/modules/windowregistry.h"
 #include "common/pagerbar.h"
 #include "common/session.h"
+#include "data/sqltext.h"
+#include "data/writeguard.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/systemsettings.h"
@@ -156,14 +158,10 @@ void ApplianceCatalogueForm::deleteApplianceCatalogueEntry()
     const int row = grid.focusRow();
     const std::string id = listwindow::currentIdText(grid);
     if (id.empty() || shownTab_ < 1) return;
-    if (showMessageBox("确定删除吗?", 1) != kMessageOk) return;
-    if (shownTab_ == 1)
-        masterTables.deleteBrand(id);
-    else if (shownTab_ == 2)
-        masterTables.deleteApplianceCategory(id);
-    else
-        masterTables.deleteApplianceModel(id);
-    const std::string error = genericTables.getLastError();
+    const char* table = shownTab_ == 1 ? "dqpp" : shownTab_ == 2 ? "dqlb" : "dqxh";
+    const std::string name = listwindow::listedName(table, id);
+    if (showMessageBox(listwindow::namingRow("确定删除吗?", name), 1) != kMessageOk) return;
+    const std::string error = writeListedRow(table, id, name, nullptr, {"delete from " + std::string(table) + " where ID =" + quoteSql(id)});
     if (error.empty())
         grid.deleteRow(row);
     else

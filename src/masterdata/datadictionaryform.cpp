@@ -3,6 +3,7 @@
 #include "common/listwindow/editorsave.h"
 #include "common/listwindow/listwindow.h"
 #include "common/picker/fieldpicker.h"
+#include "data/writeguard.h"
 #include "data/generictables.h"
 #include "data/loadedrecord.h"
 #include "data/mastertables.h"
@@ -102,9 +103,10 @@ void DataDictionaryForm::handleDataDictionaryToolbar(int button)
     if (button == listwindow::kDeleteButton) {
         const int row = grid.focusRow();
         if (row <= 0 || row >= grid.rowCount()) return;
-        if (showMessageBox("是否确认删除数据？", 4) != kMessageYes) return;
-        masterTables.deleteDictionaryEntriesWhere("ID=" + quoteSql(grid.cellText(row, 1)));
-        const std::string error = genericTables.getLastError();
+        const std::string id = grid.cellText(row, 1);
+        const std::string name = grid.cellText(row, 0);
+        if (!listwindow::confirmDelete(name)) return;
+        const std::string error = writeListedRow("jcxx", id, name, nullptr, {"delete from jcxx where ID=" + quoteSql(id)});
         if (error.empty())
             grid.deleteRow(row);
         else

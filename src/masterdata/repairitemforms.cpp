@@ -9,6 +9,7 @@
 #include "common/modules/windowregistry.h"
 #include "common/numbering.h"
 #include "common/session.h"
+#include "data/writeguard.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
@@ -148,10 +149,9 @@ void RepairItemListForm::handleRepairItemToolbar(int button)
     case listwindow::kDeleteButton: {
         const int row = grid.focusRow();
         listwindow::deleteAsked(
-            grid, [](const std::string&) { return showMessageBox("确定删除吗?", 1) == kMessageOk; },
+            grid, [](const std::string& id) { return showMessageBox(listwindow::namingRow("确定删除吗?", listwindow::listedName("wxxm", id)), 1) == kMessageOk; },
             [](const std::string& id) {
-                masterTables.deleteRepairItem(id);
-                return genericTables.getLastError();
+                return writeListedRow("wxxm", id, listwindow::listedName("wxxm", id), nullptr, {"delete from wxxm where ID =" + quoteSql(id)});
             },
             [this, row] { grid.deleteRow(row); });
         break;

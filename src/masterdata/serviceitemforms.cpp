@@ -9,6 +9,7 @@
 #include "common/modules/windowregistry.h"
 #include "common/numbering.h"
 #include "common/pagerbar.h"
+#include "data/writeguard.h"
 #include "data/generictables.h"
 #include "data/loadedrecord.h"
 #include "data/mastertables.h"
@@ -154,10 +155,10 @@ void ServiceItemListForm::handleServiceItemToolbar(int button)
     case listwindow::kDeleteButton: {
         const int row = grid.focusRow();
         listwindow::deleteAsked(
-            grid, [](const std::string&) { return showMessageBox("是否确认删除数据？", 4) == kMessageYes; },
+            grid, [](const std::string& id) { return listwindow::confirmDelete(listwindow::listedName("fwxm", id)); },
             [](const std::string& id) {
-                masterTables.updateServiceItemsWhere(" xs = '真' where ID =" + quoteSql(id));
-                return genericTables.getLastError();
+                return writeListedRow("fwxm", id, listwindow::listedName("fwxm", id), nullptr,
+                                      {"update fwxm set xs = '真' where ID =" + quoteSql(id)});
             },
             [this, row] { grid.deleteRow(row); });
         break;

@@ -79,7 +79,7 @@ void StoreListForm::handleStoreListToolbar(int button)
         break;
     case listwindow::kDeleteButton:
         listwindow::deleteAsked(
-            grid, [](const std::string&) { return showMessageBox("是否确认删除数据？", 4) == kMessageYes; },
+            grid, [](const std::string& id) { return listwindow::confirmDelete(listwindow::listedName("mdxx", id)); },
             [](const std::string& id) { return masterTables.deleteUnreferencedStore(id); }, [this] { fillStoreList(); });
         break;
     default: listwindow::exportPrintOrClose(*this, grid, button); break;

@@ -258,12 +258,13 @@ void BatchOperationsForm::batchAssignRepairer()
         showMessageBox(refused, 0, "提示");
         return;
     }
-    if (showMessageBox("被选择项目进行派工操作，是否继续？", kMessageYesNo) != kMessageYes) return;
     const std::vector<std::string> ids = tickedOrderIds();
     if (ids.empty()) {
         showMessageBox("请选择工单信息！");
         return;
     }
+    if (showMessageBox("被选择项目进行派工操作，是否继续？（共 " + std::to_string(ids.size()) + " 条工单）", kMessageYesNo) != kMessageYes)
+        return;
     const batchwork::Dispatch dispatch{组合框_维修员.itemText(chosen), std::to_string(组合框_维修员.itemData(chosen)),
                                        派工时间编辑框.text()};
     std::vector<GuardedRow> listed;
@@ -328,7 +329,14 @@ void BatchOperationsForm::runBatchPrint(const std::string& routine)
 void BatchOperationsForm::batchDeleteOrders()
 {
     if (!checkModuleRight("913103", 1)) return;
-    if (showMessageBox("是否确认删除数据？\r\n\r\n有配件信息或已审核单据将不能删除！", kMessageYesNo) != kMessageYes) return;
+    const std::size_t ticked = tickedOrderIds().size();
+    if (ticked == 0) {
+        showMessageBox("请选择工单信息！");
+        return;
+    }
+    if (showMessageBox("是否确认删除数据？（共 " + std::to_string(ticked) + " 条工单）\r\n\r\n有配件信息或已审核单据将不能删除！",
+                       kMessageYesNo) != kMessageYes)
+        return;
     forms::showWaitCursor();
     const int last = 高级表格_上.colCount() - 1;
     int deleted = 0, skipped = 0;

@@ -9,6 +9,9 @@
 #include "data/writeguard.h"
 #include "platform/gbktext.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace orderlists {
 
 namespace {
@@ -33,13 +36,59 @@ std::string deletableOrdersStatement(const std::string& condition)
            condition;
 }
 
-std::string deleteQuestion(long long selected, long long deletable)
+std::string deleteQuestion(long long selected, const RecordList& deletable)
 {
-    if (deletable == selected) return "是否确认删除 " + std::to_string(selected) + "条 数据？";
-    if (deletable > 0 && deletable < selected)
-        return "是否确认删除 " + std::to_string(deletable) + "条 数据？ 其中 " + std::to_string(selected - deletable) +
+    const long long count = deletable.count();
+    // The numbers the answer acts on, so that the operator sees which orders go.
+    std::string numbers;
+    constexpr long long kNamed = 10;
+    for (long long i = 1; i <= std::min(count, kNamed); ++i) numbers += (i > 1 ? "、" : "") + deletable.at(i).get("BH");
+    if (count > kNamed) numbers += "等";
+    if (!numbers.empty()) numbers = "（" + numbers + "）";
+    if (count == selected) return "是否确认删除 " + std::to_string(selected) + "条 数据？" + numbers;
+    if (count > 0 && count < selected)
+        return "是否确认删除 " + std::to_string(count) + "条 数据？" + numbers + " 其中 " + std::to_string(selected - count) +
                " 条不能删除！" + kNotDeletable;
     return std::string("被选择数据不能删除！") + kNotDeletable;
+}
+
+std::string convertQuestion(const RecordRow& listed, int target)
+{
+    return "确定要把当前单据【" + listed.get("BH") + "】转换为[" + (target == 1 ? "安装单" : "维修单") + "]吗？";
+}
+
+namespace {
+
+// An update of the listed order alone, under the guard: an order deleted elsewhere is told, and no
+// other order is written (an ID is never handed out twice).
+std::string writeListedOrder(const RecordRow& listed, const std::function<std::string()>& refused, const std::string& assignments)
+{
+    ListedRow order("wxsj", listed, {}, {}, listed.get("BH"));
+    return writeShown(&order, refused, [&] {
+        dbConnection.execute("update wxsj set " + assignments + " where ID = " + quoteSql(listed.get("ID")));
+        return dbConnection.getLastError();
+    });
+}
+
+}  // namespace
+
+std::string convertListedOrder(const RecordRow& listed, int target)
+{
+    return writeListedOrder(listed, nullptr, "ZH=" + quoteSql(std::to_string(target)));
+}
+
+std::string clearListedAppConfirmation(const RecordRow& listed)
+{
+    const std::string id = quoteSql(listed.get("ID"));
+    return writeListedOrder(
+        listed,
+        [&] {
+            std::string failure;
+            const std::string auditor = dbConnection.queryValueQuietly("select SHYG from wxsj where ID = " + id, failure);
+            if (!failure.empty()) return failure;
+            return auditor.empty() ? std::string() : std::string("当前单据已审核，不能更改！");
+        },
+        "WGRQ = '0000-00-00 00:00',WXYGH = '0000-00-00 00:00'");
 }
 
 std::string deleteOrderWithDependents(const RecordRow& order)

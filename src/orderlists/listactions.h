@@ -13,8 +13,16 @@ std::string selectedOrdersCondition(const std::vector<std::string>& ids);
 // The deletable orders among them: no parts line, no service line, not audited; each with its number,
 // kind, maker and making time, which tell it from an order that takes its ID after it was deleted.
 std::string deletableOrdersStatement(const std::string& condition);
-// The question before deleting: n selected, m of them deletable.
-std::string deleteQuestion(long long selected, long long deletable);
+// The question before deleting: n selected, m of them deletable, named by their numbers.
+std::string deleteQuestion(long long selected, const RecordList& deletable);
+// The question before 转至安装单 (target 1) or 转至维修单 (target 0) of the listed order.
+std::string convertQuestion(const RecordRow& listed, int target);
+// Moves the listed order (its ID and number as the list showed them) to the other list: "" or the
+// refusal, the order deleted elsewhere among them.
+std::string convertListedOrder(const RecordRow& listed, int target);
+// Clears the listed order's completion and APP confirmation dates unless it is audited: "" or the
+// refusal.
+std::string clearListedAppConfirmation(const RecordRow& listed);
 // Deletes the order (a row of deletableOrdersStatement, as the question counted it) with its staff
 // lines, reminders and pending postings in one write, after looking again under the lock that it is
 // still that order and still deletable. "" on success, else the refusal: deleted elsewhere (also when

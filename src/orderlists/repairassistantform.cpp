@@ -21,6 +21,7 @@
 #include "data/documenttables.h"
 #include "data/rights.h"
 #include "data/tablepatterns.h"
+#include "common/listwindow/listwindow.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
 #include "platform/files.h"
@@ -550,7 +551,8 @@ void RepairAssistantForm::onNoteToolbarClick(int index)
     case kDelete: {
         const int id = selectedNoteId();
         if (id <= 0) return;
-        if (showMessageBox("确定删除记录吗？删除后不能恢复！", 4) != kMessageYes) return;
+        const std::string question = "确定删除记录吗？删除后不能恢复！";
+        if (showMessageBox(listwindow::namingRow(question, 超级列表框资料.itemText(超级列表框资料.currentIndex())), 4) != kMessageYes) return;
         const std::string error = knowledge::deleteNote(std::to_string(id));
         if (!error.empty()) {
             showMessageBox(error);

@@ -31,6 +31,7 @@
 #include "data/systemsettings.h"
 #include "data/tablepatterns.h"
 #include "data/windowdata.h"
+#include "data/writeguard.h"
 #include "documents/opendocument.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
@@ -696,12 +697,22 @@ void WorkOrderListPanel::editSelectedOrder()
 
 void WorkOrderListPanel::openBatchOperations()
 {
-    if (checkModuleRight("21012")) openWindow("BatchOperationsForm", {WindowPlacement::Modal, nullptr, std::string()});
+    if (!checkModuleRight("21012")) return;
+    openWindow("BatchOperationsForm", {WindowPlacement::Modal, nullptr, std::string()});
+    readAgainAfterBatch();
 }
 
 void WorkOrderListPanel::openBatchAudit()
 {
-    if (checkModuleRight("91304")) openWindow("BatchAuditForm", {WindowPlacement::Modal, nullptr, std::string()});
+    if (!checkModuleRight("91304")) return;
+    openWindow("BatchAuditForm", {WindowPlacement::Modal, nullptr, std::string()});
+    readAgainAfterBatch();
+}
+
+void WorkOrderListPanel::readAgainAfterBatch()
+{
+    // The batch window dispatched, audited or deleted orders of this list: it shows them as they stand.
+    if (!pageQuery.getSql().empty() && orderGrid.get()) fillGrid(std::max(1, pageQuery.getPage()));
 }
 
 void WorkOrderListPanel::openRepeatRepair()
@@ -760,34 +771,36 @@ void WorkOrderListPanel::openOrderLog()
     openWindow("OperationLogForm", {WindowPlacement::Modal, nullptr, std::string()});
 }
 
-namespace {
-
-constexpr const char* kOrderGone = "当前工单已不存在！";
-
-}  // namespace
+RecordRow WorkOrderListPanel::listedOrder(int row) const
+{
+    RecordRow listed;
+    forms::EGrid* grid = orderGrid.get();
+    if (!grid || row < 1 || row >= grid->rowCount()) return listed;
+    const std::string id = grid->cellText(row, grid->colCount() - 1);
+    listed.set("ID", id);
+    for (long long k = 1; k <= columnList.count(); ++k)
+        if (orderlists::listColumnName(columnList.at(k).get("LM")) == "BH") listed.set("BH", grid->cellText(row, static_cast<int>(k)));
+    // A layout without the number: the row at the ID is the listed one or none, as an ID is never
+    // handed out twice.
+    if (listed.get("BH").empty()) listed.set("BH", documentTables.queryRow("select BH from wxsj where ID = " + quoteSql(id)).get("BH"));
+    return listed;
+}
 
 void WorkOrderListPanel::convertOrderKind(int target)
 {
     if (!checkModuleRight(target == 1 ? "2112" : "2111", 1)) return;
     if (!idSelected()) return showSelectionBalloon();
-    const std::string id = selectedIdText();
-    if (showMessageBox(std::string("确定要把当前单据转换为[") + (target == 1 ? "安装单" : "维修单") + "]吗？", 4) != kMessageYes) return;
-    // Checked under the lock: an order deleted meanwhile is reported, not shown as moved.
-    const std::string error = writeCheckedInTransaction([] { return std::string(); },
-                                                        "update wxsj set ZH=" + quoteSql(std::to_string(target)) +
-                                                            " where ID=" + quoteSql(id),
-                                                        [] { return std::string(kOrderGone); });
-    if (!error.empty()) {
+    forms::EGrid* grid = orderGrid.get();
+    if (!grid) return;
+    const RecordRow listed = listedOrder(grid->focusRow());
+    if (showMessageBox(orderlists::convertQuestion(listed, target), 4) != kMessageYes) return;
+    if (const std::string error = orderlists::convertListedOrder(listed, target); !error.empty()) {
         showMessageBox(error, 0);
         return;
     }
-    forms::EGrid* grid = orderGrid.get();
-    if (!grid) return;
-    for (int r = 1; r < grid->rowCount(); ++r)
-        if (grid->cellText(r, grid->colCount() - 1) == id) {
-            grid->deleteRow(r);
-            break;
-        }
+    // The order moved to the other list: it leaves this one, and the pager counts one row less.
+    if (const int row = listwindow::findRowById(*grid, listed.get("ID")); row > 0) grid->deleteRow(row);
+    followRowsGone(1);
 }
 
 void WorkOrderListPanel::clearAppConfirmation()
@@ -797,22 +810,31 @@ void WorkOrderListPanel::clearAppConfirmation()
         showMessageBox("没有选择工单条目！", 0);
         return;
     }
-    const std::string id = selectedIdText();
-    if (readNumber(id) <= 0) {
+    forms::EGrid* grid = orderGrid.get();
+    const RecordRow listed = listedOrder(grid ? grid->focusRow() : 0);
+    if (readNumber(listed.get("ID")) <= 0) {
         showMessageBox("没有获取工单ID！", 0);
         return;
     }
-    // The audit is looked at inside the write: an order audited at another desk meanwhile stays.
-    const std::string error = writeCheckedInTransaction(
-        [&id] {
-            const RecordRow order = documentTables.queryRow("select ID,SHYG from wxsj where ID =" + quoteSql(id));
-            if (!genericTables.getLastError().empty()) return genericTables.getLastError();
-            if (order.getId() <= 0) return std::string(kOrderGone);
-            return order.get("SHYG").empty() ? std::string() : std::string("当前单据已审核，不能更改！");
-        },
-        "update wxsj set WGRQ = '0000-00-00 00:00',WXYGH = '0000-00-00 00:00' where ID = " + quoteSql(id),
-        [] { return std::string(kOrderGone); });
+    const std::string error = orderlists::clearListedAppConfirmation(listed);
+    if (error.empty()) refreshRow(listed.get("ID"));
     showMessageBox(error.empty() ? "清除完成" : error, 0);
+}
+
+void WorkOrderListPanel::followRowsGone(int gone)
+{
+    forms::SimpleHtml* pager = pagerView.get();
+    if (!pager || gone <= 0 || countedStatement.empty()) return;
+    countedTotal = std::max(0, countedTotal - gone);
+    Pager counted;
+    counted.setTotal(countedTotal);
+    counted.setPageSize(pageQuery.getPageSize());
+    counted.setCurrentPage(std::max(1, pageQuery.getPage()));
+    // The totals are summed again over what is left.
+    totalsCounted = false;
+    const std::string html = showTotals(renderPagerHtml(counted), false);
+    pager->setContent(html);
+    pagerText = orderlists::markedPagerText(html);
 }
 
 // --- toolbar, balloon commands, templates, parts lines, service progress ---
@@ -875,11 +897,37 @@ void WorkOrderListPanel::deleteSelectedOrders()
     std::vector<std::string> ids;
     const int first = std::max(1, grid->selectionFirstRow());
     for (int r = first; r <= grid->selectionLastRow() && r < grid->rowCount(); ++r) ids.push_back(grid->cellText(r, last));
-    const std::string condition = orderlists::selectedOrdersCondition(ids);
+    std::string condition = orderlists::selectedOrdersCondition(ids);
     if (condition.empty()) return showSelectionBalloon();
+    // Listed orders deleted elsewhere are told by their numbers and leave the list; an order saved
+    // since never has one of their IDs.
+    const RecordList still = documentTables.queryList("select wxsj.ID as ID from wxsj where 1 = 1" + condition);
+    if (!genericTables.getLastError().empty()) return;
+    std::vector<std::string> held, goneNames;
+    for (const std::string& id : ids) {
+        bool found = false;
+        for (long long i = 1; i <= still.count() && !found; ++i) found = still.at(i).get("ID") == id;
+        if (found) {
+            held.push_back(id);
+        } else if (const int row = listwindow::findRowById(*grid, id); row > 0) {
+            const RecordRow listed = listedOrder(row);
+            goneNames.push_back(listed.get("BH").empty() ? id : listed.get("BH"));
+            grid->deleteRow(row);
+        }
+    }
+    if (!goneNames.empty()) {
+        followRowsGone(static_cast<int>(goneNames.size()));
+        std::string names;
+        for (const std::string& name : goneNames) names += (names.empty() ? "" : "、") + name;
+        showMessageBox(deletedElsewhereMessage(names), 0);
+        if (held.empty()) return;
+        ids = held;
+        condition = orderlists::selectedOrdersCondition(ids);
+    }
     const RecordList deletable = documentTables.queryList(orderlists::deletableOrdersStatement(condition));
     const long long n = static_cast<long long>(ids.size()), m = deletable.count();
-    if (showMessageBox(orderlists::deleteQuestion(n, m), 4) != kMessageYes) return;
+    if (showMessageBox(orderlists::deleteQuestion(n, deletable), 4) != kMessageYes) return;
+    int gone = 0;
     for (long long i = 1; i <= m; ++i) {
         const RecordRow& order = deletable.at(i);
         const std::string id = order.get("ID");
@@ -889,12 +937,10 @@ void WorkOrderListPanel::deleteSelectedOrders()
             break;
         }
         writeOperationLog("删除单据：单号{" + order.get("BH") + "}", id);
-        for (int r = std::max(1, grid->selectionFirstRow()); r < grid->rowCount(); ++r)
-            if (readNumber(grid->cellText(r, last)) == readNumber(id)) {
-                grid->deleteRow(r);
-                break;
-            }
+        ++gone;
+        if (const int row = listwindow::findRowById(*grid, id); row > 0) grid->deleteRow(row);
     }
+    followRowsGone(gone);
     grid->setFocusCell(0, 0);
 }
 
@@ -1000,9 +1046,10 @@ void WorkOrderListPanel::deleteTemplate(const std::string& id)
         showMessageBox("没有获取到删除信息ID", 0);
         return;
     }
-    if (showMessageBox("确定要删除当前模板信息吗？", 4) != kMessageYes) return;
-    masterTables.deleteSystemSetting(id);
-    if (const std::string error = genericTables.getLastError(); !error.empty()) showMessageBox(error, 0);
+    const std::string name = listwindow::listedName("sysinfo", id);
+    if (showMessageBox(listwindow::namingRow("确定要删除当前模板信息吗？", name), 4) != kMessageYes) return;
+    const std::string error = writeListedRow("sysinfo", id, name, nullptr, {"delete from sysinfo where ID = " + quoteSql(id)});
+    if (!error.empty()) showMessageBox(error, 0);
 }
 
 void WorkOrderListPanel::editSearchColumns()

@@ -112,6 +112,12 @@ public:
     void openOrderLog();
     // 1 to the installation list, 0 to the repair list.
     void convertOrderKind(int target);
+    // The order of the grid row as listed: its ID and number.
+    RecordRow listedOrder(int row) const;
+    // After rows of the page went (deleted, moved to the other list): the pager counts them no more.
+    void followRowsGone(int gone);
+    // After a batch window over this list's orders closed: the page read again.
+    void readAgainAfterBatch();
     void toggleTotals(forms::Menu& menu, const std::string& item);
     void toggleSortOrder(forms::Menu& menu, const std::string& item);
     int onSearchKey(int key, int shift);

@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/numbering.h"
 #include "common/listwindow/storefilter.h"
+#include "common/listwindow/listwindow.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
@@ -205,7 +206,7 @@ std::string storeStaffMember(RecordRow& record, const std::string& editId, const
 
 bool deleteStaffAsked(const std::string& id)
 {
-    if (showMessageBox("是否确认删除数据？", 4) != kMessageYes) return false;
+    if (!listwindow::confirmDelete(listwindow::listedName("ygsj", id))) return false;
     if (!isRecordUnreferenced(staffReferenceColumns(), id)) return false;
     if (genericTables.lookupValue("ygsj", "XT", "ID =" + quoteSql(id)) == "1") {
         showMessageBox(kStaffSystemRowText, 0);

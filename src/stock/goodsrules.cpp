@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "common/treeorder.h"
+#include "common/listwindow/listwindow.h"
 #include "data/generictables.h"
 #include "data/loadedrecord.h"
 #include "data/mastertables.h"
@@ -86,7 +87,7 @@ std::string goodsQuickSearchStatement(const std::string& text)
 bool deletePartAsked(const std::string& id)
 {
     if (!isRecordUnreferenced(partReferenceColumns(), id)) return false;
-    if (showMessageBox("是否确认删除数据？", 4) != kMessageYes) return false;
+    if (!listwindow::confirmDelete(listwindow::listedName("pjsj", id))) return false;
     // The check runs again with the delete: another workstation may have used the part meanwhile.
     const std::string error = masterTables.deleteUnreferencedPart(id);
     if (error.empty()) return true;

@@ -194,7 +194,7 @@ TEST_F(PointTreeTest, DeletesAreRefusedWhileRowsOrAnswersDependOnThem)
     clickRow(tree.超级列表框员工, 2);
     answer("是");
     clickTool(tree.工具条1, "删除");
-    EXPECT_EQ("确定要删除选中的条目吗？", messages().back());
+    EXPECT_EQ("确定要删除选中的条目吗？（旧项）", messages().back());
     clickRow(tree.超级列表框员工, 1);
     answer("否");
     clickTool(tree.工具条1, "删除");

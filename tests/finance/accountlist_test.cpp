@@ -163,7 +163,7 @@ TEST_F(AccountListTest, DeleteLeavesFixedAccountsAloneRefusesUsedOnesAndRemovesA
     f.grid.setFocusCell(rowOf("285"), 0);
     answer("否");  // 否
     clickTool(f.toolbar, "删除");
-    EXPECT_EQ("是否确认删除数据？", messages().back());
+    EXPECT_EQ("是否确认删除数据？（空户）", messages().back());
     EXPECT_EQ("1", sqliteTool("select count(*) from kjkm where ID = 285"));
     answer("是");  // 是
     clickTool(f.toolbar, "删除");

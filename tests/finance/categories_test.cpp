@@ -94,7 +94,7 @@ TEST_F(CategoryTest, AReferencedCategoryStaysAndAFreeOneGoesWithoutANewListing)
     chooseCategory(f, "6051002");
     answer("否");
     clickTool(f.toolbar, "删除");
-    EXPECT_EQ("确定删除吗?", messages().back());
+    EXPECT_EQ("确定删除吗?（废品收入）", messages().back());
     EXPECT_EQ("1", sqliteTool("select count(*) from kjkm where ID = 290"));
     answer("是");
     clickTool(f.toolbar, "删除");

@@ -514,6 +514,31 @@ TEST_F(DocumentQueryTest, DeleteAndUnauditOfADocumentDeletedElsewhereLeaveTheOne
     }
 }
 
+// Its maker deletes the listed WX-008 at another workstation and, within the same minute, saves an
+// audited document of the same kind, number, maker and total through the program's own insert: the
+// list's 删除 and 反审核 of the listed row leave the new one as it stands.
+TEST_F(DocumentQueryTest, DeleteAndUnauditOfADocumentRemadeInTheSameMinuteLeaveTheNewOne)
+{
+    auto f = openQuery();
+    ASSERT_EQ("8|1", f->高级表格1.cellText(5, 10));
+    writeElsewhere("delete from wxsj where ID = 8");
+    dbConnection.execute("insert into wxsj (KID, BH, DWID, KHXM, RQ, SH, SHYG, HJJE, BCJS, YHJS, MDID, YGID, BZ, ZDYG) values "
+                         "('1', 'WX-008', '11', '李先生', '2026-12-02 10:00', '3', '管理员', 30.25, 10, 0.5, '2', '2', '压缩机', '系统管理员')");
+    ASSERT_EQ("", dbConnection.getLastError());
+    const std::string theNewOne = sqliteTool("select * from wxsj where BH = 'WX-008'");
+    ASSERT_EQ("3", sqliteTool("select SH from wxsj where BH = 'WX-008'"));
+
+    for (const char* action : {"删除", "反审核"}) {
+        SCOPED_TRACE(action);
+        platform::clearShownMessages();
+        answer("是");
+        chooseListMenu(*f, 5, action);
+        ASSERT_FALSE(messages().empty());
+        EXPECT_EQ("单据【WX-008】已被其他工作站删除，本次没有写入任何数据。", messages().back());
+        EXPECT_EQ(theNewOne, sqliteTool("select * from wxsj where BH = 'WX-008'"));
+    }
+}
+
 // A listed document audited or saved again elsewhere since it was listed: neither 删除 nor
 // 反审核 acts on it as it stands now.
 TEST_F(DocumentQueryTest, DeleteAndUnauditOfADocumentChangedElsewhereAreRefused)

@@ -476,7 +476,7 @@ TEST_F(StaffListTest, DeleteIsRefusedWhileReferencedOrSystemAndDoneOtherwise)
     } cases[] = {{"孙", "此记录还有相关数据，不能删除或设置期初！", "1"},
                  {"周", "此记录还有相关数据，不能删除或设置期初！", "1"},
                  {"系统管理员", kStaffSystemRowText, "1"},
-                 {"吴", "是否确认删除数据？", "0"}};
+                 {"吴", "是否确认删除数据？（吴）", "0"}};
     for (const Case& c : cases) {
         testsupport::clickCell(list.grid, rowOfName(list.grid, c.name), 2);
         answer("是");
@@ -485,6 +485,28 @@ TEST_F(StaffListTest, DeleteIsRefusedWhileReferencedOrSystemAndDoneOtherwise)
         EXPECT_EQ(c.left, sqliteTool(std::string("select count(*) from ygsj where MC = '") + c.name + "'")) << c.name;
         EXPECT_EQ(c.left == std::string("1"), rowOfName(list.grid, c.name) != 0) << c.name;
     }
+}
+
+// Another workstation deleted the listed member 吴 and saved a new member of the same code and name:
+// the list's delete of the listed row is refused and the new member stays.
+TEST_F(StaffListTest, DeleteOfAMemberDeletedElsewhereLeavesTheMemberSavedAfterIt)
+{
+    member("5", "005", "孙");
+    member("8", "008", "吴");
+    StaffListForm list;
+    list.load();
+    testsupport::clickCell(list.grid, rowOfName(list.grid, "吴"), 2);
+    writeElsewhere("delete from ygsj where ID = 8");
+    // Its save goes through the same insert routine as this workstation's.
+    dbConnection.execute("insert into ygsj (BH, MC, XS) values ('008', '吴', '假')");
+    ASSERT_EQ("", dbConnection.getLastError());
+    const std::string theNewOne = sqliteTool("select * from ygsj where MC = '吴'");
+    platform::clearShownMessages();
+    answer("是");
+    clickTool(list.toolbar, "删除");
+    EXPECT_EQ("删除失败，此记录已不存在！", lastMessage());
+    EXPECT_EQ(theNewOne, sqliteTool("select * from ygsj where MC = '吴'"));
+    EXPECT_EQ("1", sqliteTool("select count(*) from ygsj where MC = '吴'"));
 }
 
 TEST_F(StaffListTest, ACheckWhoseReadFailsUnderTheLockLetsNothingGoAndShowsNothing)

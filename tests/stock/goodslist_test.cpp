@@ -176,7 +176,7 @@ TEST_F(GoodsListTest, AReferencedPartStaysAndAFreeOneGoes)
     testsupport::clickCell(f.grid, rowOf(f.grid, "遥控器"), 3);
     answer("否");
     f.toolbar.clickButton(3);
-    EXPECT_EQ("是否确认删除数据？", messages().back());
+    EXPECT_EQ("是否确认删除数据？（遥控器）", messages().back());
     EXPECT_EQ("遥控器", stored("select MC from pjsj where ID = 21"));
     answer("是");
     f.toolbar.clickButton(3);

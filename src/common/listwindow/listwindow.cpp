@@ -16,6 +16,7 @@
 #include "common/modules/windowregistry.h"
 #include "common/pagerbar.h"
 #include "data/generictables.h"
+#include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
@@ -120,6 +121,17 @@ void recountPagerBar(forms::SimpleHtml& pagerBar, PageQuery& query)
     pagerBar.setContent(renderPagerHtml(pager));
 }
 
+void recountPagerBar(forms::SimpleHtml& pagerBar, PageQuery& query, const forms::EGrid& grid)
+{
+    if (!query.getSql().empty()) return recountPagerBar(pagerBar, query);
+    // Before any search the list holds only what its editor saved: the bar counts those rows.
+    Pager pager;
+    pager.setCurrentPage(1);
+    pager.setPageSize(query.getPageSize() > 0 ? query.getPageSize() : std::max(1, grid.rowCount() - 1));
+    pager.setTotal(std::max(0, grid.rowCount() - 1));
+    pagerBar.setContent(renderPagerHtml(pager));
+}
+
 void fitPagerBar(forms::SimpleHtml& pagerBar, int designedHeight)
 {
     // Measured on a copy: the bar keeps laying its line out at its own width, centred.
@@ -164,6 +176,18 @@ bool exportOrPrint(forms::EGrid& grid, int button)
 }
 
 bool confirmDelete() { return showMessageBox("是否确认删除数据？", 4) == kMessageYes; }
+
+bool confirmDelete(std::string_view name) { return showMessageBox(namingRow("是否确认删除数据？", name), 4) == kMessageYes; }
+
+std::string namingRow(std::string_view question, std::string_view name)
+{
+    return name.empty() ? std::string(question) : std::string(question) + "（" + std::string(name) + "）";
+}
+
+std::string listedName(std::string_view table, std::string_view id, std::string_view column)
+{
+    return genericTables.lookupValue(table, column, "ID =" + quoteSql(id));
+}
 
 forms::CommonDlg& exportDialog(forms::Window& window)
 {

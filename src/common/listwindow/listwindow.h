@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/paging.h"
@@ -105,6 +106,8 @@ bool runListButton(forms::EGrid& grid, int button, const ListActions& actions);
 // The pager bar again after rows came or went outside a page fill (an editor's save, a delete):
 // the list's statement counted as the rows stand now, on the page shown. Nothing before a fill.
 void recountPagerBar(forms::SimpleHtml& pagerBar, PageQuery& query);
+// The same; before the list ran any statement, the grid's data rows counted.
+void recountPagerBar(forms::SimpleHtml& pagerBar, PageQuery& query, const forms::EGrid& grid);
 
 // Makes the pager bar as tall as its line needs, and never lower than designed.
 void fitPagerBar(forms::SimpleHtml& pagerBar, int designedHeight);
@@ -132,6 +135,13 @@ void appendRowCells(forms::EGrid& grid, std::initializer_list<std::string> texts
 
 // "是否确认删除数据？" with Yes and No; true on Yes.
 bool confirmDelete();
+// The same naming the row ("是否确认删除数据？（甲）"), the plain question for an empty name.
+bool confirmDelete(std::string_view name);
+// The question with the row's name after it in full-width brackets ("" leaves the question as it is).
+std::string namingRow(std::string_view question, std::string_view name);
+// What the operator knows the table's row by (its MC), read by its ID: the listed row's, as an ID is
+// never handed out twice; "" when the row is gone.
+std::string listedName(std::string_view table, std::string_view id, std::string_view column = "MC");
 
 // The window's save dialog for exports, made on first use.
 forms::CommonDlg& exportDialog(forms::Window& window);

@@ -215,13 +215,14 @@ void PartnerListForm::handlePartnerListToolbar(int index)
                                    partnerEditCategoryId = tree.selectedIndex() >= 0 ? selectedValue() : 0;
                                    partnerEditId.clear();
                                    openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
+                                   listwindow::recountPagerBar(pagerBar, partnerListPageQuery, grid);
                                },
                                [this] {
                                    partnerEditCategoryId = -1;
                                    partnerEditId = listwindow::currentIdText(grid);
                                    openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
                                },
-                               deletePartnerAsked, {}});
+                               deletePartnerAsked, [this] { listwindow::recountPagerBar(pagerBar, partnerListPageQuery, grid); }});
 }
 
 void PartnerListForm::togglePartnerChildCards(int row, int column)

@@ -3,6 +3,7 @@
 #include "common/listwindow/storefilter.h"
 #include "common/session.h"
 #include "common/treeorder.h"
+#include "common/listwindow/listwindow.h"
 #include "data/generictables.h"
 #include "data/loadedrecord.h"
 #include "data/mastertables.h"
@@ -161,7 +162,7 @@ bool deletePartnerAsked(const std::string& id)
         showMessageBox(std::string(kSystemRowText), 0);
         return false;
     }
-    if (showMessageBox("是否确认删除数据？", 4) != kMessageYes) return false;
+    if (!listwindow::confirmDelete(listwindow::listedName("khsj", id))) return false;
     // The checks run again with the delete: another workstation may have used the partner while
     // the question was open.
     const std::string error = masterTables.deleteUnreferencedCustomer(id);

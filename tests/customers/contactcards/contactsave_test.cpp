@@ -142,6 +142,19 @@ TEST_F(ContactSaveTest, DeletingACardTakesItsOwnRemindersAlong)
     EXPECT_EQ("50\n53", sqliteTool("select ID from tctx order by ID"));
 }
 
+// A listed card deleted elsewhere, a new card saved for the order since: the delete is refused and
+// the new card, which never takes the old one's ID, stays with its reminder.
+TEST_F(ContactSaveTest, DeletingACardDeletedElsewhereIsRefusedAndLeavesTheCardSavedAfterIt)
+{
+    writeElsewhere("delete from khlx where ID = 9");
+    dbConnection.execute("insert into khlx (RQ, DJID, LB) values ('2026-12-14 09:41', '5', '电话')");
+    ASSERT_EQ("", dbConnection.getLastError());
+    const std::string theNewOne = sqliteTool("select * from khlx where ID > 9");
+    ASSERT_NE("", theNewOne);
+    EXPECT_EQ("数据【联系卡】已被其他工作站删除，本次没有写入任何数据。", deleteContactCard("9"));
+    EXPECT_EQ(theNewOne, sqliteTool("select * from khlx where ID > 9"));
+}
+
 TEST_F(ContactSaveTest, NeighboursStayWithinTheOrder)
 {
     EXPECT_EQ("7", neighbourContactCard("5", "3", true));

@@ -7,6 +7,7 @@
 #include "platform/secrets.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/retiredids.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
@@ -226,6 +227,8 @@ TEST_F(SchemaTest, HoldsExactlyTheTablesWithTheirColumnsInStoredOrder)
     for (const auto& row : db.query("select name from sqlite_master where type = 'table'")) actual.insert(row[0]);
     std::set<std::string> expected;
     for (const auto& [table, columns] : expectedTables()) expected.insert(table);
+    // The program's own: the highest deleted ID of each table.
+    expected.insert(retiredids::kTable);
     EXPECT_EQ(actual, expected);
 
     for (const auto& [table, columns] : expectedTables()) {
@@ -237,7 +240,7 @@ TEST_F(SchemaTest, HoldsExactlyTheTablesWithTheirColumnsInStoredOrder)
 
 TEST_F(SchemaTest, EveryKeyIsAPlainIntegerPrimaryKey)
 {
-    // Without AUTOINCREMENT, a table emptied by the rebuild hands out ID 1 again.
+    // Without AUTOINCREMENT: a deleted row's ID is kept from coming back by retired_ids instead.
     EXPECT_EQ(db.value("select count(*) from sqlite_master where name = 'sqlite_sequence'"), "0");
     for (const auto& [table, columns] : expectedTables()) {
         Rows info = db.query("pragma table_info(" + table + ")");
@@ -255,6 +258,7 @@ TEST_F(SchemaTest, HasTheFourUpgradeIndexesAndTheListIndexes)
         {"wxsj_sy", "wxsj:DWID,KFID,RQ,WGRQ,SHRQ,YGID,ZHID"},
         {"pjkc_sy", "pjkc:KFID,PJID"},
         {"wxyg_sy", "wxyg:DJID,YGID"},
+        {"sqlite_autoindex_retired_ids_1", "retired_ids:TBL"},
     };
     for (const listindexes::ListIndex& index : listindexes::all())
         expected[index.name] = std::string(index.table) + ":" + index.columns;

@@ -157,7 +157,7 @@ TEST_F(CatalogueTest, DeleteAsksAndRemovesOnlyTheRowCancelKeepsIt)
     EXPECT_EQ(scalar("select count(*) from dqpp"), "3");
     answer("确认");
     form->toolbar.clickButton(3);
-    EXPECT_EQ(messages().back(), "确定删除吗?");
+    EXPECT_EQ(messages().back(), "确定删除吗?（O'Neil）");
     EXPECT_EQ(columnTexts(form->grid, 2), (std::vector<std::string>{"格力", "美的"}));
     EXPECT_EQ(columnTexts(form->grid, 0), (std::vector<std::string>{"1", "3"}));
     EXPECT_EQ(scalar("select count(*) from dqpp where ID=2"), "0");

@@ -245,7 +245,7 @@ TEST_F(PartnerListTest, RowsOtherProgramsWroteWithoutXsOrXtAreListedAndDeleted)
     testsupport::answerMessage("是");
     f.toolbar.clickButton(3);
     ASSERT_FALSE(messages().empty());
-    EXPECT_EQ("是否确认删除数据？", messages().back());
+    EXPECT_EQ("是否确认删除数据？（外来）", messages().back());
     EXPECT_EQ("<no row>", stored("select MC from khsj where ID = 26"));
     EXPECT_EQ(0, rowOf("外来"));
 
@@ -293,10 +293,12 @@ TEST_F(PartnerListTest, ToolbarDeleteAndEdit)
     EXPECT_NE(0, rowOf("乙"));
 
     testsupport::answerMessage("是");
+    ASSERT_NE(std::string::npos, f.pagerBar.content().find("共[3]条记录")) << f.pagerBar.content();
     f.grid.setFocusCell(rowOf("甲"), 1);
     f.toolbar.clickButton(3);
     EXPECT_EQ(0, rowOf("甲"));
     EXPECT_EQ("<no row>", stored("select MC from khsj where ID = 20"));
+    EXPECT_NE(std::string::npos, f.pagerBar.content().find("共[2]条记录")) << "the pager follows the delete";
 
     // Edit opens the editor on the current row's partner; its save rewrites that row.
     f.grid.setFocusCell(rowOf("丙"), 1);

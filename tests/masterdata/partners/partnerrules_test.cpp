@@ -192,7 +192,7 @@ TEST_F(PartnerTest, DeleteRefusesReferencedAndSystemRows)
     testsupport::answerMessage("是");
     EXPECT_TRUE(deletePartnerAsked("22"));
     EXPECT_EQ((std::vector<std::string>{"此记录还有相关数据，不能删除或设置期初！", "删除失败，此记录设置为不可删除！",
-                                        "是否确认删除数据？", "是否确认删除数据？"}),
+                                        "是否确认删除数据？（可删）", "是否确认删除数据？（可删）"}),
               messages());
     EXPECT_EQ("2", stored("select count(*) from khsj where ID in (20, 21)"));
     EXPECT_EQ("<no row>", stored("select MC from khsj where ID = 22"));

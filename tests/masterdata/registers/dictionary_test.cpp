@@ -3,6 +3,9 @@
 
 #include "masterdata/datadictionaryform.h"
 #include "platform/forms/controls.h"
+#include "support/testsupport.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -86,9 +89,33 @@ TEST_F(DictionaryTest, DeleteAsksAndRemovesTheRow)
     EXPECT_EQ(form->grid.rowCount(), 4);
     answer("是");
     form->toolbar.clickButton(3);
-    EXPECT_EQ(messages().back(), "是否确认删除数据？");
+    EXPECT_EQ(messages().back(), "是否确认删除数据？（单位）");
     EXPECT_EQ(columnTexts(form->grid, 0), (std::vector<std::string>{"个人", "临时"}));
     EXPECT_EQ(scalar("select count(*) from jcxx where MC='单位'"), "0");
+    form->close();
+}
+
+// Another workstation deleted the listed entry 单位 and saved a new 单位 of the same category: the
+// list's delete of the listed row is refused by name and the new entry stays.
+TEST_F(DictionaryTest, DeleteOfAnEntryDeletedElsewhereLeavesTheEntrySavedAfterIt)
+{
+    auto form = open();
+    form->grid.setFocusCell(2, 0);
+    ASSERT_EQ("单位", form->grid.cellText(2, 0));
+    const std::string id = form->grid.cellText(2, 1);
+    const std::string category = scalar("select LBBM from jcxx where ID = " + id);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(other, ("delete from jcxx where ID = " + id).c_str(), nullptr, nullptr, nullptr));
+    sqlite3_close(other);
+    // Its save goes through the same insert routine as this workstation's.
+    dbConnection.execute("insert into jcxx (MC, LBBM) values ('单位', '" + category + "')");
+    ASSERT_EQ("", dbConnection.getLastError());
+    answer("是");
+    form->toolbar.clickButton(3);
+    EXPECT_EQ(messages().back(), "数据【单位】已被其他工作站删除，本次没有写入任何数据。");
+    EXPECT_EQ(testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select count(*) from jcxx where MC = '单位'"), "1");
+    EXPECT_EQ(form->grid.rowCount(), 4) << "the row stays until the list is read again";
     form->close();
 }
 

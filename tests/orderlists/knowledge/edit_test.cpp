@@ -200,7 +200,7 @@ TEST_F(KnowledgeEdit, DeletingAsksAndLeavesTheAttachmentRows)
     EXPECT_EQ("2", stored("select count(*) from wxzl"));
     testsupport::answerMessage("是");
     press(f.工具条资料, RepairAssistantForm::kDelete);
-    EXPECT_EQ((std::vector<std::string>{"确定删除记录吗？删除后不能恢复！", "确定删除记录吗？删除后不能恢复！"}), messages());
+    EXPECT_EQ((std::vector<std::string>{"确定删除记录吗？删除后不能恢复！（压缩机）", "确定删除记录吗？删除后不能恢复！（压缩机）"}), messages());
     EXPECT_EQ("2", sqliteTool("select ID from wxzl"));
     EXPECT_EQ("1", sqliteTool("select count(*) from pic"));
     EXPECT_EQ((std::vector<std::string>{"电容|"}), listed(f));

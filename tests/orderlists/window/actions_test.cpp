@@ -174,7 +174,7 @@ TEST_F(ListActions, ConvertingMovesTheOrderToTheOtherListAfterConfirmation)
     WorkOrderListForm& f = repairList();
     selectRow(f, 2);  // order 3
     testsupport::answerMessage("否");  // no
-    EXPECT_EQ("message:确定要把当前单据转换为[安装单]吗？", choose(f, "转至安装单"));
+    EXPECT_EQ("message:确定要把当前单据【WX-003】转换为[安装单]吗？", choose(f, "转至安装单"));
     EXPECT_EQ((std::vector<std::string>{"4", "3", "2", "1"}), listed(f.高级表格1));
     testsupport::answerMessage("是");  // yes
     choose(f, "转至安装单");
@@ -184,7 +184,8 @@ TEST_F(ListActions, ConvertingMovesTheOrderToTheOtherListAfterConfirmation)
     selectRow(f, 1);
     writeElsewhere("delete from wxsj where ID = 4");
     testsupport::answerMessage("是");
-    EXPECT_EQ("message:确定要把当前单据转换为[安装单]吗？;message:当前工单已不存在！", choose(f, "转至安装单"));
+    EXPECT_EQ("message:确定要把当前单据【WX-004】转换为[安装单]吗？;message:单据【WX-004】已被其他工作站删除，本次没有写入任何数据。",
+              choose(f, "转至安装单"));
     EXPECT_EQ((std::vector<std::string>{"4", "2", "1"}), listed(f.高级表格1));
     form.reset();
 
@@ -192,9 +193,41 @@ TEST_F(ListActions, ConvertingMovesTheOrderToTheOtherListAfterConfirmation)
     EXPECT_EQ((std::vector<std::string>{"6", "5", "3"}), listed(g.高级表格1));
     selectRow(g, 3);
     testsupport::answerMessage("是");
-    EXPECT_EQ("message:确定要把当前单据转换为[维修单]吗？", choose(g, "转至维修单"));
+    EXPECT_EQ("message:确定要把当前单据【WX-003】转换为[维修单]吗？", choose(g, "转至维修单"));
     EXPECT_EQ((std::vector<std::string>{"6", "5"}), listed(g.高级表格1));
     EXPECT_EQ("0", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select ZH from wxsj where ID = 3"));
+}
+
+// Another workstation deleted the listed order 4 and saved a new order of the same number in the same
+// minute: 转至安装单 and 清除APP确认日期 on the listed row leave the new order as it stands.
+TEST_F(ListActions, ConvertAndClearOfAnOrderDeletedElsewhereLeaveTheOrderSavedAfterIt)
+{
+    run("delete from wxsj where ID > 4");
+    struct Case {
+        const char* item;
+        const char* question;
+    };
+    for (const Case& c : {Case{"转至安装单", "message:确定要把当前单据【WX-004】转换为[安装单]吗？;"}, Case{"清除APP确认日期", ""}}) {
+        SCOPED_TRACE(c.item);
+        WorkOrderListForm& f = repairList();
+        // WX-004 heads the list: the fixture's order, then the one the case before saved.
+        const std::string top = listed(f.高级表格1).front();
+        ASSERT_EQ("WX-004", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select BH from wxsj where ID = " + top));
+        selectRow(f, 1);
+        writeElsewhere("delete from wxsj where BH = 'WX-004'");
+        // The other workstation's save goes through the same insert routine as this one's.
+        dbConnection.execute("insert into wxsj (KID, BH, KHXM, GDDH, HHZT, SH, RQ, MDID, ZH, WGRQ, WXYGH) values "
+                             "('1', 'WX-004', '周九', '0571-999', '待修', '0', '2024-03-05 08:00', '2', '', "
+                             "'2024-03-05 09:00', '2024-03-05 09:00')");
+        ASSERT_EQ("", dbConnection.getLastError());
+        const std::string theNewOne = testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select * from wxsj where BH = 'WX-004'");
+        testsupport::answerMessage("是");
+        EXPECT_EQ(std::string(c.question) + "message:单据【WX-004】已被其他工作站删除，本次没有写入任何数据。", choose(f, c.item));
+        EXPECT_EQ(theNewOne, testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select * from wxsj where BH = 'WX-004'"));
+        EXPECT_EQ("0", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select count(*) from wxsj where ID = " + top));
+        form.reset();
+        forms::pumpEvents();
+    }
 }
 
 TEST_F(ListActions, ClearingTheAppConfirmationLeavesAuditedOrdersAlone)

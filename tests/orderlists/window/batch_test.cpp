@@ -389,7 +389,7 @@ TEST_F(BatchWindows, BatchDeleteSkipsBlockedOrdersAndLogsEachDeleted)
     ASSERT_NE(std::string::npos, before.find("共[5]条记录")) << before;
     chooseGridMenu(f.高级表格_上, "删除");
     ASSERT_EQ(2u, platform::shownMessages().size()) << "the question and the outcome";
-    EXPECT_EQ("是否确认删除数据？\r\n\r\n有配件信息或已审核单据将不能删除！", platform::shownMessages()[0].text);
+    EXPECT_EQ("是否确认删除数据？（共 5 条工单）\r\n\r\n有配件信息或已审核单据将不能删除！", platform::shownMessages()[0].text);
     EXPECT_EQ("已删除 2 张工单。\r\n另有 3 张有配件信息或已审核，未删除。", platform::shownMessages()[1].text);
     EXPECT_EQ((std::vector<std::string>{"12", "13", "17"}), listed(f.高级表格_上));
     EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("共[3]条记录")) << "the pager follows";
@@ -399,6 +399,35 @@ TEST_F(BatchWindows, BatchDeleteSkipsBlockedOrdersAndLogsEachDeleted)
     EXPECT_EQ("0|1|1", sqliteTool("select (select count(*) from cg_djfygl where DJID='11'), (select count(*) from cg_sfkmx where DJID='13'),"
                                   " (select count(*) from wxyg where DJID='13')"));
     EXPECT_EQ("批量删除单据：单号{WX-011}|11\n批量删除单据：单号{WX-015}|15", sqliteTool("select SZ, DJID from czjl order by ID"));
+}
+
+// The repair list behind the batch window shows, once the window closes, what the batch did: the
+// orders it deleted are gone, the pager counts what is left.
+TEST_F(BatchWindows, TheRepairListReadsAgainWhenItsBatchWindowCloses)
+{
+    auto& list = repairList();
+    ASSERT_EQ((std::vector<std::string>{"15", "14", "13", "12", "11"}), listed(list.高级表格1));
+    bool ran = false;
+    platform::scriptedModalSteps().push_back([&](forms::Window& window) {
+        auto* batch = dynamic_cast<BatchOperationsForm*>(&window);
+        ASSERT_NE(nullptr, batch);
+        ran = true;
+        tick(batch->高级表格_上, rowOf(batch->高级表格_上, "11"));
+        tick(batch->高级表格_上, rowOf(batch->高级表格_上, "12"));
+        platform::clearShownMessages();
+        testsupport::answerMessage("是");
+        chooseGridMenu(batch->高级表格_上, "删除");
+        ASSERT_FALSE(platform::shownMessages().empty());
+        EXPECT_EQ("是否确认删除数据？（共 2 条工单）\r\n\r\n有配件信息或已审核单据将不能删除！", platform::shownMessages()[0].text);
+        window.close();
+    });
+    selectRow(list, 1);
+    chooseMenu(list, "批量派工");
+    platform::scriptedModalSteps().clear();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where ID in (11, 12)"));
+    EXPECT_EQ((std::vector<std::string>{"15", "14", "13"}), listed(list.高级表格1));
+    EXPECT_NE(std::string::npos, list.简单超文本框1.content().find("共[3]条记录")) << list.简单超文本框1.content();
 }
 
 // Another workstation deleted a listed order and its new order took the ID: the batch delete leaves

@@ -23,6 +23,7 @@
 #include "workorders/workorderwindows.h"
 #include "support/testsupport.h"
 #include "support/messageanswers.h"
+#include "support/pagertext.h"
 
 #include <QAction>
 #include <QImage>
@@ -286,6 +287,41 @@ TEST_F(ListToolbar, ADeleteActsOnlyOnTheOrderTheQuestionCounted)
     ASSERT_EQ(1, again.count());
     EXPECT_EQ("", orderlists::deleteOrderWithDependents(again.at(1)));
     EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where ID = 1"));
+}
+
+// Another workstation deleted the listed order 4 and saved one of the same number, maker, minute and
+// total: the list's 删除 tells the listed one deleted, drops its row and counts it no more, and leaves
+// the new order as it stands.
+TEST_F(ListToolbar, ADeleteOfAnOrderRemadeElsewhereInTheSameMinuteLeavesTheNewOne)
+{
+    run("delete from wxsj where ID > 4");
+    run("update wxsj set ZDYG = '李强', ZDRQ = '2026-12-14 09:41' where ID = 4");
+    auto& f = repairList();
+    ASSERT_EQ("4", listed(f.高级表格1).front());
+    ASSERT_EQ("共[4]", testsupport::pagerCountText(f.简单超文本框1.content()));
+    selectRow(f, 1);
+    writeElsewhere("delete from wxsj where ID = 4");
+    dbConnection.execute("insert into wxsj (KID, BH, KHXM, GDDH, HHZT, SH, RQ, MDID, ZH, ZDYG, ZDRQ, HJJE) values "
+                         "('1', 'WX-004', '周九', '0571-999', '待修', '0', '2024-03-05 08:00', '2', '', '李强', '2026-12-14 09:41', 0)");
+    ASSERT_EQ("", dbConnection.getLastError());
+    const std::string theNewOne = stored("select * from wxsj where BH = 'WX-004'");
+    platform::clearShownMessages();
+    testsupport::answerMessage("是");
+    press(*tagged(f.panel(), "del"));
+    EXPECT_EQ(std::vector<std::string>{"单据【WX-004】已被其他工作站删除，本次没有写入任何数据。"}, shownTexts());
+    EXPECT_EQ(theNewOne, stored("select * from wxsj where BH = 'WX-004'"));
+    EXPECT_EQ((std::vector<std::string>{"3", "2", "1"}), listed(f.高级表格1));
+    EXPECT_EQ("共[3]", testsupport::pagerCountText(f.简单超文本框1.content()));
+
+    // The question names what it deletes, and the pager follows the delete.
+    selectRow(f, 1);
+    platform::clearShownMessages();
+    testsupport::answerMessage("是");
+    press(*tagged(f.panel(), "del"));
+    ASSERT_FALSE(shownTexts().empty());
+    EXPECT_EQ("是否确认删除 1条 数据？（WX-003）", shownTexts()[0]);
+    EXPECT_EQ("0", stored("select count(*) from wxsj where ID = 3"));
+    EXPECT_EQ("共[2]", testsupport::pagerCountText(f.简单超文本框1.content()));
 }
 
 TEST_F(ListToolbar, AFailedDeleteKeepsTheOrderAndWritesNoLog)
@@ -708,11 +744,23 @@ TEST_F(ListToolbar, RenderingOfTheTemplateMenu)
 
 TEST(ListActionTexts, DeleteQuestionsStatesAndNames)
 {
-    EXPECT_EQ("是否确认删除 2条 数据？", orderlists::deleteQuestion(2, 2));
-    EXPECT_EQ("是否确认删除 1条 数据？ 其中 2 条不能删除！\r\n\r\n  已存在配件信息或服务项目的数据将不能删除！ 或 已审核不能删除！",
-              orderlists::deleteQuestion(3, 1));
+    // The orders the answer deletes, by number: as many as there are, then the first ten.
+    const auto numbered = [](int n) {
+        RecordList orders;
+        for (int i = 1; i <= n; ++i) {
+            RecordRow order;
+            order.set("BH", "WX-" + std::to_string(i));
+            orders.add(order);
+        }
+        return orders;
+    };
+    EXPECT_EQ("是否确认删除 2条 数据？（WX-1、WX-2）", orderlists::deleteQuestion(2, numbered(2)));
+    EXPECT_EQ("是否确认删除 1条 数据？（WX-1） 其中 2 条不能删除！\r\n\r\n  已存在配件信息或服务项目的数据将不能删除！ 或 已审核不能删除！",
+              orderlists::deleteQuestion(3, numbered(1)));
     EXPECT_EQ("被选择数据不能删除！\r\n\r\n  已存在配件信息或服务项目的数据将不能删除！ 或 已审核不能删除！",
-              orderlists::deleteQuestion(3, 0));
+              orderlists::deleteQuestion(3, numbered(0)));
+    EXPECT_EQ("是否确认删除 11条 数据？（WX-1、WX-2、WX-3、WX-4、WX-5、WX-6、WX-7、WX-8、WX-9、WX-10等）",
+              orderlists::deleteQuestion(11, numbered(11)));
     EXPECT_EQ(" and ( wxsj.ID = '12' or wxsj.ID = '1''5')", orderlists::selectedOrdersCondition({"12", "1'5"}));
     EXPECT_EQ("", orderlists::selectedOrdersCondition({}));
     EXPECT_EQ("", orderlists::partsStateText("0"));
