@@ -95,6 +95,14 @@ const std::vector<ListIndex>& all()
         {"ts_nostore", "ts", "MDID", storelessrows::kCondition},
         {"khsj_nostore", "khsj", "MDID", storelessrows::kCondition},
         {"ygsj_nostore", "ygsj", "MDID", storelessrows::kCondition},
+        // The business-status report's month sums from the indexes alone: the repair orders' amounts
+        // and every kind's totals of a date range (a store's too), rather than a read of each document
+        // of the years asked for. (Their parts lines keep wxmx_djid: an index covering their cost led
+        // the engine, joining the lines to a document's numeric ID without a cast, to read the whole
+        // index once for every document.)
+        // Partial, so that a statement on the work orders without a date range keeps the kind's indexes.
+        {"wxsj_kid_rq_sums", "wxsj", "RQ,MDID,HJJE,QTF,JCF,CLF,JSLB", "KID='1'"},
+        {"wxsj_rq_sums", "wxsj", "RQ,KID,MDID,HJJE"},
         // Made after the other kind indexes: where they serve a statement no better, the engine takes
         // the one made last, and this one reads the orders of a kind in the table's own order.
         {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},
