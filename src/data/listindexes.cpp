@@ -103,7 +103,7 @@ const std::vector<ListIndex>& all()
         // a cast (as a hand-written check does), to read the whole index once for every document.
         {"wxmx_djid_cost", "wxmx", "DJID,CBDJ,SL", "CBDJ IS NOT NULL"},
         // Partial, so that a statement on the work orders without a date range keeps the kind's indexes.
-        {"wxsj_kid_rq_sums", "wxsj", "RQ,MDID,HJJE,QTF,JCF,CLF,JSLB", "KID='1'"},
+        {"wxsj_kid_rq_sums", "wxsj", "RQ,MDID,HJJE,QTF,JCF,CLF,JSLB,KID", "KID='1'"},
         {"wxsj_rq_sums", "wxsj", "RQ,KID,MDID,HJJE"},
         // Made after the other kind indexes: where they serve a statement no better, the engine takes
         // the one made last, and this one reads the orders of a kind in the table's own order.
