@@ -96,7 +96,7 @@ def main():
         d.shot("statement-stopped")
         # The whole report, timed from outside: 刷新 to the sheet gone.
         times = []
-        for n in range(3):
+        for n in range(5):
             d.main.click(*REFRESH)
             t = time.monotonic()
             wait_for("the wait sheet", lambda: sheet_up(d), 10, 0.02)
@@ -104,7 +104,7 @@ def main():
             times.append(time.monotonic() - t)
             d.settle()
         d.shot("statement-all-years")
-        print("经营状况 over all years, 刷新 to figures: %s s" % ", ".join("%.2f" % x for x in times))
+        print("经营状况 over all years, 刷新 to figures: %s s, median %.2f s" % (", ".join("%.2f" % x for x in times), sorted(times)[2]))
         # A save from outside on the idle file, then one a second into the report.
         idle = [outside_save(copy) for _ in range(3)]
         during = []
