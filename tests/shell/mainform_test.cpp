@@ -509,6 +509,9 @@ TEST_F(MainFormTest, TheWaitSheetCoversTheMainWindowAndItsTimeGoesToTheStatusBar
     ASSERT_NE(nullptr, sheet);
     EXPECT_EQ(main.left() + 6, sheet->left());
     EXPECT_GT(sheet->outerWidth(), main.outerWidth() / 2) << "a sheet over the main window, not the small box";
+    // The window manager's list and task bar name it as the program, not by the program file's name.
+    EXPECT_EQ("Korvel家电维修管理系统", sheet->caption());
+    EXPECT_EQ("Korvel家电维修管理系统", forms::fromQ(sheet->widget()->windowTitle()));
     hideWaitWindow();
     const std::string shown = main.状态条1.partText(3);
     EXPECT_EQ(0u, shown.rfind("等待", 0)) << shown;
