@@ -20,7 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Pinger, wait_for  # noqa: E402
 import day as dayrun  # noqa: E402
-from bigshop import opened, sheet_up, staged  # noqa: E402
+from bigshop import opened, resident_mb, sheet_up, staged  # noqa: E402
 from wm import WindowManager  # noqa: E402
 
 PHONE_BOX = (1238, 277)  # the repair list's 电话1
@@ -46,15 +46,6 @@ def cpu_seconds(pid):
 def listed(d):
     """Whether the grid's first row shows an order (its number's text in the row)."""
     return d.hands.dark_pixels(d.main.wid, *FIRST_ROW) > 20
-
-
-def resident_mb(pid):
-    """The program's resident memory in MB."""
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024.0
-    return 0.0
 
 
 def searched(d, phone, box=PHONE_BOX, nothing=NO_PHONE):
