@@ -1,7 +1,9 @@
 // What the counter feels on a big shop: the repair list searched by a fragment of a phone number,
-// a fixed-line number typed whole with its dash, and a fragment of a customer's name, each page and
+// a fixed-line number typed whole with its dash, a fragment of a customer's name, an order number
+// typed whole and a fragment of an address, each page and
 // count against the same list looked up by the whole value through an ordinary index (made on the
-// benchmark's copy only), and a page turn of the list, the data layer's page with the count kept,
+// benchmark's copy only); the order window's phone lookup against the same through the phones'
+// ordinary indexes; and a page turn of the list, the data layer's page with the count kept,
 // against the page statement alone. Prints the time the
 // substring index took to add to the older file when this run added it. Then the list over four
 // date ranges, every state ticked, against plain statements through the best index.
@@ -16,6 +18,7 @@
 #include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
+#include "workorders/orderhistory.h"
 #include "plainread.h"
 #include "ratioreporter.h"
 #include "shopdata.h"
@@ -76,6 +79,14 @@ std::function<void()> searchSide(benchmark::State& state, const orderlists::Orde
     };
 }
 
+// The IDs of a page's rows, joined.
+std::string pageIds(const RecordList& rows, const char* column)
+{
+    std::string ids;
+    for (long long i = 1; i <= rows.count(); ++i) ids += rows.at(i).get(column) + ",";
+    return ids;
+}
+
 struct Figure {
     std::string key, name;
     double target;
@@ -115,6 +126,25 @@ void addSearchFigure(const std::string& key, const std::string& name, const orde
                                Pager p = documentTables.queryPage(fixed.page, fixed.count);
                                benchmark::DoNotOptimize(p);
                            });
+                       }});
+}
+
+// The order window's 维修历史 after Enter in 电话1 with a number typed whole, against the same twenty
+// orders read through the phones' ordinary indexes; both must find the same orders before timing.
+void addHistoryFigure(const std::string& phone)
+{
+    const std::string reference = " where (GDDH = " + quoteSql(phone) + " or YDDH = " + quoteSql(phone) + ") order by wxsj.ID limit 0,20";
+    auto ids = [](const RecordList& rows) { return pageIds(rows, "ID"); };
+    const RecordList found = findOrderHistory("GDDH", phone, "", platform::DateTime{});
+    if (ids(found) != ids(documentTables.listDocuments(reference))) {
+        std::fprintf(stderr, "the order window's lookup and the reference find different orders\n");
+        std::exit(1);
+    }
+    std::printf("OrderHistory: %s finds %lld orders\n", platform::gbkToUtf8(phone).c_str(), found.count());
+    figures.push_back({"OrderHistory", "order window's phone lookup / phones' own indexes", 3.0, [phone, reference](benchmark::State& state) {
+                           runInTurn(
+                               state, [&] { benchmark::DoNotOptimize(findOrderHistory("GDDH", phone, "", platform::DateTime{})); },
+                               [&] { benchmark::DoNotOptimize(documentTables.listDocuments(reference)); });
                        }});
 }
 
@@ -174,13 +204,6 @@ PlainRead bestPlainRead(const orderlists::OrderListConditions& c)
     return best;
 }
 
-// The IDs of a page's rows, joined.
-std::string pageIds(const RecordList& rows, const char* column)
-{
-    std::string ids;
-    for (long long i = 1; i <= rows.count(); ++i) ids += rows.at(i).get(column) + ",";
-    return ids;
-}
 
 // The repair list over a ticked date range with every state ticked, as the window reads it at 搜索:
 // the statements built (their choice of index with them), the page and its count through the data
@@ -253,8 +276,6 @@ int main(int argc, char** argv)
         const auto start = std::chrono::steady_clock::now();
         if (!dbConnection.open()) return 1;
         searchIndexSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        for (const char* column : {"GDDH", "YDDH", "KHXM"})
-            dbConnection.execute(std::string("create index if not exists bench_wxsj_") + column + " on wxsj(" + column + ")");
     }
     platform::setRunFolderForTesting(platform::fromNativePath(copy.parent_path().string()));
     const auto reopen = std::chrono::steady_clock::now();
@@ -263,6 +284,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const double reopenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - reopen).count();
+    // The reference side's ordinary indexes (the order number has its own in every file).
+    for (const char* column : {"GDDH", "YDDH", "KHXM", "LXDZ"})
+        dbConnection.execute(std::string("create index if not exists bench_wxsj_") + column + " on wxsj(" + column + ")");
     std::printf("shop: %ld orders, %.1f MB with the substring index\n", orders, fs::file_size(copy) / 1e6);
     if (searchIndexSeconds >= 0) std::printf("adding the substring index at the older file's opening took %.1f s\n", searchIndexSeconds);
     std::printf("opening the file that has it: %.2f s\n", reopenSeconds);
@@ -278,6 +302,15 @@ int main(int argc, char** argv)
     addSearchFigure("PhoneWhole", "phone typed whole with its dash / whole number, indexed", searched("GDDH", fixedLine), fixedLine,
                     fixedLine, "GDDH");
     addSearchFigure("NameFragment", "name fragment / whole name, indexed", searched("DWID", name.substr(2)), name.substr(2), name);
+    // The newest repair order's number typed whole (held inside no other), and a fragment of an
+    // address: a street and house number, which the whole address holds behind city and district.
+    const RecordRow newest = dbConnection.queryFirst("select BH, LXDZ from wxsj where KID = '1' order by ID desc limit 1");
+    const std::string number = newest.get("BH"), address = newest.get("LXDZ");
+    const std::size_t street = address.find("文三路");
+    addSearchFigure("NumberWhole", "order number typed whole / its own index", searched("BH", number), number, number);
+    addSearchFigure("AddressFragment", "address fragment / whole address, indexed", searched("LXDZ", address.substr(street)),
+                    address.substr(street), address);
+    addHistoryFigure(fixedLine);
 
     // Page 10 of the whole repair list, its count kept from the first page.
     figures.push_back({"PageTurn", "page turn, count kept / page statement", 1.3, [](benchmark::State& state) {

@@ -117,7 +117,10 @@ std::vector<Figure> figures;
 
 bool windowFilled(const Figure& f)
 {
-    if (f.code.empty()) return statement->高级表格1.rowCount() == 14 && statementPeriodStart == f.range->fromText;
+    // The header, the statement's lines and the wages' note under them.
+    if (f.code.empty())
+        return statement->高级表格1.rowCount() == static_cast<int>(incomestatement::statementLines({}).size()) + 2 &&
+               statementPeriodStart == f.range->fromText;
     return detail->高级表格1.rowCount() == 101;
 }
 
@@ -137,7 +140,8 @@ WindowFigureSides checkedSidesOf(const Figure& f, benchmark::State& s)
     WindowFigureSides sides = sidesOf(f);
     sides.window = [window = sides.window, &f, &s] {
         window();
-        if (!windowFilled(f)) s.SkipWithError("the window was not filled");
+        if (!windowFilled(f))
+            s.SkipWithError(("the window was not filled: " + std::to_string(statement->高级表格1.rowCount()) + " rows from " + statementPeriodStart).c_str());
     };
     return sides;
 }

@@ -397,6 +397,11 @@ CREATE INDEX sfkmx_nostore ON sfkmx(MDID) WHERE ifnull(MDID,'') IN ('','0');
 CREATE INDEX ts_nostore ON ts(MDID) WHERE ifnull(MDID,'') IN ('','0');
 CREATE INDEX khsj_nostore ON khsj(MDID) WHERE ifnull(MDID,'') IN ('','0');
 CREATE INDEX ygsj_nostore ON ygsj(MDID) WHERE ifnull(MDID,'') IN ('','0');
+-- The business-status report's month sums from the indexes alone; the lines' cost only for a statement
+-- that names CBDJ IS NOT NULL.
+CREATE INDEX wxsj_kid_rq_sums ON wxsj(RQ,MDID,HJJE,QTF,JCF,CLF,JSLB,KID) WHERE KID='1';
+CREATE INDEX wxsj_rq_sums ON wxsj(RQ,KID,MDID,HJJE);
+CREATE INDEX wxmx_djid_cost ON wxmx(DJID,CBDJ,SL) WHERE CBDJ IS NOT NULL;
 -- Work-order list: a page of a kind newest or oldest first, state ticks and repair or installation read
 -- from the index. Made after the other kind indexes: where they serve a statement no better, the engine
 -- takes the one made last, and this one reads the orders of a kind in the table's own order.

@@ -95,6 +95,16 @@ const std::vector<ListIndex>& all()
         {"ts_nostore", "ts", "MDID", storelessrows::kCondition},
         {"khsj_nostore", "khsj", "MDID", storelessrows::kCondition},
         {"ygsj_nostore", "ygsj", "MDID", storelessrows::kCondition},
+        // The business-status report's month sums from the indexes alone: the repair orders' amounts
+        // and every kind's totals of a date range (a store's too), and the cost of their parts lines,
+        // rather than a read of each document and line of the years asked for. The lines' index is
+        // partial, so that only a statement that names its condition takes it: covering the lines'
+        // cost for everyone, it led the engine, joining the lines to a document's numeric ID without
+        // a cast (as a hand-written check does), to read the whole index once for every document.
+        {"wxmx_djid_cost", "wxmx", "DJID,CBDJ,SL", "CBDJ IS NOT NULL"},
+        // Partial, so that a statement on the work orders without a date range keeps the kind's indexes.
+        {"wxsj_kid_rq_sums", "wxsj", "RQ,MDID,HJJE,QTF,JCF,CLF,JSLB,KID", "KID='1'"},
+        {"wxsj_rq_sums", "wxsj", "RQ,KID,MDID,HJJE"},
         // Made after the other kind indexes: where they serve a statement no better, the engine takes
         // the one made last, and this one reads the orders of a kind in the table's own order.
         {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},

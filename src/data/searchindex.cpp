@@ -81,14 +81,14 @@ bool hasTable(sqlite3* db, const char* name)
     return found;
 }
 
-// The keys of the order the statement reads (rowid, GDDH, YDDH, KHXM), written through the insert and
-// counted by their first byte (the column's tag).
+// The keys of the order the statement reads (rowid, then the indexed columns), written through the
+// insert and counted by their first byte (the column's tag).
 void gatherKeys(sqlite3_stmt* read, sqlite3_stmt* gather, long long (&perTag)[256])
 {
     const long long id = sqlite3_column_int64(read, 0);
-    const unsigned char* texts[3];
-    int sizes[3];
-    for (int c = 0; c < 3; ++c) {
+    const unsigned char* texts[substringkeys::kColumnCount];
+    int sizes[substringkeys::kColumnCount];
+    for (int c = 0; c < substringkeys::kColumnCount; ++c) {
         texts[c] = sqlite3_column_text(read, 1 + c);
         sizes[c] = sqlite3_column_bytes(read, 1 + c);
     }
@@ -142,8 +142,10 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
     bar.beginStep();
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* gather = nullptr;
-    bool ok = sqlite3_prepare_v2(db, "select rowid, GDDH, YDDH, KHXM from main.wxsj where rowid > ? and rowid <= ?", -1, &read, nullptr) ==
-                  SQLITE_OK &&
+    std::string columns;
+    for (const IndexedColumn& c : kColumns) columns += std::string(", ") + c.name;
+    bool ok = sqlite3_prepare_v2(db, ("select rowid" + columns + " from main.wxsj where rowid > ? and rowid <= ?").c_str(), -1, &read,
+                                 nullptr) == SQLITE_OK &&
               sqlite3_prepare_v2(db, "insert into temp.kv_substrings_fill (S, ID) values (?, ?)", -1, &gather, nullptr) == SQLITE_OK;
     for (long long from = 0; ok && from < last; from += kOrdersAStep) {
         ok = inTransaction(db, "begin", [&] {
@@ -528,11 +530,12 @@ bool attach(sqlite3* db)
     const bool oldIndex = hasTable(db, "wxsj_search");
     // An index kept by an earlier version's own triggers lacks what other programs wrote: made anew.
     const bool inPlace = hasTable(db, substringkeys::kIndexTable) && hasTable(db, "wxsj_substrings_filling") && substringkeys::triggersCurrent(db);
-    const bool kept = hasTable(db, substringkeys::kIndexTable) && substringkeys::triggersInPlace(db) && mark(db) >= 0;
+    const bool kept = hasTable(db, substringkeys::kIndexTable) && substringkeys::triggersNoteEveryColumn(db) && mark(db) >= 0;
     auto prepare = [inPlace, oldIndex](sqlite3* work) {
         if (oldIndex) run(work, "drop table if exists main.wxsj_search");
         return inPlace || inTransaction(work, "begin immediate", [work] {
-            const bool untrusted = hasTable(work, substringkeys::kIndexTable) && !substringkeys::triggersInPlace(work);
+            // Keys left behind by triggers that noted some of the columns only are as untrusted as none.
+            const bool untrusted = hasTable(work, substringkeys::kIndexTable) && !substringkeys::triggersNoteEveryColumn(work);
             return run(work, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) "
                              "without rowid") &&
                    openingwork::placeClaimTable(work) &&

@@ -24,13 +24,13 @@ const char* const kTriggerNames[] = {"wxsj_substrings_insert", "wxsj_substrings_
 
 // The triggers' version, stored in each body: a file whose triggers carry another (or none, the
 // first) has them made anew, so that a changed body reaches every file. Raise it with any change.
-#define KORVEL_NOTE_VERSION "/* notes 3 */"
+#define KORVEL_NOTE_VERSION "/* notes 4 */"
 constexpr const char* kVersionMark = KORVEL_NOTE_VERSION;
 
 // A note's N is never given twice (autoincrement), not even once every note is caught up and the
 // table is empty: a search that judged the notes up to some N from their orders' texts trusts the
 // notes above it alone to be new.
-#define KORVEL_NOTES_COLUMNS "(N integer primary key autoincrement, ID integer not null, GONE integer not null default 0, GDDH, YDDH, KHXM)"
+#define KORVEL_NOTES_COLUMNS "(N integer primary key autoincrement, ID integer not null, GONE integer not null default 0, GDDH, YDDH, KHXM, BH, LXDZ)"
 const char* const kNotesWithoutTriggers =
     "drop trigger if exists wxsj_substrings_insert; drop trigger if exists wxsj_substrings_update; "
     "drop trigger if exists wxsj_substrings_delete;"
@@ -49,12 +49,15 @@ const char* const kNotesRenumberedNever =
 const char* const kTriggers =
     "create trigger wxsj_substrings_insert after insert on wxsj begin " KORVEL_NOTE_VERSION " "
     "insert into wxsj_substrings_changed (ID) values (new.rowid); end;"
-    "create trigger wxsj_substrings_update after update of ID, GDDH, YDDH, KHXM on wxsj "
-    "when old.rowid is not new.rowid or old.GDDH is not new.GDDH or old.YDDH is not new.YDDH or old.KHXM is not new.KHXM begin " KORVEL_NOTE_VERSION " "
-    "insert into wxsj_substrings_changed (ID, GONE, GDDH, YDDH, KHXM) values (old.rowid, 1, old.GDDH, old.YDDH, old.KHXM); "
+    "create trigger wxsj_substrings_update after update of ID, GDDH, YDDH, KHXM, BH, LXDZ on wxsj "
+    "when old.rowid is not new.rowid or old.GDDH is not new.GDDH or old.YDDH is not new.YDDH or old.KHXM is not new.KHXM "
+    "or old.BH is not new.BH or old.LXDZ is not new.LXDZ begin " KORVEL_NOTE_VERSION " "
+    "insert into wxsj_substrings_changed (ID, GONE, GDDH, YDDH, KHXM, BH, LXDZ) "
+    "values (old.rowid, 1, old.GDDH, old.YDDH, old.KHXM, old.BH, old.LXDZ); "
     "insert into wxsj_substrings_changed (ID) select new.rowid where new.rowid <> old.rowid; end;"
     "create trigger wxsj_substrings_delete after delete on wxsj begin " KORVEL_NOTE_VERSION " "
-    "insert into wxsj_substrings_changed (ID, GONE, GDDH, YDDH, KHXM) values (old.rowid, 1, old.GDDH, old.YDDH, old.KHXM); end;";
+    "insert into wxsj_substrings_changed (ID, GONE, GDDH, YDDH, KHXM, BH, LXDZ) "
+    "values (old.rowid, 1, old.GDDH, old.YDDH, old.KHXM, old.BH, old.LXDZ); end;";
 #undef KORVEL_NOTE_VERSION
 
 bool run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -76,9 +79,9 @@ using Key = std::pair<std::string, long long>;
 
 void addKeysOf(sqlite3_stmt* st, int firstColumn, long long id, std::vector<Key>& keys)
 {
-    const unsigned char* texts[3];
-    int sizes[3];
-    for (int c = 0; c < 3; ++c) {
+    const unsigned char* texts[kColumnCount];
+    int sizes[kColumnCount];
+    for (int c = 0; c < kColumnCount; ++c) {
         texts[c] = sqlite3_column_text(st, firstColumn + c);
         sizes[c] = sqlite3_column_bytes(st, firstColumn + c);
     }
@@ -118,7 +121,7 @@ bool catchUpStep(sqlite3* db, long long last)
     std::vector<Key> gone, added;
     std::set<long long> ids;
     sqlite3_stmt* notes = nullptr;
-    bool ok = sqlite3_prepare_v2(db, "select ID, GONE, GDDH, YDDH, KHXM from main.wxsj_substrings_changed where N <= ?", -1, &notes,
+    bool ok = sqlite3_prepare_v2(db, "select ID, GONE, GDDH, YDDH, KHXM, BH, LXDZ from main.wxsj_substrings_changed where N <= ?", -1, &notes,
                                  nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_bind_int64(notes, 1, last);
@@ -132,7 +135,7 @@ bool catchUpStep(sqlite3* db, long long last)
     }
     sqlite3_finalize(notes);
     sqlite3_stmt* order = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "select GDDH, YDDH, KHXM from main.wxsj where rowid = ?", -1, &order, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(db, "select GDDH, YDDH, KHXM, BH, LXDZ from main.wxsj where rowid = ?", -1, &order, nullptr) == SQLITE_OK;
     for (auto id = ids.begin(); ok && id != ids.end(); ++id) {
         sqlite3_bind_int64(order, 1, *id);
         const int rc = sqlite3_step(order);
@@ -176,11 +179,12 @@ bool emptyWithTheOrders(sqlite3* db)
 
 }  // namespace
 
-void forEachKey(const unsigned char* const texts[3], const int sizes[3], const std::function<void(const std::string&)>& add)
+void forEachKey(const unsigned char* const texts[kColumnCount], const int sizes[kColumnCount],
+                const std::function<void(const std::string&)>& add)
 {
     std::vector<std::size_t> starts;
     std::string key;
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < kColumnCount; ++c) {
         if (!texts[c] || sizes[c] <= 0) continue;
         // ASCII letters in capitals, as LIKE ignores their case.
         const std::string value = platform::upperAsciiGbk(std::string_view(reinterpret_cast<const char*>(texts[c]), static_cast<std::size_t>(sizes[c])));
@@ -216,11 +220,25 @@ bool triggersCurrent(sqlite3* db)
     return platform::sqliteInteger(db, sql.c_str(), 0) == static_cast<long long>(std::size(kTriggerNames));
 }
 
+bool triggersNoteEveryColumn(sqlite3* db)
+{
+    if (!triggersInPlace(db)) return false;
+    std::string sql = "select count(*) from main.sqlite_master where type = 'trigger' and name = 'wxsj_substrings_update'";
+    for (const IndexedColumn& c : kColumns) sql += std::string(" and instr(sql, 'old.") + c.name + " is not new." + c.name + "') > 0";
+    return platform::sqliteInteger(db, sql.c_str(), 0) == 1;
+}
+
 bool placeTriggers(sqlite3* db)
 {
     // Whole or not at all, inside the caller's transaction or without one.
     if (!run(db, "savepoint kv_substring_notes")) return false;
     bool ok = run(db, kNotesWithoutTriggers);
+    // An earlier version's notes lack the columns added since; its notes keep none in them.
+    for (const IndexedColumn& c : kColumns) {
+        const std::string has = std::string("select count(*) from pragma_table_info('wxsj_substrings_changed') where name = '") + c.name + "'";
+        if (ok && platform::sqliteInteger(db, has.c_str(), 1) == 0)
+            ok = run(db, (std::string("alter table wxsj_substrings_changed add column ") + c.name).c_str());
+    }
     const bool renumbering = ok && platform::sqliteInteger(db, "select count(*) from main.sqlite_master where type = 'table' and "
                                                                "name = 'wxsj_substrings_changed' and sql like '%autoincrement%'", 0) == 0;
     ok = ok && (!renumbering || run(db, kNotesRenumberedNever)) && run(db, kTriggers);

@@ -1,13 +1,14 @@
 #pragma once
 // What every program that writes the database does for the work orders' substring index
-// (wxsj_substrings, see data/searchindex.h): the keys of an order's phone numbers and name, the
-// triggers stored in the file that note each order a writer adds, changes or deletes
+// (wxsj_substrings, see data/searchindex.h): the keys of an order's phone numbers, name, number and
+// address, the triggers stored in the file that note each order a writer adds, changes or deletes
 // (wxsj_substrings_changed, built-in SQL only, so that the sqlite3 tool and older programs run them
 // too), and the catching up of the noted orders, the keys of their old texts taken out and those of
 // their texts now put in. A search takes the noted orders as candidates beside the index's, so it
 // finds them before they are caught up.
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -18,20 +19,23 @@ namespace substringkeys {
 
 inline constexpr const char* kIndexTable = "wxsj_substrings";
 
-// The columns of wxsj the index holds, each with its key's tag.
+// The columns of wxsj the index holds, each with its key's tag: the phones, the name, the order's
+// number and its address.
 struct IndexedColumn {
     const char* name;
     char tag;
 };
-inline constexpr IndexedColumn kColumns[3] = {{"GDDH", 'G'}, {"YDDH", 'Y'}, {"KHXM", 'K'}};
+inline constexpr IndexedColumn kColumns[] = {{"GDDH", 'G'}, {"YDDH", 'Y'}, {"KHXM", 'K'}, {"BH", 'B'}, {"LXDZ", 'D'}};
+inline constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
 // A fragment's first characters find it: the keys hold at most this many, so that the index stays
 // near the size of the text while a fragment of that length is found almost exactly.
 inline constexpr std::size_t kKeyCharacters = 8;
 inline constexpr std::size_t kShortestFragment = 3;
 inline constexpr const char* kNotesTable = "wxsj_substrings_changed";
 
-// Calls add with each key of the order's three texts (GDDH, YDDH, KHXM; null for none).
-void forEachKey(const unsigned char* const texts[3], const int sizes[3], const std::function<void(const std::string&)>& add);
+// Calls add with each key of the order's texts, one for each column in kColumns' order (null for none).
+void forEachKey(const unsigned char* const texts[kColumnCount], const int sizes[kColumnCount],
+                const std::function<void(const std::string&)>& add);
 
 // Whether the file holds the index and the triggers that note its orders' changes.
 bool hasIndex(sqlite3* db);
@@ -39,6 +43,9 @@ bool hasIndex(sqlite3* db);
 bool triggersInPlace(sqlite3* db);
 // The triggers of this version.
 bool triggersCurrent(sqlite3* db);
+// Whether the triggers in place note a change of every indexed column: an earlier version's noted
+// the phones and the name only, so the keys of the other columns were left behind meanwhile.
+bool triggersNoteEveryColumn(sqlite3* db);
 // Puts the notes' table and this version's triggers in place (the main program, as it makes the
 // index or finds older triggers), in place of any earlier ones; an earlier version's notes are kept.
 // A note's N is never given twice.

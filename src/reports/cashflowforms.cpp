@@ -28,6 +28,8 @@
 namespace {
 
 constexpr int kCashFlowWidth = 1100, kCashFlowHeight = 600, kCashFlowFrameHeight = 64, kCashFlowPagerHeight = 24;
+// 收付金额's width as designed; a wider figure widens it.
+constexpr int kDetailAmountWidth = 80;
 constexpr const char* kCashAndBankAccounts = " where (BH like '1001%' or BH like '1002%') and XS <> '真'";
 
 void prepareCashFlowBar(forms::SimpleHtml& bar)
@@ -195,7 +197,7 @@ void CashFlowDetailForm::onCashFlowDetailCreated()
         日期框2.setValue(platform::datePart(day));
     超级按钮选日期类型.setCaption("审核日期：");
     超级按钮选日期类型.tag = "SHRQ";
-    setupGridColumns(高级表格1, 22, 1, {60, 120, 120, 120, 100, 200, 80, 0, 120, 280, 0},
+    setupGridColumns(高级表格1, 22, 1, {60, 120, 120, 120, 100, 200, kDetailAmountWidth, 0, 120, 280, 0},
                      {"NO", "单据类型", "单据编号", "单据日期", "收付日期", "往来单位", "收付金额", "", "帐户", "说明", ""});
     layoutCashFlowDetail();
     queryCashFlowDetail();
@@ -243,6 +245,10 @@ void CashFlowDetailForm::computeCashFlowDetail(int page)
         total += readNumber(r.get("JE"));
     }
     reports::writeRedRow(高级表格1, row, cashflow::detailTotalCells(total + readNumber(标签1.tag)));
+    // The 合计 of years of money runs past the design's 80 pixels: the column takes its widest figure.
+    int amountWidth = kDetailAmountWidth;
+    for (int r = 1; r <= row; ++r) amountWidth = std::max(amountWidth, 高级表格1.cellTextWidth(r, cashflow::kDetailAmountColumn));
+    高级表格1.setColumnWidth(cashflow::kDetailAmountColumn, amountWidth);
     简单超文本框1.setContent(renderPagerHtml(pager));
 }
 

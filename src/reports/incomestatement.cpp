@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/session.h"
+#include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/longread.h"
@@ -58,21 +59,38 @@ Period monthPeriod(std::string_view yearText, std::string_view monthText)
     return {year + "-" + month + "-01", year + "-" + month + "-" + std::to_string(days) + " 23:59"};
 }
 
+namespace {
+
+// The index that covers the repair orders' sums by RQ, named when the file has it: the engine, left
+// to itself, takes the kind's and date's index and reads every order's row for its amounts.
+std::string repairSumsIndex(std::string_view dateColumn)
+{
+    if (platform::upperAsciiGbk(dateColumn) != "RQ") return std::string();
+    std::string failure;
+    const std::string found = dbConnection.queryValueQuietly(
+        "select count(*) from sqlite_master where type = 'index' and name = 'wxsj_kid_rq_sums'", failure);
+    return failure.empty() && found == "1" ? " indexed by wxsj_kid_rq_sums" : std::string();
+}
+
+}  // namespace
+
 std::array<std::string, 5> figureStatements(std::string_view dateColumn, const Period& period, std::string_view storeCondition,
                                             std::string_view penaltyStoreCondition, std::string_view endComparison)
 {
     // The month tab's bounds carry the year as typed: they enter only as quoted values.
-    // wxmx.DJID is text: compared as text, the join reaches a document's lines through their index.
+    // wxmx.DJID is text: compared as text, the join reaches a document's lines through their index,
+    // the one that holds their cost (wxmx_djid_cost) where the lines without a cost, which add
+    // nothing to the sum, are left out in its words.
     const std::string d(dateColumn), s = quoteSql(period.start), e = std::string(endComparison) + quoteSql(period.end),
                       c(storeCondition);
     return {
-        "select SUM(HJJE) AS HJJE,SUM(JCF) AS JCF,SUM(QTF) AS QTF,SUM(CLF) AS CLF,JSLB from wxsj where " + d + ">=" + s +
+        "select SUM(HJJE) AS HJJE,SUM(JCF) AS JCF,SUM(QTF) AS QTF,SUM(CLF) AS CLF,JSLB from wxsj" + repairSumsIndex(d) + " where " + d + ">=" + s +
             " and " + d + e + c + " and KID='1'",
         "select SUM(CBDJ*SL) AS CBDJ from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj." + d + ">=" + s +
-            " and wxsj." + d + e + c + " and wxsj.KID='1'",
+            " and wxsj." + d + e + c + " and wxsj.KID='1' and wxmx.CBDJ IS NOT NULL",
         " select SUM(HJJE) AS HJJE,KID from wxsj where RQ>=" + s + " and RQ" + e + c + " group by KID",
         "select SUM(CBDJ*SL) AS CBDJ,wxsj.KID from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj.RQ>=" + s +
-            " and wxsj.RQ" + e + c + " and wxsj.KID in ('3','34') group by wxsj.KID",
+            " and wxsj.RQ" + e + c + " and wxsj.KID in ('3','34') and wxmx.CBDJ IS NOT NULL group by wxsj.KID",
         " select sum(CHHJ) as CHHJ,KID from ts where RQ>=" + s + " and RQ" + e + std::string(penaltyStoreCondition) + " group by KID",
     };
 }

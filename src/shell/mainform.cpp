@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "common/dates.h"
 #include "common/dialogs/balloon.h"
@@ -192,9 +194,11 @@ void MainForm::onMainFormCreated()
 
     pageHost.attach(画板选项卡, 高级选择夹导航, 1);
     setPageOpener([](std::unique_ptr<forms::Window> window) { pageHost.openPage(std::move(window), 5, 1); });
-    setWaitWindowHost({[this]() -> forms::Window* { return loaded() ? this : nullptr; },
-                       [this] { return 状态条1.partText(3); },
-                       [this](const std::string& text) { 状态条1.setPartText(3, text); }});
+    setWaitWindowHost({[this]() -> forms::Window* { return loaded() ? this : nullptr; }, [this] { return waitTimes_; },
+                       [this](const std::string& text) {
+                           waitTimes_ = waittimes::kept(text);
+                           状态条1.setPartText(3, waittimes::shown(waitTimes_));
+                       }});
     handover::setReceiptTabIdler([this] { 高级选择夹导航上.setItemImage(kReceiptTab, 35); });
     registerRoutine("idleWechatEntry", [this] {
         高级选择夹导航上.setItemImage(kWechatTab, 35);
@@ -504,4 +508,29 @@ void fitMainWindowToWorkArea(MainForm& window)
         window.maximised = 0;
     }
     mainWindowFillsWorkArea = !mainWindowFillsWorkArea;
+}
+
+// The newest of the sheet's times ("0.312,2,1.5,..."), no more than the status bar keeps.
+std::string waittimes::kept(const std::string& times)
+{
+    std::size_t from = 0;
+    for (std::size_t kept = 0; kept < waittimes::kKept; ++kept) {
+        const std::size_t comma = times.find(',', from);
+        if (comma == std::string::npos) return times;
+        from = comma + 1;
+    }
+    return times.substr(0, from - 1);
+}
+
+// The newest time with what it is, as part 3 of the status bar shows it: "等待0.31秒", or the
+// word of a read stopped.
+std::string waittimes::shown(const std::string& times)
+{
+    const std::string newest = times.substr(0, times.find(','));
+    char* end = nullptr;
+    const double seconds = std::strtod(newest.c_str(), &end);
+    if (newest.empty() || *end) return newest;
+    char text[48];
+    std::snprintf(text, sizeof text, "等待%.2f秒", seconds);
+    return text;
 }

@@ -20,6 +20,16 @@ class VersionCheck;
 
 inline constexpr const char* kNoUnreadNoticeCaption = "  ◆◆ 没有未读消息，点此发布内部消息  ◆◆";
 
+namespace waittimes {
+// The wait sheet's times the main window keeps for part 3 of its status bar: an hour's work at the
+// counter must not grow the list without end.
+inline constexpr std::size_t kKept = 20;
+// The newest of the sheet's times ("0.312,2,1.5,..."), no more than kKept.
+std::string kept(const std::string& times);
+// The newest time with what it is, as part 3 shows it: "等待0.31秒", or the word of a read stopped.
+std::string shown(const std::string& times);
+}  // namespace waittimes
+
 class MainForm : public forms::Window {
 public:
     MainForm();
@@ -81,6 +91,8 @@ private:
     std::map<std::string, forms::Menu*> menus_;
     std::unique_ptr<VersionCheck> versionCheck_;
     std::string reminderMinute_;  // the minute whose due reminders were taken
+    // The wait sheet's times, newest first, the few the status bar's part 3 stands for.
+    std::string waitTimes_;
     std::string reminderWaitLogged_;  // the minute whose reminders were logged as waiting
 };
 

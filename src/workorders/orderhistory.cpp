@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "data/documenttables.h"
+#include "data/searchindex.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "documents/engineparts.h"
@@ -25,8 +26,12 @@ std::string orderHistoryCondition(const std::string& key, const std::string& tex
     return "RQ>= " + quoteSql(formatDate(now - days, 0)) + " and " + serial;
 }
 
-RecordList findOrderHistory(const std::string& condition)
+RecordList findOrderHistory(const std::string& key, const std::string& text, const std::string& lookupDays,
+                            platform::DateTime now)
 {
+    const std::string condition = orderHistoryCondition(key, text, lookupDays, now);
     if (condition.empty()) return RecordList();
-    return documentTables.listDocuments(" where " + condition + " limit 0,20");
+    if (key != "GDDH" && key != "YDDH") return documentTables.listDocuments(" where " + condition + " limit 0,20");
+    return documentTables.listDocuments(" where " + searchindex::candidates({"GDDH", "YDDH"}, text) + "(" + condition +
+                                        ") order by wxsj.ID limit 0,20");
 }

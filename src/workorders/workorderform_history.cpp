@@ -19,8 +19,7 @@ void WorkOrderForm::searchOrderHistory(int field, const std::string& key, const 
     if (field > 0 && !text.empty()) {
         高级选择夹1.setCurrentItem(kHistoryPage);
         高级选择夹1.setItemCaption(kHistoryPage, "维修历史");
-        const RecordList orders = findOrderHistory(
-            orderHistoryCondition(key, text, systemSettings.getSerialLookupDays(), lastCurrentTime));
+        const RecordList orders = findOrderHistory(key, text, systemSettings.getSerialLookupDays(), lastCurrentTime);
 
         forms::ListView& list = 超级列表框1;
         list.removeAllColumns();

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """The counter on a big shop (the benchmarks' generator, a million repair orders), the real program
 under openbox on the virtual X server, 1366x768: the repair list, 接机日期 unticked, searched by a
-fixed-line number typed whole with its dash into 电话1, several times, each 搜索 timed from outside
-to its first row on the screen (the list emptied before by a number no order holds); then a new repair order's 地址 typed 200 characters at 8 keys a second
+fixed-line number typed whole with its dash into 电话1, an order's number typed whole into 维修单号 and a
+street and house number into 地址, five times each, each 搜索 timed from outside to its first row on
+the screen (the list emptied before by a text no order holds); the three searched over and over, the
+resident memory after each round against after the login; 维修录单's 电话1 + Enter timed to its
+earlier orders on the screen (维修历史); then a new repair order's 地址 typed 200 characters at 8 keys a second
 while the main window is pinged every 0.05 s from outside: the longest wait for an answer is
 printed. Not a day step: the shop is gigabytes and made by bench/shopdata.h. Run by hand:
   tests/day/bigcounter.py --run build/run --shop /path/to/kv_data.wdb --renderings build/renderings/bigcounter
@@ -17,10 +20,14 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Pinger, wait_for  # noqa: E402
 import day as dayrun  # noqa: E402
-from bigshop import opened, sheet_up, staged  # noqa: E402
+from bigshop import opened, resident_mb, sheet_up, staged  # noqa: E402
 from wm import WindowManager  # noqa: E402
 
 PHONE_BOX = (1238, 277)  # the repair list's 电话1
+NUMBER_BOX = (146, 277)  # the repair list's 维修单号
+LIST_ADDRESS_BOX = (240, 306)  # the repair list's 地址
+ORDER_PHONE_BOX = (410, 252)  # 维修录单's 电话1
+HISTORY_AREA = (340, 445, 660, 16)  # the first row of 维修历史's list beside 维修人员
 SEARCH = (845, 236)      # 搜索
 DATE_BOX = (30, 236)     # 接机日期's check box
 ADDRESS_BOX = (270, 280)
@@ -41,12 +48,13 @@ def listed(d):
     return d.hands.dark_pixels(d.main.wid, *FIRST_ROW) > 20
 
 
-def searched(d, phone):
-    """The list emptied by a number no order holds, then phone typed into 电话1 and 搜索 clicked:
-    seconds from the click to its first row on the screen. The window answers pings while it reads,
-    so the rows shown, looked at as often as a capture allows, tell the end of the read."""
-    for number, want in ((NO_PHONE, False), (phone, True)):
-        d.main.type_at(PHONE_BOX[0], PHONE_BOX[1], number, clear=True)
+def searched(d, phone, box=PHONE_BOX, nothing=NO_PHONE):
+    """The list emptied by a text no order holds, then the text typed into the box (电话1 unless
+    told) and 搜索 clicked: seconds from the click to its first row on the screen. The window answers
+    pings while it reads, so the rows shown, looked at as often as a capture allows, tell the end of
+    the read."""
+    for number, want in ((nothing, False), (phone, True)):
+        d.main.type_at(box[0], box[1], number, clear=True)
         d.main.click(*SEARCH)
         t = time.monotonic()
         wait_for("the list %s" % ("filled" if want else "emptied"), lambda: listed(d) == want, 120, 0.01)
@@ -59,7 +67,8 @@ def searched(d, phone):
 def main():
     args, stage, run, copy = staged("korvel-bigcounter-")
     d = dayrun.Day(run, args.renderings, database=copy)
-    d.hands.map_characters([ADDRESS])
+    # The address searched: 文三路, its number and 号; 无此地址 empties the list before.
+    d.hands.map_characters([ADDRESS, "文三路号无此地址"])
     wm = None
     try:
         wm = WindowManager(d)
@@ -78,21 +87,77 @@ def main():
         db = sqlite3.connect("file:%s?mode=ro" % copy, uri=True)
         # A customer's fixed-line number, as the shop writes it: 0571-8 and seven digits.
         phone = db.execute("select GDDH from wxsj where KID = '1' and GDDH like '0571-8%' order by ID desc limit 1").fetchone()[0]
+        # The newest order's number typed whole, and its address's street and house number.
+        number, address = (bytes(v).decode("gbk") for v in db.execute(
+            "select cast(BH as blob), cast(LXDZ as blob) from wxsj where KID = '1' order by ID desc limit 1").fetchone())
+        address = address[address.index("文三路"):]
         found = db.execute("select count(*) from wxsj where KID = '1' and (ZH is null or ZH <> '1') and "
                            "HHZT in (select MC from ztk where MC <> '') and (GDDH like ? or YDDH like ?)",
                            ("%" + phone + "%",) * 2).fetchone()[0]
         db.close()
         d.main.click(*DATE_BOX)  # 接机日期 unticked: every year
         d.settle()
+        after_login = resident_mb(d.program.pid)
         pinger = Pinger(d.x.display, d.main.wid, 0.05)
         times = [searched(d, phone) for _ in range(5)]
         longest = pinger.stop()
         d.shot("counter-phone-searched")
         print("电话1 %s (%d orders by sqlite3), 接机日期 unticked, 搜索 to its first row on the screen: %s s; longest wait for a ping's "
               "answer meanwhile %.3f s" % (phone, found, ", ".join("%.2f" % x for x in times), longest))
+        d.main.type_at(PHONE_BOX[0], PHONE_BOX[1], "", clear=True)
+        for caption, box, text, nothing, column in (("维修单号", NUMBER_BOX, number, "WX19000101-0000000", "BH"),
+                                                    ("地址", LIST_ADDRESS_BOX, address, "无此地址", "LXDZ")):
+            db = sqlite3.connect("file:%s?mode=ro" % copy, uri=True)
+            found = db.execute("select count(*) from wxsj where KID = '1' and (ZH is null or ZH <> '1') and "
+                               "HHZT in (select MC from ztk where MC <> '') and %s like cast(? as text)" % column,
+                               (("%" + text + "%").encode("gbk"),)).fetchone()[0]
+            db.close()
+            times = [searched(d, text, box, nothing) for _ in range(5)]
+            d.shot("counter-%s-searched" % column.lower())
+            d.main.type_at(box[0], box[1], "", clear=True)
+            print("%s %s (%d orders by sqlite3), 接机日期 unticked, 搜索 to its first row on the screen: %s s, median %.2f s"
+                  % (caption, text, found, ", ".join("%.2f" % x for x in times), sorted(times)[2]))
 
+        # The counter's work over and over (BIGCOUNTER_ROUNDS rounds of the three boxes, 10 unless
+        # told): the program's resident memory after each round against after the login.
+        rounds = int(os.environ.get("BIGCOUNTER_ROUNDS", "10"))
+        sizes = []
+        for n in range(rounds):
+            for box, text, nothing in ((PHONE_BOX, phone, NO_PHONE), (NUMBER_BOX, number, "WX19000101-0000000"),
+                                       (LIST_ADDRESS_BOX, address, "无此地址")):
+                searched(d, text, box, nothing)
+                d.main.type_at(box[0], box[1], "", clear=True)
+            sizes.append(resident_mb(d.program.pid))
+        print("resident memory after the login %.1f MB; after each of %d rounds of the three searches (six reads each): %s MB"
+              % (after_login, rounds, ", ".join("%.1f" % x for x in sizes)))
         dayrun.menu(d, "&I 维修安装", "维修录单")
         d.settle()
+        # 电话1 + Enter lists the customer's earlier orders under the sheet (维修历史): from Enter to
+        # the rows on the screen, after a number no order holds has emptied the list.
+        db = sqlite3.connect("file:%s?mode=ro" % copy, uri=True)
+        earlier = db.execute("select count(*) from wxsj where GDDH like ? or YDDH like ?", ("%" + phone + "%",) * 2).fetchone()[0]
+        db.close()
+        lookups = []
+        for n in range(5):
+            for number, want in ((NO_PHONE, False), (phone, True)):
+                d.main.type_at(ORDER_PHONE_BOX[0], ORDER_PHONE_BOX[1], number, clear=True)
+                d.hands.key("Return")
+                t = time.monotonic()
+                if want:
+                    try:
+                        wait_for("the earlier orders", lambda: d.hands.dark_pixels(d.main.wid, *HISTORY_AREA) > baseline + 40, 60, 0.01)
+                    except Exception:
+                        d.shot("counter-order-history-missing")
+                        print("dark pixels under the sheet: %d, before %d" % (d.hands.dark_pixels(d.main.wid, *HISTORY_AREA), baseline))
+                        raise
+                    lookups.append(time.monotonic() - t)
+                d.settle()
+                if not want:
+                    baseline = d.hands.dark_pixels(d.main.wid, *HISTORY_AREA)
+        d.shot("counter-order-history")
+        print("维修录单 电话1 %s + Enter to its %d earlier orders (sqlite3, at most 20 listed) on the screen: %s s, median %.2f s"
+              % (phone, earlier, ", ".join("%.2f" % x for x in lookups), sorted(lookups)[2]))
+        d.main.type_at(ORDER_PHONE_BOX[0], ORDER_PHONE_BOX[1], "", clear=True)
         d.main.click(*ADDRESS_BOX)
         d.settle()
         text = ""

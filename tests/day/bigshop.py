@@ -29,6 +29,15 @@ def sheet_up(d):
     return sheet_shown(d.hands, 1000, 600)
 
 
+def resident_mb(pid):
+    """The program's resident memory in MB."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024.0
+    return 0.0
+
+
 def outside_save(db):
     """Another workstation's save from outside (sqlite3, waiting up to the program's five seconds):
     its time in seconds and whether it went through."""
@@ -95,16 +104,18 @@ def main():
         d.settle()
         d.shot("statement-stopped")
         # The whole report, timed from outside: 刷新 to the sheet gone.
-        times = []
-        for n in range(3):
+        times, sizes = [], [resident_mb(d.program.pid)]
+        for n in range(5):
             d.main.click(*REFRESH)
             t = time.monotonic()
             wait_for("the wait sheet", lambda: sheet_up(d), 10, 0.02)
             wait_for("the report to end", lambda: not sheet_up(d), 120, 0.05)
             times.append(time.monotonic() - t)
             d.settle()
+            sizes.append(resident_mb(d.program.pid))
         d.shot("statement-all-years")
-        print("经营状况 over all years, 刷新 to figures: %s s" % ", ".join("%.2f" % x for x in times))
+        print("经营状况 over all years, 刷新 to figures: %s s, median %.2f s" % (", ".join("%.2f" % x for x in times), sorted(times)[2]))
+        print("resident memory before the five and after each: %s MB" % ", ".join("%.1f" % x for x in sizes))
         # A save from outside on the idle file, then one a second into the report.
         idle = [outside_save(copy) for _ in range(3)]
         during = []

@@ -41,15 +41,15 @@ protected:
         FreshDbTest::SetUp();
         ASSERT_TRUE(searchindex::available());
         // Written through the connection, so its triggers index them as a save does.
-        run("insert into wxsj (ID, KID, ZH, KHXM, GDDH, YDDH) values "
-            "(1, '1', '', '张三丰', '0571-88886666', '13812345678'),"
-            "(2, '1', null, '日常费用王', '', '13900001111'),"
-            "(3, '1', '', 'abc王五', null, '13612345000'),"
-            "(4, '1', '', '李%四_光', '138_1234%5678', null),"
-            "(5, '1', '1', '张三丰', '', '13812345678'),"
-            "(6, '2', '', '张三丰', '', '13812345678'),"
-            "(7, '1', '', 'Abc王五六七八九十', '13812345678', '13812345678'),"
-            "(8, '1', '', '王五', '', '6666')");
+        run("insert into wxsj (ID, KID, ZH, KHXM, GDDH, YDDH, BH, LXDZ) values "
+            "(1, '1', '', '张三丰', '0571-88886666', '13812345678', 'WX20241231-1000000', '浙江省杭州市西湖区文三路8号'),"
+            "(2, '1', null, '日常费用王', '', '13900001111', 'WX20241231-10000001', '文三路80号'),"
+            "(3, '1', '', 'abc王五', null, '13612345000', 'AWX20241231-1000000', '西湖区文三路8号楼'),"
+            "(4, '1', '', '李%四_光', '138_1234%5678', null, 'wx20241231-100', '文三路%8号_'),"
+            "(5, '1', '1', '张三丰', '', '13812345678', 'WX20241231-1000000', '文三路8号'),"
+            "(6, '2', '', '张三丰', '', '13812345678', 'WX20241231-1000000', '文三路8号'),"
+            "(7, '1', '', 'Abc王五六七八九十', '13812345678', '13812345678', null, ''),"
+            "(8, '1', '', '王五', '', '6666', 'WX20241230-1000000', '文二路8号')");
     }
     std::string sqliteToolReads(const std::string& sql) { return sqliteTool(sql); }
     static OrderListConditions searched(const std::string& key, const std::string& text)
@@ -59,7 +59,7 @@ protected:
         c.searchFields.push_back({key, text, ""});
         return c;
     }
-    static std::vector<std::string> columns() { return {"BH", "DWID", "GDDH", "YDDH", "HJJE", "ID"}; }
+    static std::vector<std::string> columns() { return {"BH", "DWID", "GDDH", "YDDH", "LXDZ", "HJJE", "ID"}; }
     // The list's rows (newest first) and its count, as the panel reads them.
     static Found list(const OrderListConditions& c)
     {
@@ -139,6 +139,20 @@ TEST_F(FragmentSearch, FindsWhatTheScanFindsAtEveryPlaceOfTheText)
         {"DWID", "三丰", {"1"}, false},
         {"DWID", "%四_", {"4"}, false},
         {"DWID", "丰张三", {}, true},
+        // An order's number typed whole is held inside longer numbers too, in any letter case.
+        {"BH", "WX20241231-1000000", {"3", "2", "1"}, true},
+        {"BH", "wx20241231-1000000", {"3", "2", "1"}, true},
+        {"BH", "WX20241231-100", {"4", "3", "2", "1"}, true},
+        {"BH", "1231-10000001", {"2"}, true},
+        {"BH", "WX20241231-1000002", {}, true},
+        {"BH", "-100%", {}, false},
+        // An address fragment anywhere in the address, a wildcard in it typed as a character.
+        {"LXDZ", "文三路8号", {"3", "1"}, true},
+        {"LXDZ", "文三路8", {"3", "2", "1"}, true},
+        {"LXDZ", "杭州市西湖区文三路8号", {"1"}, true},
+        {"LXDZ", "西湖区文三路8号楼", {"3"}, true},
+        {"LXDZ", "路8号", {"8", "3", "1"}, true},
+        {"LXDZ", "文三路%8号_", {"4"}, false},
     });
 }
 

@@ -509,7 +509,9 @@ TEST_F(CashFlowTest, EveryDateColumnOfTheChooserReadsTheDocumentsThroughItsIndex
                 const std::string lower = platform::lowerAsciiGbk(sql);
                 if (lower.find(onColumn) == std::string::npos) continue;
                 const std::string plan = sqliteTool("explain query plan " + sql);
-                EXPECT_NE(std::string::npos, plan.find(index)) << sql << "\n" << plan;
+                // The date's own index, or the one that covers the documents' sums by date.
+                EXPECT_TRUE(plan.find(index) != std::string::npos || plan.find("INDEX wxsj_" + platform::lowerAsciiGbk(column) + "_sums (") != std::string::npos)
+                    << sql << "\n" << plan;
                 EXPECT_EQ(std::string::npos, plan.find("SCAN wxsj")) << sql << "\n" << plan;
                 EXPECT_EQ(std::string::npos, plan.find("SCAN sfkmx")) << sql << "\n" << plan;
                 EXPECT_NE(std::string::npos, plan.find("INDEX sfkmx_djid")) << sql << "\n" << plan;

@@ -496,22 +496,48 @@ TEST_F(MainFormTest, AReminderThatMetAnotherWorkstationsWriteComesLateNotNever)
     platform::setClockForTesting({});
 }
 
-// Work on the window thread lays the wait sheet over the main window, and its time goes in front of
-// the load times in part 3 of the status bar; a main window that has gone leaves both alone.
+// Work on the window thread lays the wait sheet over the main window, and part 3 of the status bar
+// says how long it waited, in words; the times behind it are kept to the last twenty, however long
+// the day; a main window that has gone leaves both alone.
 TEST_F(MainFormTest, TheWaitSheetCoversTheMainWindowAndItsTimeGoesToTheStatusBar)
 {
     MainForm& main = logInAndOpen();
     forms::pumpEvents();
-    main.状态条1.setPartText(3, "0.5,");
+    EXPECT_EQ("", main.状态条1.partText(3));
     showWaitWindow(nullptr);
     WaitForm* sheet = currentWaitForm();
     ASSERT_NE(nullptr, sheet);
     EXPECT_EQ(main.left() + 6, sheet->left());
     EXPECT_GT(sheet->outerWidth(), main.outerWidth() / 2) << "a sheet over the main window, not the small box";
+    // The window manager's list and task bar name it as the program, not by the program file's name.
+    EXPECT_EQ("Korvel家电维修管理系统", sheet->caption());
+    EXPECT_EQ("Korvel家电维修管理系统", forms::fromQ(sheet->widget()->windowTitle()));
     hideWaitWindow();
-    const std::string times = main.状态条1.partText(3);
-    EXPECT_NE(std::string::npos, times.find(",0.5,")) << times;
-    EXPECT_NE(',', times.front()) << times;
+    const std::string shown = main.状态条1.partText(3);
+    EXPECT_EQ(0u, shown.rfind("等待", 0)) << shown;
+    EXPECT_EQ("秒", shown.substr(shown.size() - 2)) << shown;
+    EXPECT_EQ(std::string::npos, shown.find(',')) << shown;
+
+}
+
+TEST(WaitTimes, TheStatusBarSaysTheNewestTimeInWordsAndKeepsTheLastTwenty)
+{
+    struct Case {
+        std::string times, shown;
+    } cases[] = {
+        {"", ""},
+        {"0.312", "等待0.31秒"},
+        {"2,1.5,", "等待2.00秒"},
+        {"已取消,0.5", "已取消"},
+        {"12.006,", "等待12.01秒"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.shown, waittimes::shown(c.times)) << c.times;
+    std::string day;
+    for (int n = 0; n < 500; ++n) day = std::to_string(n) + "," + day;
+    const std::string kept = waittimes::kept(day);
+    EXPECT_EQ(0u, kept.rfind("499,498,", 0)) << kept;
+    EXPECT_EQ(",480", kept.substr(kept.size() - 4)) << kept;
+    EXPECT_EQ("0.5,", waittimes::kept("0.5,"));
 }
 
 // A contact card's reminder appears in the notice window when its minute comes, through the main

@@ -1,4 +1,5 @@
 // The order-history search: which earlier orders a typed phone or machine number finds.
+#include "data/searchindex.h"
 #include "data/sqltext.h"
 #include "data/tables/freshdb.h"
 #include "platform/datetime.h"
@@ -76,7 +77,7 @@ protected:
     }
     std::vector<std::string> find(const std::string& key, const std::string& text, const std::string& days = "")
     {
-        return numbers(findOrderHistory(orderHistoryCondition(key, text, days, kNow)));
+        return numbers(findOrderHistory(key, text, days, kNow));
     }
 };
 
@@ -90,6 +91,30 @@ TEST_F(OrderHistory, EitherPhoneFindsTheOrderAndNoMoreThanTwentyCome)
 
     for (int n = 0; n < 25; ++n) addOrder("B" + std::to_string(n), "2024-03-04", "", "1360000" + std::to_string(n), "");
     EXPECT_EQ(20u, find("YDDH", "1360000").size());
+    EXPECT_EQ(0u, messageCount());
+}
+
+// The phones are looked up through the substring index, as the repair list looks them up: the same
+// twenty orders, lowest first, as reading every order, whether the index holds an order yet or has
+// it only noted, and whatever the kind of document.
+TEST_F(OrderHistory, APhoneThroughTheIndexFindsWhatReadingEveryOrderFinds)
+{
+    ASSERT_TRUE(searchindex::available());
+    for (int n = 0; n < 30; ++n)
+        addOrder("C" + std::to_string(n), "2024-03-04", n % 3 ? "0571-8003510" + std::to_string(n % 10) : "",
+                 n % 2 ? "1390571" + std::to_string(n) : "", "");
+    searchindex::catchUp();
+    run("update wxsj set KID = '3' where BH = 'C5'");
+    addOrder("LATE", "2024-03-05", "0571-80035108", "", "");
+    for (const char* phone : {"0571-80035108", "80035108", "0571-8003510", "1390571", "13905712", "0571 8003"}) {
+        const std::vector<std::string> indexed = find("GDDH", phone);
+        searchindex::setAvailableForTesting(false);
+        const std::vector<std::string> read = find("YDDH", phone);
+        searchindex::setAvailableForTesting(true);
+        EXPECT_EQ(read, indexed) << phone;
+    }
+    EXPECT_EQ((std::vector<std::string>{"C8", "C28", "LATE"}), find("GDDH", "0571-80035108"));
+    EXPECT_EQ(20u, find("GDDH", "0571-8003510").size());
     EXPECT_EQ(0u, messageCount());
 }
 

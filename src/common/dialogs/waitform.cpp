@@ -132,6 +132,7 @@ WaitForm::WaitForm()
     // An owned tool window: the window system is told its owner (which it is not for a plain
     // window), keeps it above that window and leaves it out of alt+Tab.
     widget()->setWindowFlag(Qt::Tool);
+    setCaption("Korvel家电维修管理系统");
     stop.setCaption("取消");
     stop.on(forms::ev::Clicked, [](const forms::Event&) {
         readWatch.stopPressed = true;

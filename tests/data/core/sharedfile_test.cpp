@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        run("create table wxsj (ID INTEGER PRIMARY KEY, KID CHAR(10), KHXM CHAR(100), GDDH CHAR(50), YDDH CHAR(50), BZ TEXT)");
+        run("create table wxsj (ID INTEGER PRIMARY KEY, KID CHAR(10), BH CHAR(50), KHXM CHAR(100), GDDH CHAR(50), YDDH CHAR(50), LXDZ TEXT, BZ TEXT)");
         run("insert into wxsj (KID, KHXM, GDDH, YDDH) values ('1', '张三丰', '0571-88886666', '13812345678')");
         run("insert into wxsj (KID, KHXM, GDDH, YDDH) values ('1', '日常费用王', '', '13900001111')");
         // The file had no index when it was opened: the next opening adds it, over the orders it holds.
@@ -163,7 +163,7 @@ protected:
         // The program's own tables: only its files have their journal changed.
         run("create table ygsj (ID INTEGER PRIMARY KEY)");
         run("create table xt (ID INTEGER PRIMARY KEY)");
-        run("create table wxsj (ID INTEGER PRIMARY KEY, KID CHAR(10), KHXM CHAR(100), GDDH CHAR(50), YDDH CHAR(50))");
+        run("create table wxsj (ID INTEGER PRIMARY KEY, KID CHAR(10), BH CHAR(50), KHXM CHAR(100), GDDH CHAR(50), YDDH CHAR(50), LXDZ TEXT)");
         run("insert into wxsj (KID, KHXM) with recursive n(v) as (select 1 union all select v + 1 from n where v < 500) "
             "select '1', '客户' || v from n");
     }
@@ -611,6 +611,42 @@ TEST_F(SearchIndexTest, StoredTriggersOfAnEarlierBodyAreMadeAnewAtTheNextOpening
     EXPECT_TRUE(indexed);
 }
 
+// Triggers that note a change of the phones and the name only (the version before the number and
+// the address were indexed) let an address change pass unnoted: the next opening makes the index
+// anew, and the number and address are found as LIKE finds them.
+TEST_F(SearchIndexTest, TriggersThatMissAColumnHaveTheIndexMadeAnew)
+{
+    const std::string file = dir.file("kv_data.wdb");
+    ASSERT_EQ("", testsupport::sqlite3Says(file, "update wxsj set BH = 'WX20240101-0001', LXDZ = '文三路8号' where ID = 1"));
+    searchindex::catchUpInBackground();
+    searchindex::waitForBackgroundCatchUp();
+    programDatabase.close();
+    ASSERT_EQ("", testsupport::sqlite3Says(file, "drop trigger wxsj_substrings_update; "
+                                "create trigger wxsj_substrings_update after update of ID, GDDH, YDDH, KHXM on wxsj "
+                                "when old.GDDH is not new.GDDH or old.YDDH is not new.YDDH or old.KHXM is not new.KHXM begin "
+                                "insert into wxsj_substrings_changed (ID, GONE, GDDH, YDDH, KHXM) values (old.rowid, 1, old.GDDH, old.YDDH, old.KHXM); end; "
+                                "update wxsj set LXDZ = '文一路9号', BH = 'WX20240101-0002' where ID = 1; "
+                                "update wxsj set LXDZ = '文三路8号' where ID = 2;"));
+    ASSERT_EQ("0", testsupport::sqlite3Says(file, "select count(*) from wxsj_substrings_changed"));
+    ASSERT_TRUE(dbConnection.open());
+    const struct {
+        std::vector<std::string> columns;
+        std::string fragment;
+        std::vector<std::string> ids;
+    } cases[] = {
+        {{"LXDZ"}, "文三路8", {"2"}},
+        {{"LXDZ"}, "文一路9号", {"1"}},
+        {{"BH"}, "WX20240101-0002", {"1"}},
+        {{"BH"}, "WX20240101-0001", {}},
+        {{"BH"}, "x20240101-000", {"1"}},
+    };
+    for (const auto& c : cases) {
+        bool indexed = false;
+        EXPECT_EQ(c.ids, found(c.columns, c.fragment, indexed)) << c.fragment;
+        EXPECT_TRUE(indexed) << c.fragment;
+    }
+}
+
 namespace {
 
 // The orders a plain LIKE lists, every order read.
@@ -689,12 +725,12 @@ TEST_F(SearchIndexTest, AfterAnotherProgramsBatchTheNotedOrdersAreJudgedByTheirT
     // numbers starting again: the order it changes first is noted below the numbers read.
     const std::string condition = searchindex::candidates(phones, "6600000");
     ASSERT_FALSE(condition.empty());
-    ASSERT_EQ("", testsupport::sqlite3Says(file, "create temp table kept as select ID, GONE, GDDH, YDDH, KHXM from wxsj_substrings_changed order by N; "
+    ASSERT_EQ("", testsupport::sqlite3Says(file, "create temp table kept as select ID, GONE, GDDH, YDDH, KHXM, BH, LXDZ from wxsj_substrings_changed order by N; "
                                     "drop table wxsj_substrings_changed; "
                                     "create table wxsj_substrings_changed (N integer primary key autoincrement, ID integer not null, "
-                                    "GONE integer not null default 0, GDDH, YDDH, KHXM); "
+                                    "GONE integer not null default 0, GDDH, YDDH, KHXM, BH, LXDZ); "
                                     "update wxsj set YDDH = '16600000000' where ID = 1; "
-                                    "insert into wxsj_substrings_changed (ID, GONE, GDDH, YDDH, KHXM) select * from kept;"));
+                                    "insert into wxsj_substrings_changed (ID, GONE, GDDH, YDDH, KHXM, BH, LXDZ) select * from kept;"));
     ASSERT_EQ("1|1", testsupport::sqlite3Says(file, "select N, ID from wxsj_substrings_changed order by N limit 1"));
     std::vector<std::string> ids;
     for (const RecordRow& r : dbConnection.query("select ID from wxsj where " + condition + "(GDDH like '%6600000%' or YDDH like '%6600000%')"))
@@ -704,14 +740,15 @@ TEST_F(SearchIndexTest, AfterAnotherProgramsBatchTheNotedOrdersAreJudgedByTheirT
 }
 
 // An earlier version's notes table gave a note's number again once the table was empty; the next
-// opening makes it one that never does, keeping the notes it holds with their numbers.
+// opening makes it one that never does, keeping the notes it holds with their numbers. (Its columns
+// are today's, the triggers noting every column being kept.)
 TEST_F(SearchIndexTest, AnEarlierVersionsNotesAreKeptWithTheirNumbersAndNoNumberIsGivenTwice)
 {
     programDatabase.close();
     const std::string file = dir.file("kv_data.wdb");
     ASSERT_EQ("", testsupport::sqlite3Says(file, "drop table wxsj_substrings_changed; "
                                     "create table wxsj_substrings_changed (N integer primary key, ID integer not null, "
-                                    "GONE integer not null default 0, GDDH, YDDH, KHXM); "
+                                    "GONE integer not null default 0, GDDH, YDDH, KHXM, BH, LXDZ); "
                                     "drop trigger wxsj_substrings_insert; "
                                     "create trigger wxsj_substrings_insert after insert on wxsj begin "
                                     "insert into wxsj_substrings_changed (ID) values (new.rowid); end; "
