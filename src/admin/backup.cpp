@@ -314,6 +314,23 @@ void recordBackup(const std::string& target)
 
 const char* databaseCopyUnderway() { return copyUnderway; }
 
+namespace {
+
+// A backup or restore asked for while one runs (a module's key that reaches a window meanwhile):
+// refused, said on the sheet of the one that runs (a box of its own would hold that one up).
+bool refusedWhileACopyRuns()
+{
+    if (!copyUnderway) return false;
+    const std::string text = std::string("正在") + copyUnderway + "数据库，完成前不能再备份或恢复，请稍候...";
+    if (WaitForm* sheet = currentWaitForm())
+        sheet->say(text);
+    else
+        showMessageBox(text);
+    return true;
+}
+
+}  // namespace
+
 bool backupDatabase(const std::string& target)
 {
     BusyCursor busy;
@@ -383,7 +400,7 @@ std::string backupDatabaseToNewName(const std::string& folder)
 
 void backupDatabaseDialog(forms::CommonDlg& dialog)
 {
-    if (!checkModuleRight("1101")) return;
+    if (!checkModuleRight("1101") || refusedWhileACopyRuns()) return;
     dialog.setKind(forms::CommonDlg::Save);
     dialog.fileName.clear();
     std::string bf = platform::getPrivateProfileString("设置", "bf", "", sysIniPath);
@@ -407,6 +424,7 @@ void backupDatabaseDialog(forms::CommonDlg& dialog)
 
 RestoreOutcome restoreDatabaseDialog(forms::CommonDlg& dialog)
 {
+    if (refusedWhileACopyRuns()) return RestoreOutcome::NotDone;
     const std::string temp = platform::runFolder() + "\\temp";
     if (!platform::directoryExists(temp) && !platform::createDirectory(temp)) {
         showMessageBox("[temp] 文件夹丢失!");

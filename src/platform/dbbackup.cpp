@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -102,6 +103,18 @@ auto besideTheWindow(Work work, ProgressTeller& tell, const std::function<int()>
     return done.get();
 }
 
+// A pause after each step of a copy, in milliseconds, from the environment (KORVEL_COPY_STEP_PAUSE_MS):
+// the day tests make a copy of a small file last through what they do meanwhile. Taken on the
+// copying thread, never on the window's.
+void pauseAfterCopyStep()
+{
+    static const int ms = [] {
+        const char* set = std::getenv("KORVEL_COPY_STEP_PAUSE_MS");
+        return set ? std::clamp(std::atoi(set), 0, 10000) : 0;
+    }();
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 // The file's bytes into the other file, in parts of 8 MB; the kernel copies them where it can.
 bool copyBytes(const std::string& fromNative, const std::string& toNative, std::atomic<int>& percent, int percentAtEnd, bool create = false)
 {
@@ -138,6 +151,7 @@ bool copyBytes(const std::string& fromNative, const std::string& toNative, std::
         done += n;
         writeBack.writtenUpTo(done);
         percent = static_cast<int>(percentAtEnd * done / total);
+        pauseAfterCopyStep();
     }
     if (in >= 0) ::close(in);
     if (out >= 0 && ::close(out) != 0) ok = false;
@@ -624,6 +638,7 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
                     writeBack.writtenUpTo(static_cast<long long>(all - left) * pageSize);
                     if (all > 0) percent = static_cast<int>(kLastSyncFrom * static_cast<long long>(all - left) / all);
                     if (copyStepObserver()) copyStepObserver()();
+                    if (progress) pauseAfterCopyStep();
                 }
                 return rc;
             };

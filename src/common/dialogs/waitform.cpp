@@ -394,6 +394,7 @@ void stopKeepingAbove()
 {
     if (coveredWindow) coveredWindow->removeEventFilter(&sheetAbove());
     coveredWindow = nullptr;
+    forms::setInputNotTakenTeller(nullptr);
     takeInputAgain();
 }
 
@@ -417,6 +418,15 @@ void showWaitWindow(forms::Window* parent)
     if (owner && !owner->loaded()) owner = nullptr;
     stopKeepingAbove();
     sheet->load(owner);
+    // Keys and clicks the work's pumps keep from the other windows meanwhile are told on the sheet
+    // and never delivered after it (a menu's keys then opened the menu over the work's box); a
+    // read's keys are typed ahead, for the window once the read is done.
+    if (sheet->loaded())
+        forms::setInputNotTakenTeller([](bool press) {
+            if (readWatch.active) return false;
+            if (WaitForm* form = currentWaitForm(); form && press) tellInputNotTaken(*form);
+            return true;
+        });
     if (owner && sheet->loaded()) {
         coveredWindow = owner->widget();
         coveredWindow->installEventFilter(&sheetAbove());
@@ -556,7 +566,7 @@ void showWaitBar(int at, int of)
         if (sheetOnly)
             forms::pumpEventsWithoutInput();
         else
-            forms::pumpEvents();
+            forms::pumpEventsDuringWork();
         return;
     }
     form->progress.setVisible(true);
@@ -565,7 +575,7 @@ void showWaitBar(int at, int of)
     if (sheetOnly)
         forms::pumpEventsOnlyFor(*form);
     else
-        forms::pumpEvents();
+        forms::pumpEventsDuringWork();
 }
 
 }  // namespace
