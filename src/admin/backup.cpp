@@ -52,6 +52,8 @@ constexpr const char* kCheckingText = "正在检查备份文件...";
 constexpr const char* kSyncingText = "正在写入磁盘...";
 // What the sheet over a backup says, the exit's backup too.
 constexpr const char* kBackingUpText = "正在备份数据库...";
+constexpr const char* kJournalOfAnotherText =
+    "另一个程序（如 sqlite3 工具或旧版本的本系统）正打开数据库文件，它的日志里还有没写进数据库的内容，现在不能恢复，数据库没有改变。请关闭那个程序后再恢复。";
 constexpr const char* kFileInUseText = "另一台电脑正在使用数据库，现在不能恢复，数据库没有改变。请关闭其它电脑上的程序后再恢复。";
 
 // The hourglass for the length of a routine, back to normal on every path.
@@ -504,7 +506,10 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
     // The others may open the file again: the restored one, or the old one after a failure.
     programDatabase.close();
     if (!ok) {
-        showMessageBox(kRestoreFailedText);
+        // The program's own close put its log into the file: a journal still holding something is
+        // another program's, which has the file open without the mark (the sqlite3 tool, an older
+        // version); the old file stays with it.
+        showMessageBox(platform::journalNeededByTheFile(dbNative) ? kJournalOfAnotherText : kRestoreFailedText);
         return dbConnection.open() ? RestoreOutcome::NotDone : RestoreOutcome::DatabaseLost;
     }
     // Freeing the gigabytes of the old file takes the file system a while: beside the window, which

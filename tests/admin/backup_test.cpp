@@ -829,4 +829,185 @@ TEST_F(BackupTest, TheOpeningPutsBackTheFileAnEarlierRestoreLeftAside)
     ASSERT_TRUE(dbConnection.open());
 }
 
+// Another program (the sqlite3 tool, an older version without the mark) has the file open in the
+// write-ahead log and commits there while the restore replaces the file, its commits not yet in
+// the file. Killed before any of the replace's file calls, the next start opens the file with every
+// one of those commits: the log is never set aside from the file it belongs to (one set aside by a
+// kill comes back), and the replace leaves the old file to it. One that holds its commits before
+// the replace begins makes no change at all.
+TEST_F(BackupTest, ARestoreKilledAtAnyFileCallKeepsEveryCommitAnotherProgramHoldsInTheLog)
+{
+    const std::string db = dir.file("kv_data.wdb");
+    const std::string backup = dir.file("new.wak");
+    ASSERT_TRUE(backupDatabase(platform::fromNativePath(backup)));
+    programDatabase.close();
+    const std::string oldBytes = testsupport::readFile(db);
+    const std::string copy = platform::temporaryNameBeside(db);
+    constexpr int kCommits = 500;
+    // The other program: once asked, it puts the file in the log, commits there one row at a time
+    // and never puts the log into the file; then it waits to be killed.
+    struct Other {
+        pid_t pid = -1;
+        int ask = -1, told = -1;
+        void commit() const
+        {
+            char c = 'c';
+            ASSERT_EQ(1, ::write(ask, &c, 1));
+            ASSERT_EQ(1, ::read(told, &c, 1));
+        }
+        void kill()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            ::close(ask);
+            ::close(told);
+        }
+    };
+    const auto startOther = [&] {
+        int toOther[2], fromOther[2];
+        EXPECT_EQ(0, ::pipe(toOther));
+        EXPECT_EQ(0, ::pipe(fromOther));
+        Other other;
+        other.pid = ::fork();
+        if (other.pid == 0) {
+            char c;
+            if (::read(toOther[0], &c, 1) != 1) ::_exit(1);
+            sqlite3* o = nullptr;
+            sqlite3_open(db.c_str(), &o);
+            sqlite3_exec(o, "pragma journal_mode=wal; pragma wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+            for (int i = 0; i < kCommits; ++i)
+                sqlite3_exec(o, ("insert into jcxx (MC, LBBM) values ('other" + std::to_string(i) + "', '1')").c_str(), nullptr, nullptr, nullptr);
+            if (::write(fromOther[1], &c, 1) != 1) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(toOther[0]);
+        ::close(fromOther[1]);
+        other.ask = toOther[1];
+        other.told = fromOther[0];
+        return other;
+    };
+    const auto prepare = [&] {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm", ".replaced", ".replaced-journal", ".replaced-wal", ".replaced-shm"})
+            std::filesystem::remove(db + suffix);
+        testsupport::writeFile(db, oldBytes);
+        ASSERT_TRUE(dbConnection.open());
+        ASSERT_TRUE(programDatabase.holdFileAlone());
+        ASSERT_EQ(platform::CheckedCopy::Copied, platform::copyCheckedDatabaseFile(backup, copy));
+        programDatabase.closeKeepingMark();
+    };
+    const auto replace = [&] {
+        std::vector<std::string> oldFiles;
+        const bool ok = platform::replaceDatabaseFile(copy, db, oldFiles);
+        platform::removeFilesAside(oldFiles);
+        return ok;
+    };
+    // What the next start finds: every commit of the other program, in a whole file.
+    const auto everyCommitThere = [&] {
+        programDatabase.close();
+        platform::clearShownMessages();
+        removeStaleBackupCopies("");
+        ASSERT_TRUE(dbConnection.open()) << (messages().empty() ? "" : messages()[0]);
+        EXPECT_EQ(std::to_string(kCommits), dbConnection.queryFirst("select count(*) as n from jcxx where MC like 'other%'").get("n"));
+        programDatabase.close();
+        EXPECT_EQ("ok", testsupport::sqlite3Says(db, "pragma integrity_check"));
+        EXPECT_TRUE(platform::listFiles(dir.gbkPath(), "kv_data.wdb.replaced*").empty());
+    };
+
+    // Its commits in the log before the replace: refused before any change.
+    {
+        prepare();
+        Other other = startOther();
+        other.commit();
+        ASSERT_TRUE(platform::journalNeededByTheFile(db));
+        std::vector<std::pair<std::string, std::string>> calls;
+        platform::setFileCallObserverForTesting([&](const char* call, const std::string& path) { calls.emplace_back(call, path); });
+        EXPECT_FALSE(replace());
+        platform::setFileCallObserverForTesting({});
+        EXPECT_TRUE(calls.empty()) << calls.front().first << " " << calls.front().second;
+        other.kill();
+        everyCommitThere();
+    }
+
+    // Its commits come as the replace begins; the replace once whole, for the calls it makes.
+    std::vector<std::pair<std::string, std::string>> calls;
+    {
+        prepare();
+        Other other = startOther();
+        platform::setFileCallObserverForTesting([&](const char* call, const std::string& path) {
+            if (calls.empty()) other.commit();
+            calls.emplace_back(call, path);
+        });
+        EXPECT_FALSE(replace());
+        platform::setFileCallObserverForTesting({});
+        other.kill();
+        everyCommitThere();
+    }
+    ASSERT_FALSE(calls.empty());
+    for (std::size_t killedAt = 0; killedAt < calls.size(); ++killedAt) {
+        SCOPED_TRACE("killed before " + calls[killedAt].first + " " + calls[killedAt].second);
+        prepare();
+        Other other = startOther();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::size_t call = 0;
+            platform::setFileCallObserverForTesting([&](const char*, const std::string&) {
+                if (call == 0) other.commit();
+                if (call++ == killedAt) ::kill(::getpid(), SIGKILL);
+            });
+            replace();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        other.kill();
+        everyCommitThere();
+    }
+    ASSERT_TRUE(dbConnection.open());
+}
+
+// A restore killed after the old file's journals went aside and before the copy took the name
+// leaves the old file under the name: the next start puts the journals back to it (what its log
+// holds is kept), where the new file under the name would have them removed.
+TEST_F(BackupTest, TheNextStartPutsBackTheJournalsOfTheOldFileStillUnderTheName)
+{
+    run("insert into jcxx (MC, LBBM) values ('old', '1')");
+    programDatabase.close();
+    const std::string db = dir.file("kv_data.wdb");
+    // The old file with a commit only in its log, as another program killed left it.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(db.c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "pragma journal_mode=wal; pragma wal_autocheckpoint=0; "
+                                             "insert into jcxx (MC, LBBM) values ('in the log', '1')", nullptr, nullptr, nullptr));
+    const std::string log = testsupport::readFile(db + "-wal");
+    ASSERT_GT(log.size(), 32u);
+    sqlite3_exec(other, "pragma journal_mode=delete", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    // The log came into the file as the other closed: the file as it was before that commit.
+    const std::string withoutTheCommit = [&] {
+        sqlite3* o = nullptr;
+        sqlite3_open(db.c_str(), &o);
+        sqlite3_exec(o, "delete from jcxx where MC='in the log'", nullptr, nullptr, nullptr);
+        sqlite3_close(o);
+        return testsupport::readFile(db);
+    }();
+    for (const bool oldUnderTheName : {true, false}) {
+        SCOPED_TRACE(oldUnderTheName ? "the old file under the name" : "the new file under the name");
+        for (const char* suffix : {"", "-wal", "-shm", "-journal", ".replaced", ".replaced-wal"}) std::filesystem::remove(db + suffix);
+        testsupport::writeFile(db, withoutTheCommit);
+        if (oldUnderTheName) {
+            ASSERT_EQ(0, ::link(db.c_str(), (db + ".replaced").c_str()));
+        } else {
+            testsupport::writeFile(db + ".replaced", withoutTheCommit);
+        }
+        testsupport::writeFile(db + ".replaced-wal", log);
+        removeStaleBackupCopies("");
+        EXPECT_TRUE(platform::listFiles(dir.gbkPath(), "kv_data.wdb.replaced*").empty());
+        EXPECT_EQ(oldUnderTheName ? "1" : "0", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='in the log'"));
+        EXPECT_EQ("1", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='old'"));
+        EXPECT_EQ("ok", testsupport::sqlite3Says(db, "pragma integrity_check"));
+    }
+    ASSERT_TRUE(dbConnection.open());
+}
+
 }  // namespace
