@@ -363,6 +363,23 @@ bool journalNeededByTheFile(const std::string& nativePath)
     return engineWouldApply(nativePath + "-journal", false) || engineWouldApply(nativePath + "-wal", true);
 }
 
+bool anotherProcessHoldsTheLog(const std::string& nativePath)
+{
+    // Every connection in the log holds a read lock on one byte of the log's index for as long as
+    // it is open (the engine's "DMS" byte, after its eight lock bytes at 120): one this process
+    // would not be given a write lock over is another program's.
+    const int fd = ::open((nativePath + "-shm").c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 128;
+    probe.l_len = 1;
+    const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
 bool journalHoldsSomething(const std::string& nativePath)
 {
     return std::any_of(std::begin(kJournalsWithContent), std::end(kJournalsWithContent),

@@ -43,6 +43,9 @@ CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::st
 // change there.
 bool journalNeededByTheFile(const std::string& nativePath);
 
+// Whether another process has the database file (native path) open in the write-ahead log.
+bool anotherProcessHoldsTheLog(const std::string& nativePath);
+
 // Puts the checked copy (native path, beside the database file dbNative, on the disk) in place of the
 // database in one rename, so that at every moment the name holds the old file or the new one whole.
 // Before it, the old file takes a second name (dbNative + ".replaced", a hard link where the file

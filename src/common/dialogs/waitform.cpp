@@ -102,19 +102,7 @@ public:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress || form_.stop.visible()) return false;
-        switch (static_cast<const QKeyEvent*>(event)->key()) {
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-        case Qt::Key_Control:
-        case Qt::Key_Shift:
-        case Qt::Key_Meta:
-        case Qt::Key_Super_L:
-        case Qt::Key_Super_R:
-            // alt alone begins the window manager's alt+Tab as often as a menu's key.
-            return false;
-        default:
-            break;
-        }
+        if (forms::modifierOnlyKey(static_cast<const QKeyEvent*>(event)->key())) return false;
         tellInputNotTaken(form_);
         return false;
     }

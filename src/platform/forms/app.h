@@ -36,6 +36,9 @@ void pumpEventsDuringWork();
 bool workPumpsEvents();
 // Asked, while set, for each key or click that long work keeps from a window: answers whether it is
 // dropped and told (at a press) rather than held.
+// Whether a key (Qt's number) is a modifier pressed alone: alt alone begins the window manager's
+// alt+Tab as often as a menu's key, and says nothing of what the operator meant.
+bool modifierOnlyKey(int key);
 void setInputNotTakenTeller(std::function<bool(bool press)> teller);
 void releaseHeldKeys();
 // Paints, timers and the window system's questions, for about the milliseconds given; the operator's

@@ -57,9 +57,11 @@ bool menuKey(const QEvent* event)
     return key->key() == Qt::Key_Alt || (key->modifiers() & Qt::AltModifier);
 }
 
-bool modifierOnly(const QEvent* event)
+}  // namespace
+
+bool modifierOnlyKey(int key)
 {
-    switch (static_cast<const QKeyEvent*>(event)->key()) {
+    switch (key) {
     case Qt::Key_Alt:
     case Qt::Key_AltGr:
     case Qt::Key_Control:
@@ -73,6 +75,10 @@ bool modifierOnly(const QEvent* event)
         return false;
     }
 }
+
+namespace {
+
+bool modifierOnly(const QEvent* event) { return modifierOnlyKey(static_cast<const QKeyEvent*>(event)->key()); }
 
 // The top-level widget an event's target belongs to: a widget's window, the widget of a window
 // system window, the widget an action or shortcut lives in; null for none.
