@@ -302,6 +302,13 @@ TEST_F(LoginFormTest, ASettingsFileThatCannotBeWrittenIsSaidAtTheLoginAndByTheBa
     const std::string ini = dir.file("sys.ini");
     if (!std::filesystem::exists(ini)) testsupport::writeFile(ini, "[设置]\r\n");
     const std::string before = testsupport::readFile(ini);
+    // The backup notes its copy's folder in a file of the operator's account: here, in the test's folder.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    struct DataHome {
+        std::string outer;
+        ~DataHome() { outer.empty() ? ::unsetenv("XDG_DATA_HOME") : ::setenv("XDG_DATA_HOME", outer.c_str(), 1); }
+    } restoreDataHome{dataHome ? dataHome : ""};
+    ::setenv("XDG_DATA_HOME", dir.file("home").c_str(), 1);
     const std::string note = "设置文件 " + platform::utf8ToGbk(dir.path()) + "/sys.ini 不能写入：本机的设置和备份记录不会被保存。";
     {
         const Unwritable locked(ini);
