@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QStandardPaths>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <utility>
@@ -52,6 +54,8 @@ constexpr const char* kCheckingText = "正在检查备份文件...";
 constexpr const char* kSyncingText = "正在写入磁盘...";
 // What the sheet over a backup says, the exit's backup too.
 constexpr const char* kBackingUpText = "正在备份数据库...";
+constexpr const char* kJournalOfAnotherText =
+    "另一个程序（如 sqlite3 工具或旧版本的本系统）正打开数据库文件，它的日志里还有没写进数据库的内容，现在不能恢复，数据库没有改变。请关闭那个程序后再恢复。";
 constexpr const char* kFileInUseText = "另一台电脑正在使用数据库，现在不能恢复，数据库没有改变。请关闭其它电脑上的程序后再恢复。";
 
 // The hourglass for the length of a routine, back to normal on every path.
@@ -102,6 +106,45 @@ std::vector<std::pair<std::string, std::string>> notedCopyFolders()
     return noted;
 }
 
+// Where a folder is noted when sys.ini cannot be written (a read-only run folder, an immutable
+// sys.ini): a file of the operator's own account, one native folder a line.
+std::string spareNotePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() + "/korvel/backup-copy-folders";
+}
+
+std::vector<std::string> spareNotedFolders()
+{
+    std::vector<std::string> folders;
+    std::ifstream in(spareNotePath());
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) folders.push_back(line);
+    return folders;
+}
+
+void writeSpareNote(const std::vector<std::string>& folders)
+{
+    const std::string path = spareNotePath();
+    std::error_code ec;
+    if (folders.empty()) {
+        std::filesystem::remove(path, ec);
+        return;
+    }
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::string text;
+    for (const std::string& folder : folders) text += folder + "\n";
+    platform::writeFileAtomic(platform::fromNativePath(path), text);
+}
+
+void forgetSpareNote(const std::string& nativeFolder)
+{
+    std::vector<std::string> folders = spareNotedFolders();
+    const auto gone = std::remove(folders.begin(), folders.end(), nativeFolder);
+    if (gone == folders.end()) return;
+    folders.erase(gone, folders.end());
+    writeSpareNote(folders);
+}
+
 class NotedCopyFolder {
 public:
     explicit NotedCopyFolder(const std::string& nativeFolder) : folder_(platform::fromNativePath(nativeFolder)), native_(nativeFolder)
@@ -112,7 +155,11 @@ public:
         std::string key = kCopyFolderKey;
         for (int n = 2; std::any_of(noted.begin(), noted.end(), [&](const auto& k) { return k.first == key; }); ++n)
             key = std::string(kCopyFolderKey) + std::to_string(n);
-        platform::writePrivateProfileString(kCopyFolderSection, key, folder_, sysIniPath);
+        if (platform::writePrivateProfileString(kCopyFolderSection, key, folder_, sysIniPath)) return;
+        std::vector<std::string> spare = spareNotedFolders();
+        if (std::find(spare.begin(), spare.end(), native_) != spare.end()) return;
+        spare.push_back(native_);
+        writeSpareNote(spare);
     }
     // The note goes with the last copy in the folder: a killed one's stays noted until it has gone.
     ~NotedCopyFolder()
@@ -122,6 +169,7 @@ public:
         if (left > 0) return;
         for (const auto& [key, folder] : notedCopyFolders())
             if (platform::toNativePath(folder) == native_) platform::deletePrivateProfileEntry(kCopyFolderSection, key, sysIniPath);
+        forgetSpareNote(native_);
     }
     NotedCopyFolder(const NotedCopyFolder&) = delete;
     NotedCopyFolder& operator=(const NotedCopyFolder&) = delete;
@@ -147,7 +195,7 @@ private:
 // so in the write-ahead log a save meanwhile is committed at once and the windows go on; in the
 // rollback journal the copy's read keeps every writer out until it ends, this program's windows too,
 // so only the sheet takes input and nothing waits on the lock under it.
-platform::WaitInput inputDuringBackup()
+bool programInTheLog()
 {
     std::lock_guard lock(programDatabase.mutex());
     sqlite3_stmt* st = nullptr;
@@ -157,7 +205,17 @@ platform::WaitInput inputDuringBackup()
         log = mode && std::string_view(mode) == "wal";
     }
     sqlite3_finalize(st);
-    return log ? platform::WaitInput::AllWindows : platform::WaitInput::SheetOnly;
+    return log;
+}
+
+platform::WaitInput inputDuringBackup() { return programInTheLog() ? platform::WaitInput::AllWindows : platform::WaitInput::SheetOnly; }
+
+// Before the program closes the file: a journal it needs that is another program's (one without
+// the mark: the sqlite3 tool, an older version), which the program's own close would not put into
+// the file. In the rollback journal, any the engine would apply; in the log, another holder of it.
+bool anotherProgramsJournal(const std::string& dbNative)
+{
+    return programInTheLog() ? platform::anotherProcessHoldsTheLog(dbNative) : platform::journalNeededByTheFile(dbNative);
 }
 
 // Online backup of the program's database into a new file at nativePath.
@@ -304,15 +362,37 @@ bool versionReadable()
     return true;
 }
 
+// Whether the last backup's record went into sys.ini.
+bool backupRecorded = true;
+
 void recordBackup(const std::string& target)
 {
-    platform::writePrivateProfileString("备份", "最新备份日期", platform::dateTimeToText(platform::truncateToSecond(platform::currentDateTime())), sysIniPath);
-    platform::writePrivateProfileString("备份", "最新备份目录", platform::systemPath(target), sysIniPath);
+    const bool date = platform::writePrivateProfileString("备份", "最新备份日期",
+                                                          platform::dateTimeToText(platform::truncateToSecond(platform::currentDateTime())), sysIniPath);
+    backupRecorded = platform::writePrivateProfileString("备份", "最新备份目录", platform::systemPath(target), sysIniPath) && date;
 }
 
 }  // namespace
 
 const char* databaseCopyUnderway() { return copyUnderway; }
+
+bool tellWhileADatabaseCopyRuns(const std::string& rest)
+{
+    if (!copyUnderway) return false;
+    const std::string text = std::string("正在") + copyUnderway + "数据库，" + rest;
+    if (WaitForm* sheet = currentWaitForm())
+        sheet->say(text);
+    else
+        showMessageBox(text);
+    return true;
+}
+
+namespace {
+
+// A backup or restore asked for while one runs (a module's key that reaches a window meanwhile).
+bool refusedWhileACopyRuns() { return tellWhileADatabaseCopyRuns("完成前不能再备份或恢复，请稍候..."); }
+
+}  // namespace
 
 bool backupDatabase(const std::string& target)
 {
@@ -356,6 +436,15 @@ void removeStaleBackupCopies(const std::string& exitBackupFolder)
         platform::removeStaleTemporaryCopies(platform::toNativePath(folder), &left);
         if (left == 0) platform::deletePrivateProfileEntry(kCopyFolderSection, key, sysIniPath);
     }
+    for (const std::string& folder : spareNotedFolders()) {
+        int left = 0;
+        platform::removeStaleTemporaryCopies(folder, &left);
+        if (left == 0) forgetSpareNote(folder);
+    }
+    // The folders the backup window offers and the last backup went to, noted or not.
+    for (const std::string& file : {platform::getPrivateProfileString("设置", "bf", "", sysIniPath),
+                                    platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath)})
+        if (!file.empty()) platform::removeStaleTemporaryCopies(folderOf(platform::toNativePath(file)));
     // A restore killed after it gave the old file its second name: the database is whole (the old
     // file or the new one), what stayed aside goes.
     platform::removeLeftFilesAside(realDatabasePath());
@@ -383,7 +472,7 @@ std::string backupDatabaseToNewName(const std::string& folder)
 
 void backupDatabaseDialog(forms::CommonDlg& dialog)
 {
-    if (!checkModuleRight("1101")) return;
+    if (!checkModuleRight("1101") || refusedWhileACopyRuns()) return;
     dialog.setKind(forms::CommonDlg::Save);
     dialog.fileName.clear();
     std::string bf = platform::getPrivateProfileString("设置", "bf", "", sysIniPath);
@@ -399,7 +488,7 @@ void backupDatabaseDialog(forms::CommonDlg& dialog)
     if (!dialog.open()) return;
     showWaitWindow(nullptr);
     if (backupDatabase(dialog.fileName))
-        showMessageBox("备份成功", 64);
+        showMessageBox(backupRecorded ? std::string("备份成功") : "备份成功，但这次备份的记录没有保存：" + platform::unwritableIniNote(sysIniPath), 64);
     else
         showMessageBox(kBackupFailed);
     hideWaitWindow();
@@ -407,6 +496,7 @@ void backupDatabaseDialog(forms::CommonDlg& dialog)
 
 RestoreOutcome restoreDatabaseDialog(forms::CommonDlg& dialog)
 {
+    if (refusedWhileACopyRuns()) return RestoreOutcome::NotDone;
     const std::string temp = platform::runFolder() + "\\temp";
     if (!platform::directoryExists(temp) && !platform::createDirectory(temp)) {
         showMessageBox("[temp] 文件夹丢失!");
@@ -479,6 +569,12 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
         showMessageBox(copied == platform::CheckedCopy::Damaged ? kDamagedBackupText : kRestoreFailedText);
         return RestoreOutcome::NotDone;
     }
+    if (anotherProgramsJournal(dbNative)) {
+        std::remove(copy.c_str());
+        programDatabase.shareFile();
+        showMessageBox(kJournalOfAnotherText);
+        return RestoreOutcome::NotDone;
+    }
     programDatabase.closeKeepingMark();
     std::vector<std::string> oldFiles;
     const bool ok = platform::syncFolder(folderOf(copy)) && platform::replaceDatabaseFile(copy, dbNative, oldFiles);
@@ -486,7 +582,10 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
     // The others may open the file again: the restored one, or the old one after a failure.
     programDatabase.close();
     if (!ok) {
-        showMessageBox(kRestoreFailedText);
+        // The program's own close put its log into the file: a journal still holding something is
+        // another program's, which has the file open without the mark (the sqlite3 tool, an older
+        // version); the old file stays with it.
+        showMessageBox(platform::journalNeededByTheFile(dbNative) ? kJournalOfAnotherText : kRestoreFailedText);
         return dbConnection.open() ? RestoreOutcome::NotDone : RestoreOutcome::DatabaseLost;
     }
     // Freeing the gigabytes of the old file takes the file system a while: beside the window, which

@@ -61,6 +61,9 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog);
 // What copy of the database file is under way on the window thread ("备份" or "恢复"), else null:
 // leaving the program now would abandon it.
 const char* databaseCopyUnderway();
+// While such a copy runs: says "正在备份数据库，" (or 恢复) and the rest on its sheet (a box of its own
+// would hold the copy up), else in a box; answers whether one runs.
+bool tellWhileADatabaseCopyRuns(const std::string& rest);
 
 // The backup file name of an exit backup: folder with "/" as "\", then "\_", the date text of
 // the day and "tqmr.qvk".

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -102,6 +103,18 @@ auto besideTheWindow(Work work, ProgressTeller& tell, const std::function<int()>
     return done.get();
 }
 
+// A pause after each step of a copy, in milliseconds, from the environment (KORVEL_COPY_STEP_PAUSE_MS):
+// the day tests make a copy of a small file last through what they do meanwhile. Taken on the
+// copying thread, never on the window's.
+void pauseAfterCopyStep()
+{
+    static const int ms = [] {
+        const char* set = std::getenv("KORVEL_COPY_STEP_PAUSE_MS");
+        return set ? std::clamp(std::atoi(set), 0, 10000) : 0;
+    }();
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 // The file's bytes into the other file, in parts of 8 MB; the kernel copies them where it can.
 bool copyBytes(const std::string& fromNative, const std::string& toNative, std::atomic<int>& percent, int percentAtEnd, bool create = false)
 {
@@ -138,6 +151,7 @@ bool copyBytes(const std::string& fromNative, const std::string& toNative, std::
         done += n;
         writeBack.writtenUpTo(done);
         percent = static_cast<int>(percentAtEnd * done / total);
+        pauseAfterCopyStep();
     }
     if (in >= 0) ::close(in);
     if (out >= 0 && ::close(out) != 0) ok = false;
@@ -325,7 +339,46 @@ CheckedCopy settle(const std::string& nativePath)
     return result;
 }
 
+// Whether the engine would take the journal as one to apply to the file beside it: a rollback
+// journal that begins with its header, a write-ahead log with its header and at least one frame.
+bool engineWouldApply(const std::string& journalNative, bool log)
+{
+    std::FILE* f = std::fopen(journalNative.c_str(), "rb");
+    if (!f) return false;
+    unsigned char head[8] = {};
+    const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    if (!read) return false;
+    if (log) return head[0] == 0x37 && head[1] == 0x7f && head[2] == 0x06 && (head[3] & 0xfe) == 0x82 && size > 32;
+    static const unsigned char journalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    return std::equal(std::begin(head), std::end(head), std::begin(journalMagic));
+}
+
 }  // namespace
+
+bool journalNeededByTheFile(const std::string& nativePath)
+{
+    return engineWouldApply(nativePath + "-journal", false) || engineWouldApply(nativePath + "-wal", true);
+}
+
+bool anotherProcessHoldsTheLog(const std::string& nativePath)
+{
+    // Every connection in the log holds a read lock on one byte of the log's index for as long as
+    // it is open (the engine's "DMS" byte, after its eight lock bytes at 120): one this process
+    // would not be given a write lock over is another program's.
+    const int fd = ::open((nativePath + "-shm").c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 128;
+    probe.l_len = 1;
+    const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
 
 bool journalHoldsSomething(const std::string& nativePath)
 {
@@ -437,6 +490,10 @@ void setFileCallObserverForTesting(std::function<void(const char* call, const st
 bool replaceDatabaseFile(const std::string& copyNative, const std::string& dbNative, std::vector<std::string>& oldFiles)
 {
     const std::string aside = dbNative + kAside;
+    // A journal the old file still needs (another program that holds it open, its commits in its
+    // log): the old file is kept as it is, since the new one must not meet it and setting it aside
+    // loses it should the program be killed before the new file takes the name.
+    if (journalNeededByTheFile(dbNative)) return false;
     // What an earlier replace left aside is no part of this one.
     unlinkObserved(aside);
     for (const char* suffix : kJournals) unlinkObserved(aside + suffix);
@@ -450,7 +507,8 @@ bool replaceDatabaseFile(const std::string& copyNative, const std::string& dbNat
     bool ok = true;
     for (const char* suffix : kJournals) {
         if (!exists(dbNative + suffix)) continue;
-        if (!renameObserved(dbNative + suffix, aside + suffix)) {
+        // One that came to hold something since (another program wrote meanwhile) stays too.
+        if (journalNeededByTheFile(dbNative) || !renameObserved(dbNative + suffix, aside + suffix)) {
             ok = false;
             break;
         }
@@ -464,9 +522,11 @@ bool replaceDatabaseFile(const std::string& copyNative, const std::string& dbNat
     }
     // The old names go only once the new one is on the disk; otherwise they stay aside, for the
     // next start.
+    // The journals go before the old file's second name: a start that finds that name beside the
+    // same file puts the journals back, and so finds none of another file's.
     if (platform::syncFolder(folderOf(dbNative))) {
-        if (kept) oldFiles.push_back(aside);
         for (const std::string& suffix : moved) oldFiles.push_back(aside + suffix);
+        if (kept) oldFiles.push_back(aside);
     }
     return true;
 }
@@ -480,13 +540,23 @@ bool removeLeftFilesAside(const std::string& dbNative)
 {
     struct stat st {};
     if (::stat(dbNative.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const std::string aside = dbNative + kAside;
+    // Killed before the new file took the name: the name still holds the old file (its second name
+    // is the same file), whose journals went aside; they come back to it, where none has come since.
+    struct stat asideSt {};
+    const bool oldFileUnderTheName = ::stat(aside.c_str(), &asideSt) == 0 && asideSt.st_dev == st.st_dev && asideSt.st_ino == st.st_ino;
     bool removed = false;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-        const std::string file = dbNative + kAside + suffix;
+    for (const char* suffix : kJournals) {
+        const std::string file = aside + suffix;
         if (!exists(file)) continue;
-        unlinkObserved(file);
+        if (!oldFileUnderTheName || exists(dbNative + suffix) || !renameObserved(file, dbNative + suffix)) unlinkObserved(file);
         removed = true;
     }
+    if (exists(aside)) {
+        unlinkObserved(aside);
+        removed = true;
+    }
+    if (removed && oldFileUnderTheName) platform::syncFolder(folderOf(dbNative));
     return removed;
 }
 
@@ -624,6 +694,7 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
                     writeBack.writtenUpTo(static_cast<long long>(all - left) * pageSize);
                     if (all > 0) percent = static_cast<int>(kLastSyncFrom * static_cast<long long>(all - left) / all);
                     if (copyStepObserver()) copyStepObserver()();
+                    if (progress) pauseAfterCopyStep();
                 }
                 return rc;
             };

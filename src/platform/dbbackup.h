@@ -38,16 +38,26 @@ using CopyStages = std::function<void(CopyStage)>;
 CheckedCopy copyCheckedDatabaseFile(const std::string& fromNative, const std::string& toNative, const CopyProgress& progress = {},
                                     const CopyStages& stages = {});
 
+// Whether a rollback journal or write-ahead log beside the database file (native path) is one the
+// engine would apply to it: another program has the file open with its commits or its half-written
+// change there.
+bool journalNeededByTheFile(const std::string& nativePath);
+
+// Whether another process has the database file (native path) open in the write-ahead log.
+bool anotherProcessHoldsTheLog(const std::string& nativePath);
+
 // Puts the checked copy (native path, beside the database file dbNative, on the disk) in place of the
 // database in one rename, so that at every moment the name holds the old file or the new one whole.
 // Before it, the old file takes a second name (dbNative + ".replaced", a hard link where the file
 // system has them) and its journals go aside under that name, so that none of them meets the new
 // file; they come back after a failure. Once the new name is on the disk, the names kept aside are
-// answered in oldFiles, for removeFilesAside. False, with the old file in place, after a failure.
+// answered in oldFiles, for removeFilesAside. False, with the old file in place, after a failure,
+// and without any change while a journal beside it is one the file needs (journalNeededByTheFile).
 bool replaceDatabaseFile(const std::string& copyNative, const std::string& dbNative, std::vector<std::string>& oldFiles);
 void removeFilesAside(const std::vector<std::string>& oldFiles);
-// What a replace killed on its way left: the names aside, while the database file is there, are
-// removed. Answers whether any was.
+// What a replace killed on its way left, while the database file is there: where the name still
+// holds the old file (its second name is the same file) the journals aside are put back to it;
+// otherwise, and then the second name, what is aside is removed. Answers whether anything was.
 bool removeLeftFilesAside(const std::string& dbNative);
 
 // A restore of an earlier build, killed between its renames, left the old file aside and no

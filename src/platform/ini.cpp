@@ -1,11 +1,16 @@
 #include "platform/ini.h"
 
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/gbktext.h"
 #include "platform/inputbound.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -178,6 +183,21 @@ bool writePrivateProfileString(std::string_view section, std::string_view key,
         }
     }
     return writeFileAtomic(gbkPath, joinLines(lines));
+}
+
+std::string unwritableIniNote(std::string_view gbkPath)
+{
+    const std::string native = toNativePath(std::string(gbkPath));
+    const std::filesystem::path file(native);
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    // The file is replaced whole through a new file beside it: its folder must take one, and the file
+    // itself be changeable (an immutable file refuses the rename over it). access() answers for the
+    // process as it runs, root included.
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(file, ec);
+    if ((exists && ::access(native.c_str(), W_OK) != 0) || ::access(folder.c_str(), W_OK) != 0)
+        return "设置文件 " + utf8ToGbk(native) + " 不能写入：本机的设置和备份记录不会被保存。";
+    return {};
 }
 
 bool deletePrivateProfileEntry(std::string_view section, std::string_view key, std::string_view gbkPath)

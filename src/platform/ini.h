@@ -24,6 +24,11 @@ std::string getPrivateProfileString(std::string_view section, std::string_view k
 bool writePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view gbkPath);
 
+// What the operator is told once when the ini file (GBK path) cannot be written: the file itself (its
+// mode, an immutable file, a read-only mount) or, where it is missing, its folder; "" when it can.
+// Every write of it then fails: settings and records kept there are not kept.
+std::string unwritableIniNote(std::string_view gbkPath);
+
 // Removes one key, or a whole section when key is empty.
 bool deletePrivateProfileEntry(std::string_view section, std::string_view key, std::string_view gbkPath);
 

@@ -205,17 +205,7 @@ namespace {
 
 // A backup or restore under way goes on to its end: leaving now would abandon it half written. The
 // sheet over it says why the program stays (a box would hold the copy's read of the file open).
-bool waitForTheDatabaseCopy()
-{
-    const char* copy = databaseCopyUnderway();
-    if (!copy) return false;
-    const std::string text = std::string("正在") + copy + "数据库，完成后才能退出，请稍候...";
-    if (WaitForm* sheet = currentWaitForm())
-        sheet->say(text);
-    else
-        showMessageBox(text);
-    return true;
-}
+bool waitForTheDatabaseCopy() { return tellWhileADatabaseCopyRuns("完成后才能退出，请稍候..."); }
 
 }  // namespace
 

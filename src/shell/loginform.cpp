@@ -230,9 +230,12 @@ int LoginForm::showLoginStatus()
 
 void LoginForm::tellUnwritableFile()
 {
-    // Said once a run, before the operator's first save would find it out: reading goes on.
+    // Said once a run, before the operator's first save would find it out: reading goes on. A
+    // settings file that cannot be written is said in the same box.
     static std::string told;
-    const std::string& note = programDatabase.unwritableNote();
+    std::string note = programDatabase.unwritableNote();
+    if (const std::string settings = platform::unwritableIniNote(sysIniPath); !settings.empty())
+        note += (note.empty() ? "" : "\n") + settings;
     if (note.empty() || note == told) return;
     told = note;
     showMessageBox(note, 0, "提示");

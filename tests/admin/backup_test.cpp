@@ -46,9 +46,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,8 +112,48 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    // The folder as a restore finds it just before its replace: the old file (oldBytes) closed, with a
+    // journal of staleJournal's bytes when given, the checked copy of the backup beside it, the mark held.
+    void prepareReplace(const std::string& db, const std::string& oldBytes, const std::string& backup, const std::string& copy,
+                        const char* staleJournal = nullptr)
+    {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm", ".replaced", ".replaced-journal", ".replaced-wal", ".replaced-shm"})
+            std::filesystem::remove(db + suffix);
+        testsupport::writeFile(db, oldBytes);
+        if (staleJournal) testsupport::writeFile(db + "-journal", staleJournal);
+        ASSERT_TRUE(dbConnection.open());
+        ASSERT_TRUE(programDatabase.holdFileAlone());
+        ASSERT_EQ(platform::CheckedCopy::Copied, platform::copyCheckedDatabaseFile(backup, copy));
+        programDatabase.closeKeepingMark();
+    }
+    // The replace as the restore makes it, the names aside removed after it.
+    static bool replaceAndDropAside(const std::string& copy, const std::string& db)
+    {
+        std::vector<std::string> oldFiles;
+        const bool ok = platform::replaceDatabaseFile(copy, db, oldFiles);
+        platform::removeFilesAside(oldFiles);
+        return ok;
+    }
+    // The replace in a process of its own, killed just before its file call numbered killedAt;
+    // atFirstCall runs at its first call, before that.
+    static void replaceKilledBefore(std::size_t killedAt, const std::string& copy, const std::string& db,
+                                    const std::function<void()>& atFirstCall = {})
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::size_t call = 0;
+            platform::setFileCallObserverForTesting([&](const char*, const std::string&) {
+                if (call == 0 && atFirstCall) atFirstCall();
+                if (call++ == killedAt) ::kill(::getpid(), SIGKILL);
+            });
+            replaceAndDropAside(copy, db);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
     std::string prompt;
-
     testsupport::TempDir dir;
     forms::Window host{"MainForm", 300, 200};
     forms::CommonDlg& dialog = host.add<forms::CommonDlg>("通用对话框1", 0, 0, 0, 0);
@@ -354,6 +396,71 @@ TEST_F(BackupTest, AKilledBackupsCopyInAFolderOfTheOperatorsChoiceIsRemovedAtThe
     EXPECT_FALSE(std::filesystem::exists(copy));
     EXPECT_TRUE(std::filesystem::exists(dir.file("usb/shop.wak")));
     for (const std::string& key : platform::getPrivateProfileKeys("备份", sysIniPath)) EXPECT_EQ(std::string::npos, key.find("临时副本目录")) << key;
+}
+
+// A second 系统数据备份 or 系统数据恢复 asked for while a backup copies (a module's key reaching a
+// window meanwhile) is refused with a sentence, and asks for no file: the backup goes on to its end.
+TEST_F(BackupTest, ABackupOrRestoreAskedForWhileACopyRunsIsRefusedWithASentence)
+{
+    bool asked = false;
+    platform::setWaitProgressHandler([&](int) {
+        if (std::exchange(asked, true)) return;
+        platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\second.wak");
+        backupDatabaseDialog(dialog);
+        EXPECT_EQ(RestoreOutcome::NotDone, restoreDatabaseDialog(dialog));
+        EXPECT_EQ(1u, platform::scriptedFileChoices().size()) << "no file dialog";
+        platform::scriptedFileChoices().clear();
+    });
+    ASSERT_TRUE(backupDatabase(dir.gbkPath() + "\\first.wak"));
+    platform::setWaitProgressHandler({});
+    EXPECT_TRUE(asked);
+    const std::string refused = "正在备份数据库，完成前不能再备份或恢复，请稍候...";
+    EXPECT_EQ((std::vector<std::string>{refused, refused}), messages());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("second.wak")));
+    EXPECT_EQ("ok", testsupport::sqlite3Says(dir.file("first.wak"), "pragma integrity_check"));
+}
+
+// With sys.ini unwritable (immutable) the folder of the operator's choice is noted in a file of the
+// operator's own account while the copy is written there: a copy a killed backup left is still
+// found and removed at a later start, and the note goes with it.
+TEST_F(BackupTest, AKilledBackupsCopyIsFoundAgainWhenSysIniCannotBeWritten)
+{
+    const std::string ini = platform::toNativePath(sysIniPath);
+    testsupport::writeFile(ini, "[设置]\r\n");
+    if (std::system(("chattr +i '" + ini + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "chattr +i is not available here";
+    struct Mutable {
+        std::string path;
+        ~Mutable() { std::system(("chattr -i '" + path + "' 2>/dev/null").c_str()); }
+    } back{ini};
+    const char* home = std::getenv("XDG_DATA_HOME");
+    const std::string outerHome = home ? home : "";
+    ::setenv("XDG_DATA_HOME", dir.file("home").c_str(), 1);
+    struct Home {
+        std::string outer;
+        ~Home() { outer.empty() ? ::unsetenv("XDG_DATA_HOME") : ::setenv("XDG_DATA_HOME", outer.c_str(), 1); }
+    } restoreHome{outerHome};
+    const std::string spareNote = dir.file("home/korvel/backup-copy-folders");
+    ASSERT_TRUE(platform::createDirectory(dir.gbkPath() + "\\usb"));
+    const std::string copy = dir.file("usb/shop.wak.tmp4242");
+    std::string notedWhileCopying;
+    platform::setWaitProgressHandler([&](int) {
+        if (!notedWhileCopying.empty()) return;
+        notedWhileCopying = testsupport::readFile(spareNote);
+        // What another backup into that folder, killed meanwhile, left there.
+        testsupport::writeFile(copy, "left by a killed backup");
+    });
+    const std::string iniBefore = testsupport::readFile(ini);
+    ASSERT_TRUE(backupDatabase(dir.gbkPath() + "\\usb\\shop.wak"));
+    platform::setWaitProgressHandler({});
+    EXPECT_EQ(dir.file("usb") + "\n", notedWhileCopying);
+    EXPECT_EQ(iniBefore, testsupport::readFile(ini));
+    EXPECT_TRUE(std::filesystem::exists(copy)) << "a minute has not passed";
+    EXPECT_EQ(dir.file("usb") + "\n", testsupport::readFile(spareNote)) << "noted while a copy is left";
+    std::filesystem::last_write_time(copy, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+    removeStaleBackupCopies("");
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("usb/shop.wak")));
+    EXPECT_FALSE(std::filesystem::exists(spareNote));
 }
 
 // A backup whose rows take the engine's check the longest (its last pass, over each table's rows):
@@ -659,23 +766,9 @@ TEST_F(BackupTest, ARestoreKilledBeforeAnyOfItsFileCallsLeavesAWholeDatabase)
     programDatabase.close();
     const std::string oldBytes = testsupport::readFile(db);
     const std::string copy = platform::temporaryNameBeside(db);
-    // The folder as the restore finds it just before its replace: the old file closed (a stale
-    // journal beside it), the checked copy beside it, the mark held.
-    const auto prepare = [&] {
-        for (const char* suffix : {"", "-journal", "-wal", "-shm", ".replaced", ".replaced-journal"}) std::filesystem::remove(db + suffix);
-        testsupport::writeFile(db, oldBytes);
-        testsupport::writeFile(db + "-journal", "stale");
-        ASSERT_TRUE(dbConnection.open());
-        ASSERT_TRUE(programDatabase.holdFileAlone());
-        ASSERT_EQ(platform::CheckedCopy::Copied, platform::copyCheckedDatabaseFile(backup, copy));
-        programDatabase.closeKeepingMark();
-    };
-    const auto replace = [&] {
-        std::vector<std::string> oldFiles;
-        const bool ok = platform::replaceDatabaseFile(copy, db, oldFiles);
-        platform::removeFilesAside(oldFiles);
-        return ok;
-    };
+    // A stale journal beside the old file.
+    const auto prepare = [&] { prepareReplace(db, oldBytes, backup, copy, "stale"); };
+    const auto replace = [&] { return replaceAndDropAside(copy, db); };
     // The whole replace once, for the calls it makes.
     std::vector<std::pair<std::string, std::string>> calls;
     prepare();
@@ -691,18 +784,7 @@ TEST_F(BackupTest, ARestoreKilledBeforeAnyOfItsFileCallsLeavesAWholeDatabase)
     for (std::size_t killedAt = 0; killedAt < calls.size(); ++killedAt) {
         SCOPED_TRACE("killed before " + calls[killedAt].first + " " + calls[killedAt].second);
         prepare();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            std::size_t call = 0;
-            platform::setFileCallObserverForTesting([&](const char*, const std::string&) {
-                if (call++ == killedAt) ::kill(::getpid(), SIGKILL);
-            });
-            replace();
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        replaceKilledBefore(killedAt, copy, db);
         programDatabase.close();
         platform::clearShownMessages();
 
@@ -826,6 +908,203 @@ TEST_F(BackupTest, TheOpeningPutsBackTheFileAnEarlierRestoreLeftAside)
         if (link) std::filesystem::remove(real);
     }
     testsupport::writeFile(dir.file("kv_data.wdb"), bytes);
+    ASSERT_TRUE(dbConnection.open());
+}
+
+// Another program (the sqlite3 tool, an older version without the mark) has the file open in the
+// write-ahead log and commits there while the restore replaces the file, its commits not yet in
+// the file. Killed before any of the replace's file calls, the next start opens the file with every
+// one of those commits: the log is never set aside from the file it belongs to (one set aside by a
+// kill comes back), and the replace leaves the old file to it. One that holds its commits before
+// the replace begins makes no change at all.
+TEST_F(BackupTest, ARestoreKilledAtAnyFileCallKeepsEveryCommitAnotherProgramHoldsInTheLog)
+{
+    const std::string db = dir.file("kv_data.wdb");
+    const std::string backup = dir.file("new.wak");
+    ASSERT_TRUE(backupDatabase(platform::fromNativePath(backup)));
+    programDatabase.close();
+    const std::string oldBytes = testsupport::readFile(db);
+    const std::string copy = platform::temporaryNameBeside(db);
+    constexpr int kCommits = 500;
+    // The other program: once asked, it puts the file in the log, commits there one row at a time
+    // and never puts the log into the file; then it waits to be killed.
+    struct Other {
+        pid_t pid = -1;
+        int ask = -1, told = -1;
+        void commit() const
+        {
+            char c = 'c';
+            ASSERT_EQ(1, ::write(ask, &c, 1));
+            ASSERT_EQ(1, ::read(told, &c, 1));
+        }
+        void kill()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            ::close(ask);
+            ::close(told);
+        }
+    };
+    const auto startOther = [&] {
+        int toOther[2], fromOther[2];
+        EXPECT_EQ(0, ::pipe(toOther));
+        EXPECT_EQ(0, ::pipe(fromOther));
+        Other other;
+        other.pid = ::fork();
+        if (other.pid == 0) {
+            char c;
+            if (::read(toOther[0], &c, 1) != 1) ::_exit(1);
+            sqlite3* o = nullptr;
+            sqlite3_open(db.c_str(), &o);
+            sqlite3_exec(o, "pragma journal_mode=wal; pragma wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+            for (int i = 0; i < kCommits; ++i)
+                sqlite3_exec(o, ("insert into jcxx (MC, LBBM) values ('other" + std::to_string(i) + "', '1')").c_str(), nullptr, nullptr, nullptr);
+            if (::write(fromOther[1], &c, 1) != 1) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(toOther[0]);
+        ::close(fromOther[1]);
+        other.ask = toOther[1];
+        other.told = fromOther[0];
+        return other;
+    };
+    const auto prepare = [&] { prepareReplace(db, oldBytes, backup, copy); };
+    const auto replace = [&] { return replaceAndDropAside(copy, db); };
+    // What the next start finds: every commit of the other program, in a whole file.
+    const auto everyCommitThere = [&] {
+        programDatabase.close();
+        platform::clearShownMessages();
+        removeStaleBackupCopies("");
+        ASSERT_TRUE(dbConnection.open()) << (messages().empty() ? "" : messages()[0]);
+        EXPECT_EQ(std::to_string(kCommits), dbConnection.queryFirst("select count(*) as n from jcxx where MC like 'other%'").get("n"));
+        programDatabase.close();
+        EXPECT_EQ("ok", testsupport::sqlite3Says(db, "pragma integrity_check"));
+        EXPECT_TRUE(platform::listFiles(dir.gbkPath(), "kv_data.wdb.replaced*").empty());
+    };
+
+    // Its commits in the log before the replace: refused before any change.
+    {
+        prepare();
+        Other other = startOther();
+        other.commit();
+        ASSERT_TRUE(platform::journalNeededByTheFile(db));
+        std::vector<std::pair<std::string, std::string>> calls;
+        platform::setFileCallObserverForTesting([&](const char* call, const std::string& path) { calls.emplace_back(call, path); });
+        EXPECT_FALSE(replace());
+        platform::setFileCallObserverForTesting({});
+        EXPECT_TRUE(calls.empty()) << calls.front().first << " " << calls.front().second;
+        other.kill();
+        everyCommitThere();
+    }
+
+    // Its commits come as the replace begins; the replace once whole, for the calls it makes.
+    std::vector<std::pair<std::string, std::string>> calls;
+    {
+        prepare();
+        Other other = startOther();
+        platform::setFileCallObserverForTesting([&](const char* call, const std::string& path) {
+            if (calls.empty()) other.commit();
+            calls.emplace_back(call, path);
+        });
+        EXPECT_FALSE(replace());
+        platform::setFileCallObserverForTesting({});
+        other.kill();
+        everyCommitThere();
+    }
+    ASSERT_FALSE(calls.empty());
+    for (std::size_t killedAt = 0; killedAt < calls.size(); ++killedAt) {
+        SCOPED_TRACE("killed before " + calls[killedAt].first + " " + calls[killedAt].second);
+        prepare();
+        Other other = startOther();
+        replaceKilledBefore(killedAt, copy, db, [&] { other.commit(); });
+        other.kill();
+        everyCommitThere();
+    }
+    ASSERT_TRUE(dbConnection.open());
+}
+
+// Another program holds commits in the file's log (the sqlite3 tool, without the mark): the restore
+// is refused with the reason, the program goes on with its database, and those commits are in it.
+TEST_F(BackupTest, ARestoreIsRefusedWhileAnotherProgramHoldsCommitsInTheLog)
+{
+    const std::string db = dir.file("kv_data.wdb");
+    const std::string backup = dir.gbkPath() + "\\round.wak";
+    ASSERT_TRUE(backupDatabase(backup));
+    int ready[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    const pid_t other = ::fork();
+    if (other == 0) {
+        sqlite3* o = nullptr;
+        sqlite3_open(db.c_str(), &o);
+        sqlite3_busy_timeout(o, 5000);
+        sqlite3_exec(o, "pragma journal_mode=wal; pragma wal_autocheckpoint=0; "
+                        "insert into jcxx (MC, LBBM) values ('other', '1')", nullptr, nullptr, nullptr);
+        char c = 'r';
+        if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    char c;
+    ASSERT_EQ(1, ::read(ready[0], &c, 1));
+    ASSERT_TRUE(platform::journalNeededByTheFile(db));
+    const ino_t inode = inodeOf(db);
+    platform::scriptedFileChoices().push_back(backup);
+    const RestoreOutcome outcome = restoreDatabase(dialog);
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(RestoreOutcome::NotDone, outcome);
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_EQ(0u, messages()[0].find("另一个程序（如 sqlite3 工具或旧版本的本系统）正打开数据库文件")) << messages()[0];
+    EXPECT_EQ(inode, inodeOf(db));
+    EXPECT_TRUE(programDatabase.isOpen());
+    programDatabase.close();
+    EXPECT_EQ("1", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='other'"));
+    EXPECT_TRUE(platform::listFiles(dir.gbkPath(), "kv_data.wdb.*").empty());
+    ASSERT_TRUE(dbConnection.open());
+}
+
+// A restore killed after the old file's journals went aside and before the copy took the name
+// leaves the old file under the name: the next start puts the journals back to it (what its log
+// holds is kept), where the new file under the name would have them removed.
+TEST_F(BackupTest, TheNextStartPutsBackTheJournalsOfTheOldFileStillUnderTheName)
+{
+    run("insert into jcxx (MC, LBBM) values ('old', '1')");
+    programDatabase.close();
+    const std::string db = dir.file("kv_data.wdb");
+    // The old file with a commit only in its log, as another program killed left it.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(db.c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "pragma journal_mode=wal; pragma wal_autocheckpoint=0; "
+                                             "insert into jcxx (MC, LBBM) values ('in the log', '1')", nullptr, nullptr, nullptr));
+    const std::string log = testsupport::readFile(db + "-wal");
+    ASSERT_GT(log.size(), 32u);
+    sqlite3_exec(other, "pragma journal_mode=delete", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    // The log came into the file as the other closed: the file as it was before that commit.
+    const std::string withoutTheCommit = [&] {
+        sqlite3* o = nullptr;
+        sqlite3_open(db.c_str(), &o);
+        sqlite3_exec(o, "delete from jcxx where MC='in the log'", nullptr, nullptr, nullptr);
+        sqlite3_close(o);
+        return testsupport::readFile(db);
+    }();
+    for (const bool oldUnderTheName : {true, false}) {
+        SCOPED_TRACE(oldUnderTheName ? "the old file under the name" : "the new file under the name");
+        for (const char* suffix : {"", "-wal", "-shm", "-journal", ".replaced", ".replaced-wal"}) std::filesystem::remove(db + suffix);
+        testsupport::writeFile(db, withoutTheCommit);
+        if (oldUnderTheName) {
+            ASSERT_EQ(0, ::link(db.c_str(), (db + ".replaced").c_str()));
+        } else {
+            testsupport::writeFile(db + ".replaced", withoutTheCommit);
+        }
+        testsupport::writeFile(db + ".replaced-wal", log);
+        removeStaleBackupCopies("");
+        EXPECT_TRUE(platform::listFiles(dir.gbkPath(), "kv_data.wdb.replaced*").empty());
+        EXPECT_EQ(oldUnderTheName ? "1" : "0", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='in the log'"));
+        EXPECT_EQ("1", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='old'"));
+        EXPECT_EQ("ok", testsupport::sqlite3Says(db, "pragma integrity_check"));
+    }
     ASSERT_TRUE(dbConnection.open());
 }
 

@@ -16,13 +16,21 @@ any falls short:
   whole (pragma integrity_check). During the backup 系统管理's key (alt+F, toward its 退出系统) lands on
   the sheet, which must say that keys are not taken; then the main window is closed (its close box's
   message) too: the sheet says why the program stays, whole (shots of the backup's text and of it).
+- report-input, backup-input, restore-input: during the report's read held by the other connection,
+  the backup and the restore, a click on the sheet, alt+Tab, alt+F (系统管理), a right-click and a
+  double-click on the main window's uncovered edge, then the menu's keys (toward 系统数据备份): the
+  work ends on its own (the report's sheet goes, the copy's box comes), no menu of the program is
+  open (read from X: its mapped pop-up windows) meanwhile, at the end or after the box, and the main
+  window answers pings within 0.2 s throughout. The copies pause after each of their steps
+  (KORVEL_COPY_STEP_PAUSE_MS, --pause-ms) so that a copy of the default file lasts through it all.
 Not a day step (openbox, big files). Run by hand:
   tests/day/wmsheet.py --run build/run --renderings build/renderings/wmsheet [--cases report,login,backup,restore]
-      [--orders 300000 | --shop FILE] [--megabytes 800]"""
+      [--orders 300000 | --shop FILE] [--megabytes 800] [--pause-ms 120]"""
 import argparse
 import os
 import shutil
 import sqlite3
+import struct
 import subprocess
 import tempfile
 import sys
@@ -48,7 +56,7 @@ RAISING_RC = OPENBOX_RC.replace("</openbox_config>", """  <keyboard>
   </mouse>
 </openbox_config>
 """)
-LOCK_SECONDS = 9
+LOCK_SECONDS = 14
 TARGET_MS = 200
 BAR_STILL_TARGET = 2.0
 
@@ -123,10 +131,62 @@ def text_pixels(day, sheet):
     return sum(1 for row in picture[2] for i in range(0, len(row), 3) if min(row[i], row[i + 1], row[i + 2]) > 200)
 
 
+MENU_TYPES = ("_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_WINDOW_TYPE_MENU")
+
+
+def open_menus(day):
+    """The program's menus shown now: its mapped override-redirect windows that say they are a menu."""
+    x = day.hands.connection()
+    kinds = {x.atom(name) for name in MENU_TYPES}
+    found = []
+    for wid, _ in x.shown_windows():
+        attributes = x.request(struct.pack("<BxHI", 3, 2, wid))
+        if not attributes or not attributes[27]:  # override-redirect: a pop-up, not a managed window
+            continue
+        if property_words(x, wid, "_NET_WM_PID") != [day.program.pid]:
+            continue
+        if kinds & set(property_words(x, wid, "_NET_WM_WINDOW_TYPE")):
+            found.append(wid)
+    return found
+
+
+def hostile_input(day, main_window, sheet, what, results):
+    """What an operator who does not wait does during the work: a click on the sheet, alt+Tab,
+    alt+F, a right-click and a double-click on the main window's uncovered edge, then the menu's keys.
+    Each must leave no menu open; the sheet still stands once they are done (else the work was too
+    short to tell). Answers whether it did."""
+    sx, sy, sw, sh = day.hands.geometry(sheet)
+    mx, my = day.hands.geometry(main_window)[:2]
+    menus = []
+    steps = [("a click on the sheet", lambda: day.hands.click(sx + sw // 2, sy + sh // 4)),
+             ("alt+Tab", lambda: day.hands.key("alt+Tab")),
+             ("alt+F", lambda: day.hands.key("alt+f")),
+             ("a right-click on the main window", lambda: day.hands.click(mx + 2, my + 300, button=3)),
+             ("a double-click on the main window", lambda: day.hands.click(mx + 2, my + 300, double=True)),
+             ("the menu's keys", lambda: day.hands.key("Down", "Down", "Down", "Down", "Return"))]
+    for name, act in steps:
+        act()
+        time.sleep(0.4)
+        if open_menus(day):
+            menus.append(name)
+    day.shot("%s-after-input" % what)
+    up = sheet_window(day, main_window) == sheet
+    results.append(("%s-input: after a click on the sheet, alt+Tab, alt+F, a right-click, a double-click and the menu's keys %s; "
+                    "the sheet %s" % (what, "a menu was OPEN after " + ", ".join(menus) if menus else "no menu opened",
+                                      "still stands" if up else "is gone: the work was too short to tell"), not menus and up))
+    return up
+
+
+def no_menu_left(day, what, when, results):
+    menus = open_menus(day)
+    results.append(("%s-input: %s no menu of the program is open%s" % (what, when, " (%d ARE)" % len(menus) if menus else ""), not menus))
+
+
 def report_case(args, results):
     day = d.Day(args.run, os.path.join(args.renderings, "report"))
     wm = None
     lock = None
+    pinger = None
     try:
         day.step_no = 1
         wm = WindowManager(day, RAISING_RC)
@@ -162,11 +222,24 @@ def report_case(args, results):
         for what, is_above, still_up in seen:
             results.append(("report: after %s the sheet %s" % (what, "is above the main window" if is_above else
                             ("is BELOW the main window" if still_up else "is gone: the lock was too short")), is_above))
+        pinger = Pinger(day.x.display, main_window, 0.1)
+        hostile_input(day, main_window, sheet, "report", results)
+        # The read ends on its own once the other connection lets go: the sheet goes.
+        gone = wait_for("the report's sheet to go", lambda: sheet_window(day, main_window) is None or None, LOCK_SECONDS + 60, 0.1)
+        day.shot("report-after-the-read")
+        no_menu_left(day, "report", "once the read ended", results)
+        longest = pinger.stop()
+        pinger = None
+        results.append(("report-input: the read ended on its own (%s); the main window's longest silence %.0f ms (target <= %d ms)"
+                        % ("its sheet went" if gone else "its sheet STAYS", longest * 1000, TARGET_MS),
+                        bool(gone) and longest * 1000 <= TARGET_MS))
     except (StepFailed, subprocess.SubprocessError, OSError) as e:
         day.shot("wm-sheet-FAILED")
         day.keep_log("wm-sheet-FAILED")
         results.append(("report: %s" % e, False))
     finally:
+        if pinger:
+            pinger.stop()
         if lock:
             lock.join()
         day.stop()
@@ -315,7 +388,10 @@ def copies_case(args, results):
                         "(select 1 union all select v + 1 from n where v < %d) select randomblob(100000) from n;"
                         % (args.megabytes * 10)], check=True, timeout=900)
         wm = WindowManager(day, RAISING_RC)
+        # Each copy lasts through what the cases do meanwhile.
+        os.environ["KORVEL_COPY_STEP_PAUSE_MS"] = str(args.pause_ms)
         day.start()
+        del os.environ["KORVEL_COPY_STEP_PAUSE_MS"]
         day.relogin()
         main_window = day.main.wid
         wait_for("the main window maximised", lambda: maximised(day, main_window), 10)
@@ -347,11 +423,16 @@ def copies_case(args, results):
             day.shot("backup-exit-refused")
             results.append(("backup: the main window's close during the copy left the program running",
                             day.program.poll() is None and main_window in stacking(day)))
+            hostile_input(day, main_window, sheet, "backup", results)
             wait_for("the backup's box", lambda: day.hands.windows(restore.MESSAGE_TITLES), 600)
+            no_menu_left(day, "backup", "when the box came", results)
             longest = pinger.stop()
             pinger = None
             box, text = day.message_text()
             day.hands.key("Return")
+            time.sleep(0.7)
+            day.settle()
+            no_menu_left(day, "backup", "after the box", results)
             results.append(("backup: the main window's longest silence %.0f ms (target <= %d ms); the box said %r"
                             % (longest * 1000, TARGET_MS, text.strip()), longest * 1000 <= TARGET_MS and "成功" in text))
             check = integrity(backup) if os.path.exists(backup) else "no file"
@@ -364,9 +445,11 @@ def copies_case(args, results):
             restore.type_backup(day, backup)
             pinger = Pinger(day.x.display, main_window, 0.1)
             day.hands.key("Return")
-            close_the_sheet(day, main_window, "restore", results)
+            sheet = close_the_sheet(day, main_window, "restore", results)
             day.shot("restore-sheet-text")
+            hostile_input(day, main_window, sheet, "restore", results)
             wait_for("the restore's box", lambda: day.hands.windows(restore.MESSAGE_TITLES), 600)
+            no_menu_left(day, "restore", "when the box came", results)
             longest = pinger.stop()
             pinger = None
             box, text = day.message_text()
@@ -397,6 +480,7 @@ def main():
     ap.add_argument("--orders", type=int, default=300000, help="orders of the login case's file (without --shop)")
     ap.add_argument("--shop", help="a shop's kv_data.wdb (copied) for the login case's first opening")
     ap.add_argument("--megabytes", type=int, default=800, help="filler of the backup and restore cases' file")
+    ap.add_argument("--pause-ms", type=int, default=120, help="the copies' pause after each of their steps (0: none)")
     args = ap.parse_args()
     args.cases = args.cases.split(",")
     results = []

@@ -1,7 +1,9 @@
 // The start window and the login window, driven with keys and clicks: status line, the two login
 // fields, remembered values, the operator list, logging in and failing to.
+#include "admin/backup.h"
 #include "common/fieldpanel/calendarform.h"
 #include "platform/codepage.h"
+#include "platform/forms/commondlg.h"
 #include "platform/secrets.h"
 #include "shell/login.h"
 #include "shell/mainform.h"
@@ -259,7 +261,9 @@ TEST_F(LoginFormTest, AFileOrFolderThatCannotBeWrittenIsSaidOnceAndTheProgramRea
     const std::string folder = platform::utf8ToGbk(dir.path());
     const Case cases[] = {
         {"the file", false, "数据库文件是只读的（" + folder + "/kv_data.wdb），可以查看，不能保存。"},
-        {"its folder", true, "数据库文件是只读的（所在文件夹 " + folder + " 不能写入），可以查看，不能保存。"},
+        // The settings file in that folder cannot be written either: said in the same box.
+        {"its folder", true, "数据库文件是只读的（所在文件夹 " + folder + " 不能写入），可以查看，不能保存。\n设置文件 " + folder +
+                                 "/sys.ini 不能写入：本机的设置和备份记录不会被保存。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -289,6 +293,49 @@ TEST_F(LoginFormTest, AFileOrFolderThatCannotBeWrittenIsSaidOnceAndTheProgramRea
     EXPECT_EQ(std::vector<std::string>{}, messages());
     form.close();
 }
+
+// sys.ini alone cannot be written (immutable): the login says so once, with what it means, and the
+// program works on; a backup then is made, and its box says that its record was not kept; sys.ini
+// stays byte for byte as it was.
+TEST_F(LoginFormTest, ASettingsFileThatCannotBeWrittenIsSaidAtTheLoginAndByTheBackup)
+{
+    const std::string ini = dir.file("sys.ini");
+    if (!std::filesystem::exists(ini)) testsupport::writeFile(ini, "[设置]\r\n");
+    const std::string before = testsupport::readFile(ini);
+    // The backup notes its copy's folder in a file of the operator's account: here, in the test's folder.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    struct DataHome {
+        std::string outer;
+        ~DataHome() { outer.empty() ? ::unsetenv("XDG_DATA_HOME") : ::setenv("XDG_DATA_HOME", outer.c_str(), 1); }
+    } restoreDataHome{dataHome ? dataHome : ""};
+    ::setenv("XDG_DATA_HOME", dir.file("home").c_str(), 1);
+    const std::string note = "设置文件 " + platform::utf8ToGbk(dir.path()) + "/sys.ini 不能写入：本机的设置和备份记录不会被保存。";
+    {
+        const Unwritable locked(ini);
+        if (!locked.made()) GTEST_SKIP() << "chattr +i is not available here";
+        LoginForm& form = openLogin();
+        EXPECT_EQ(1, dbConnected);
+        ASSERT_EQ(std::vector<std::string>{note}, messages());
+        platform::clearShownMessages();
+        typeIntoLoginField(MM, "846");
+        QTest::mouseClick(form.超级按钮登录.widget(), Qt::LeftButton);
+        MainForm* main = mainForm();
+        ASSERT_NE(nullptr, main);
+        EXPECT_EQ(std::vector<std::string>{}, messages()) << "said once, not again at the login";
+        forms::Window host("BackupHost", 300, 200);
+        forms::CommonDlg& dialog = host.add<forms::CommonDlg>("通用对话框1", 0, 0, 0, 0);
+        platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\made.wak");
+        backupDatabaseDialog(dialog);
+        EXPECT_EQ(std::vector<std::string>{"备份成功，但这次备份的记录没有保存：" + note}, messages());
+        EXPECT_EQ("ok", testsupport::sqlite3Says(dir.file("made.wak"), "pragma integrity_check"));
+        releaseShellWindows();
+        forms::pumpEvents();
+        dbConnection.close();
+    }
+    EXPECT_EQ(before, testsupport::readFile(ini));
+    platform::clearShownMessages();
+}
+
 
 TEST_F(LoginFormTest, FillsTheRememberedPasswordRecentOperatorsNewestFirstAndTheAutoLoginBox)
 {

@@ -102,19 +102,7 @@ public:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress || form_.stop.visible()) return false;
-        switch (static_cast<const QKeyEvent*>(event)->key()) {
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-        case Qt::Key_Control:
-        case Qt::Key_Shift:
-        case Qt::Key_Meta:
-        case Qt::Key_Super_L:
-        case Qt::Key_Super_R:
-            // alt alone begins the window manager's alt+Tab as often as a menu's key.
-            return false;
-        default:
-            break;
-        }
+        if (forms::modifierOnlyKey(static_cast<const QKeyEvent*>(event)->key())) return false;
         tellInputNotTaken(form_);
         return false;
     }
@@ -395,6 +383,7 @@ void stopKeepingAbove()
 {
     if (coveredWindow) coveredWindow->removeEventFilter(&sheetAbove());
     coveredWindow = nullptr;
+    forms::setInputNotTakenTeller(nullptr);
     takeInputAgain();
 }
 
@@ -418,6 +407,15 @@ void showWaitWindow(forms::Window* parent)
     if (owner && !owner->loaded()) owner = nullptr;
     stopKeepingAbove();
     sheet->load(owner);
+    // Keys and clicks the work's pumps keep from the other windows meanwhile are told on the sheet
+    // and never delivered after it (a menu's keys then opened the menu over the work's box); a
+    // read's keys are typed ahead, for the window once the read is done.
+    if (sheet->loaded())
+        forms::setInputNotTakenTeller([](bool press) {
+            if (readWatch.active) return false;
+            if (WaitForm* form = currentWaitForm(); form && press) tellInputNotTaken(*form);
+            return true;
+        });
     if (owner && sheet->loaded()) {
         coveredWindow = owner->widget();
         coveredWindow->installEventFilter(&sheetAbove());
@@ -557,7 +555,7 @@ void showWaitBar(int at, int of)
         if (sheetOnly)
             forms::pumpEventsWithoutInput();
         else
-            forms::pumpEvents();
+            forms::pumpEventsDuringWork();
         return;
     }
     form->progress.setVisible(true);
@@ -566,7 +564,7 @@ void showWaitBar(int at, int of)
     if (sheetOnly)
         forms::pumpEventsOnlyFor(*form);
     else
-        forms::pumpEvents();
+        forms::pumpEventsDuringWork();
 }
 
 }  // namespace

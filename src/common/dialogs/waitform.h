@@ -70,8 +70,8 @@ private:
 // What the sheet over the login says once the operator types or clicks there meanwhile.
 inline constexpr const char* kInputNotTakenText = "请稍候，此时在登录窗口输入的内容不会被接收";
 // What the sheet says once the operator presses a key on it (a menu's key, meant for the window under
-// it), where it has no 取消 to take it.
-inline constexpr const char* kKeysNotTakenText = "完成前按键不会被接收";
+// it) where it has no 取消 to take it, or a key or click reaches a window the work lets take none.
+inline constexpr const char* kKeysNotTakenText = "完成前按键和点击不会被接收";
 // For a window whose wait is its reads of the database: the wait cursor at once, the sheet (with its
 // 取消) only once a read has run kReadSignAfterMs, so that a short read costs no sheet painted and
 // taken away; hideWaitWindow ends the wait as after showWaitWindow.

@@ -19,12 +19,27 @@ void pumpEvents();
 // Waits for the time while window events go on running.
 void pumpEventsFor(int milliseconds);
 class Window;
-// pumpEvents with key and mouse input reaching only the window: the others are kept from being
-// worked on while the window thread waits inside a handler. Their clicks go nowhere; keys typed for
-// them are held until releaseHeldKeys, when the wait is over.
+// Long work inside a handler lets the window thread's events run (platform/forms/workinput.cpp
+// decides for all of them which window takes input meanwhile). With input reaching only the window:
+// the others are kept from being worked on while the window thread waits inside a handler; their
+// clicks go nowhere, and keys typed for them are held until releaseHeldKeys, when the wait is over
+// (a menu's key never), unless the teller drops them (a sheet stands that says they are not taken).
+// A window first shown inside the pump takes input too.
 void pumpEventsOnlyFor(const Window& window);
 // The same while no window is to take input: paints and timers run, keys wait.
 void pumpEventsWithoutInput();
+// The same with every window taking input, for work that lets them go on.
+void pumpEventsDuringWork();
+// Whether long work is letting events run now: no menu opens meanwhile, whatever asks for it (its
+// loop would hold the work up until it closed), and a shortcut of a window that takes no input
+// fires nothing.
+bool workPumpsEvents();
+// Asked, while set, for each key or click that long work keeps from a window: answers whether it is
+// dropped and told (at a press) rather than held.
+// Whether a key (Qt's number) is a modifier pressed alone: alt alone begins the window manager's
+// alt+Tab as often as a menu's key, and says nothing of what the operator meant.
+bool modifierOnlyKey(int key);
+void setInputNotTakenTeller(std::function<bool(bool press)> teller);
 void releaseHeldKeys();
 // Paints, timers and the window system's questions, for about the milliseconds given; the operator's
 // keys and clicks stay queued, in order, for the loop after.

@@ -116,6 +116,9 @@ std::string Menu::choose(const std::string& name)
 
 std::string Menu::popup(int x, int y)
 {
+    // Long work lets events run under this handler: a menu's loop would hold it up until the menu
+    // closed, so none opens and nothing is chosen.
+    if (workPumpsEvents()) return std::string();
     if (!platform::modalWindowsBlock()) {
         platform::shownModals().push_back({name(), std::string()});
         auto& choices = platform::scriptedMenuChoices();

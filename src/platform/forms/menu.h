@@ -43,7 +43,8 @@ public:
     Menu* submenu(const std::string& name) const;
 
     // Pops the menu up at screen (x, y) (below 0: the mouse position), runs the chosen item's handler
-    // and returns its name; "" when nothing was chosen. Goes through the dialog seam.
+    // and returns its name; "" when nothing was chosen. Goes through the dialog seam. While long work
+    // lets events run (forms::workPumpsEvents) no menu opens: "".
     std::string popup(int x = -1, int y = -1);
 
 private:

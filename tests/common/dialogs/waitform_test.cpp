@@ -6,15 +6,21 @@
 #include <QColor>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
 #include <QPixmap>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/QTest>
 
+#include <functional>
+
 #include "common/dialogs/waitform.h"
 #include "support/testsupport.h"
 #include "data/longread.h"
+#include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/menu.h"
 #include "platform/forms/placement.h"
 #include "platform/waitwindow.h"
 
@@ -471,5 +477,125 @@ TEST_F(WaitWindow, AKeyPressedOnTheSheetIsToldAsNotTaken)
     EXPECT_EQ("正努力加载中...", currentWaitForm()->label.text());
     hideWaitWindow();
     platform::setWaitWindowHandlers(nullptr, nullptr);
+    platform::setWaitTextHandler(nullptr);
+}
+
+namespace {
+
+// The main window's menu bar with 系统管理 and its one item; the item counts its runs.
+struct MenuOfTheMain {
+    forms::MenuBar& bar;
+    forms::Menu& system;
+    int chosen = 0;
+    explicit MenuOfTheMain(forms::Window& main)
+        : bar(main.add<forms::MenuBar>("菜单", 0, 0, 794, 22)), system(main.add<forms::Menu>("系统管理", 0, 0, 0, 0))
+    {
+        system.addItem("系统数据备份", [this](const forms::Event&) { return ++chosen, 0; });
+        bar.addMenu("&F 系统管理 ", system);
+        bar.setVisible(true);
+    }
+};
+
+// Runs what the operator does (from inside the work's pump, as input arriving meanwhile) while long
+// work shows its bar, with the input choice given.
+void duringWork(platform::WaitInput input, const std::function<void()>& operatorDoes)
+{
+    QTimer::singleShot(0, operatorDoes);
+    const platform::WaitInputChoice choice(input);
+    platform::showWaitProgress(30);
+}
+
+}  // namespace
+
+// During long work no menu opens, whatever asks for it (the menu bar's key, a handler's own pop-up)
+// and whichever windows take input: a menu's loop inside the work's pump held the work up for good
+// while the pump kept the menu from its keys and clicks. Under a sheet that takes input alone, keys,
+// clicks, a right-click and a double-click on the main window go nowhere and are told on the sheet;
+// a pop-up the toolkit opens by itself closes at once with nothing chosen; a window first shown
+// inside the pump (a timer's message) takes input, or its own loop could never end.
+TEST_F(WaitWindow, DuringLongWorkNoMenuOpensAndInputUnderTheSheetIsToldAsNotTaken)
+{
+    installWaitWindow();
+    MenuOfTheMain menu(main);
+    forms::Button& button = main.add<forms::Button>("按钮", 10, 40, 80, 26);
+    button.setVisible(true);
+    int clicks = 0;
+    button.on(forms::ev::Clicked, [&clicks](const forms::Event&) { return ++clicks, 0; });
+    main.widget()->activateWindow();
+    QApplication::setActiveWindow(main.widget());
+    platform::shownModals().clear();
+    platform::scriptedMenuChoices().assign({"系统数据备份"});
+    // The menu bar's key opens the menu while nothing works: the seam records it and picks the item.
+    QTest::keyClick(main.widget(), Qt::Key_F, Qt::AltModifier);
+    ASSERT_EQ(1, menu.chosen) << "the menu bar's key must reach the menu while nothing works, or this test shows nothing";
+    platform::scriptedMenuChoices().assign({"系统数据备份", "系统数据备份"});
+    platform::shownModals().clear();
+
+    showWaitWindow(nullptr);
+    WaitForm* sheet = currentWaitForm();
+    ASSERT_NE(nullptr, sheet);
+    sheet->say("正在备份数据库...");
+    std::string poppedUp = "not asked";
+    QAction* pickedFromToolkit = reinterpret_cast<QAction*>(1);
+    int typed = 0;
+    forms::Window message("MessageForm", 200, 100, "提示");
+    forms::Button& ok = message.add<forms::Button>("确定", 10, 10, 80, 26);
+    int oks = 0;
+    ok.on(forms::ev::Clicked, [&](const forms::Event&) { return ++oks, 0; });
+    duringWork(platform::WaitInput::SheetOnly, [&] {
+        QTest::keyClick(main.widget(), Qt::Key_F, Qt::AltModifier);
+        QTest::keyClick(main.widget(), Qt::Key_Down);
+        QTest::keyClick(main.widget(), Qt::Key_Return);
+        QTest::mouseClick(button.widget(), Qt::RightButton);
+        QTest::mouseDClick(button.widget(), Qt::LeftButton);
+        QTest::mouseClick(button.widget(), Qt::LeftButton);
+        poppedUp = menu.system.popup(20, 20);
+        // The toolkit's own pop-up with a loop of its own (a tool button's menu) ends with nothing chosen.
+        QMenu own(main.widget());
+        own.addAction(QStringLiteral("粘贴"));
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, &own, [&own] { own.close(); });
+        safety.start(20000);
+        pickedFromToolkit = own.exec(QPoint(30, 30));
+        EXPECT_TRUE(safety.isActive()) << "the pop-up was closed only by the test's safety";
+        // A window first shown inside the work takes input.
+        message.load();
+        QTest::mouseClick(ok.widget(), Qt::LeftButton);
+        message.close();
+        ++typed;
+    });
+    EXPECT_EQ(1, typed);
+    EXPECT_EQ("", poppedUp);
+    EXPECT_EQ(nullptr, pickedFromToolkit);
+    EXPECT_TRUE(platform::shownModals().empty()) << platform::shownModals().front().form;
+    EXPECT_EQ(1, menu.chosen);
+    EXPECT_EQ(0, clicks);
+    EXPECT_EQ(1, oks);
+    EXPECT_EQ(std::string("正在备份数据库...\n") + kKeysNotTakenText, sheet->label.text());
+
+    // Where every window takes input (a backup in the write-ahead log) the button takes its click,
+    // and still no menu opens.
+    duringWork(platform::WaitInput::AllWindows, [&] {
+        QTest::mouseClick(button.widget(), Qt::LeftButton);
+        poppedUp = menu.system.popup(20, 20);
+        QTest::keyClick(main.widget(), Qt::Key_F, Qt::AltModifier);
+    });
+    EXPECT_EQ(1, clicks);
+    EXPECT_EQ("", poppedUp);
+    EXPECT_EQ(1, menu.chosen);
+    hideWaitWindow();
+
+    // What was typed under the sheet is not delivered after it: the menu stays shut once the work is done.
+    forms::pumpEvents();
+    EXPECT_EQ(1, menu.chosen);
+    EXPECT_TRUE(platform::shownModals().empty());
+    // With the work done the menu opens again.
+    QTest::keyClick(main.widget(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(2, menu.chosen);
+    platform::scriptedMenuChoices().clear();
+    platform::shownModals().clear();
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+    platform::setWaitProgressHandler(nullptr);
     platform::setWaitTextHandler(nullptr);
 }
