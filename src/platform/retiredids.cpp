@@ -118,13 +118,13 @@ bool namesId(std::string_view columns)
     return false;
 }
 
-}  // namespace
-
 // A trigger without the marks' table would fail every delete from its table.
 bool marksLacking(sqlite3* db)
 {
     return !hasMarksTable(db) && !texts(db, "select name from sqlite_master where type = 'trigger' and name like '%\\_retired\\_id' escape '\\'").empty();
 }
+
+}  // namespace
 
 bool pending(sqlite3* db) { return db && (!lacking(db).empty() || marksLacking(db)); }
 
