@@ -218,6 +218,7 @@ void ProgramDatabase::closeKeepingMark()
         keptstatements::forget(db_);
         forgetStoredValueGuard(db_);
         longread::forget(db_);
+        retiredids::forget(db_);
         sqlite3_close_v2(db_);
     }
     db_ = nullptr;

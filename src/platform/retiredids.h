@@ -8,8 +8,8 @@
 // stored with each table whose key is ID (built-in SQL only: the sqlite3 tool, the upgrade program
 // and another version's deletes keep it too), and the program's one insert routine gives a new row
 // the ID above both that mark and the table's highest, in the insert statement itself so that no
-// other writer slips between reading the mark and inserting. An insert naming its ID, or one that
-// inserts the rows of a select, takes what it names or the engine's ID as before.
+// other writer slips between reading the mark and inserting: rows of values by their place, rows of
+// a select by their number among its rows. An insert naming its ID takes what it names.
 #include <string>
 #include <string_view>
 
@@ -26,9 +26,13 @@ bool pending(sqlite3* db);
 // opening tries again. Answers the number of triggers made.
 int place(sqlite3* db);
 
-// The insert as the program runs it: a single-row "insert into T (columns) values (...)" into a
-// table with its trigger gains the ID column and the ID above every ID T ever held; any other text
-// is answered as given.
+// The insert as the program runs it: one "insert into T (columns) values (...), ..." or "insert
+// into T (columns) select ..." (not distinct, not compound) into a table with its trigger gains the
+// ID column and, for each row, an ID above every ID T ever held; any other text is answered as
+// given. Which tables have their trigger is read once per schema version of the file.
 std::string freshIdInsert(sqlite3* db, std::string_view sql);
+
+// Drops what was kept of db's schema: before it closes.
+void forget(sqlite3* db);
 
 }  // namespace retiredids

@@ -5,6 +5,7 @@
 #include "messaging/windows/messagingfixture.h"
 
 #include "data/rights.h"
+#include "messaging/receivedsms.h"
 #include "messaging/windows/cloudsmssettingsform.h"
 #include "messaging/windows/smscenterform.h"
 #include "messaging/windows/smssendform.h"
@@ -213,6 +214,30 @@ TEST_F(SmsCenterTest, PagesRestartTheirNumbersAndADeleteLogsAndReturnsToPageOne)
     ASSERT_EQ(101, grid.rowCount()) << "back on page 1";
     EXPECT_EQ("1|150", grid.cellText(1, 1) + "|" + grid.cellText(1, 7));
     EXPECT_EQ("共[148]", testsupport::pagerCountText(form->简单超文本框1.content()));
+}
+
+TEST_F(SmsCenterTest, AMessageReceivedAfterTheNewestWasDeletedTakesANewIdWhichTheListsDeleteLeaves)
+{
+    seedFive();
+    auto form = open();
+    ASSERT_TRUE(form);
+    forms::EGrid& grid = form->高级表格1;
+    ASSERT_EQ("5|13600000000", grid.cellText(1, 7) + "|" + grid.cellText(1, 2));
+    // Another workstation deletes the newest message; then the same number writes again.
+    writeElsewhere("delete from dxsj where ID = 5");
+    ASSERT_EQ("", messaging::storeReceivedSms({{"3", "13600000000", "再问一下", "2026-03-06 09:00:00"}}));
+    EXPECT_EQ(utf8(u8"6|13600000000|再问一下|1"), gbkColumnByTools("select ID, HM, NR, SF from dxsj where ID > 4"));
+
+    // The list still shows the deleted message: its delete writes nothing and names it.
+    testsupport::clickTickBox(grid, 1, 0);
+    platform::clearShownMessages();
+    answer("是");
+    clickTool(form->工具条_短信列表, "删除");
+    EXPECT_EQ((std::vector<std::string>{"确定要删除已选择的信息条目吗？\r\n\r\n删除后不能恢复！！",
+                                        "以下单据已被其他工作站修改或删除，请刷新后重试：13600000000"}),
+              messages());
+    EXPECT_EQ("1,2,3,4,6", sqliteTool("select group_concat(ID) from (select ID from dxsj order by ID)"));
+    EXPECT_EQ("6", grid.cellText(1, 7)) << "the list reads its page again";
 }
 
 TEST_F(SmsCenterTest, DoubleClickAndResendOpenTheSendWindowWithModeAndId)
