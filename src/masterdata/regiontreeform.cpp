@@ -1,15 +1,37 @@
 #include "masterdata/regiontreeform.h"
 
 #include "common/modules/windowinputs.h"
+#include "data/dbconnection.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "data/writeguard.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
 #include "platform/forms/app.h"
 
 #include <cmath>
+
+namespace {
+
+constexpr const char* kHasSubRegions = "当前项目还有子项，不能删除，需先删除子项才能删除当前项！";
+
+// The region as the tree shows it, by its name; refused when it was deleted elsewhere, or when a
+// sub-region was added under it elsewhere since the tree read it.
+std::string deleteRegion(const std::string& id, const std::string& name)
+{
+    return writeListedRow(
+        "jcxx", id, name,
+        [&]() -> std::string {
+            const RecordRow child = dbConnection.queryFirst("select ID from jcxx where LBBM ='2040' and I1 =" + quoteSql(id) + " limit 1");
+            if (std::string failed = dbConnection.getLastError(); !failed.empty()) return failed;
+            return child.getId() > 0 ? kHasSubRegions : "";
+        },
+        {"delete from jcxx where ID =" + quoteSql(id)});
+}
+
+}  // namespace
 
 RegionTreeForm::RegionTreeForm()
     : forms::Window("RegionTreeForm", 450, 302, "地址"),
@@ -151,18 +173,17 @@ void RegionTreeForm::deleteRegionNode()
     tree.expand(selected);  // its stored sub-regions count, read or not
     const int child = tree.firstChild(selected);
     if (child >= 0 && tree.itemValue(child) != kRegionPlaceholderValue) {
-        showMessageBox("当前项目还有子项，不能删除，需先删除子项才能删除当前项！", 0);
+        showMessageBox(kHasSubRegions, 0);
         return;
     }
     if (showMessageBox("您确定要删除已选择的项目吗？", 4) != kMessageYes) return;
     const int value = tree.itemValue(selected);
     if (value > 0) {
-        masterTables.deleteDictionaryEntriesWhere("ID =" + quoteSql(std::to_string(value)));
-        const std::string error = genericTables.getLastError();
-        if (!error.empty()) {
-            showMessageBox(error, 0);
-            return;
-        }
+        const std::string name = tree.itemCaption(selected);
+        const std::string error = deleteRegion(std::to_string(value), name);
+        if (!error.empty()) showMessageBox(error, 0);
+        // One deleted elsewhere leaves the tree; one that gained a sub-region elsewhere stays.
+        if (!error.empty() && error != deletedElsewhereMessage(name, "数据")) return;
     }
     tree.removeItem(selected);
 }

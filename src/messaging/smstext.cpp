@@ -5,6 +5,7 @@
 #include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
+#include "data/writeguard.h"
 #include "platform/gbktext.h"
 #include "platform/json/jsonobject.h"
 
@@ -149,10 +150,10 @@ std::string updateSmsTemplate(int id, const std::string& name, const std::string
                              {"MC", "BZ"}, update);
 }
 
-std::string deleteSmsTemplate(int id)
+std::string deleteSmsTemplate(int id, const std::string& name)
 {
-    masterTables.deleteDictionaryEntriesWhere("ID=" + quoteSql(std::to_string(id)));
-    return genericTables.getLastError();
+    const std::string row = std::to_string(id);
+    return writeListedRow("jcxx", row, name, nullptr, {"delete from jcxx where ID=" + quoteSql(row)});
 }
 
 std::vector<SmsPlaceholder> smsPlaceholders(const std::string& workOrderLayout)

@@ -45,7 +45,8 @@ std::string smsTemplateText(int id);
 std::string insertSmsTemplate(const std::string& name, const std::string& text, int& id);
 // shown: the template as the window showed it; the update runs only while the stored one still holds it.
 std::string updateSmsTemplate(int id, const std::string& name, const std::string& text, const SmsTemplate& shown);
-std::string deleteSmsTemplate(int id);
+// The template as listed, by its name: refused, and nothing written, when it was deleted elsewhere.
+std::string deleteSmsTemplate(int id, const std::string& name);
 
 // The placeholder chooser: a caption and its field reference.
 struct SmsPlaceholder {

@@ -180,4 +180,9 @@ std::string cutTemplateName(const std::string& name)
     return name.substr(0, end);
 }
 
+std::string deleteListTemplate(const std::string& id, const std::string& name)
+{
+    return writeListedRow("sysinfo", id, name, nullptr, {"delete from sysinfo where ID = " + quoteSql(id)});
+}
+
 }  // namespace orderlists

@@ -42,4 +42,9 @@ std::string orderPartsStatement(const std::string& orderId);
 // The first whole GBK characters of the name within 28 bytes.
 std::string cutTemplateName(const std::string& name);
 
+// A column template of the repair list (its sysinfo row) as a list shows it by its ID, named by
+// name: deleted under the guard; refused by its name, and nothing written, when it was deleted
+// elsewhere.
+std::string deleteListTemplate(const std::string& id, const std::string& name);
+
 }  // namespace orderlists

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
@@ -204,12 +205,10 @@ void ReminderSettingsForm::onListTemplateLink(const std::string& link)
         return;
     }
     if (command == "删除") {
-        if (showMessageBox("确定要删除当前模板信息吗？", 4) == kMessageYes) {
-            masterTables.deleteSystemSetting(id);
-            if (const std::string error = genericTables.getLastError(); !error.empty()) {
-                showMessageBox(error, 0);
-                return;
-            }
+        const std::string name = listwindow::listedName("sysinfo", id);
+        if (showMessageBox(listwindow::namingRow("确定要删除当前模板信息吗？", name), 4) == kMessageYes) {
+            // One deleted elsewhere is told, and leaves the list as it is read again.
+            if (const std::string error = orderlists::deleteListTemplate(id, name); !error.empty()) showMessageBox(error, 0);
         }
         renderListTemplates();
     }

@@ -1048,8 +1048,7 @@ void WorkOrderListPanel::deleteTemplate(const std::string& id)
     }
     const std::string name = listwindow::listedName("sysinfo", id);
     if (showMessageBox(listwindow::namingRow("确定要删除当前模板信息吗？", name), 4) != kMessageYes) return;
-    const std::string error = writeListedRow("sysinfo", id, name, nullptr, {"delete from sysinfo where ID = " + quoteSql(id)});
-    if (!error.empty()) showMessageBox(error, 0);
+    if (const std::string error = orderlists::deleteListTemplate(id, name); !error.empty()) showMessageBox(error, 0);
 }
 
 void WorkOrderListPanel::editSearchColumns()

@@ -11,6 +11,7 @@
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "data/writeguard.h"
 #include "platform/inputbound.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
@@ -217,28 +218,10 @@ void renamePrintTemplate(TemplateDesignerContext& designer)
     designer.reopen();
 }
 
-void deletePrintTemplate(TemplateDesignerContext& designer)
+namespace {
+
+void dropCurrentTemplate(TemplateDesignerContext& designer)
 {
-    if (showMessageBox("此操作将删除一条记录，确认吗？\r\n\r\n删除后不能恢复！", kMessageYesNo) != kMessageYes) return;
-    const std::string id = selectedId(designer.templateList);
-    const RecordRow row = documentTables.queryRow("select * from dylb where ID=" + quoteSql(id));
-    if (const std::string error = genericTables.getLastError(); !error.empty()) {
-        showMessageBox(error, 0);
-        return;
-    }
-    if (row.get("XT") == "1") {
-        showMessageBox("系统设定，不能删除！", 0);
-        return;
-    }
-    masterTables.deletePrintTemplatesWhere("ID= " + quoteSql(id));
-    if (const std::string error = genericTables.getLastError(); !error.empty()) {
-        showMessageBox(error, 0);
-        return;
-    }
-    if (showMessageBox("是否删除相关文件报表！", kMessageYesNo) == kMessageYes) {
-        const std::string path = templateWorkingFile(row.get("WJM"));
-        if (!path.empty() && platform::fileExists(path) && !platform::removeFile(path)) showMessageBox("文件删除失败！", 0);
-    }
     platform::ListTarget& list = designer.templateList;
     std::vector<std::pair<std::string, int>> kept;
     for (int i = 0; i < list.count(); ++i)
@@ -247,6 +230,35 @@ void deletePrintTemplate(TemplateDesignerContext& designer)
     for (const auto& [text, data] : kept) list.addItem(text, data);
     list.setCurrentIndex(0);
     designer.listChanged();
+}
+
+}  // namespace
+
+void deletePrintTemplate(TemplateDesignerContext& designer)
+{
+    if (showMessageBox("此操作将删除一条记录，确认吗？\r\n\r\n删除后不能恢复！", kMessageYesNo) != kMessageYes) return;
+    const std::string id = selectedId(designer.templateList);
+    const std::string name = designer.templateList.itemText(designer.templateList.currentIndex());
+    RecordRow row;  // as deleted, for its file
+    const std::string error = writeListedRow(
+        "dylb", id, name,
+        [&]() -> std::string {
+            row = documentTables.queryRow("select * from dylb where ID=" + quoteSql(id));
+            if (std::string failed = genericTables.getLastError(); !failed.empty()) return failed;
+            return row.get("XT") == "1" ? "系统设定，不能删除！" : "";
+        },
+        {"delete from dylb where ID= " + quoteSql(id)});
+    if (!error.empty()) {
+        showMessageBox(error, 0);
+        // One deleted elsewhere leaves the list: there is nothing left to open.
+        if (error == deletedElsewhereMessage(name, "数据")) dropCurrentTemplate(designer);
+        return;
+    }
+    if (showMessageBox("是否删除相关文件报表！", kMessageYesNo) == kMessageYes) {
+        const std::string path = templateWorkingFile(row.get("WJM"));
+        if (!path.empty() && platform::fileExists(path) && !platform::removeFile(path)) showMessageBox("文件删除失败！", 0);
+    }
+    dropCurrentTemplate(designer);
 }
 
 void importPrintTemplateFile(TemplateDesignerContext& designer)

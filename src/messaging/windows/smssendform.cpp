@@ -11,6 +11,7 @@
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/systemsettings.h"
+#include "data/writeguard.h"
 #include "messaging/cloudsms.h"
 #include "messaging/windows/formparts.h"
 #include "platform/forms/placing.h"
@@ -402,11 +403,11 @@ void SmsSendForm::deleteSmsTemplate()
     const int row = 超级列表框2.currentIndex();
     if (row < 0) return;
     if (showMessageBox("确定要删除选择的模板吗？", 4) != kMessageYes) return;
-    const std::string error = messaging::deleteSmsTemplate(超级列表框2.itemValue(row));
-    if (!error.empty()) {
-        showMessageBox(error);
-        return;
-    }
+    const std::string name = 超级列表框2.itemText(row, 0);
+    const std::string error = messaging::deleteSmsTemplate(超级列表框2.itemValue(row), name);
+    if (!error.empty()) showMessageBox(error);
+    // One deleted elsewhere leaves the list too: there is nothing left to pick.
+    if (!error.empty() && error != deletedElsewhereMessage(name, "数据")) return;
     超级列表框2.removeItem(row);
     组合框1.removeItem(row);
 }

@@ -168,6 +168,45 @@ TEST_F(RegionTreeTest, OnlyALeafIsDeletedAndOnlyAfterYes)
     form->close();
 }
 
+// Another workstation acts on the region between the tree's reading and the delete: the refusal
+// names it, and the tree drops only a region that is gone.
+TEST_F(RegionTreeTest, ADeleteOfARegionChangedElsewhereIsToldAndWritesNothing)
+{
+    struct Case {
+        const char* name;
+        const char* elsewhere;
+        const char* told;
+        bool leavesTree;
+        const char* stored;  // the IDs left under 广东 and 广州, as the sqlite3 tool reads them
+    };
+    const std::vector<Case> cases = {
+        {"deleted elsewhere", "delete from jcxx where ID = 103", "数据【广州】已被其他工作站删除，本次没有写入任何数据。", true, "101"},
+        {"a sub-region added elsewhere", "insert into jcxx (ID, MC, LBBM, I1) values (110, '天河', '2040', 103)",
+         "当前项目还有子项，不能删除，需先删除子项才能删除当前项！", false, "101|103|110"},
+        {"renamed elsewhere", "update jcxx set MC = '广州市' where ID = 103", "", true, "101"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("delete from jcxx where ID >= 103 and ID <> 104");
+        run("insert into jcxx (ID, MC, LBBM, I1) values (103, '广州', '2040', 100)");
+        auto form = open();
+        form->tree.choose(find(*form, "广东"));
+        form->tree.expand(find(*form, "广东"));
+        form->tree.choose(find(*form, "广州"));
+        run(c.elsewhere);
+        platform::clearShownMessages();
+        answer("是");
+        form->deleteRegionNode();
+        std::vector<std::string> told{"您确定要删除已选择的项目吗？"};
+        if (*c.told) told.push_back(c.told);
+        EXPECT_EQ(told, messages());
+        EXPECT_EQ(c.leavesTree, find(*form, "广州") == -1);
+        EXPECT_EQ(c.stored, testsupport::sqlite3Says(dir.file("kv_data.wdb"),
+                                                     "select group_concat(ID, '|') from (select ID from jcxx where ID in (101, 103) or I1 = 103 order by ID)"));
+        form->close();
+    }
+}
+
 TEST_F(RegionTreeTest, TheFieldPickerReachesTheTreeByItsName)
 {
     EXPECT_TRUE(isWindowRegistered("RegionTreeForm"));

@@ -130,6 +130,29 @@ TEST_F(SmsTemplateTest, DeleteKeepsListAndChooserInStep)
     EXPECT_EQ(utf8(u8"回访2"), gbkColumnByTools("select MC from jcxx where ID = 49"));
 }
 
+TEST_F(SmsTemplateTest, ADeleteOfATemplateDeletedElsewhereIsToldAndLeavesTheOthers)
+{
+    auto form = open();
+    form->高级选择夹1.setCurrentItem(1);
+    forms::pumpEvents();
+    writeElsewhere("delete from jcxx where ID = 48");
+    // A template saved meanwhile would have taken 48 again: now it cannot, and stays.
+    int id = 0;
+    ASSERT_EQ("", messaging::insertSmsTemplate("新模板", "正文", id));
+    EXPECT_EQ(50, id);
+    clickRow(form->超级列表框2, 1);
+    platform::clearShownMessages();
+    choose("删除");
+    answer("是");
+    rightClickRow(form->超级列表框2, 1);
+    EXPECT_EQ("数据【催款】已被其他工作站删除，本次没有写入任何数据。", lastMessage());
+    EXPECT_EQ("47,49,50", sqliteTool("select group_concat(ID) from (select ID from jcxx where LBBM = '3060' order by ID)"));
+    EXPECT_EQ(utf8(u8"新模板"), gbkColumnByTools("select MC from jcxx where ID = 50"));
+    // Gone, it leaves the list and the chooser in step.
+    EXPECT_EQ((std::vector<std::string>{"取机通知", "回访"}), listNames(*form));
+    EXPECT_EQ(listNames(*form), chooserNames(*form));
+}
+
 TEST_F(SmsTemplateTest, RememberedTemplateIsAppliedAtOpening)
 {
     seedOrder();
