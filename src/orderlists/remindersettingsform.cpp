@@ -205,7 +205,10 @@ void ReminderSettingsForm::onListTemplateLink(const std::string& link)
         return;
     }
     if (command == "删除") {
-        const std::string name = listwindow::listedName("sysinfo", id);
+        // Named as listed: one deleted elsewhere has no stored name left to read.
+        std::string name;
+        for (long long k = 1; k <= listTemplateRows.count(); ++k)
+            if (listTemplateRows.at(k).get("ID") == id) name = listTemplateRows.at(k).get("MC");
         if (showMessageBox(listwindow::namingRow("确定要删除当前模板信息吗？", name), 4) == kMessageYes) {
             // One deleted elsewhere is told, and leaves the list as it is read again.
             if (const std::string error = orderlists::deleteListTemplate(id, name); !error.empty()) showMessageBox(error, 0);

@@ -99,6 +99,25 @@ TEST_F(ReminderSettings, TheListPageArrangesAndKeepsTemplates)
                                       testsupport::areaIn(f->widget(), f->简单超文本框1.widget())), 50);
 }
 
+TEST_F(ReminderSettings, ADeleteOfATemplateDeletedElsewhereIsToldByItsNameAndLeavesTheList)
+{
+    run("insert into sysinfo (ID, BH, MC, SZ) values (901, 'rp_templet_setting', '前台', ''), (902, 'rp_templet_setting', '后台', '')");
+    auto f = openPage(0);
+    ASSERT_EQ(2, f->templates().count());
+    // Another workstation deletes the newest template and adds one: it cannot take 902 again.
+    testsupport::sqlite3Says(dir.file("kv_data.wdb"), "delete from sysinfo where ID = 902");
+    run("insert into sysinfo (BH, MC, SZ) values ('rp_templet_setting', '新的', '')");
+    platform::clearShownMessages();
+    testsupport::answerMessage("是");
+    f->onListTemplateLink("删除:902");
+    EXPECT_EQ((std::vector<std::string>{"确定要删除当前模板信息吗？（后台）", "数据【后台】已被其他工作站删除，本次没有写入任何数据。"}),
+              shownTexts());
+    EXPECT_EQ("901\n903", stored("select ID from sysinfo where BH = 'rp_templet_setting' order by ID"));
+    // The list reads its templates again: the deleted one is gone, the new one there.
+    ASSERT_EQ(2, f->templates().count());
+    EXPECT_EQ("903", f->templates().at(2).get("ID"));
+}
+
 // A name typed for a new template shows as typed in the list: it adds no link to delete another
 // template, and a click on it opens its own template.
 TEST_F(ReminderSettings, ATypedTemplateNameShowsAsTypedAndAddsNoLink)

@@ -316,6 +316,39 @@ TEST_F(TemplateStore, DeleteRefusesSystemTemplatesAndKeepsFilesOutsideRePort)
     EXPECT_EQ(0, list.currentIndex());
 }
 
+// Another workstation deletes the listed template, or marks it as the system's, before the delete.
+TEST_F(TemplateStore, ADeleteOfATemplateChangedElsewhereIsToldAndWritesNothing)
+{
+    run("insert into dylb (ID, MC, KID, WJM, XT, BZ) values (60, '甲', '1', 'JIA.frf', '', X'00'), (61, '乙', '1', 'YI.frf', '', X'00')");
+    refill();
+    ASSERT_TRUE(platform::writeFileAtomic(workingFile("JIA.frf"), "x"));
+    ASSERT_TRUE(platform::writeFileAtomic(workingFile("YI.frf"), "x"));
+    const std::string question = "此操作将删除一条记录，确认吗？\r\n\r\n删除后不能恢复！";
+
+    // Marked as the system's elsewhere: refused, under the lock, and it stays listed.
+    writeElsewhere("update dylb set XT = '1' where ID = 61");
+    platform::clearShownMessages();
+    select(61);
+    testsupport::answerMessage("是");
+    deletePrintTemplate(designer);
+    EXPECT_EQ(std::vector<std::string>({question, "系统设定，不能删除！"}), messages());
+    EXPECT_EQ("1", sqlite("select count(*) from dylb where ID = 61"));
+    EXPECT_EQ(61, list.itemData(list.currentIndex()));
+
+    // Deleted elsewhere, and a template saved since: told by its name, nothing deleted, no file
+    // question, and it leaves the list.
+    writeElsewhere("delete from dylb where ID = 60; delete from dylb where ID = 61");
+    run("insert into dylb (MC, KID, WJM, XT, BZ) values ('丙', '1', 'BING.frf', '', X'00')");
+    platform::clearShownMessages();
+    select(60);
+    testsupport::answerMessage("是");
+    deletePrintTemplate(designer);
+    EXPECT_EQ(std::vector<std::string>({question, "数据【甲】已被其他工作站删除，本次没有写入任何数据。"}), messages());
+    EXPECT_EQ(reinterpret_cast<const char*>(u8"62|丙"), gbkColumnByTools("select ID, MC from dylb where ID >= 60"));
+    EXPECT_TRUE(platform::fileExists(workingFile("JIA.frf")));
+    for (int i = 0; i < list.count(); ++i) EXPECT_NE(60, list.itemData(i));
+}
+
 TEST_F(TemplateStore, AnOlderTemplateOpensFromItsTextAndSavesInOurFormat)
 {
     platform::DataSrc old;
