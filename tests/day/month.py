@@ -915,6 +915,51 @@ def step_sms(day):
             os.remove(link)
 
 
+SMS_TEMPLATE = "催款通知"
+SMS_ENTRIES = ["来电显示", "来电管理", "短信收发", "短信管理", "短信设备"]  # the menu of 辅助功能
+
+
+def step_sms_template(day):
+    """短信收发's template page: a template that another program deletes while it is listed. Its
+    delete is told with the template's name, leaves the list, and writes nothing; a template saved
+    meanwhile by the other program is left alone."""
+    day.sql("INSERT INTO jcxx (MC, BZ, LBBM) VALUES ('%s', '请尽快付款', '3060')" % SMS_TEMPLATE)
+    day.main.click(917, 38)  # 辅助功能
+    day.settle()
+    day.hands.key(*(["Down"] * (SMS_ENTRIES.index("短信收发") + 1)), "Return")
+    w = day.window("短信收发")
+    day.settle()
+    w.click(570, 320)  # 短信模板设置
+    day.settle()
+    day.shot("sms-templates")
+    if day.hands.dark_pixels(w.wid, 4, 100, 300, 16) < 20:
+        raise StepFailed("the template page lists no second template")
+    # Another program deletes the template while it is listed.
+    day.sql("DELETE FROM jcxx WHERE MC = '%s' AND LBBM = '3060'" % SMS_TEMPLATE)
+    w.click(27, 108)  # the template's row
+    day.settle()
+    w.click(27, 108, button=3)  # its menu: 删除
+    day.settle()
+    day.hands.key("Down", "Return")
+    day.window("(信息|提示|询问|警告|错误)")
+    day.settle()
+    day.hands.key("Return")  # 是: 确定要删除选择的模板吗？
+    day.settle()
+    _, text = day.message_text()
+    day.shot("sms-template-gone")
+    day.expect("the delete of a template deleted elsewhere", text.replace("\n", ""),
+               "数据【%s】已被其他工作站删除，本次没有写入任何数据。" % SMS_TEMPLATE)
+    day.hands.key("Return")
+    day.settle()
+    day.shot("sms-templates-after")
+    if day.hands.dark_pixels(w.wid, 4, 100, 300, 16) > 20:
+        raise StepFailed("the template deleted elsewhere stays listed")
+    day.expect("the templates stored", day.sql("SELECT MC FROM jcxx WHERE LBBM = '3060'"), [["取机通知"]])
+    w.close()
+    day.note("sms templates: %s deleted by another program while listed; 删除 told %r and left the list" %
+             (SMS_TEMPLATE, text))
+
+
 class Workstation:
     """A second workstation: the same run folder and database, its own X server and program."""
 
@@ -1298,6 +1343,7 @@ MONTH_STEPS = [
     ("count_on_two", step_count_on_two),
     ("modal_clicks", lambda day: step_modal_clicks(day)),  # defined at the end of this file
     ("sms", step_sms),
+    ("sms_template", step_sms_template),
     ("import", step_import),
     ("upgrade", step_upgrade),
     ("rebuild", step_rebuild),
