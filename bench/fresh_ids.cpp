@@ -1,10 +1,9 @@
 // What the fresh-ID rule of the program's inserts costs a bulk insert: 20,000 part lines inserted
 // in one transaction as the program's insert routine runs them (the statement looked at, whether
 // its table carries the trigger, the ID expression added), against the same rewritten statements
-// run directly, on a
-// copy of a shop of 2,000 work orders. Both sides write the same rows with the same IDs; the
-// difference is what the routine does per statement before the engine sees it. Prints the CPU-time
-// ratio (median of five runs, and their range).
+// run directly, on a copy of a shop of 2,000 work orders. Both sides write the same rows with the
+// same IDs; the difference is what the routine does per statement before the engine sees it.
+// Prints the CPU-time ratio (median of five runs, and their range).
 #include "data/dbconnection.h"
 #include "handsave.h"
 #include "platform/datetime.h"
