@@ -42,9 +42,14 @@ public:
     void loadPartOpeningBalance();
     void loadPartnerOrAccountOpeningBalance(const std::string& keyColumn);
     void saveOpeningBalance();
+    // The post without the close that follows it: true once it is stored.
+    bool storeOpeningBalance();
     void cancelOpeningBalanceEdit();
 
 private:
+    // The figure boxes as one text: the close asks when they differ from the figures last read.
+    std::string typedFigures() const;
+    std::string shownFigures_;
     void enableInputs(bool enabled);
     void showNotice(const std::string& text);
 };

@@ -5,6 +5,8 @@
 
 #include "finance/openingbalanceeditform.h"
 #include "finance/openingbalancelistform.h"
+#include "finance/openingbalance.h"
+#include "support/closequestion.h"
 #include "support/renderingcheck.h"
 
 #include <memory>
@@ -348,7 +350,10 @@ TEST_F(OpeningWindowsTest, AnAccountPostsItsAmountAndCancelWritesNothing)
     editRow(*f, r, [&](OpeningBalanceEditForm& e) {
         EXPECT_EQ("帐户期初设置", e.caption());
         typeInto(e.amountBox, "999");
+        platform::clearShownMessages();
+        testsupport::answerMessage("否");
         clickButton(e.cancelButton);
+        EXPECT_EQ(kUnsavedContentQuestion, lastMessage());
         EXPECT_FALSE(e.loaded());
     });
     EXPECT_EQ("0", sqliteTool("select count(*) from sfkmx"));
@@ -360,6 +365,54 @@ TEST_F(OpeningWindowsTest, AnAccountPostsItsAmountAndCancelWritesNothing)
     EXPECT_EQ("-1300", f->grid.cellText(r, 2));
     EXPECT_EQ("-1300.0|出|2", sqliteTool("select JE, TYPE, JSLB from sfkmx where ZHID = '4'"));
     EXPECT_EQ("-1300.0", sqliteTool("select YE from kjkm where ID = 4"));
+    f->close();
+}
+
+// Figures typed and not posted are asked about before 取消, Esc or the close box drop them; 是
+// posts them as 确定 does.
+TEST_F(OpeningWindowsTest, TypedFiguresAreAskedAboutBeforeTheEditorCloses)
+{
+    testsupport::EditorUnderClose editor;
+    editor.open = [] {
+        openingBalanceKind = opening::kAccount;
+        openingBalanceItemId = "4";
+        return testsupport::loadedEditor<OpeningBalanceEditForm>();
+    };
+    editor.type = [](forms::Window& w) { typeInto(dynamic_cast<OpeningBalanceEditForm&>(w).amountBox, "999"); };
+    editor.closeButton = [](forms::Window& w) { return dynamic_cast<OpeningBalanceEditForm&>(w).cancelButton.widget(); };
+    editor.stored = [this] { return sqliteTool("select ifnull(group_concat(JE), '-') from sfkmx where ZHID = '4'"); };
+    editor.storedAfterSave = "999.0";
+    testsupport::expectAskedBeforeTypingGoes(editor);
+}
+
+// Another warehouse chosen shows its own stored figures: nothing typed, nothing asked. Figures
+// typed before the choice stay typed, and are asked about.
+TEST_F(OpeningWindowsTest, AnotherWarehouseChosenIsNoTypingButFiguresTypedBeforeItAre)
+{
+    auto f = openList();
+    editRow(*f, 1, [&](OpeningBalanceEditForm& e) {
+        e.warehouseBox.choose(2);
+        forms::pumpEvents();
+        EXPECT_EQ("7.0", e.newQuantityBox.text());
+        platform::clearShownMessages();
+        testsupport::key(e.costBox.widget(), Qt::Key_Escape);
+        forms::pumpEvents();
+        EXPECT_FALSE(e.loaded());
+        EXPECT_TRUE(platform::shownMessages().empty());
+    });
+    const int r = rowOf(*f, "PJ-0008");
+    editRow(*f, r, [&](OpeningBalanceEditForm& e) {
+        typeInto(e.newQuantityBox, "4");
+        e.warehouseBox.choose(2);
+        forms::pumpEvents();
+        EXPECT_EQ("4", e.newQuantityBox.text()) << "no figures stored there: the typed ones stay";
+        platform::clearShownMessages();
+        testsupport::answerMessage("取消");
+        testsupport::key(e.costBox.widget(), Qt::Key_Escape);
+        forms::pumpEvents();
+        EXPECT_EQ(kUnsavedContentQuestion, lastMessage());
+        EXPECT_TRUE(e.loaded());
+    });
     f->close();
 }
 
