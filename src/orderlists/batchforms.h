@@ -72,6 +72,8 @@ public:
     void fillBatchOrderGrid(int page);
     void onBatchStateChanged();
     void batchAssignRepairer();
+    // The dispatch of the ticked orders: true once it is written.
+    bool dispatchTicked();
     void onDispatchTimeDoubleClick();
     bool onDispatchTimeKeyDown(int keyCode);
     void onBatchGridHeaderClick(int row, int col);
