@@ -83,7 +83,7 @@ void RewardPenaltyForm::onRewardPenaltyFormCreated()
     高级表格1.setColumnTakesNegative(kAmountColumn, platform::signedMoneyFigure.negative);
     高级表格1.setReadOnly(0, 0, 0, kDateColumn, true);
     // The payroll compares the dates by period: a day the calendar lacks is refused as it is typed.
-    高级表格1.setColumnKind(kDateColumn, forms::column::Date);
+    高级表格1.setColumnKind(kDateColumn, forms::column::DateTime);
     if (isEditing()) {
         const RecordList rows = documentTables.queryList(
             "select *,ygsj.ID as ygid,ygjlcf.BZ as jcbz from ygjlcf JOIN ygsj ON ygjlcf.YGID=ygsj.ID where ygjlcf.ID = " +

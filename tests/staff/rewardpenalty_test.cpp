@@ -12,6 +12,7 @@
 #include "staff/rewardpenaltylistform.h"
 #include "staff/rewardpenaltysource.h"
 #include "support/gridinput.h"
+#include "support/datebox.h"
 #include "support/gridtyping.h"
 #include "support/pagertext.h"
 #include "support/popuprender.h"
@@ -404,6 +405,40 @@ TEST_F(RewardPenaltyTest, ABadDateIsRefusedInItsCellNamingItsRowAndNothingIsWrit
     clickTool(e.工具条单据, "保存");
     EXPECT_EQ("没有sql语句", lastMessage());
     EXPECT_EQ("0", sqliteTool("select count(*) from ygjlcf"));
+}
+
+// The 日期 cell holds a date and a time: every typed form a date-and-time box takes is stored as
+// that box stores it (a date alone at 00:00), and what the box refuses the cell refuses naming
+// its row and 日期, keeping its date. Read back with sqlite3 after the save.
+TEST_F(RewardPenaltyTest, EveryTypedFormOfTheDateIsStoredAsADateBoxStoresItOrRefusedByItsCaption)
+{
+    for (const testsupport::TypedDateCase& c : testsupport::typedDateCases()) {
+        SCOPED_TRACE(c.typed);
+        run("delete from ygjlcf where ID > 0");
+        platform::clearShownMessages();
+        RewardPenaltyForm e;
+        e.load();
+        whenPickerTicks({"A01"});
+        testsupport::doubleClickCell(e.高级表格1, 1, 2);
+        ASSERT_EQ(2, e.高级表格1.rowCount());
+        const std::string held = e.高级表格1.cellText(1, 3);
+        ASSERT_EQ("2024-05-20 10:15", held);
+        testsupport::typeIntoCell(e.高级表格1, 1, 4, "10");
+        testsupport::typeIntoCell(e.高级表格1, 1, 3, c.typed);
+        const std::string want = testsupport::typedDateResult(c, true, true);
+        if (want.empty()) {
+            EXPECT_EQ(0u, lastMessage().find("第1行 日期：")) << lastMessage();
+            EXPECT_NE(std::string::npos, lastMessage().find("），未修改")) << lastMessage();
+            EXPECT_EQ(held, e.高级表格1.cellText(1, 3));
+            e.close();
+            continue;
+        }
+        EXPECT_EQ(want, e.高级表格1.cellText(1, 3));
+        EXPECT_TRUE(platform::shownMessages().empty()) << lastMessage();
+        clickTool(e.工具条单据, "保存");
+        EXPECT_FALSE(e.loaded()) << lastMessage();
+        EXPECT_EQ(want, sqliteTool("select RQ from ygjlcf"));
+    }
 }
 
 // A remark typed on a member's row without an amount is refused naming the row, not dropped; a
