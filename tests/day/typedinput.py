@@ -10,12 +10,15 @@ purchase's 往来单位; a new order's 完工日期 typed by keys after one clic
 receipt of 1,000.
 A new order's 接机日期 and 发件时间 typed with their times as people write them (2026-12-16 09:30 over
 the whole field, 2026/12/17 15:30 over the whole box, the colon by Shift) keep those times (sqlite3).
+The password change asks before typed passwords go: Escape, 取消 keeps the window, the close box, 否
+drops them, and sqlite3 finds the password as it was.
 The steps take the Day of day.py."""
 import datetime
 import re
 import sys
 import time
 
+from month import SAVE_QUESTION, answer
 from orderrange import type_date
 from xsession import StepFailed, wait_for
 
@@ -474,4 +477,39 @@ def step_typed_times(day):
     day.note("typed times: order %s 接机日期 %s (typed %s), 发件时间 %s (typed %s)" % (order[1], row[0], intake, row[1], sent))
 
 
-STEPS = [("typed_input", step_typed_input), ("typed_names", step_typed_names), ("typed_times", step_typed_times)]
+def step_close_questions(day):
+    """系统管理 > 修改密码, the old and a new password typed: Escape asks "内容已改变，是否保存？", 取消
+    keeps the window and what was typed, the close box asks again and 否 closes it; sqlite3 finds
+    the administrator's password as it was."""
+    before = day.one("SELECT MM FROM ygsj WHERE ID=1")
+    day.main.click(38, 11)  # the menu bar's 系统管理, whose first entry is 修改密码
+    day.settle()
+    day.hands.key("Down", "Return")
+    w = day.window("操作员密码修改")
+    day.settle()
+    day.hands.type("846")  # 旧密码 has the focus
+    day.hands.key("Tab")
+    day.hands.type("n3w")
+    day.settle()
+    asked = []
+    for close, button in ((lambda: day.hands.key("Escape"), "取消"), (lambda: day.hands.close_box(w.wid), "否")):
+        close()
+        box, text = day.message_text()
+        day.shot("password-close-asked-" + button)
+        if "内容已改变，是否保存" not in text:
+            raise StepFailed("closing the typed password change: the message %r is no question" % text)
+        asked.append(text.strip())
+        answer(day, SAVE_QUESTION, button)
+        day.settle()
+        if button == "取消":
+            time.sleep(0.5)
+            if not day.hands.windows("^操作员密码修改$"):
+                raise StepFailed("取消 closed the password change")
+    day.gone("操作员密码修改")
+    day.expect("the administrator's password after 否, by sqlite3", day.one("SELECT MM FROM ygsj WHERE ID=1"), before)
+    day.note("close questions: 操作员密码修改 typed, asked %d times (%s), 取消 kept it, 否 closed it; MM unchanged"
+             % (len(asked), asked[0]))
+
+
+STEPS = [("typed_input", step_typed_input), ("typed_names", step_typed_names), ("typed_times", step_typed_times),
+         ("close_questions", step_close_questions)]
