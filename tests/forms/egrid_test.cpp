@@ -346,17 +346,18 @@ TEST(EGrid, ANumericColumnReadsTypedNumbersByItsRule)
     EXPECT_EQ("-0.01", shownNumber("-0.009", 2));
 }
 
-// A date cell reads what is typed into it as the date box of its kind reads it: a date-and-time
-// cell keeps a date alone at 00:00, a date cell drops a time typed; what a date box refuses the
-// cell refuses naming its row and its column's caption, keeping what it held.
-TEST(EGrid, DateCellsReadEveryTypedFormAsTheDateBoxOfTheirKind)
+// A date cell is typed and read as the date box of its kind: over the whole cell, or from the
+// caret at its first digit after the editor opened (the parts filled from their right, a separator
+// going on to the next part). A date-and-time cell keeps a date alone at 00:00 (from the caret, the
+// time it showed), a date cell drops a time; what a date box refuses the cell refuses naming its
+// row and its column's caption, keeping what it held.
+TEST(EGrid, DateCellsAreTypedAndReadAsTheDateBoxOfTheirKind)
 {
     GridForm f;
     f.load();
     EGrid& g = f.grid;
     g.setColCount(3);
     g.setRowCount(2);
-    g.setEditable(true);
     g.setCellText(0, 1, "发货日期");
     g.setCellText(0, 2, "签收时间");
     g.setColumnKind(1, column::Date);
@@ -365,22 +366,36 @@ TEST(EGrid, DateCellsReadEveryTypedFormAsTheDateBoxOfTheirKind)
     const std::string held = testsupport::typedDateHeld;
     for (const testsupport::TypedDateCase& c : testsupport::typedDateCases()) {
         for (const bool withTime : {false, true}) {
-            SCOPED_TRACE(std::string(c.typed) + (withTime ? " in 签收时间" : " in 发货日期"));
-            const int col = withTime ? 2 : 1;
-            const std::string before = withTime ? held : held.substr(0, 10);
-            g.setCellText(1, col, before);
-            platform::clearShownMessages();
-            testsupport::typeIntoCell(g, 1, col, c.typed);
-            std::string want = withTime ? c.dateTime : c.date ? c.date : std::string(c.dateTime).substr(0, 10);
-            if (want.empty()) {
-                ASSERT_EQ(1u, platform::shownMessages().size());
-                const std::string told = platform::shownMessages()[0].text;
-                EXPECT_EQ(0u, told.find(std::string("第1行 ") + (withTime ? "签收时间" : "发货日期") + "：")) << told;
-                EXPECT_NE(std::string::npos, told.find(std::string("（") + c.typed + "），未修改")) << told;
-                EXPECT_EQ(before, g.cellText(1, col));
-            } else {
-                EXPECT_TRUE(platform::shownMessages().empty()) << platform::shownMessages()[0].text;
-                EXPECT_EQ(want, g.cellText(1, col));
+            for (const bool overAll : {true, false}) {
+                if (!withTime && !overAll && !c.date) continue;  // no time is typed into a date from its caret
+                SCOPED_TRACE(std::string(c.typed) + (withTime ? " in 签收时间" : " in 发货日期") + (overAll ? " over all" : " from the caret"));
+                const int col = withTime ? 2 : 1;
+                const std::string before = withTime ? held : held.substr(0, 10);
+                g.setCellText(1, col, before);
+                platform::clearShownMessages();
+                if (overAll) {
+                    testsupport::typeIntoCell(g, 1, col, c.typed);
+                } else {
+                    QLineEdit* editor = testsupport::openCellEditor(g, 1, col);
+                    ASSERT_NE(nullptr, editor);
+                    QTest::keyClick(editor, Qt::Key_Home);
+                    testsupport::typeKeys(editor, c.typed);
+                    QTest::keyClick(editor, Qt::Key_Return);
+                    forms::pumpEvents();
+                }
+                const std::string want = withTime ? testsupport::typedDateResult(c, true, overAll)
+                                         : c.date ? c.date
+                                                  : std::string(c.dateTime).substr(0, 10);
+                if (want.empty()) {
+                    ASSERT_EQ(1u, platform::shownMessages().size());
+                    const std::string told = platform::shownMessages()[0].text;
+                    EXPECT_EQ(0u, told.find(std::string("第1行 ") + (withTime ? "签收时间" : "发货日期") + "：")) << told;
+                    EXPECT_NE(std::string::npos, told.find("），未修改")) << told;
+                    EXPECT_EQ(before, g.cellText(1, col));
+                } else {
+                    EXPECT_TRUE(platform::shownMessages().empty()) << platform::shownMessages()[0].text;
+                    EXPECT_EQ(want, g.cellText(1, col));
+                }
             }
         }
     }

@@ -22,6 +22,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/qtbridge.h"
 #include "platform/typedinput.h"
 #include "platform/forms/window.h"
@@ -313,6 +314,10 @@ public:
             unlimitedLineEdit(qobject_cast<QLineEdit*>(editor));
             // Characters refused as they are typed or pasted are refused in the cell's name.
             if (editor) editor->setProperty(kFieldCaption, toQ(cellName(index.row() + 1, index.column(), grid_.cellText(0, index.column()))));
+            // A date cell is typed as the date box of its kind is.
+            auto* line = qobject_cast<QLineEdit*>(editor);
+            if (line && c < kinds_.size() && (kinds_[c] == column::Date || kinds_[c] == column::DateTime))
+                typeLineAsDate(*line, kinds_[c] == column::DateTime);
             return editor;
         }
         auto* box = new QComboBox(parent);
