@@ -10,6 +10,8 @@ purchase's 往来单位; a new order's 完工日期 typed by keys after one clic
 receipt of 1,000.
 A new order's 接机日期 and 发件时间 typed with their times as people write them (2026-12-16 09:30 over
 the whole field, 2026/12/17 15:30 over the whole box, the colon by Shift) keep those times (sqlite3).
+A reward's 日期 cell refuses 2026-02-30 by its row and caption and takes 2026/1/6 9:05 typed over it
+as 2026-01-06 09:05 (sqlite3).
 The password change asks before typed passwords go: Escape, 取消 keeps the window, the close box, 否
 drops them, and sqlite3 finds the password as it was.
 The steps take the Day of day.py."""
@@ -477,6 +479,46 @@ def step_typed_times(day):
     day.note("typed times: order %s 接机日期 %s (typed %s), 发件时间 %s (typed %s)" % (order[1], row[0], intake, row[1], sent))
 
 
+def step_typed_cell_date(day):
+    """新增 in 员工奖惩管理: 李师傅 picked, 5 typed into 金额, then into the 日期 cell 2026-02-30 (refused
+    naming 第1行 日期, the cell keeping its date) and 2026/1/6 9:05 (taken as 2026-01-06 09:05);
+    saved, sqlite3 reads the date and time back."""
+    d = day_steps()
+    d.menu(day, "&S 员工", "员工奖惩管理")
+    day.main.click(30, 174)  # 新增
+    w = day.window("员工奖惩")
+    day.settle()
+    w.click(100, 60, double=True)  # the entry row's staff cell: the picker
+    picker = day.window("请选择")
+    day.settle()
+    picker.click(145, 146, double=True)  # 李师傅, the picker's second row
+    day.gone("请选择")
+    day.settle()
+    w.click(487, 64)  # 金额
+    day.settle()
+    day.hands.type("5")
+    day.hands.key("Return")
+    day.settle()
+    before = day.one("SELECT ifnull(max(ID), 0) FROM ygjlcf")[0]
+    w.click(375, 64)  # 日期
+    day.settle()
+    day.hands.type("2026-02-30")
+    day.hands.key("Return")
+    refusal = told(day, "a reward's 日期 of 2026-02-30", "第1行 日期：没有这一天（2026-02-30），未修改")
+    w.click(375, 64)
+    day.settle()
+    day.hands.type("2026/1/6 9:05")
+    day.hands.key("Return")
+    day.settle()
+    no_message(day, "a reward's 日期 of 2026/1/6 9:05")
+    day.shot("reward-date-typed")
+    w.click(23, 15)  # 保存
+    day.gone("员工奖惩")
+    row = wait_for("the reward saved", lambda: day.one("SELECT RQ, JE FROM ygjlcf WHERE ID>%s" % before), 10)
+    day.expect("the reward's 日期 and amount, by sqlite3", row, ["2026-01-06 09:05", "5.0"])
+    day.note("typed cell date: 2026-02-30 refused (%s); 2026/1/6 9:05 stored %s" % (refusal, row[0]))
+
+
 def step_close_questions(day):
     """系统管理 > 修改密码, the old and a new password typed: Escape asks "内容已改变，是否保存？", 取消
     keeps the window and what was typed, the close box asks again and 否 closes it; sqlite3 finds
@@ -512,4 +554,4 @@ def step_close_questions(day):
 
 
 STEPS = [("typed_input", step_typed_input), ("typed_names", step_typed_names), ("typed_times", step_typed_times),
-         ("close_questions", step_close_questions)]
+         ("typed_cell_date", step_typed_cell_date), ("close_questions", step_close_questions)]
