@@ -264,6 +264,7 @@ TEST_F(SubjectTreeTest, ATypedSubjectIsAskedAboutBeforeTheEditorCloses)
     clickButton(edited->retiredBox);
     answer("取消");
     clickButton(edited->cancelButton);
+    ASSERT_FALSE(messages().empty());
     EXPECT_EQ(kUnsavedContentQuestion, messages().back());
     EXPECT_TRUE(edited->loaded());
     edited->close();
