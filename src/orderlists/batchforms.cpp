@@ -120,16 +120,13 @@ BatchOperationsForm::BatchOperationsForm()
     // Escape closes as it closes a document window: without a close control of its own the
     // window could not be left on a bare X server.
     setClosesOnEscape(true);
-    // Orders ticked for a dispatch not yet made are asked about before Esc or the close box drops them.
-    on(forms::ev::CloseQuery, [this](const forms::Event&) {
-        return !按钮_派工.enabled() || tickedOrderIds().empty() ||
-                       askToSaveFirst(kUnsavedContentQuestion, [this] { return dispatchTicked(); })
-                   ? 1
-                   : 0;
-    });
+    on(forms::ev::CloseQuery, [this](const forms::Event&) { return ticksMayGo() ? 1 : 0; });
     on(forms::ev::Created, [this](const forms::Event&) { onBatchOperationsCreated(); return 0; });
     on(forms::ev::Resized, [this](const forms::Event&) { onBatchOperationsResized(); return 0; });
-    超级按钮_批量搜索.on(forms::ev::Clicked, [this](const forms::Event&) { searchBatchOrders(); return 0; });
+    超级按钮_批量搜索.on(forms::ev::Clicked, [this](const forms::Event&) {
+        if (ticksMayGo()) searchBatchOrders();
+        return 0;
+    });
     工单状态组合框.on(forms::ev::SelectionChanged, [this](const forms::Event&) { onBatchStateChanged(); return 0; });
     按钮_派工.on(forms::ev::Clicked, [this](const forms::Event&) { batchAssignRepairer(); return 0; });
     派工时间编辑框.readAsDate("派工日期", true, false);
@@ -242,8 +239,21 @@ void BatchOperationsForm::fillBatchOrderGrid(int page)
     hideWaitWindow();
 }
 
+bool BatchOperationsForm::ticksMayGo()
+{
+    // Orders ticked for a dispatch not yet made are asked about before a close or a new search drops them.
+    return !按钮_派工.enabled() || tickedOrderIds().empty() ||
+           askToSaveFirst(kUnsavedContentQuestion, [this] { return dispatchTicked(); });
+}
+
 void BatchOperationsForm::onBatchStateChanged()
 {
+    // The question is about the list on show: the box goes back to its state while it is asked.
+    const int chosen = 工单状态组合框.currentIndex();
+    工单状态组合框.setCurrentIndex(listedState_);
+    if (!ticksMayGo()) return;
+    工单状态组合框.setCurrentIndex(chosen);
+    listedState_ = chosen;
     const bool open = 工单状态组合框.text() == "待修";
     组合框_维修员.setEnabled(open);
     派工时间编辑框.setEnabled(open);
