@@ -75,21 +75,16 @@ OpeningBalanceEditForm::OpeningBalanceEditForm()
     cancelButton.setCaption("取消");
     setClosesOnEscape(true);
     on(forms::ev::Created, [this](const forms::Event&) { return initOpeningBalanceEditForm(), 0; });
-    warehouseBox.on(forms::ev::SelectionChanged, [this](const forms::Event&) {
-        // Figures not typed over are the ones read, whichever warehouse they come from.
-        const bool untyped = typedFigures() == shownFigures_;
-        loadPartOpeningBalance();
-        if (untyped) shownFigures_ = typedFigures();
-        return 0;
-    });
+    warehouseBox.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return chooseWarehouse(), 0; });
     okButton.on(forms::ev::Clicked, [this](const forms::Event&) { return saveOpeningBalance(), 0; });
     cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { return cancelOpeningBalanceEdit(), 0; });
     // 取消, Esc and the close box alike ask before typed figures go.
-    on(forms::ev::CloseQuery, [this](const forms::Event&) {
-        return typedFigures() == shownFigures_ || askToSaveFirst(kUnsavedContentQuestion, [this] { return storeOpeningBalance(); })
-                   ? 1
-                   : 0;
-    });
+    on(forms::ev::CloseQuery, [this](const forms::Event&) { return typedFiguresMayGo() ? 1 : 0; });
+}
+
+bool OpeningBalanceEditForm::typedFiguresMayGo()
+{
+    return typedFigures() == shownFigures_ || askToSaveFirst(kUnsavedContentQuestion, [this] { return storeOpeningBalance(); });
 }
 
 std::string OpeningBalanceEditForm::typedFigures() const
@@ -98,6 +93,32 @@ std::string OpeningBalanceEditForm::typedFigures() const
     for (const forms::EditBox* box : {&newQuantityBox, &oldQuantityBox, &costBox, &receivableBox, &payableBox, &amountBox})
         figures += box->text() + '\n';
     return figures;
+}
+
+void OpeningBalanceEditForm::chooseWarehouse()
+{
+    const int chosen = warehouseBox.currentIndex();
+    // Figures not typed over are the ones read, whichever warehouse they come from.
+    const bool untyped = typedFigures() == shownFigures_;
+    const bool replaces = chosen >= 0 && warehouseHoldsFigures(warehouseBox.itemData(chosen));
+    if (!untyped && replaces) {
+        // The stored figures would replace the typed ones: asked first, with the box back on the
+        // warehouse they were typed for, where 是 posts them.
+        warehouseBox.setCurrentIndex(shownWarehouse_);
+        if (!typedFiguresMayGo()) return;
+        warehouseBox.setCurrentIndex(chosen);
+    }
+    shownWarehouse_ = chosen;
+    loadPartOpeningBalance();
+    if (untyped || replaces) shownFigures_ = typedFigures();
+}
+
+bool OpeningBalanceEditForm::warehouseHoldsFigures(int warehouse) const
+{
+    return warehouse > 0 && masterTables
+                                    .findOpeningBalance(" where PJID =" + quoteSql(openingBalanceItemId) +
+                                                        " and KFID =" + quoteSql(std::to_string(warehouse)))
+                                    .getId() > 0;
 }
 
 void OpeningBalanceEditForm::initOpeningBalanceEditForm()
@@ -113,6 +134,7 @@ void OpeningBalanceEditForm::initOpeningBalanceEditForm()
     for (int p = 0; p < pages.itemCount(); ++p) pages.setItemEnabled(p, p == kind);
     genericTables.fillCombo("kfsj", warehouseBox, "MC", "XS <> '真'" + visibleWarehouseCondition("ID"));
     warehouseBox.setCurrentIndex(0);
+    shownWarehouse_ = warehouseBox.currentIndex();
     const std::string condition = "ID =" + quoteSql(openingBalanceItemId);
     if (kind == opening::kPart) {
         setCaption("配件期初设置");

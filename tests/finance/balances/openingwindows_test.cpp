@@ -416,6 +416,56 @@ TEST_F(OpeningWindowsTest, AnotherWarehouseChosenIsNoTypingButFiguresTypedBefore
     f->close();
 }
 
+// Figures typed for one warehouse are asked about before another warehouse's stored figures replace
+// them: 取消 keeps the warehouse and the typing, 否 shows the other warehouse's figures, 是 posts the
+// typing to the warehouse it was typed for first, and a refused post keeps everything as it was.
+TEST_F(OpeningWindowsTest, AWarehouseWithStoredFiguresChosenOverTypedOnesAsksFirst)
+{
+    struct Case {
+        const char* typed;
+        const char* answer;
+        int warehouseAfter;   // the box's entry afterwards
+        const char* shown;    // 期初新件数量 afterwards
+        const char* storedAt1;  // SL of the part in 总仓库
+        const char* message;  // the last message shown
+    };
+    const Case cases[] = {
+        {"9", "取消", 0, "9", "5.0", kUnsavedContentQuestion},
+        {"9", "否", 2, "7.0", "5.0", kUnsavedContentQuestion},
+        {"-1", "是", 0, "-1", "5.0", "请输入库存数量,库存不能为负数！"},
+        // Last: the post makes the part used in 总仓库.
+        {"9", "是", 2, "7.0", "9.0", kUnsavedContentQuestion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.answer);
+        auto f = openList();
+        editRow(*f, 1, [&](OpeningBalanceEditForm& e) {
+            ASSERT_EQ(0, e.warehouseBox.currentIndex());
+            typeInto(e.newQuantityBox, c.typed);
+            platform::clearShownMessages();
+            testsupport::answerMessage(c.answer);
+            e.warehouseBox.choose(2);
+            forms::pumpEvents();
+            ASSERT_FALSE(platform::shownMessages().empty()) << "the typed figures went unasked";
+            EXPECT_EQ(kUnsavedContentQuestion, platform::shownMessages().front().text);
+            EXPECT_EQ(c.message, lastMessage());
+            EXPECT_EQ(c.warehouseAfter, e.warehouseBox.currentIndex());
+            EXPECT_EQ(c.shown, e.newQuantityBox.text());
+            EXPECT_EQ(c.storedAt1, sqliteTool("select SL from qc where PJID = '7' and KFID = '1'"));
+            // What is on show now is typed only when the question kept the typing.
+            const bool kept = std::string(c.shown) == c.typed;
+            platform::clearShownMessages();
+            testsupport::answerMessage("否");
+            testsupport::key(e.costBox.widget(), Qt::Key_Escape);
+            forms::pumpEvents();
+            EXPECT_FALSE(e.loaded());
+            EXPECT_EQ(kept ? 1u : 0u, platform::shownMessages().size());
+        });
+        f->close();
+    }
+    EXPECT_EQ("6.0|7.0", sqliteTool("select group_concat(SL, '|') from qc where PJID = '7' and KFID in ('2', '3')"));
+}
+
 TEST_F(OpeningWindowsTest, RenderingsOfThePartnersTabAndThePartPage)
 {
     auto f = openList();
