@@ -12,6 +12,8 @@ A new order's 接机日期 and 发件时间 typed with their times as people wri
 the whole field, 2026/12/17 15:30 over the whole box, the colon by Shift) keep those times (sqlite3).
 A reward's 日期 cell refuses 2026-02-30 by its row and caption and takes 2026/1/6 9:05 typed over it
 as 2026-01-06 09:05 (sqlite3).
+A reward entry with a member picked and -7 typed asks on Escape (取消 keeps it) and on the close box (否
+closes it); sqlite3 finds no new reward.
 The password change asks before typed passwords go: Escape, 取消 keeps the window, the close box, 否
 drops them, and sqlite3 finds the password as it was.
 The steps take the Day of day.py."""
@@ -553,5 +555,47 @@ def step_close_questions(day):
              % (len(asked), asked[0]))
 
 
+def step_reward_close_question(day):
+    """新增 in 员工奖惩管理: 李师傅 picked and -7 typed into 金额. Escape asks "内容已改变，是否保存？",
+    取消 keeps the window with its row; the close box asks again and 否 closes it; sqlite3 finds no
+    new reward."""
+    before = day.one("SELECT count(*) FROM ygjlcf")
+    d = day_steps()
+    d.menu(day, "&S 员工", "员工奖惩管理")
+    day.main.click(30, 174)  # 新增
+    w = day.window("员工奖惩")
+    day.settle()
+    w.click(100, 60, double=True)  # the entry row's staff cell: the picker
+    day.window("请选择")
+    day.settle()
+    day.window("请选择").click(145, 146, double=True)  # 李师傅
+    day.gone("请选择")
+    day.settle()
+    w.click(487, 64)  # 金额
+    day.settle()
+    day.hands.type("-7")
+    day.hands.key("Return")
+    day.settle()
+    asked = []
+    for close, button in ((lambda: day.hands.key("Escape"), "取消"), (lambda: day.hands.close_box(w.wid), "否")):
+        close()
+        box, text = day.message_text()
+        day.shot("reward-close-asked-" + button)
+        if "内容已改变，是否保存" not in text:
+            raise StepFailed("closing a typed reward: the message %r is no question" % text)
+        asked.append(text.strip())
+        answer(day, SAVE_QUESTION, button)
+        day.settle()
+        if button == "取消":
+            time.sleep(0.5)
+            if not day.hands.windows("^员工奖惩$"):
+                raise StepFailed("取消 closed the typed reward")
+    day.gone("员工奖惩")
+    day.expect("the rewards after 否, by sqlite3", day.one("SELECT count(*) FROM ygjlcf"), before)
+    day.note("reward close question: asked %d times (%s), 取消 kept it, 否 closed it; %s rewards stored as before"
+             % (len(asked), asked[0], before[0]))
+
+
 STEPS = [("typed_input", step_typed_input), ("typed_names", step_typed_names), ("typed_times", step_typed_times),
-         ("typed_cell_date", step_typed_cell_date), ("close_questions", step_close_questions)]
+         ("typed_cell_date", step_typed_cell_date), ("reward_close_question", step_reward_close_question),
+         ("close_questions", step_close_questions)]
