@@ -22,7 +22,7 @@ import re
 import sys
 import time
 
-from month import SAVE_QUESTION, answer
+from month import SAVE_QUESTION, answer, typed_reward_entry
 from orderrange import type_date
 from xsession import StepFailed, wait_for
 
@@ -485,22 +485,8 @@ def step_typed_cell_date(day):
     """新增 in 员工奖惩管理: 李师傅 picked, 5 typed into 金额, then into the 日期 cell 2026-02-30 (refused
     naming 第1行 日期, the cell keeping its date) and 2026/1/6 9:05 (taken as 2026-01-06 09:05);
     saved, sqlite3 reads the date and time back."""
-    d = day_steps()
-    d.menu(day, "&S 员工", "员工奖惩管理")
-    day.main.click(30, 174)  # 新增
-    w = day.window("员工奖惩")
-    day.settle()
-    w.click(100, 60, double=True)  # the entry row's staff cell: the picker
-    picker = day.window("请选择")
-    day.settle()
-    picker.click(145, 146, double=True)  # 李师傅, the picker's second row
-    day.gone("请选择")
-    day.settle()
-    w.click(487, 64)  # 金额
-    day.settle()
-    day.hands.type("5")
-    day.hands.key("Return")
-    day.settle()
+    day_steps().menu(day, "&S 员工", "员工奖惩管理")
+    w = typed_reward_entry(day, "5")
     before = day.one("SELECT ifnull(max(ID), 0) FROM ygjlcf")[0]
     w.click(375, 64)  # 日期
     day.settle()
@@ -535,21 +521,7 @@ def step_close_questions(day):
     day.hands.key("Tab")
     day.hands.type("n3w")
     day.settle()
-    asked = []
-    for close, button in ((lambda: day.hands.key("Escape"), "取消"), (lambda: day.hands.close_box(w.wid), "否")):
-        close()
-        box, text = day.message_text()
-        day.shot("password-close-asked-" + button)
-        if "内容已改变，是否保存" not in text:
-            raise StepFailed("closing the typed password change: the message %r is no question" % text)
-        asked.append(text.strip())
-        answer(day, SAVE_QUESTION, button)
-        day.settle()
-        if button == "取消":
-            time.sleep(0.5)
-            if not day.hands.windows("^操作员密码修改$"):
-                raise StepFailed("取消 closed the password change")
-    day.gone("操作员密码修改")
+    asked = close_through_question(day, w, "操作员密码修改", "password")
     day.expect("the administrator's password after 否, by sqlite3", day.one("SELECT MM FROM ygsj WHERE ID=1"), before)
     day.note("close questions: 操作员密码修改 typed, asked %d times (%s), 取消 kept it, 否 closed it; MM unchanged"
              % (len(asked), asked[0]))
@@ -560,40 +532,33 @@ def step_reward_close_question(day):
     取消 keeps the window with its row; the close box asks again and 否 closes it; sqlite3 finds no
     new reward."""
     before = day.one("SELECT count(*) FROM ygjlcf")
-    d = day_steps()
-    d.menu(day, "&S 员工", "员工奖惩管理")
-    day.main.click(30, 174)  # 新增
-    w = day.window("员工奖惩")
-    day.settle()
-    w.click(100, 60, double=True)  # the entry row's staff cell: the picker
-    day.window("请选择")
-    day.settle()
-    day.window("请选择").click(145, 146, double=True)  # 李师傅
-    day.gone("请选择")
-    day.settle()
-    w.click(487, 64)  # 金额
-    day.settle()
-    day.hands.type("-7")
-    day.hands.key("Return")
-    day.settle()
+    day_steps().menu(day, "&S 员工", "员工奖惩管理")
+    w = typed_reward_entry(day, "-7")
+    asked = close_through_question(day, w, "员工奖惩", "reward")
+    day.expect("the rewards after 否, by sqlite3", day.one("SELECT count(*) FROM ygjlcf"), before)
+    day.note("reward close question: asked %d times (%s), 取消 kept it, 否 closed it; %s rewards stored as before"
+             % (len(asked), asked[0], before[0]))
+
+
+def close_through_question(day, w, title, shot):
+    """Escape asks "内容已改变，是否保存？" and 取消 keeps the window titled so; the close box asks again
+    and 否 closes it. The questions' texts."""
     asked = []
     for close, button in ((lambda: day.hands.key("Escape"), "取消"), (lambda: day.hands.close_box(w.wid), "否")):
         close()
         box, text = day.message_text()
-        day.shot("reward-close-asked-" + button)
+        day.shot(shot + "-close-asked-" + button)
         if "内容已改变，是否保存" not in text:
-            raise StepFailed("closing a typed reward: the message %r is no question" % text)
+            raise StepFailed("closing %s with typing: the message %r is no question" % (title, text))
         asked.append(text.strip())
         answer(day, SAVE_QUESTION, button)
         day.settle()
         if button == "取消":
             time.sleep(0.5)
-            if not day.hands.windows("^员工奖惩$"):
-                raise StepFailed("取消 closed the typed reward")
-    day.gone("员工奖惩")
-    day.expect("the rewards after 否, by sqlite3", day.one("SELECT count(*) FROM ygjlcf"), before)
-    day.note("reward close question: asked %d times (%s), 取消 kept it, 否 closed it; %s rewards stored as before"
-             % (len(asked), asked[0], before[0]))
+            if not day.hands.windows("^%s$" % title):
+                raise StepFailed("取消 closed %s" % title)
+    day.gone(title)
+    return asked
 
 
 STEPS = [("typed_input", step_typed_input), ("typed_names", step_typed_names), ("typed_times", step_typed_times),
