@@ -40,6 +40,15 @@ PasswordChangeForm::PasswordChangeForm()
         closePasswordChangeForm();
         return 0;
     });
+    // 取消, Esc and the close box alike ask before typed passwords go.
+    on(forms::ev::CloseQuery, [this](const forms::Event&) {
+        return !typedAnything() || askToSaveFirst(kUnsavedContentQuestion, [this] { return storePassword(); }) ? 1 : 0;
+    });
+}
+
+bool PasswordChangeForm::typedAnything() const
+{
+    return !旧密码编辑框.text().empty() || !新密码编辑框.text().empty() || !密码确认编辑框.text().empty();
 }
 
 void PasswordChangeForm::loadPasswordChangeForm()
@@ -51,17 +60,22 @@ void PasswordChangeForm::loadPasswordChangeForm()
 
 void PasswordChangeForm::changePassword()
 {
+    if (storePassword()) close();
+}
+
+bool PasswordChangeForm::storePassword()
+{
     const PasswordChangeInput input{旧密码编辑框.text(), 新密码编辑框.text(), 密码确认编辑框.text()};
     const std::string failure = changeOwnPassword(currentOperatorId, storedOperatorPassword_, input);
     if (!failure.empty()) {
         showMessageBox(failure);
-        return;
+        return false;
     }
     showMessageBox(kPasswordSavedText);
-    close();
+    return true;
 }
 
-void PasswordChangeForm::closePasswordChangeForm() { close(); }
+void PasswordChangeForm::closePasswordChangeForm() { askToClose(); }
 
 void registerPasswordChangeForm()
 {

@@ -27,6 +27,10 @@ public:
     void closePasswordChangeForm();
 
 private:
+    // The change without the close that follows it: true once it is stored.
+    bool storePassword();
+    // The boxes open empty, so anything in them was typed.
+    bool typedAnything() const;
     // The operator's MM as read when the window opened; never shown.
     std::string storedOperatorPassword_;
 };

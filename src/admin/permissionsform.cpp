@@ -77,12 +77,13 @@ PermissionsForm::PermissionsForm()
     toggleButton.on(forms::ev::Clicked, [this](const forms::Event&) { return toggleRightNode(), 0; });
     expandAllButton.on(forms::ev::Clicked, [this](const forms::Event&) { return expandAllRights(), 0; });
     closeButton.on(forms::ev::Clicked, [this](const forms::Event&) { return askToClose(), 0; });
-    on(forms::ev::CloseQuery, [this](const forms::Event&) {
-        return shownOperatorId_.empty() || tickedRights() == shownTicks_ ||
-                       askToSaveFirst(kUnsavedContentQuestion, [this] { return savePermissions(); })
-                   ? 1
-                   : 0;
-    });
+    on(forms::ev::CloseQuery, [this](const forms::Event&) { return ticksMayGo() ? 1 : 0; });
+}
+
+bool PermissionsForm::ticksMayGo()
+{
+    return shownOperatorId_.empty() || tickedRights() == shownTicks_ ||
+           askToSaveFirst(kUnsavedContentQuestion, [this] { return savePermissions(); });
 }
 
 std::string PermissionsForm::tickedRights() const
@@ -222,6 +223,8 @@ void PermissionsForm::revokeOperator()
         showMessageBox(kOperatorLockedText);
         return;
     }
+    // The rebuild after the revoke drops the ticks on show: they are asked about before anything is written.
+    if (!ticksMayGo()) return;
     if (showMessageBox(kRevokeQuestion, kMessageYesNo) != kMessageYes) return;
     const std::string error = setOperatorFlag(id, false);
     if (!error.empty()) {
@@ -234,7 +237,7 @@ void PermissionsForm::revokeOperator()
 void PermissionsForm::addOperator()
 {
     const int chosen = candidates.currentIndex();
-    if (candidates.itemText(chosen).empty()) return;
+    if (candidates.itemText(chosen).empty() || !ticksMayGo()) return;
     const std::string error = setOperatorFlag(std::to_string(candidates.itemData(chosen)), true);
     if (!error.empty()) {
         showMessageBox(error);
@@ -245,7 +248,7 @@ void PermissionsForm::addOperator()
 
 void PermissionsForm::onNewEmployeeButton()
 {
-    if (!checkModuleRight("5101", 1)) return;
+    if (!checkModuleRight("5101", 1) || !ticksMayGo()) return;
     staffEditId.clear();
     openWindow("StaffEditForm", {WindowPlacement::Modal, this, "新增"});
     buildPermissionTree();

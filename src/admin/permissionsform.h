@@ -51,6 +51,8 @@ public:
     void expandAllRights();
 
 private:
+    // Ticks changed and not saved are asked about (是 saves them): true when they may go.
+    bool ticksMayGo();
     std::string currentRowId() const;
     int rowOf(const std::string& employeeId) const;
     // Reads and shows the rights of the operator in focus, dropping the ticks on show.

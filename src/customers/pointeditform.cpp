@@ -42,7 +42,19 @@ FollowUpPointEditForm::FollowUpPointEditForm()
     namespace ev = forms::ev;
     on(ev::Created, [this](const Event&) { return initFollowUpPointEditForm(), 0; });
     按钮1.on(ev::Clicked, [this](const Event&) { return saveFollowUpPoint(), 0; });
-    按钮2.on(ev::Clicked, [this](const Event&) { return close(), 0; });
+    // 关闭, Esc and the close box alike ask before a typed point goes.
+    按钮2.on(ev::Clicked, [this](const Event&) { return askToClose(), 0; });
+    on(ev::CloseQuery, [this](const Event&) {
+        return typedContent() == shownContent_ || askToSaveFirst(kUnsavedContentQuestion, [this] { return storeFollowUpPoint(); })
+                   ? 1
+                   : 0;
+    });
+}
+
+std::string FollowUpPointEditForm::typedContent() const
+{
+    return 编辑框1.text() + '\n' + 编辑框2.text() + '\n' + 编辑框3.text() + '\n' + 编辑框4.text() + '\n' +
+           (选择框1.checked() ? "1" : "0");
 }
 
 void FollowUpPointEditForm::initFollowUpPointEditForm()
@@ -71,20 +83,26 @@ void FollowUpPointEditForm::initFollowUpPointEditForm()
     编辑框4.setText(record.get("BZ"));
     选择框1.setChecked(record.view("XS") == "真");
     编辑框2.setFocus();
+    shownContent_ = typedContent();
 }
 
 void FollowUpPointEditForm::saveFollowUpPoint()
 {
+    if (storeFollowUpPoint()) close();
+}
+
+bool FollowUpPointEditForm::storeFollowUpPoint()
+{
     const std::string code = 编辑框1.text();
-    if (code.empty()) return (void)showMessageBox("请输入编号");
-    if (编辑框2.text().empty()) return (void)showMessageBox("请输入名称");
+    if (code.empty()) return showMessageBox("请输入编号"), false;
+    if (编辑框2.text().empty()) return showMessageBox("请输入名称"), false;
     // A reward above zero, a penalty below.
     if (std::string refused = readFigureBox(编辑框3, "奖惩金额", platform::signedMoneyFigure); !refused.empty())
-        return (void)showMessageBox(refused);
+        return showMessageBox(refused), false;
     if (isAboveZero(pointWithCode(code, pointEditId))) {
         showMessageBox("编号不能重复，请修改！");
         编辑框1.setFocus();
-        return;
+        return false;
     }
     RecordRow record = pointEditRecord;
     record.set("BH", code);
@@ -95,8 +113,9 @@ void FollowUpPointEditForm::saveFollowUpPoint()
     record.set("isgroup", std::to_string(pointEditIsGroup));
     const std::string failure = saveFollowUpPointRecord(record, pointEditRecord);
     // A failed write keeps the window open as typed, so nothing the operator entered is lost.
-    if (!failure.empty()) return showSaveRefusal(failure, [this] { initFollowUpPointEditForm(); });
+    if (!failure.empty()) return showSaveRefusal(failure, [this] { initFollowUpPointEditForm(); }), false;
     pointEditRecord = record;
     showMessageBox(" 保存成功！");
-    close();
+    shownContent_ = typedContent();
+    return true;
 }

@@ -33,4 +33,12 @@ public:
 
     void initFollowUpPointEditForm();
     void saveFollowUpPoint();
+    // The save without the close that follows it: true once it is stored.
+    bool storeFollowUpPoint();
+
+private:
+    // What the operator typed and ticked as one text: the close asks when it differs from the row
+    // as shown.
+    std::string typedContent() const;
+    std::string shownContent_;
 };

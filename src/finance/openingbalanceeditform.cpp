@@ -75,9 +75,50 @@ OpeningBalanceEditForm::OpeningBalanceEditForm()
     cancelButton.setCaption("取消");
     setClosesOnEscape(true);
     on(forms::ev::Created, [this](const forms::Event&) { return initOpeningBalanceEditForm(), 0; });
-    warehouseBox.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return loadPartOpeningBalance(), 0; });
+    warehouseBox.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return chooseWarehouse(), 0; });
     okButton.on(forms::ev::Clicked, [this](const forms::Event&) { return saveOpeningBalance(), 0; });
     cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { return cancelOpeningBalanceEdit(), 0; });
+    // 取消, Esc and the close box alike ask before typed figures go.
+    on(forms::ev::CloseQuery, [this](const forms::Event&) { return typedFiguresMayGo() ? 1 : 0; });
+}
+
+bool OpeningBalanceEditForm::typedFiguresMayGo()
+{
+    return typedFigures() == shownFigures_ || askToSaveFirst(kUnsavedContentQuestion, [this] { return storeOpeningBalance(); });
+}
+
+std::string OpeningBalanceEditForm::typedFigures() const
+{
+    std::string figures;
+    for (const forms::EditBox* box : {&newQuantityBox, &oldQuantityBox, &costBox, &receivableBox, &payableBox, &amountBox})
+        figures += box->text() + '\n';
+    return figures;
+}
+
+void OpeningBalanceEditForm::chooseWarehouse()
+{
+    const int chosen = warehouseBox.currentIndex();
+    // Figures not typed over are the ones read, whichever warehouse they come from.
+    const bool untyped = typedFigures() == shownFigures_;
+    const bool replaces = chosen >= 0 && warehouseHoldsFigures(warehouseBox.itemData(chosen));
+    if (!untyped && replaces) {
+        // The stored figures would replace the typed ones: asked first, with the box back on the
+        // warehouse they were typed for, where 是 posts them.
+        warehouseBox.setCurrentIndex(shownWarehouse_);
+        if (!typedFiguresMayGo()) return;
+        warehouseBox.setCurrentIndex(chosen);
+    }
+    shownWarehouse_ = chosen;
+    loadPartOpeningBalance();
+    if (untyped || replaces) shownFigures_ = typedFigures();
+}
+
+bool OpeningBalanceEditForm::warehouseHoldsFigures(int warehouse) const
+{
+    return warehouse > 0 && masterTables
+                                    .findOpeningBalance(" where PJID =" + quoteSql(openingBalanceItemId) +
+                                                        " and KFID =" + quoteSql(std::to_string(warehouse)))
+                                    .getId() > 0;
 }
 
 void OpeningBalanceEditForm::initOpeningBalanceEditForm()
@@ -93,6 +134,7 @@ void OpeningBalanceEditForm::initOpeningBalanceEditForm()
     for (int p = 0; p < pages.itemCount(); ++p) pages.setItemEnabled(p, p == kind);
     genericTables.fillCombo("kfsj", warehouseBox, "MC", "XS <> '真'" + visibleWarehouseCondition("ID"));
     warehouseBox.setCurrentIndex(0);
+    shownWarehouse_ = warehouseBox.currentIndex();
     const std::string condition = "ID =" + quoteSql(openingBalanceItemId);
     if (kind == opening::kPart) {
         setCaption("配件期初设置");
@@ -107,6 +149,7 @@ void OpeningBalanceEditForm::initOpeningBalanceEditForm()
         itemLabel.setText(kItemPrefix + genericTables.lookupValue("kjkm", "MC", condition));
         loadPartnerOrAccountOpeningBalance("ZHID");
     }
+    shownFigures_ = typedFigures();
 }
 
 void OpeningBalanceEditForm::enableInputs(bool enabled)
@@ -176,6 +219,11 @@ void OpeningBalanceEditForm::loadPartnerOrAccountOpeningBalance(const std::strin
 
 void OpeningBalanceEditForm::saveOpeningBalance()
 {
+    if (storeOpeningBalance()) close();
+}
+
+bool OpeningBalanceEditForm::storeOpeningBalance()
+{
     const int kind = openingBalanceKind;
     RecordRow record = openingBalanceRecord;
     std::string refused;
@@ -200,14 +248,14 @@ void OpeningBalanceEditForm::saveOpeningBalance()
     }
     if (!refused.empty()) {
         showMessageBox(refused, 0);
-        return;
+        return false;
     }
     record.set("RQ", formatDate(lastCurrentTime, 0));
     record.set("ZDYGID", currentOperatorId);
     record.set("MDID", currentStoreId);
     if (std::string failed = masterTables.postOpeningBalance(record); !failed.empty()) {
         showMessageBox(failed, 0);
-        return;
+        return false;
     }
     openingBalanceRecord = record;
     if (OpeningBalanceListForm* list = OpeningBalanceListForm::open) {
@@ -215,7 +263,8 @@ void OpeningBalanceEditForm::saveOpeningBalance()
         const std::string figure = record.get("SL");
         if (row > 0 && row < list->grid.rowCount()) list->grid.setCellText(row, opening::postedFigureColumn(kind, figure), figure);
     }
-    close();
+    shownFigures_ = typedFigures();
+    return true;
 }
 
-void OpeningBalanceEditForm::cancelOpeningBalanceEdit() { close(); }
+void OpeningBalanceEditForm::cancelOpeningBalanceEdit() { askToClose(); }

@@ -42,9 +42,21 @@ public:
     void loadPartOpeningBalance();
     void loadPartnerOrAccountOpeningBalance(const std::string& keyColumn);
     void saveOpeningBalance();
+    // The post without the close that follows it: true once it is stored.
+    bool storeOpeningBalance();
     void cancelOpeningBalanceEdit();
 
 private:
+    // The figure boxes as one text: the close asks when they differ from the figures last read.
+    std::string typedFigures() const;
+    std::string shownFigures_;
+    // Nothing typed, or the question answered so that the typing may go (是 posts it first).
+    bool typedFiguresMayGo();
+    // A warehouse chosen: asks before its stored figures replace typed ones.
+    void chooseWarehouse();
+    bool warehouseHoldsFigures(int warehouse) const;
+    // The warehouse whose figures the boxes were read for or typed for.
+    int shownWarehouse_ = -1;
     void enableInputs(bool enabled);
     void showNotice(const std::string& text);
 };

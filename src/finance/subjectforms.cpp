@@ -122,6 +122,16 @@ SubjectEditForm::SubjectEditForm()
     saveButton.on(forms::ev::Clicked, [this](const forms::Event&) { return saveSubjectAndClose(), 0; });
     saveNewButton.on(forms::ev::Clicked, [this](const forms::Event&) { return saveSubjectAndNew(), 0; });
     cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { return cancelSubjectEdit(), 0; });
+    // 取消 and the close box alike ask before a typed subject goes.
+    on(forms::ev::CloseQuery, [this](const forms::Event&) {
+        return typedContent() == shownContent_ || askToSaveFirst(kUnsavedContentQuestion, [this] { return saveSubject(); }) ? 1 : 0;
+    });
+}
+
+std::string SubjectEditForm::typedContent() const
+{
+    return segmentBox.text() + '\n' + nameBox.text() + '\n' + remarkBox.text() + '\n' + (retiredBox.checked() ? "1" : "0") +
+           (sharedBox.checked() ? "1" : "0");
 }
 
 bool SubjectEditForm::initSubjectEditForm()
@@ -160,6 +170,7 @@ bool SubjectEditForm::initSubjectEditForm()
     sharedBox.setVisible(tagged);
     sharedBox.setChecked(tagged && subjectTag == finance::kSharedBrandTag);
     nameBox.setFocus();
+    shownContent_ = typedContent();
     return true;
 }
 
@@ -183,7 +194,10 @@ bool SubjectEditForm::saveSubject()
             return finance::saveNewSubject(row);
         },
         [this] { initSubjectEditForm(); });
-    if (saved) subjectSaved = 1;
+    if (saved) {
+        subjectSaved = 1;
+        shownContent_ = typedContent();
+    }
     return saved;
 }
 
@@ -199,4 +213,4 @@ void SubjectEditForm::saveSubjectAndNew()
     if (!initSubjectEditForm()) close();
 }
 
-void SubjectEditForm::cancelSubjectEdit() { close(); }
+void SubjectEditForm::cancelSubjectEdit() { askToClose(); }

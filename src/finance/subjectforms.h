@@ -58,4 +58,10 @@ public:
     void saveSubjectAndClose();
     void saveSubjectAndNew();
     void cancelSubjectEdit();
+
+private:
+    // What the operator typed and ticked as one text: the close asks when it differs from the
+    // subject as last shown or saved.
+    std::string typedContent() const;
+    std::string shownContent_;
 };

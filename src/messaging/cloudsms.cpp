@@ -5,8 +5,6 @@
 namespace messaging {
 namespace {
 
-constexpr const char* kQueued = "短信已加入发送队列中！";
-
 bool blankOnly(const std::string& text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -73,7 +71,7 @@ std::string sendCloudSms(const CloudSmsSend& send)
     if (!transportError.empty()) return transportError;
     // Only a reply that says so counts as sent: an empty or failed one never reports success.
     const std::string refusal = sendRefusalFromReply(replyText);
-    return refusal.empty() ? kQueued : refusal;
+    return refusal.empty() ? kCloudSmsQueued : refusal;
 }
 
 CloudBalance readCloudBalance(const std::string& account, const std::string& password, const std::string& rechargeLink)

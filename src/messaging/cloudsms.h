@@ -30,8 +30,11 @@ struct CloudSmsSend {
     std::string password;
 };
 
-// Sends and answers the text to show: a refusal, the service's error, or "短信已加入发送队列中！"
-// only when the service answered code "200".
+// The answer of a send the service took.
+inline constexpr const char* kCloudSmsQueued = "短信已加入发送队列中！";
+
+// Sends and answers the text to show: a refusal, the service's error, or kCloudSmsQueued only
+// when the service answered code "200".
 std::string sendCloudSms(const CloudSmsSend& send);
 
 // rechargeLink: the link code of "充值" in boxHtml.

@@ -120,9 +120,13 @@ BatchOperationsForm::BatchOperationsForm()
     // Escape closes as it closes a document window: without a close control of its own the
     // window could not be left on a bare X server.
     setClosesOnEscape(true);
+    on(forms::ev::CloseQuery, [this](const forms::Event&) { return ticksMayGo() ? 1 : 0; });
     on(forms::ev::Created, [this](const forms::Event&) { onBatchOperationsCreated(); return 0; });
     on(forms::ev::Resized, [this](const forms::Event&) { onBatchOperationsResized(); return 0; });
-    超级按钮_批量搜索.on(forms::ev::Clicked, [this](const forms::Event&) { searchBatchOrders(); return 0; });
+    超级按钮_批量搜索.on(forms::ev::Clicked, [this](const forms::Event&) {
+        if (ticksMayGo()) searchBatchOrders();
+        return 0;
+    });
     工单状态组合框.on(forms::ev::SelectionChanged, [this](const forms::Event&) { onBatchStateChanged(); return 0; });
     按钮_派工.on(forms::ev::Clicked, [this](const forms::Event&) { batchAssignRepairer(); return 0; });
     派工时间编辑框.readAsDate("派工日期", true, false);
@@ -235,8 +239,21 @@ void BatchOperationsForm::fillBatchOrderGrid(int page)
     hideWaitWindow();
 }
 
+bool BatchOperationsForm::ticksMayGo()
+{
+    // Orders ticked for a dispatch not yet made are asked about before a close or a new search drops them.
+    return !按钮_派工.enabled() || tickedOrderIds().empty() ||
+           askToSaveFirst(kUnsavedContentQuestion, [this] { return dispatchTicked(); });
+}
+
 void BatchOperationsForm::onBatchStateChanged()
 {
+    // The question is about the list on show: the box goes back to its state while it is asked.
+    const int chosen = 工单状态组合框.currentIndex();
+    工单状态组合框.setCurrentIndex(listedState_);
+    if (!ticksMayGo()) return;
+    工单状态组合框.setCurrentIndex(chosen);
+    listedState_ = chosen;
     const bool open = 工单状态组合框.text() == "待修";
     组合框_维修员.setEnabled(open);
     派工时间编辑框.setEnabled(open);
@@ -246,25 +263,27 @@ void BatchOperationsForm::onBatchStateChanged()
 
 std::vector<std::string> BatchOperationsForm::tickedOrderIds() const { return tickedGridIds(高级表格_上); }
 
-void BatchOperationsForm::batchAssignRepairer()
+void BatchOperationsForm::batchAssignRepairer() { dispatchTicked(); }
+
+bool BatchOperationsForm::dispatchTicked()
 {
     const int chosen = 组合框_维修员.currentIndex();
     if (chosen < 0) {
         showMessageBox("请选择维修员工！");
         组合框_维修员.setFocus();
-        return;
+        return false;
     }
     if (const std::string refused = 派工时间编辑框.typedDateRefusal(); !refused.empty()) {
         showMessageBox(refused, 0, "提示");
-        return;
+        return false;
     }
     const std::vector<std::string> ids = tickedOrderIds();
     if (ids.empty()) {
         showMessageBox("请选择工单信息！");
-        return;
+        return false;
     }
     if (showMessageBox("被选择项目进行派工操作，是否继续？（共 " + std::to_string(ids.size()) + " 条工单）", kMessageYesNo) != kMessageYes)
-        return;
+        return false;
     const batchwork::Dispatch dispatch{组合框_维修员.itemText(chosen), std::to_string(组合框_维修员.itemData(chosen)),
                                        派工时间编辑框.text()};
     std::vector<GuardedRow> listed;
@@ -273,7 +292,7 @@ void BatchOperationsForm::batchAssignRepairer()
     const GuardOutcome outcome = batchwork::dispatchOrders(listed, dispatch);
     if (!outcome.failure.empty()) {
         showMessageBox(outcome.failure);
-        return;
+        return false;
     }
     const std::vector<std::string> dispatched = heldIds(listed, outcome);
     // What this window wrote is what it relies on from now on: a second dispatch of the same rows may replace it.
@@ -285,6 +304,7 @@ void BatchOperationsForm::batchAssignRepairer()
     // refused ones show what another workstation made of them, none of them ticked.
     fillBatchOrderGrid(batchOrderQuery.getPage());
     showMessageBox(done);
+    return true;
 }
 
 void BatchOperationsForm::onDispatchTimeDoubleClick() { 派工时间编辑框.setText(formatDate(getCurrentDateTime(), 2)); }

@@ -72,6 +72,8 @@ public:
     void fillBatchOrderGrid(int page);
     void onBatchStateChanged();
     void batchAssignRepairer();
+    // The dispatch of the ticked orders: true once it is written.
+    bool dispatchTicked();
     void onDispatchTimeDoubleClick();
     bool onDispatchTimeKeyDown(int keyCode);
     void onBatchGridHeaderClick(int row, int col);
@@ -90,6 +92,10 @@ private:
     // The page on show, whose count follows the orders a delete takes away.
     Pager batchOrderPager_;
     FixedDatesOption dispatchTimeDates_;
+    // The state the list on show was searched in.
+    int listedState_ = 0;
+    // Nothing ticked for a dispatch, or the question answered so that the ticks may go (是 dispatches first).
+    bool ticksMayGo();
 };
 
 class BatchAuditForm : public forms::Window {

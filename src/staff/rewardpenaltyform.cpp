@@ -55,6 +55,31 @@ RewardPenaltyForm::RewardPenaltyForm()
     on(ev::Resized, [this](const Event&) { return onRewardPenaltyFormResized(), 0; });
     高级表格1.on(ev::DoubleClick, [this](const Event&) { return pickRewardPenaltyStaff(), 0; });
     工具条单据.on(ev::ButtonClicked, [this](const Event& e) { return onRewardPenaltyToolbar(e.a), 0; });
+    // 取消, Esc and the close box alike ask before rows typed or picked and not saved go; a system
+    // row cannot be saved here, so nothing typed into it is worth the question.
+    setClosesOnEscape(true);
+    on(ev::CloseQuery, [this](const Event&) {
+        endCellEdit();
+        return entryContent() == shownEntry_ || !工具条单据.buttonEnabled(kEntrySaveButton) ||
+                       askToSaveFirst(kUnsavedContentQuestion, [this] { return saveEntry(); })
+                   ? 1
+                   : 0;
+    });
+}
+
+void RewardPenaltyForm::endCellEdit()
+{
+    // A cell still being edited hands its text to the grid first.
+    工具条单据.setFocus();
+    forms::pumpEvents();
+}
+
+std::string RewardPenaltyForm::entryContent() const
+{
+    std::string content;
+    for (int row = 1; row < 高级表格1.rowCount(); ++row)
+        for (int col = 1; col <= kStaffIdColumn; ++col) content += 高级表格1.cellText(row, col) + (col < kStaffIdColumn ? '\t' : '\n');
+    return content;
 }
 
 int RewardPenaltyForm::appendEntryRow()
@@ -83,7 +108,7 @@ void RewardPenaltyForm::onRewardPenaltyFormCreated()
     高级表格1.setColumnTakesNegative(kAmountColumn, platform::signedMoneyFigure.negative);
     高级表格1.setReadOnly(0, 0, 0, kDateColumn, true);
     // The payroll compares the dates by period: a day the calendar lacks is refused as it is typed.
-    高级表格1.setColumnKind(kDateColumn, forms::column::Date);
+    高级表格1.setColumnKind(kDateColumn, forms::column::DateTime);
     if (isEditing()) {
         const RecordList rows = documentTables.queryList(
             "select *,ygsj.ID as ygid,ygjlcf.BZ as jcbz from ygjlcf JOIN ygsj ON ygjlcf.YGID=ygsj.ID where ygjlcf.ID = " +
@@ -104,6 +129,7 @@ void RewardPenaltyForm::onRewardPenaltyFormCreated()
         appendEntryRow();
     }
     tintStaffColumns();
+    shownEntry_ = entryContent();
     onRewardPenaltyFormResized();
 }
 
@@ -138,12 +164,15 @@ void RewardPenaltyForm::pickRewardPenaltyStaff()
 void RewardPenaltyForm::onRewardPenaltyToolbar(int position)
 {
     if (position != kEntrySaveButton) {
-        close();
+        askToClose();
         return;
     }
-    // A cell still being edited hands its text to the grid first.
-    工具条单据.setFocus();
-    forms::pumpEvents();
+    if (saveEntry()) close();
+}
+
+bool RewardPenaltyForm::saveEntry()
+{
+    endCellEdit();
     std::vector<RewardPenaltyLine> lines;
     for (int row = 1; row < 高级表格1.rowCount(); ++row)
         lines.push_back({row, 高级表格1.cellText(row, kDateColumn), 高级表格1.cellText(row, kStaffIdColumn),
@@ -153,8 +182,9 @@ void RewardPenaltyForm::onRewardPenaltyToolbar(int position)
     if (failure.empty()) failure = saveRewardPenalties(statements, rewardPenaltyEditId, loaded_);
     if (!failure.empty()) {
         showMessageBox(failure);
-        return;
+        return false;
     }
     rewardPenaltySaved = 1;
-    close();
+    shownEntry_ = entryContent();
+    return true;
 }

@@ -32,4 +32,10 @@ private:
     RecordRow loaded_;
     void tintStaffColumns();
     int appendEntryRow();
+    void endCellEdit();
+    // The save without the close that follows it: true once the rows are stored.
+    bool saveEntry();
+    // The data rows' cells as one text: the close asks when it differs from the rows as opened or saved.
+    std::string entryContent() const;
+    std::string shownEntry_;
 };

@@ -76,7 +76,13 @@ DeliverySignOffForm::DeliverySignOffForm()
     超级按钮下拉.on(forms::ev::Clicked, [this](const forms::Event&) { return dropDownSignTimeCalendar(), 0; });
     日期框签收.on(forms::ev::DateChanged, [this](const forms::Event&) { return onSignTimeDatePicked(), 0; });
     编辑框签收时间.on(forms::ev::KeyDown, [this](const forms::Event& e) { return selectDateTimeSegment(编辑框签收时间, e.a) ? 1 : 0; });
+    // Esc and the close box ask before a chosen signer or a typed time goes.
+    on(forms::ev::CloseQuery, [this](const forms::Event&) {
+        return typedContent() == openedContent_ || askToSaveFirst(kUnsavedContentQuestion, [this] { return storeSignOff(); }) ? 1 : 0;
+    });
 }
+
+std::string DeliverySignOffForm::typedContent() const { return 组合框签单员.text() + '\n' + 编辑框签收时间.text(); }
 
 void DeliverySignOffForm::initDeliverySignOffForm()
 {
@@ -93,6 +99,7 @@ void DeliverySignOffForm::initDeliverySignOffForm()
     }
     layoutDeliverySignOffForm();
     fillDeliverySignOff();
+    openedContent_ = typedContent();
 }
 
 void DeliverySignOffForm::layoutDeliverySignOffForm()
@@ -131,25 +138,32 @@ void DeliverySignOffForm::fillDeliverySignOff()
 
 void DeliverySignOffForm::saveDeliverySignOff()
 {
+    if (storeSignOff()) close();
+}
+
+bool DeliverySignOffForm::storeSignOff()
+{
     const int signer = 组合框签单员.currentIndex();
     if (组合框签单员.itemData(signer) <= 0) {
         showMessageBox(shipping::kNoSignerText, 64, "");
-        return;
+        return false;
     }
     if (const std::string refused = 编辑框签收时间.typedDateRefusal(); !refused.empty()) {
         showMessageBox(refused, 0, "提示");
-        return;
+        return false;
     }
     const platform::DateTime signTime = platform::textToDateTime(编辑框签收时间.text());
     if (platform::isEmptyDate(signTime)) {
         showMessageBox(shipping::kBadSignTimeText, 64, "");
-        return;
+        return false;
     }
     const std::string result = shipping::signOffDocument(signOffDocumentId, 组合框签单员.itemText(signer), signTime, signOffHeader);
-    if (result.empty())
-        close();
-    else
+    if (!result.empty()) {
         showMessageBox(result, 0, "");
+        return false;
+    }
+    openedContent_ = typedContent();
+    return true;
 }
 
 void DeliverySignOffForm::dropDownSignTimeCalendar()

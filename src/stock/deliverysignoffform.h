@@ -39,6 +39,15 @@ public:
     void dropDownSignTimeCalendar();
     void onSignTimeDatePicked();
 
+    // The sign-off without the close that follows it: true once it is stored.
+    bool storeSignOff();
+
     // The document's header as read when the window was created.
     RecordRow signOffHeader;
+
+private:
+    // The signer and the time as one text: the close asks when they differ from what the window
+    // opened with.
+    std::string typedContent() const;
+    std::string openedContent_;
 };

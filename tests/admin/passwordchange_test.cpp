@@ -13,6 +13,8 @@
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
 #include "platform/secrets.h"
+#include "support/closequestion.h"
+#include "support/messageanswers.h"
 #include "support/operatorinput.h"
 #include "support/renderingcheck.h"
 #include "support/testdb.h"
@@ -255,14 +257,16 @@ TEST_F(PasswordChangeTest, CancelAndEscapeCloseWithoutSavingAndTabGoesThroughThe
             testsupport::key(w.旧密码编辑框.widget(), Qt::Key_Tab);
         }
         fill(w, {"846", "abc", "abc"});
+        testsupport::answerMessage("否");
         testsupport::click(w.按钮2.widget());
     }));
     EXPECT_EQ(focusOrder, (std::vector<std::string>{"旧密码编辑框", "新密码编辑框", "密码确认编辑框", "按钮1", "按钮2"}));
     EXPECT_FALSE(openAndRun([&](PasswordChangeForm& w) {
         fill(w, {"846", "abc", "abc"});
+        testsupport::answerMessage("否");
         testsupport::key(w.密码确认编辑框.widget(), Qt::Key_Escape);
     }));
-    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(messages(), (std::vector<std::string>{kUnsavedContentQuestion, kUnsavedContentQuestion})) << "dropped only when told";
     EXPECT_EQ(storedPassword(), before);
 }
 
@@ -282,6 +286,7 @@ TEST_F(PasswordChangeTest, RenderingShowsTheOperatorAndMasksWhatIsTyped)
         newBox = testsupport::areaIn(w.widget(), w.新密码编辑框.widget());
         confirmBox = testsupport::areaIn(w.widget(), w.密码确认编辑框.widget());
         label = testsupport::areaIn(w.widget(), w.标签1.widget());
+        testsupport::answerMessage("否");
         testsupport::click(w.按钮2.widget());
     }));
     const QImage shown = testsupport::readRendering(path), changed = testsupport::readRendering(other);
@@ -290,6 +295,34 @@ TEST_F(PasswordChangeTest, RenderingShowsTheOperatorAndMasksWhatIsTyped)
     EXPECT_GT(testsupport::darkPixels(shown, newBox.adjusted(3, 3, -3, -3)), 10) << "typed characters show as marks";
     EXPECT_EQ(shown.copy(newBox), changed.copy(newBox));
     EXPECT_EQ(shown.copy(newBox.adjusted(3, 3, -3, -3)), shown.copy(confirmBox.adjusted(3, 3, -3, -3)));
+}
+
+// Passwords typed and not saved are asked about before 取消, Esc or the close box drop them; 是
+// stores the new one as 确定 does.
+TEST_F(PasswordChangeTest, TypedPasswordsAreAskedAboutBeforeTheWindowCloses)
+{
+    testsupport::EditorUnderClose editor;
+    editor.open = testsupport::loadedEditor<PasswordChangeForm>;
+    editor.type = [](forms::Window& w) { fill(dynamic_cast<PasswordChangeForm&>(w), {"846", "n3w", "n3w"}); };
+    editor.closeButton = [](forms::Window& w) { return dynamic_cast<PasswordChangeForm&>(w).按钮2.widget(); };
+    editor.stored = [this] {
+        const std::string stored = storedPassword();
+        return platform::verifyPassword(stored, "n3w") ? std::string("new") : platform::verifyPassword(stored, "846") ? "old" : stored;
+    };
+    editor.storedAfterSave = "new";
+    testsupport::expectAskedBeforeTypingGoes(editor);
+
+    // 是 over a change the window refuses keeps the window with the refusal said.
+    const auto w = editor.open();
+    fill(dynamic_cast<PasswordChangeForm&>(*w), {"wrong", "x", "x"});
+    platform::clearShownMessages();
+    testsupport::answerMessage("是");
+    testsupport::key(dynamic_cast<PasswordChangeForm&>(*w).新密码编辑框.widget(), Qt::Key_Escape);
+    forms::pumpEvents();
+    EXPECT_EQ(messages(), (std::vector<std::string>{kUnsavedContentQuestion, kOldPasswordWrongText}));
+    EXPECT_TRUE(w->loaded());
+    EXPECT_EQ("new", editor.stored());
+    w->close();
 }
 
 }  // namespace

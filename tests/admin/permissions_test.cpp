@@ -562,6 +562,53 @@ TEST_F(PermissionsTest, TicksNotSavedAreAskedAboutBeforeAnotherOperatorIsShown)
     form->close();
 }
 
+// Adding or revoking an operator builds the list and the tree afresh: ticks changed for the one on
+// show are asked about first. 取消 does nothing and keeps them, 否 lets them go, 是 saves them for
+// him before the add or the revoke.
+TEST_F(PermissionsTest, TicksNotSavedAreAskedAboutBeforeAnOperatorIsAddedOrRevoked)
+{
+    addStaff();
+    struct Case {
+        const char* action;  // "add" 王五, or "revoke" 张三 on show
+        std::vector<const char*> answers;
+        const char* flags;   // CZY of 张三 and 王五 afterwards
+        bool savedTick;      // 9122 stored for 张三
+        bool shownTick;      // the tree shows it ticked afterwards (kept, or read back as saved)
+    };
+    const std::vector<Case> cases = {
+        {"add", {"取消"}, "真|假", false, true},
+        {"add", {"否"}, "真|真", false, false},
+        {"add", {"是"}, "真|真", true, true},
+        {"revoke", {"取消"}, "真|假", false, true},
+        {"revoke", {"否", "是"}, "假|假", false, false},
+        {"revoke", {"是", "确认", "是"}, "假|假", true, false},  // the save's own box, then the revoke's question
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.answers.front());
+        run("update ygsj set CZY = '真', QX = '' where ID = 2; update ygsj set CZY = '假' where ID = 4");
+        auto form = open();
+        ASSERT_EQ("张三", form->operatorGrid.cellText(1, 1));
+        tick(form->tree, 9122);
+        platform::clearShownMessages();
+        for (const char* a : c.answers) testsupport::answerMessage(a);
+        if (std::string(c.action) == "add") {
+            form->candidates.choose(1);
+            testsupport::click(form->addButton.widget());
+        } else {
+            testsupport::click(form->revokeButton.widget());
+        }
+        forms::pumpEvents();
+        ASSERT_FALSE(platform::shownMessages().empty());
+        EXPECT_EQ(kUnsavedContentQuestion, platform::shownMessages().front().text);
+        EXPECT_EQ(c.flags, stored("select group_concat(CZY, '|') from (select CZY from ygsj where ID in (2, 4) order by ID)"));
+        EXPECT_EQ(c.savedTick, stored("select QX from ygsj where ID = 2").find("#9122=1#") != std::string::npos);
+        EXPECT_EQ(c.shownTick, form->tree.checked(indexOf(form->tree, 9122)));
+        platform::clearShownMessages();
+        testsupport::answerMessage("否");
+        form->close();
+    }
+}
+
 TEST_F(PermissionsTest, RightsSavedElsewhereSinceTheyWereShownAreNotOverwritten)
 {
     addStaff();

@@ -6,6 +6,8 @@
 #include "customers/pointeditform.h"
 #include "customers/pointtree.h"
 #include "customers/pointtreeform.h"
+#include "customers/customerinputs.h"
+#include "support/closequestion.h"
 #include "support/renderingcheck.h"
 
 #include <QTest>
@@ -118,6 +120,31 @@ TEST_F(PointTreeTest, AnEditKeepsThePathAndTheEditorRefusesWithTheWindowOpen)
     });
     clickTool(tree.工具条1, "修改");
     EXPECT_EQ("7.12", sqliteTool("select nodeid from hfxx where ID = 12"));
+}
+
+// A point typed over and not saved is asked about before 关闭, Esc or the close box drop it; 是
+// saves it as 保存 does.
+TEST_F(PointTreeTest, ATypedPointIsAskedAboutBeforeTheEditorCloses)
+{
+    catalogueRow("12", "7", true, "服务");
+    catalogueRow("31", "7.12", false, "态度", "3");
+    testsupport::EditorUnderClose editor;
+    editor.open = [] {
+        pointEditId = "31";
+        pointEditTable = "hfxx";
+        pointEditIsGroup = 0;
+        pointEditParentId = "12";
+        return testsupport::loadedEditor<FollowUpPointEditForm>();
+    };
+    editor.type = [](forms::Window& w) {
+        auto& e = dynamic_cast<FollowUpPointEditForm&>(w);
+        typeInto(e.编辑框2, "态度好");
+        typeInto(e.编辑框3, "-2");
+    };
+    editor.closeButton = [](forms::Window& w) { return dynamic_cast<FollowUpPointEditForm&>(w).按钮2.widget(); };
+    editor.stored = [this] { return sqliteTool("select MC || '|' || JE from hfxx where ID = 31"); };
+    editor.storedAfterSave = "态度好|-2.0";
+    testsupport::expectAskedBeforeTypingGoes(editor);
 }
 
 // 奖惩金额 is a reward above zero or a penalty below, read as every signed amount is: refused by

@@ -428,6 +428,15 @@ def clock_in_late(day):
 def reward_entry(day, amount):
     """新增 in 员工奖惩管理: 李师傅 picked by a double-click on the entry's staff cell, the signed
     amount typed, saved."""
+    w = typed_reward_entry(day, amount)
+    day.shot("reward-penalty")
+    w.click(23, 15)  # 保存
+    day.gone("员工奖惩")
+
+
+def typed_reward_entry(day, amount):
+    """新增 in 员工奖惩管理 (the list on show): 李师傅 picked by a double-click on the entry's staff
+    cell and the signed amount typed, not saved; the entry window."""
     day.main.click(30, 174)  # 新增
     w = day.window("员工奖惩")
     day.settle()
@@ -442,9 +451,7 @@ def reward_entry(day, amount):
     day.hands.type(amount)
     day.hands.key("Return")
     day.settle()
-    day.shot("reward-penalty")
-    w.click(23, 15)  # 保存
-    day.gone("员工奖惩")
+    return w
 
 
 def commission_order(day, commission, other, customer=None, audit=False):

@@ -10,12 +10,19 @@ purchase's 往来单位; a new order's 完工日期 typed by keys after one clic
 receipt of 1,000.
 A new order's 接机日期 and 发件时间 typed with their times as people write them (2026-12-16 09:30 over
 the whole field, 2026/12/17 15:30 over the whole box, the colon by Shift) keep those times (sqlite3).
+A reward's 日期 cell refuses 2026-02-30 by its row and caption and takes 2026/1/6 9:05 typed over it
+as 2026-01-06 09:05 (sqlite3).
+A reward entry with a member picked and -7 typed asks on Escape (取消 keeps it) and on the close box (否
+closes it); sqlite3 finds no new reward.
+The password change asks before typed passwords go: Escape, 取消 keeps the window, the close box, 否
+drops them, and sqlite3 finds the password as it was.
 The steps take the Day of day.py."""
 import datetime
 import re
 import sys
 import time
 
+from month import SAVE_QUESTION, answer, typed_reward_entry
 from orderrange import type_date
 from xsession import StepFailed, wait_for
 
@@ -474,4 +481,86 @@ def step_typed_times(day):
     day.note("typed times: order %s 接机日期 %s (typed %s), 发件时间 %s (typed %s)" % (order[1], row[0], intake, row[1], sent))
 
 
-STEPS = [("typed_input", step_typed_input), ("typed_names", step_typed_names), ("typed_times", step_typed_times)]
+def step_typed_cell_date(day):
+    """新增 in 员工奖惩管理: 李师傅 picked, 5 typed into 金额, then into the 日期 cell 2026-02-30 (refused
+    naming 第1行 日期, the cell keeping its date) and 2026/1/6 9:05 (taken as 2026-01-06 09:05);
+    saved, sqlite3 reads the date and time back."""
+    day_steps().menu(day, "&S 员工", "员工奖惩管理")
+    w = typed_reward_entry(day, "5")
+    before = day.one("SELECT ifnull(max(ID), 0) FROM ygjlcf")[0]
+    w.click(375, 64)  # 日期
+    day.settle()
+    day.hands.type("2026-02-30")
+    day.hands.key("Return")
+    refusal = told(day, "a reward's 日期 of 2026-02-30", "第1行 日期：没有这一天（2026-02-30），未修改")
+    w.click(375, 64)
+    day.settle()
+    day.hands.type("2026/1/6 9:05")
+    day.hands.key("Return")
+    day.settle()
+    no_message(day, "a reward's 日期 of 2026/1/6 9:05")
+    day.shot("reward-date-typed")
+    w.click(23, 15)  # 保存
+    day.gone("员工奖惩")
+    row = wait_for("the reward saved", lambda: day.one("SELECT RQ, JE FROM ygjlcf WHERE ID>%s" % before), 10)
+    day.expect("the reward's 日期 and amount, by sqlite3", row, ["2026-01-06 09:05", "5.0"])
+    day.note("typed cell date: 2026-02-30 refused (%s); 2026/1/6 9:05 stored %s" % (refusal, row[0]))
+
+
+def step_close_questions(day):
+    """系统管理 > 修改密码, the old and a new password typed: Escape asks "内容已改变，是否保存？", 取消
+    keeps the window and what was typed, the close box asks again and 否 closes it; sqlite3 finds
+    the administrator's password as it was."""
+    before = day.one("SELECT MM FROM ygsj WHERE ID=1")
+    day.main.click(38, 11)  # the menu bar's 系统管理, whose first entry is 修改密码
+    day.settle()
+    day.hands.key("Down", "Return")
+    w = day.window("操作员密码修改")
+    day.settle()
+    day.hands.type("846")  # 旧密码 has the focus
+    day.hands.key("Tab")
+    day.hands.type("n3w")
+    day.settle()
+    asked = close_through_question(day, w, "操作员密码修改", "password")
+    day.expect("the administrator's password after 否, by sqlite3", day.one("SELECT MM FROM ygsj WHERE ID=1"), before)
+    day.note("close questions: 操作员密码修改 typed, asked %d times (%s), 取消 kept it, 否 closed it; MM unchanged"
+             % (len(asked), asked[0]))
+
+
+def step_reward_close_question(day):
+    """新增 in 员工奖惩管理: 李师傅 picked and -7 typed into 金额. Escape asks "内容已改变，是否保存？",
+    取消 keeps the window with its row; the close box asks again and 否 closes it; sqlite3 finds no
+    new reward."""
+    before = day.one("SELECT count(*) FROM ygjlcf")
+    day_steps().menu(day, "&S 员工", "员工奖惩管理")
+    w = typed_reward_entry(day, "-7")
+    asked = close_through_question(day, w, "员工奖惩", "reward")
+    day.expect("the rewards after 否, by sqlite3", day.one("SELECT count(*) FROM ygjlcf"), before)
+    day.note("reward close question: asked %d times (%s), 取消 kept it, 否 closed it; %s rewards stored as before"
+             % (len(asked), asked[0], before[0]))
+
+
+def close_through_question(day, w, title, shot):
+    """Escape asks "内容已改变，是否保存？" and 取消 keeps the window titled so; the close box asks again
+    and 否 closes it. The questions' texts."""
+    asked = []
+    for close, button in ((lambda: day.hands.key("Escape"), "取消"), (lambda: day.hands.close_box(w.wid), "否")):
+        close()
+        box, text = day.message_text()
+        day.shot(shot + "-close-asked-" + button)
+        if "内容已改变，是否保存" not in text:
+            raise StepFailed("closing %s with typing: the message %r is no question" % (title, text))
+        asked.append(text.strip())
+        answer(day, SAVE_QUESTION, button)
+        day.settle()
+        if button == "取消":
+            time.sleep(0.5)
+            if not day.hands.windows("^%s$" % title):
+                raise StepFailed("取消 closed %s" % title)
+    day.gone(title)
+    return asked
+
+
+STEPS = [("typed_input", step_typed_input), ("typed_names", step_typed_names), ("typed_times", step_typed_times),
+         ("typed_cell_date", step_typed_cell_date), ("reward_close_question", step_reward_close_question),
+         ("close_questions", step_close_questions)]

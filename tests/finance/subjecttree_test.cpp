@@ -3,6 +3,7 @@
 
 #include "finance/chartofaccounts.h"
 #include "finance/subjectforms.h"
+#include "support/closequestion.h"
 #include "support/popuprender.h"
 #include "support/renderingcheck.h"
 #include "support/treeinput.h"
@@ -224,6 +225,49 @@ TEST_F(SubjectTreeTest, AProposalAfterAGapCollidesAndATypedSegmentSaves)
     EXPECT_FALSE(e.loaded());
     EXPECT_EQ("1001002|1", sqliteTool("select BH, FXMBH from kjkm where MC = '新户'"));
     EXPECT_EQ(1, subjectSaved);
+}
+
+// A subject typed and not saved is asked about before 取消 or the close box drop it; 是 saves it
+// as 保存 does. A subject saved by 保存新增 and a fresh one after it are nothing to ask about.
+TEST_F(SubjectTreeTest, ATypedSubjectIsAskedAboutBeforeTheEditorCloses)
+{
+    testsupport::EditorUnderClose editor;
+    editor.open = [] {
+        subjectEditId.clear();
+        subjectEditParent = "-1";
+        return testsupport::loadedEditor<SubjectEditForm>();
+    };
+    editor.type = [](forms::Window& w) { typeInto(dynamic_cast<SubjectEditForm&>(w).nameBox, "备用金"); };
+    editor.closeButton = [](forms::Window& w) { return dynamic_cast<SubjectEditForm&>(w).cancelButton.widget(); };
+    editor.stored = [this] { return sqliteTool("select ifnull(group_concat(BH || '|' || MC), '-') from kjkm where ID > 283"); };
+    editor.storedAfterSave = "1001002|备用金";
+    testsupport::expectAskedBeforeTypingGoes(editor);
+
+    const auto w = editor.open();
+    auto& e = dynamic_cast<SubjectEditForm&>(*w);
+    typeInto(e.nameBox, "零用金");
+    clickButton(e.saveNewButton);
+    platform::clearShownMessages();
+    clickButton(e.cancelButton);
+    EXPECT_FALSE(e.loaded());
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ("1001002|备用金,1001003|零用金", editor.stored());
+
+    // The retired box ticked is a change like a typed name.
+    const auto edited = [] {
+        subjectEditId = "1";
+        subjectEditParent = "1";
+        auto e = std::make_unique<SubjectEditForm>();
+        e->load();
+        return e;
+    }();
+    clickButton(edited->retiredBox);
+    answer("取消");
+    clickButton(edited->cancelButton);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(kUnsavedContentQuestion, messages().back());
+    EXPECT_TRUE(edited->loaded());
+    edited->close();
 }
 
 TEST_F(SubjectTreeTest, NoParentOrAFullParentEndsTheEditorWithNothingWritten)

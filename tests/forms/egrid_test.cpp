@@ -17,7 +17,9 @@
 #include "platform/forms/egrid.h"
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
+#include "support/datebox.h"
 #include "support/gridinput.h"
+#include "support/gridtyping.h"
 
 #include <QScrollBar>
 #include <set>
@@ -342,6 +344,61 @@ TEST(EGrid, ANumericColumnReadsTypedNumbersByItsRule)
     EXPECT_EQ("0.00", forms::fromQ(m->data(m->index(0, 2), Qt::DisplayRole).toString()));
     EXPECT_EQ("0.00", shownNumber("-0.001", 2));
     EXPECT_EQ("-0.01", shownNumber("-0.009", 2));
+}
+
+// A date cell is typed and read as the date box of its kind: over the whole cell, or from the
+// caret at its first digit after the editor opened (the parts filled from their right, a separator
+// going on to the next part). A date-and-time cell keeps a date alone at 00:00 (from the caret, the
+// time it showed), a date cell drops a time; what a date box refuses the cell refuses naming its
+// row and its column's caption, keeping what it held.
+TEST(EGrid, DateCellsAreTypedAndReadAsTheDateBoxOfTheirKind)
+{
+    GridForm f;
+    f.load();
+    EGrid& g = f.grid;
+    g.setColCount(3);
+    g.setRowCount(2);
+    g.setCellText(0, 1, "发货日期");
+    g.setCellText(0, 2, "签收时间");
+    g.setColumnKind(1, column::Date);
+    g.setColumnKind(2, column::DateTime);
+    forms::pumpEvents();
+    const std::string held = testsupport::typedDateHeld;
+    for (const testsupport::TypedDateCase& c : testsupport::typedDateCases()) {
+        for (const bool withTime : {false, true}) {
+            for (const bool overAll : {true, false}) {
+                if (!withTime && !overAll && !c.date) continue;  // no time is typed into a date from its caret
+                SCOPED_TRACE(std::string(c.typed) + (withTime ? " in 签收时间" : " in 发货日期") + (overAll ? " over all" : " from the caret"));
+                const int col = withTime ? 2 : 1;
+                const std::string before = withTime ? held : held.substr(0, 10);
+                g.setCellText(1, col, before);
+                platform::clearShownMessages();
+                if (overAll) {
+                    testsupport::typeIntoCell(g, 1, col, c.typed);
+                } else {
+                    QLineEdit* editor = testsupport::openCellEditor(g, 1, col);
+                    ASSERT_NE(nullptr, editor);
+                    QTest::keyClick(editor, Qt::Key_Home);
+                    testsupport::typeKeys(editor, c.typed);
+                    QTest::keyClick(editor, Qt::Key_Return);
+                    forms::pumpEvents();
+                }
+                const std::string want = withTime ? testsupport::typedDateResult(c, true, overAll)
+                                         : c.date ? c.date
+                                                  : std::string(c.dateTime).substr(0, 10);
+                if (want.empty()) {
+                    ASSERT_EQ(1u, platform::shownMessages().size());
+                    const std::string told = platform::shownMessages()[0].text;
+                    EXPECT_EQ(0u, told.find(std::string("第1行 ") + (withTime ? "签收时间" : "发货日期") + "：")) << told;
+                    EXPECT_NE(std::string::npos, told.find("），未修改")) << told;
+                    EXPECT_EQ(before, g.cellText(1, col));
+                } else {
+                    EXPECT_TRUE(platform::shownMessages().empty()) << platform::shownMessages()[0].text;
+                    EXPECT_EQ(want, g.cellText(1, col));
+                }
+            }
+        }
+    }
 }
 
 // A character GBK cannot hold is not dropped from a text cell without a word: the cell keeps what

@@ -405,7 +405,8 @@ void checkDateCells(forms::Window& window, const std::string& where, Tally& tall
         if (!grid || !grid->editable() || !view->isVisibleTo(window.widget()) || !firstMeeting(tally, "date cells", grid))
             continue;
         for (int c = 0; c < grid->colCount(); ++c) {
-            if (grid->columnKind(c) != forms::column::Date) continue;
+            const bool withTime = grid->columnKind(c) == forms::column::DateTime;
+            if (grid->columnKind(c) != forms::column::Date && !withTime) continue;
             if (grid->rowCount() < 2) grid->setRowCount(2);
             if (grid->cellReadOnly(1, c)) continue;
             const std::string caption = grid->cellText(0, c);
@@ -420,7 +421,9 @@ void checkDateCells(forms::Window& window, const std::string& where, Tally& tall
                     tally.faults.insert(place + ": no message naming 第1行 " + caption + " for " + typed);
             }
             view->model()->setData(view->model()->index(0, c), QStringLiteral("2023/3/1 9:05"), Qt::EditRole);
-            if (grid->cellText(1, c) != "2023-03-01 09:05") tally.faults.insert(place + ": 2023/3/1 9:05 kept as " + grid->cellText(1, c));
+            // Kept in the column's form, as the date box of its kind keeps it.
+            const std::string want = withTime ? "2023-03-01 09:05" : "2023-03-01";
+            if (grid->cellText(1, c) != want) tally.faults.insert(place + ": 2023/3/1 9:05 kept as " + grid->cellText(1, c));
             grid->setCellText(1, c, std::string());
         }
     }

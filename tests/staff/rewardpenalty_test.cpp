@@ -11,7 +11,9 @@
 #include "staff/rewardpenaltyform.h"
 #include "staff/rewardpenaltylistform.h"
 #include "staff/rewardpenaltysource.h"
+#include "support/closequestion.h"
 #include "support/gridinput.h"
+#include "support/datebox.h"
 #include "support/gridtyping.h"
 #include "support/pagertext.h"
 #include "support/popuprender.h"
@@ -359,11 +361,63 @@ TEST_F(RewardPenaltyTest, AnEditRefusesARowChangedElsewhereAndKeepsWhatWasTyped)
         EXPECT_NE(std::string::npos, lastMessage().find("已被其他工作站修改或删除")) << lastMessage();
         EXPECT_TRUE(e.loaded());
         EXPECT_EQ("45", e.高级表格1.cellText(1, 4));
+        testsupport::answerMessage("否");
         clickTool(e.工具条单据, "取消");
+        EXPECT_EQ(kUnsavedContentQuestion, lastMessage());
     });
     testsupport::doubleClickCell(list.高级表格1, 1, 2);
     EXPECT_EQ(0, rewardPenaltySaved);
     EXPECT_EQ("99.0", sqliteTool("select JE from ygjlcf"));
+}
+
+// Members picked and amounts typed are asked about before 取消, Esc or the close box drop them; 是
+// saves them as 保存 does. Opened on a row, an amount typed over is asked about the same way.
+TEST_F(RewardPenaltyTest, RowsTypedAndNotSavedAreAskedAboutBeforeTheEntryCloses)
+{
+    testsupport::EditorUnderClose fresh;
+    fresh.open = [] {
+        rewardPenaltyEditId.clear();
+        return testsupport::loadedEditor<RewardPenaltyForm>();
+    };
+    fresh.type = [](forms::Window& w) {
+        auto& e = dynamic_cast<RewardPenaltyForm&>(w);
+        whenPickerTicks({"A01", "A03"});
+        testsupport::doubleClickCell(e.高级表格1, 1, 1);
+        testsupport::typeIntoCell(e.高级表格1, 2, 4, "-15");
+    };
+    fresh.closeButton = [](forms::Window& w) {
+        for (QToolButton* b : dynamic_cast<RewardPenaltyForm&>(w).工具条单据.widget()->findChildren<QToolButton*>())
+            if (b->text().trimmed() == forms::toQ("取消")) return static_cast<QWidget*>(b);
+        return static_cast<QWidget*>(nullptr);
+    };
+    fresh.stored = [this] { return sqliteTool("select ifnull(group_concat(YGID || ':' || JE, ' '), '-') from ygjlcf"); };
+    fresh.storedAfterSave = "7:-15.0";
+    testsupport::expectAskedBeforeTypingGoes(fresh);
+
+    run("delete from ygjlcf where ID > 0");
+    entry("1", "2024-05-04 09:00", "5", "1", "30");
+    testsupport::EditorUnderClose edit = fresh;
+    edit.open = [] {
+        rewardPenaltyEditId = "1";
+        return testsupport::loadedEditor<RewardPenaltyForm>();
+    };
+    edit.type = [](forms::Window& w) { testsupport::typeIntoCell(dynamic_cast<RewardPenaltyForm&>(w).高级表格1, 1, 4, "45"); };
+    edit.storedAfterSave = "5:45.0";
+    testsupport::expectAskedBeforeTypingGoes(edit);
+}
+
+// A system row cannot be saved here: what is typed into it goes without a question that offers 是.
+TEST_F(RewardPenaltyTest, ASystemRowClosesUnasked)
+{
+    entry("1", "2024-05-04 09:00", "5", "3", "-30");
+    rewardPenaltyEditId = "1";
+    RewardPenaltyForm e;
+    e.load();
+    testsupport::typeIntoCell(e.高级表格1, 1, 5, "typed");
+    platform::clearShownMessages();
+    clickTool(e.工具条单据, "取消");
+    EXPECT_FALSE(e.loaded());
+    EXPECT_TRUE(platform::shownMessages().empty()) << lastMessage();
 }
 
 TEST_F(RewardPenaltyTest, ASystemRowOpensWithSaveDisabled)
@@ -404,6 +458,40 @@ TEST_F(RewardPenaltyTest, ABadDateIsRefusedInItsCellNamingItsRowAndNothingIsWrit
     clickTool(e.工具条单据, "保存");
     EXPECT_EQ("没有sql语句", lastMessage());
     EXPECT_EQ("0", sqliteTool("select count(*) from ygjlcf"));
+}
+
+// The 日期 cell holds a date and a time: every typed form a date-and-time box takes is stored as
+// that box stores it (a date alone at 00:00), and what the box refuses the cell refuses naming
+// its row and 日期, keeping its date. Read back with sqlite3 after the save.
+TEST_F(RewardPenaltyTest, EveryTypedFormOfTheDateIsStoredAsADateBoxStoresItOrRefusedByItsCaption)
+{
+    for (const testsupport::TypedDateCase& c : testsupport::typedDateCases()) {
+        SCOPED_TRACE(c.typed);
+        run("delete from ygjlcf where ID > 0");
+        platform::clearShownMessages();
+        RewardPenaltyForm e;
+        e.load();
+        whenPickerTicks({"A01"});
+        testsupport::doubleClickCell(e.高级表格1, 1, 2);
+        ASSERT_EQ(2, e.高级表格1.rowCount());
+        const std::string held = e.高级表格1.cellText(1, 3);
+        ASSERT_EQ("2024-05-20 10:15", held);
+        testsupport::typeIntoCell(e.高级表格1, 1, 4, "10");
+        testsupport::typeIntoCell(e.高级表格1, 1, 3, c.typed);
+        const std::string want = testsupport::typedDateResult(c, true, true);
+        if (want.empty()) {
+            EXPECT_EQ(0u, lastMessage().find("第1行 日期：")) << lastMessage();
+            EXPECT_NE(std::string::npos, lastMessage().find("），未修改")) << lastMessage();
+            EXPECT_EQ(held, e.高级表格1.cellText(1, 3));
+            e.close();
+            continue;
+        }
+        EXPECT_EQ(want, e.高级表格1.cellText(1, 3));
+        EXPECT_TRUE(platform::shownMessages().empty()) << lastMessage();
+        clickTool(e.工具条单据, "保存");
+        EXPECT_FALSE(e.loaded()) << lastMessage();
+        EXPECT_EQ(want, sqliteTool("select RQ from ygjlcf"));
+    }
 }
 
 // A remark typed on a member's row without an amount is refused naming the row, not dropped; a

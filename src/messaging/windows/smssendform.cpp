@@ -103,7 +103,9 @@ SmsSendForm::SmsSendForm(std::string mode_)
     on(ev::Created, [this](const Event&) { return loadSmsSendForm(), 0; });
     on(ev::Resized, [this](const Event&) { return layoutSmsSendForm(), 0; });
     on(ev::Destroyed, [](const Event&) { return smsOrderId.clear(), 0; });
-    超级按钮取消.on(ev::Clicked, [this](const Event&) { return close(), 0; });
+    // 关闭, Esc and the close box alike ask before a template or a message typed goes.
+    超级按钮取消.on(ev::Clicked, [this](const Event&) { return askToClose(), 0; });
+    on(ev::CloseQuery, [this](const Event&) { return mayClose() ? 1 : 0; });
     超级按钮发送.on(ev::Clicked, [this](const Event&) { return sendSms(), 0; });
     超级按钮设置.on(ev::Clicked, [this](const Event&) { return 高级选择夹1.setCurrentItem(1), 0; });
     超级按钮返回.on(ev::Clicked, [this](const Event&) { return 高级选择夹1.setCurrentItem(0), 0; });
@@ -193,6 +195,38 @@ void SmsSendForm::loadSmsSendForm()
     }
     showBalance();
     hideWaitWindow();
+    sentContent_ = messageContent();
+}
+
+std::string SmsSendForm::messageContent() const
+{
+    std::string content = 编辑框内容.text() + '\n' + 编辑框增加号.text() + '\n' + 编辑框增加名.text();
+    for (int r = 0; r < 超级列表框1.count(); ++r)
+        content += '\n' + 超级列表框1.itemText(r, 0) + (超级列表框1.itemChecked(r) ? " 1" : " 0");
+    return content;
+}
+
+bool SmsSendForm::templateUnsaved() const
+{
+    const std::string name = 编辑框模板名称.text(), text = 编辑框模板.text();
+    const int id = std::atoi(编辑框模板.tag.c_str());
+    if (id == 0) return !name.empty() || !text.empty();
+    // A template deleted meanwhile has nothing left to be saved over.
+    for (int r = 0; r < 超级列表框2.count(); ++r)
+        if (超级列表框2.itemValue(r) == id) return 超级列表框2.itemText(r, 0) != name || 超级列表框2.itemText(r, 1) != text;
+    return false;
+}
+
+bool SmsSendForm::mayClose()
+{
+    // A template is saved as on its own page; its save says itself why it did not take.
+    if (templateUnsaved() && !askToSaveFirst(kUnsavedContentQuestion, [this] {
+            saveSmsTemplate();
+            return !templateUnsaved();
+        }))
+        return false;
+    // A message is never stored, only sent: what goes unsent is asked about, not saved.
+    return messageContent() == sentContent_ || showMessageBox(kUnsentSmsQuestion, kMessageYesNo) == kMessageYes;
 }
 
 void SmsSendForm::showBalance()
@@ -269,7 +303,9 @@ void SmsSendForm::sendSms()
     send.operatorId = currentOperatorId;
     send.account = systemSettings.getCloudAccount();
     send.password = systemSettings.getCloudPassword();
-    showMessageBox(messaging::sendCloudSms(send));
+    const std::string answer = messaging::sendCloudSms(send);
+    if (answer == messaging::kCloudSmsQueued) sentContent_ = messageContent();
+    showMessageBox(answer);
 }
 
 // ---- templates ----

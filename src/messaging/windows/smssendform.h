@@ -15,6 +15,10 @@
 #include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
 
+// The question before a message typed and not sent goes: a message is never stored, so there is
+// nothing to save, only the choice to drop it.
+inline constexpr const char* kUnsentSmsQuestion = "短信还没有发送，关闭后输入的内容不会保留，是否关闭？";
+
 class SmsSendForm : public forms::Window {
 public:
     explicit SmsSendForm(std::string mode);
@@ -81,6 +85,14 @@ public:
     void insertSmsPlaceholder();
 
 private:
+    // The message, the number and name typed for a recipient, and the recipients with their ticks,
+    // as one text: the close asks when it differs from what was last loaded or sent.
+    std::string messageContent() const;
+    std::string sentContent_;
+    // The template boxes differ from the template they show, or hold a new one.
+    bool templateUnsaved() const;
+    // The close's questions: a template not saved, then a message not sent.
+    bool mayClose();
     void appendRecipient(const messaging::RecipientRow& row);
     int rememberedTemplateId() const;
 };

@@ -208,7 +208,60 @@ protected:
 private:
     QLineEdit* line_;
 };
+
+// The date boxes' one typing rule (platform::typeDateKey) for a key typed into the line: true
+// when the rule typed it. caret and typedInPart carry what the last key typed by the rule left.
+bool typeDateKeyInto(QLineEdit& line, const QKeyEvent& key, bool withTime, int& caret, int& typedInPart)
+{
+    const QString typed = key.text();
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || typed.size() != 1 ||
+        typed[0].unicode() < 0x20 || typed[0].unicode() >= 0x7F) {
+        caret = -1;
+        return false;
+    }
+    const std::string text = fromQ(line.text());
+    const int start = line.hasSelectedText() ? line.selectionStart() : line.cursorPosition();
+    const int selected = line.hasSelectedText() ? static_cast<int>(line.selectedText().size()) : 0;
+    const platform::DateKeyResult r = platform::typeDateKey(text, start, selected, static_cast<char>(typed[0].unicode()),
+                                                            withTime, start == caret ? typedInPart : 0);
+    if (!r.handled) {
+        caret = -1;
+        return false;
+    }
+    if (r.text != text) {
+        // Replaced as typing replaces, so that Ctrl+Z takes the key back.
+        line.setSelection(0, line.text().size());
+        line.insert(toQ(r.text));
+    }
+    line.setCursorPosition(r.caret);
+    caret = r.caret;
+    typedInPart = r.typedInPart;
+    return true;
+}
+
+// A line that is no box of a window (a grid cell's editor) typed by the rule from its own keys.
+class DateLineTyping : public DatePartClicks {
+public:
+    DateLineTyping(QLineEdit* line, bool withTime) : DatePartClicks(line), line_(line), withTime_(withTime) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == line_ && event->type() == QEvent::KeyPress)
+            return typeDateKeyInto(*line_, *static_cast<QKeyEvent*>(event), withTime_, caret_, typedInPart_);
+        if (event->type() == QEvent::MouseButtonRelease) caret_ = -1;
+        return DatePartClicks::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit* line_;
+    bool withTime_;
+    int caret_ = -1;
+    int typedInPart_ = 0;
+};
 }  // namespace
+
+void typeLineAsDate(QLineEdit& line, bool withTime) { line.installEventFilter(new DateLineTyping(&line, withTime)); }
 
 void EditBox::typeAsDate(int kind)
 {
@@ -234,30 +287,7 @@ bool EditBox::typeKey(QKeyEvent& key)
     default:
         break;
     }
-    const QString typed = key.text();
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || typed.size() != 1 ||
-        typed[0].unicode() < 0x20 || typed[0].unicode() >= 0x7F) {
-        dateCaret_ = -1;
-        return false;
-    }
-    const std::string text = fromQ(line_->text());
-    const int start = line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
-    const int selected = line_->hasSelectedText() ? static_cast<int>(line_->selectedText().size()) : 0;
-    const platform::DateKeyResult r = platform::typeDateKey(text, start, selected, static_cast<char>(typed[0].unicode()),
-                                                            dateKind_ == 7, start == dateCaret_ ? typedInPart_ : 0);
-    if (!r.handled) {
-        dateCaret_ = -1;
-        return false;
-    }
-    if (r.text != text) {
-        // Replaced as typing replaces, so that Ctrl+Z takes the key back.
-        line_->setSelection(0, line_->text().size());
-        line_->insert(toQ(r.text));
-    }
-    line_->setCursorPosition(r.caret);
-    dateCaret_ = r.caret;
-    typedInPart_ = r.typedInPart;
-    return true;
+    return typeDateKeyInto(*line_, key, dateKind_ == 7, dateCaret_, typedInPart_);
 }
 
 void EditBox::readAsDate(const std::string& caption, bool withTime, bool allowsNoDate)

@@ -101,6 +101,10 @@ private:
     int typedInPart_ = 0;
 };
 
+// A line box that is no EditBox (a grid cell's editor) typed by the date boxes' one rule as
+// EditBox::typeAsDate types one (withTime: a date and a time), from its own keys and clicks.
+void typeLineAsDate(QLineEdit& line, bool withTime);
+
 class Button : public Control {
 public:
     Button(Window& window, std::string name);

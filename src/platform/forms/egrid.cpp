@@ -22,6 +22,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/qtbridge.h"
 #include "platform/typedinput.h"
 #include "platform/forms/window.h"
@@ -200,7 +201,7 @@ public:
             }
             if (text == at(r, c).text) return true;
             if ((kind(c) == column::Number || kind(c) == column::Money) && !checkNumber(r, c, text)) return false;
-            if (kind(c) == column::Date && !checkDate(r, c, text)) return false;
+            if ((kind(c) == column::Date || kind(c) == column::DateTime) && !checkDate(r, c, text)) return false;
             at(r, c).text = std::move(text);
         } else {
             return false;
@@ -230,15 +231,16 @@ public:
         return false;
     }
 
-    // A date typed into a date cell is read whole by the date reader and kept as yyyy-mm-dd, with
-    // " hh:mm" when a time was typed; a blank cell stays blank. Anything else is refused with the row
-    // and column named, and the cell keeps what it held.
+    // A date typed into a date cell is read by the date boxes' one reader and kept in its column's
+    // form (a date alone typed into a date-and-time cell at 00:00, a time typed into a date cell
+    // dropped); a blank cell stays blank. Anything else is refused with the row and column named,
+    // and the cell keeps what it held.
     bool checkDate(int r, int c, std::string& text) const
     {
         if (text.find_first_not_of(" \t") == std::string::npos) return true;
         std::string typed = text;
-        const bool withTime = platform::readTypedDate(text).text.size() > 10;
-        const std::string message = platform::readTypedDateBox(cellName(r, c, at(0, c).text), typed, withTime, false);
+        const std::string message =
+            platform::readTypedDateBox(cellName(r, c, at(0, c).text), typed, kind(c) == column::DateTime, false);
         if (message.empty()) {
             text = typed;
             return true;
@@ -312,6 +314,10 @@ public:
             unlimitedLineEdit(qobject_cast<QLineEdit*>(editor));
             // Characters refused as they are typed or pasted are refused in the cell's name.
             if (editor) editor->setProperty(kFieldCaption, toQ(cellName(index.row() + 1, index.column(), grid_.cellText(0, index.column()))));
+            // A date cell is typed as the date box of its kind is.
+            auto* line = qobject_cast<QLineEdit*>(editor);
+            if (line && c < kinds_.size() && (kinds_[c] == column::Date || kinds_[c] == column::DateTime))
+                typeLineAsDate(*line, kinds_[c] == column::DateTime);
             return editor;
         }
         auto* box = new QComboBox(parent);
@@ -579,7 +585,7 @@ int EGrid::cellTextWidth(int row, int col) const
 int EGrid::columnKind(int col) const { return col >= 0 && col < colCount() ? model_->kind(col) : 0; }
 void EGrid::setColumnKind(int col, int kind)
 {
-    if (col < 0 || col >= colCount() || kind < 1 || kind > 7) return;
+    if (col < 0 || col >= colCount() || kind < 1 || kind > column::DateTime) return;
     model_->kinds[static_cast<std::size_t>(col)] = kind;
     model_->changed(0, col, rowCount() - 1, col);
 }

@@ -12,7 +12,9 @@
 namespace forms {
 
 namespace column {
-constexpr int Text = 1, Number = 2, Date = 3, Choice = 4, CheckBox = 5, Picture = 6, Money = 7;
+// A Date cell holds yyyy-mm-dd, a DateTime cell yyyy-mm-dd hh:mm: each reads what it is typed as
+// the date box of the same kind reads it.
+constexpr int Text = 1, Number = 2, Date = 3, Choice = 4, CheckBox = 5, Picture = 6, Money = 7, DateTime = 8;
 }
 
 // A number as a numeric column with the decimals shows it (decimals below 0: the text as it is); a

@@ -5,6 +5,8 @@
 
 #include "finance/openingbalanceeditform.h"
 #include "finance/openingbalancelistform.h"
+#include "finance/openingbalance.h"
+#include "support/closequestion.h"
 #include "support/renderingcheck.h"
 
 #include <memory>
@@ -348,7 +350,10 @@ TEST_F(OpeningWindowsTest, AnAccountPostsItsAmountAndCancelWritesNothing)
     editRow(*f, r, [&](OpeningBalanceEditForm& e) {
         EXPECT_EQ("帐户期初设置", e.caption());
         typeInto(e.amountBox, "999");
+        platform::clearShownMessages();
+        testsupport::answerMessage("否");
         clickButton(e.cancelButton);
+        EXPECT_EQ(kUnsavedContentQuestion, lastMessage());
         EXPECT_FALSE(e.loaded());
     });
     EXPECT_EQ("0", sqliteTool("select count(*) from sfkmx"));
@@ -361,6 +366,104 @@ TEST_F(OpeningWindowsTest, AnAccountPostsItsAmountAndCancelWritesNothing)
     EXPECT_EQ("-1300.0|出|2", sqliteTool("select JE, TYPE, JSLB from sfkmx where ZHID = '4'"));
     EXPECT_EQ("-1300.0", sqliteTool("select YE from kjkm where ID = 4"));
     f->close();
+}
+
+// Figures typed and not posted are asked about before 取消, Esc or the close box drop them; 是
+// posts them as 确定 does.
+TEST_F(OpeningWindowsTest, TypedFiguresAreAskedAboutBeforeTheEditorCloses)
+{
+    testsupport::EditorUnderClose editor;
+    editor.open = [] {
+        openingBalanceKind = opening::kAccount;
+        openingBalanceItemId = "4";
+        return testsupport::loadedEditor<OpeningBalanceEditForm>();
+    };
+    editor.type = [](forms::Window& w) { typeInto(dynamic_cast<OpeningBalanceEditForm&>(w).amountBox, "999"); };
+    editor.closeButton = [](forms::Window& w) { return dynamic_cast<OpeningBalanceEditForm&>(w).cancelButton.widget(); };
+    editor.stored = [this] { return sqliteTool("select ifnull(group_concat(JE), '-') from sfkmx where ZHID = '4'"); };
+    editor.storedAfterSave = "999.0";
+    testsupport::expectAskedBeforeTypingGoes(editor);
+}
+
+// Another warehouse chosen shows its own stored figures: nothing typed, nothing asked. Figures
+// typed before the choice stay typed, and are asked about.
+TEST_F(OpeningWindowsTest, AnotherWarehouseChosenIsNoTypingButFiguresTypedBeforeItAre)
+{
+    auto f = openList();
+    editRow(*f, 1, [&](OpeningBalanceEditForm& e) {
+        e.warehouseBox.choose(2);
+        forms::pumpEvents();
+        EXPECT_EQ("7.0", e.newQuantityBox.text());
+        platform::clearShownMessages();
+        testsupport::key(e.costBox.widget(), Qt::Key_Escape);
+        forms::pumpEvents();
+        EXPECT_FALSE(e.loaded());
+        EXPECT_TRUE(platform::shownMessages().empty());
+    });
+    const int r = rowOf(*f, "PJ-0008");
+    editRow(*f, r, [&](OpeningBalanceEditForm& e) {
+        typeInto(e.newQuantityBox, "4");
+        e.warehouseBox.choose(2);
+        forms::pumpEvents();
+        EXPECT_EQ("4", e.newQuantityBox.text()) << "no figures stored there: the typed ones stay";
+        platform::clearShownMessages();
+        testsupport::answerMessage("取消");
+        testsupport::key(e.costBox.widget(), Qt::Key_Escape);
+        forms::pumpEvents();
+        EXPECT_EQ(kUnsavedContentQuestion, lastMessage());
+        EXPECT_TRUE(e.loaded());
+    });
+    f->close();
+}
+
+// Figures typed for one warehouse are asked about before another warehouse's stored figures replace
+// them: 取消 keeps the warehouse and the typing, 否 shows the other warehouse's figures, 是 posts the
+// typing to the warehouse it was typed for first, and a refused post keeps everything as it was.
+TEST_F(OpeningWindowsTest, AWarehouseWithStoredFiguresChosenOverTypedOnesAsksFirst)
+{
+    struct Case {
+        const char* typed;
+        const char* answer;
+        int warehouseAfter;   // the box's entry afterwards
+        const char* shown;    // 期初新件数量 afterwards
+        const char* storedAt1;  // SL of the part in 总仓库
+        const char* message;  // the last message shown
+    };
+    const Case cases[] = {
+        {"9", "取消", 0, "9", "5.0", kUnsavedContentQuestion},
+        {"9", "否", 2, "7.0", "5.0", kUnsavedContentQuestion},
+        {"-1", "是", 0, "-1", "5.0", "请输入库存数量,库存不能为负数！"},
+        // Last: the post makes the part used in 总仓库.
+        {"9", "是", 2, "7.0", "9.0", kUnsavedContentQuestion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.answer);
+        auto f = openList();
+        editRow(*f, 1, [&](OpeningBalanceEditForm& e) {
+            ASSERT_EQ(0, e.warehouseBox.currentIndex());
+            typeInto(e.newQuantityBox, c.typed);
+            platform::clearShownMessages();
+            testsupport::answerMessage(c.answer);
+            e.warehouseBox.choose(2);
+            forms::pumpEvents();
+            ASSERT_FALSE(platform::shownMessages().empty()) << "the typed figures went unasked";
+            EXPECT_EQ(kUnsavedContentQuestion, platform::shownMessages().front().text);
+            EXPECT_EQ(c.message, lastMessage());
+            EXPECT_EQ(c.warehouseAfter, e.warehouseBox.currentIndex());
+            EXPECT_EQ(c.shown, e.newQuantityBox.text());
+            EXPECT_EQ(c.storedAt1, sqliteTool("select SL from qc where PJID = '7' and KFID = '1'"));
+            // What is on show now is typed only when the question kept the typing.
+            const bool kept = std::string(c.shown) == c.typed;
+            platform::clearShownMessages();
+            testsupport::answerMessage("否");
+            testsupport::key(e.costBox.widget(), Qt::Key_Escape);
+            forms::pumpEvents();
+            EXPECT_FALSE(e.loaded());
+            EXPECT_EQ(kept ? 1u : 0u, platform::shownMessages().size());
+        });
+        f->close();
+    }
+    EXPECT_EQ("6.0|7.0", sqliteTool("select group_concat(SL, '|') from qc where PJID = '7' and KFID in ('2', '3')"));
 }
 
 TEST_F(OpeningWindowsTest, RenderingsOfThePartnersTabAndThePartPage)

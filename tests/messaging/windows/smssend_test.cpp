@@ -8,6 +8,8 @@
 #include "support/renderingcheck.h"
 #include "support/testsupport.h"
 
+#include <QToolButton>
+
 #include <memory>
 
 namespace {
@@ -283,6 +285,108 @@ TEST_F(SmsSendTest, SendEncodesEveryValueAndReportsOnlyAnAcceptedSend)
     EXPECT_EQ("0", sqliteTool("select count(*) from dxsj"));
     EXPECT_EQ(3, form->超级列表框1.count());
     EXPECT_EQ("Fix at 9 & pay=ok", form->编辑框内容.text());
+}
+
+// A message typed and not sent is asked about before 关闭, Esc or the close box drop it: it is
+// never stored, so the question is whether to drop it. A message sent, or a window nothing was
+// typed into, closes unasked.
+TEST_F(SmsSendTest, AMessageNotSentIsAskedAboutBeforeTheWindowCloses)
+{
+    seedOrder();
+    struct Case {
+        const char* typed;  // "message", "recipient", "tick", "sent" or "" for nothing
+        const char* how;    // "esc", "box" or "button"
+        const char* answer;
+        bool open;
+    };
+    const Case cases[] = {
+        {"", "esc", "", false},           {"", "button", "", false},         {"message", "esc", "否", true},
+        {"message", "button", "是", false}, {"recipient", "box", "否", true}, {"tick", "esc", "否", true},
+        {"sent", "button", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.how + " " + c.answer);
+        smsOrderId = "101";
+        auto form = open("新增");
+        const std::string typed = c.typed;
+        if (typed == "message" || typed == "sent") typeInto(form->编辑框内容, "机器已修好");
+        if (typed == "recipient") addTyped(*form, "13912345678", "Ann");
+        if (typed == "tick") form->超级列表框1.setItemChecked(1, true);
+        if (typed == "sent") {
+            addTyped(*form, "13912345678", "Ann");
+            replies.push_back(R"({"code":"200","message":""})");
+            form->超级按钮发送.click();
+            ASSERT_EQ(messaging::kCloudSmsQueued, lastMessage());
+        }
+        platform::clearShownMessages();
+        if (*c.answer) answer(c.answer);
+        if (std::string(c.how) == "esc")
+            testsupport::key(form->编辑框内容.widget(), Qt::Key_Escape);
+        else if (std::string(c.how) == "button")
+            testsupport::click(form->超级按钮取消.widget());
+        else
+            form->widget()->close();
+        forms::pumpEvents();
+        if (*c.answer)
+            EXPECT_EQ(std::vector<std::string>{kUnsentSmsQuestion}, messages());
+        else
+            EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(c.open, form->loaded());
+        if (form->loaded() && typed == "message") EXPECT_EQ("机器已修好", form->编辑框内容.text());
+    }
+    EXPECT_EQ("0", sqliteTool("select count(*) from dxsj"));
+}
+
+// A template typed on the template page and not saved is asked about as any editor asks: 是 saves
+// it, and the message page's own question follows only when a message was typed too.
+TEST_F(SmsSendTest, ATemplateNotSavedIsAskedAboutBeforeTheWindowCloses)
+{
+    const std::string templates = sqliteTool("select count(*) from jcxx where LBBM = '3060'");
+    auto form = open("新增");
+    form->超级按钮设置.click();
+    // 新建 on the template page's toolbar.
+    for (QToolButton* b : form->工具条_短信快输.widget()->findChildren<QToolButton*>())
+        if (b->isVisible()) testsupport::click(b);
+    forms::pumpEvents();
+    typeInto(form->编辑框模板名称, "到货");
+    typeInto(form->编辑框模板, "您的配件已到");
+    platform::clearShownMessages();
+    answer("取消");
+    testsupport::key(form->编辑框模板.widget(), Qt::Key_Escape);
+    forms::pumpEvents();
+    EXPECT_EQ(std::vector<std::string>{kUnsavedContentQuestion}, messages());
+    EXPECT_TRUE(form->loaded());
+
+    platform::clearShownMessages();
+    answer("是");
+    form->widget()->close();
+    forms::pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{kUnsavedContentQuestion, "保存成功"}), messages());
+    EXPECT_FALSE(form->loaded());
+    EXPECT_EQ(std::to_string(std::stoi(templates) + 1), sqliteTool("select count(*) from jcxx where LBBM = '3060'"));
+
+    // A stored template shown and left as it is: nothing to ask. Changed, and a message typed: both asked.
+    auto again = open("新增");
+    again->超级按钮设置.click();
+    platform::clearShownMessages();
+    again->widget()->close();
+    forms::pumpEvents();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_FALSE(again->loaded());
+
+    auto third = open("新增");
+    typeInto(third->编辑框内容, "明天上门");
+    third->超级按钮设置.click();
+    typeInto(third->编辑框模板, "改过的");
+    third->超级按钮返回.click();
+    platform::clearShownMessages();
+    answer("否");
+    answer("否");
+    testsupport::click(third->超级按钮取消.widget());
+    forms::pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{kUnsavedContentQuestion, kUnsentSmsQuestion}), messages());
+    EXPECT_TRUE(third->loaded());
+    third->close();
 }
 
 TEST_F(SmsSendTest, BalanceAtLoad)

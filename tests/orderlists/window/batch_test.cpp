@@ -271,6 +271,116 @@ TEST_F(BatchWindows, EscapeClosesTheWindow)
     EXPECT_FALSE(f.loaded());
 }
 
+// Orders ticked for a dispatch not made are asked about before Esc or the close box drop them: 取消
+// keeps them ticked, 否 drops them, 是 dispatches them first (and stays when the dispatch cannot go).
+// Ticks in a list that cannot be dispatched (在修) are no dispatch to ask about.
+TEST_F(BatchWindows, OrdersTickedForADispatchAreAskedAboutBeforeTheWindowCloses)
+{
+    struct Case {
+        const char* name;
+        bool repairer;    // 刘师傅 chosen
+        const char* state;
+        bool tick;
+        bool esc;         // else the close box
+        std::vector<const char*> answers;
+        std::vector<std::string> told;
+        bool open;
+        const char* order11;  // HHZT|WXYXM afterwards
+    };
+    const char* const question = kUnsavedContentQuestion;
+    const std::vector<Case> cases = {
+        {"nothing ticked", true, "待修", false, true, {}, {}, false, "待修|"},
+        {"kept", true, "待修", true, true, {"取消"}, {question}, true, "待修|"},
+        {"dropped", true, "待修", true, false, {"否"}, {question}, false, "待修|"},
+        {"dispatched first", true, "待修", true, true, {"是", "是"},
+         {question, "被选择项目进行派工操作，是否继续？（共 1 条工单）", "总计派工：1 条"}, false, "在修|刘师傅"},
+        {"no repairer to dispatch to", false, "待修", true, false, {"是"}, {question, "请选择维修员工！"}, true, "待修|"},
+        {"in repair, nothing to dispatch", true, "在修", true, true, {}, {}, false, "待修|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("update wxsj set HHZT = '待修', WXYXM = '' where ID = 11; update wxsj set HHZT = '在修' where ID = 14; delete from wxyg where ID > 0");
+        auto& f = openBatch<BatchOperationsForm>();
+        if (std::string(c.state) != "待修") {
+            chooseText(f.工单状态组合框, c.state);
+            ASSERT_FALSE(f.按钮_派工.enabled());
+        }
+        if (c.repairer) chooseText(f.组合框_维修员, "刘师傅");
+        if (c.tick) tick(f.高级表格_上, 1);
+        platform::clearShownMessages();
+        for (const char* a : c.answers) testsupport::answerMessage(a);
+        if (c.esc)
+            testsupport::key(f.高级表格_上.widget(), Qt::Key_Escape);
+        else
+            f.widget()->close();
+        forms::pumpEvents();
+        std::vector<std::string> told;
+        for (const auto& m : platform::shownMessages()) told.push_back(m.text);
+        EXPECT_EQ(c.told, told);
+        EXPECT_EQ(c.open, f.loaded());
+        if (f.loaded()) EXPECT_EQ(c.tick, f.高级表格_上.cellChecked(1, 0)) << "kept as ticked";
+        EXPECT_EQ(c.order11, sqliteTool("select HHZT || '|' || WXYXM from wxsj where ID = 11"));
+        form.reset();
+    }
+}
+
+// A new search, by 搜索 or by another state chosen, would drop orders ticked for a dispatch not made:
+// asked first. 取消 keeps the list, its ticks and its state; 否 searches; 是 dispatches them first.
+TEST_F(BatchWindows, OrdersTickedForADispatchAreAskedAboutBeforeANewSearch)
+{
+    struct Case {
+        const char* name;
+        bool state;  // 在修 chosen, else 搜索 pressed
+        bool tick;
+        std::vector<const char*> answers;
+        std::vector<std::string> told;
+        bool searched;  // the list on show is a new one, its ticks gone
+        const char* order11;  // HHZT|WXYXM afterwards
+    };
+    const char* const question = kUnsavedContentQuestion;
+    const std::vector<Case> cases = {
+        {"nothing ticked", false, false, {}, {}, true, "待修|"},
+        {"nothing ticked, state", true, false, {}, {}, true, "待修|"},
+        {"kept", false, true, {"取消"}, {question}, false, "待修|"},
+        {"kept in its state", true, true, {"取消"}, {question}, false, "待修|"},
+        {"dropped", false, true, {"否"}, {question}, true, "待修|"},
+        {"dropped for the state", true, true, {"否"}, {question}, true, "待修|"},
+        {"dispatched first", false, true, {"是", "是"},
+         {question, "被选择项目进行派工操作，是否继续？（共 1 条工单）", "总计派工：1 条"}, true, "在修|刘师傅"},
+        {"dispatch answered no", true, true, {"是", "否"}, {question, "被选择项目进行派工操作，是否继续？（共 1 条工单）"}, false,
+         "待修|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("update wxsj set HHZT = '待修', WXYXM = '' where ID = 11; delete from wxyg where ID > 0");
+        auto& f = openBatch<BatchOperationsForm>();
+        chooseText(f.组合框_维修员, "刘师傅");
+        ASSERT_EQ(1, rowOf(f.高级表格_上, "11"));
+        if (c.tick) tick(f.高级表格_上, 1);
+        platform::clearShownMessages();
+        for (const char* a : c.answers) testsupport::answerMessage(a);
+        if (c.state)
+            chooseText(f.工单状态组合框, "在修");
+        else
+            press(f.超级按钮_批量搜索);
+        std::vector<std::string> told;
+        for (const auto& m : platform::shownMessages()) told.push_back(m.text);
+        EXPECT_EQ(c.told, told);
+        EXPECT_EQ(c.order11, sqliteTool("select HHZT || '|' || WXYXM from wxsj where ID = 11"));
+        const bool inRepair = c.state && c.searched;
+        EXPECT_EQ(inRepair ? "在修" : "待修", f.工单状态组合框.text());
+        EXPECT_EQ(!inRepair, f.按钮_派工.enabled());
+        if (!c.searched) {
+            EXPECT_EQ(1, rowOf(f.高级表格_上, "11"));
+            EXPECT_TRUE(f.高级表格_上.cellChecked(1, 0)) << "kept as ticked";
+        } else {
+            EXPECT_TRUE(f.高级表格_上.rowCount() < 2 || !f.高级表格_上.cellChecked(1, 0));
+            if (inRepair) EXPECT_EQ(0, rowOf(f.高级表格_上, "12"));
+        }
+        form.reset();
+    }
+}
+
 TEST_F(BatchWindows, DispatchAnsweredNoOrNothingTickedWritesNothing)
 {
     auto& f = openBatch<BatchOperationsForm>();

@@ -8,6 +8,7 @@
 #include "stock/shipmenteditform.h"
 #include "stock/shipping.h"
 #include "support/lockprobe.h"
+#include "support/closequestion.h"
 #include "support/messageanswers.h"
 
 #include <QCalendarWidget>
@@ -319,6 +320,39 @@ TEST_F(ShipmentTest, SignOffStoresTheSignerAndTheDateWithTheHoursOfNow)
     clickButton(f->按钮确定);
     EXPECT_FALSE(f->loaded());
     EXPECT_EQ("3|王业务|2024-05-01 15:42", says("select HFJG || '|' || HFRY || '|' || WGRQ from wxsj where ID = 103"));
+}
+
+// A signer chosen or a time typed and not signed off is asked about before Esc or the close box
+// drops it; 是 signs off as 确定 does.
+TEST_F(ShipmentTest, AChosenSignerOrTypedTimeIsAskedAboutBeforeTheWindowCloses)
+{
+    // The time alone typed counts as much as a signer chosen.
+    auto f = openSignOff("103");
+    testsupport::click(f->编辑框签收时间.widget());
+    testsupport::key(f->编辑框签收时间.widget(), Qt::Key_Home);
+    testsupport::type(f->编辑框签收时间.widget(), "20240501");
+    forms::pumpEvents();
+    platform::clearShownMessages();
+    testsupport::answerMessage("取消");
+    testsupport::key(f->编辑框签收时间.widget(), Qt::Key_Escape);
+    forms::pumpEvents();
+    EXPECT_EQ(kUnsavedContentQuestion, lastMessage());
+    EXPECT_TRUE(f->loaded());
+    f->close();
+
+    testsupport::EditorUnderClose editor;
+    editor.open = [this] { return std::unique_ptr<forms::Window>(openSignOff("103")); };
+    editor.type = [](forms::Window& w) {
+        auto& f = dynamic_cast<DeliverySignOffForm&>(w);
+        chooseByData(f.组合框签单员, 7);
+        testsupport::click(f.编辑框签收时间.widget());
+        testsupport::key(f.编辑框签收时间.widget(), Qt::Key_Home);
+        testsupport::type(f.编辑框签收时间.widget(), "202405010800");
+        forms::pumpEvents();
+    };
+    editor.stored = [this] { return says("select HFJG || '|' || HFRY || '|' || WGRQ from wxsj where ID = 103"); };
+    editor.storedAfterSave = "3|王业务|2024-05-01 15:42";
+    testsupport::expectAskedBeforeTypingGoes(editor);
 }
 
 TEST_F(ShipmentTest, ASignedDocumentAsksBeforeItIsSignedAgain)
