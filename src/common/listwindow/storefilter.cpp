@@ -95,8 +95,9 @@ UsableWarehouses usableWarehouses()
 {
     UsableWarehouses usable;
     const StoreScope scope = operatorStoreScope();
-    // Held to a store only when he has one: an operator without a store goes by his rights alone.
-    const bool heldToStore = !scope.anyStore && isStoreId(scope.ownStore);
+    // The lists' store: without 90012 his own, none when he has no store or it has no row, as every
+    // list and money window keeps to.
+    const std::optional<std::string> listed = listedStore(scope, {});
     std::string failure;
     const auto stores = masterTables.warehouseStores(failure);
     // Warehouses that could not be read are none he may use.
@@ -104,7 +105,8 @@ UsableWarehouses usableWarehouses()
     usable.every = true;
     for (const auto& [id, store] : stores) {
         const bool his = isStoreId(scope.ownStore) && isStoreId(store) && readNumber(store) == readNumber(scope.ownStore);
-        if ((heldToStore && !his) || !checkModuleRight("911" + id)) {
+        const bool listedHere = !listed || (isStoreId(*listed) && his);
+        if (!listedHere || !checkModuleRight("911" + id)) {
             usable.every = false;
             continue;
         }

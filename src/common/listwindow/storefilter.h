@@ -50,7 +50,8 @@ std::string operatorStaffCondition(std::string_view column = "MDID");
 // The one rule of which warehouses an operator may use, for every warehouse chooser, default, save
 // and stock view: those his rights 911 + ID allow and, without the right to every store's rows
 // (90012), only his own store's, a warehouse being the store's that MasterTables::warehouseStore
-// names. An operator without a store goes by his rights alone.
+// names. Without 90012 and without a store (or one without its mdxx row) he may use none, as every
+// list shows him no store's rows (listedStore).
 struct UsableWarehouses {
     bool every = false;            // he may use every warehouse
     std::vector<std::string> ids;  // the warehouses he may use, by ID
