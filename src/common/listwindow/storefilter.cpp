@@ -136,6 +136,25 @@ std::string warehouseRefusal(const std::string& caption, const std::string& id)
     return "【" + caption + "】 您不能使用仓库“" + name + "”（没有它的权限，或它不是本门店的仓库），请重新选择！";
 }
 
+std::string warehouseInUseRefusal(const std::string& caption, const std::string& id)
+{
+    if (!isStoreId(id)) return {};
+    const RecordList rows = genericTables.queryList("select MC, XS from kfsj where ID = " + quoteSql(id));
+    if (std::string failure = genericTables.getLastError(); !failure.empty()) return failure;
+    if (rows.count() == 0) return "【" + caption + "】 所选仓库已被删除，请重新选择！";
+    if (rows.at(1).get("XS") != "真") return {};
+    return "【" + caption + "】 仓库“" + rows.at(1).get("MC") + "”已停用，不能再入出库，请重新选择！";
+}
+
+std::string warehousesRefusal(const std::vector<std::pair<std::string, std::string>>& fields)
+{
+    for (const auto& [caption, id] : fields) {
+        if (std::string refused = warehouseInUseRefusal(caption, id); !refused.empty()) return refused;
+        if (std::string refused = warehouseRefusal(caption, id); !refused.empty()) return refused;
+    }
+    return {};
+}
+
 int fillStoreEntries(forms::ComboBox& box, const StoreScope& scope)
 {
     const std::optional<int> own =
