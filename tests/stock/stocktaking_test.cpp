@@ -127,6 +127,19 @@ protected:
         testsupport::documentState().fieldPanel.setFieldText(salesman, "系统管理员");
         testsupport::documentState().fieldPanel.setFieldId(salesman, "1");
     }
+    // The branch 城东分店 (2) and its clerk 4, without the right to every store's data, logged in
+    // until the answer goes.
+    std::shared_ptr<void> branchClerk()
+    {
+        run("insert into mdxx (ID, MC) values (2, '城东分店')");
+        currentOperatorRow.set("ID", "4");
+        currentOperatorRow.set("QX", "#0000=1#90012=0#");
+        currentStoreId = "2";
+        return {nullptr, [](void*) {
+                    currentOperatorRow.clear();
+                    currentStoreId = "1";
+                }};
+    }
     std::string stock() { return sqliteTool("select group_concat(KFID || ':' || PJID || '=' || printf('%g', Qty), ' ') from (select * from pjkc order by KFID, PJID)"); }
 };
 
@@ -205,16 +218,9 @@ TEST_F(StocktakingTest, StartContinueAndRestart)
 // since the window opened) is refused by the start, naming the field, and no sheet is written.
 TEST_F(StocktakingTest, ABranchClerkCountsHisStoresWarehousesAlone)
 {
-    run("insert into mdxx (ID, MC) values (2, '城东分店')");
+    const std::shared_ptr<void> clerk = branchClerk();
     run("insert into ygsj (ID, BH, MC, MDID) values (30, 'YG-0030', '赵管', '2')");
     run("update kfsj set YGID = '30' where ID = 3");
-    const std::shared_ptr<void> restore(nullptr, [](void*) {
-        currentOperatorRow.clear();
-        currentStoreId = "1";
-    });
-    currentOperatorRow.set("ID", "4");
-    currentOperatorRow.set("QX", "#0000=1#90012=0#");
-    currentStoreId = "2";
     StocktakingForm f;
     f.load();
     EXPECT_EQ(1, f.warehouseBox.count());
@@ -233,14 +239,7 @@ TEST_F(StocktakingTest, ABranchClerkCountsHisStoresWarehousesAlone)
 // 盘点仓库, and no sheet is written or changed.
 TEST_F(StocktakingTest, TheStartReadsTheWarehouseAndItsCountAgainUnderTheLock)
 {
-    run("insert into mdxx (ID, MC) values (2, '城东分店')");
-    const std::shared_ptr<void> restore(nullptr, [](void*) {
-        currentOperatorRow.clear();
-        currentStoreId = "1";
-    });
-    currentOperatorRow.set("ID", "4");
-    currentOperatorRow.set("QX", "#0000=1#90012=0#");
-    currentStoreId = "2";
+    const std::shared_ptr<void> clerk = branchClerk();
     struct Case {
         const char* what;
         bool continuing;

@@ -81,6 +81,13 @@ protected:
         ASSERT_GE(entry, 0) << name;
         box.choose(entry);
     }
+    // The clerk 4 of the branch (2), without the right to every store's data.
+    static void logInBranchClerk()
+    {
+        currentOperatorRow.set("ID", "4");
+        currentOperatorRow.set("QX", "#0000=1#90012=0#");
+        currentStoreId = "2";
+    }
     std::string stockRows() { return sqliteTool("select KFID, Qty from pjkc where PJID = '12' order by KFID"); }
 };
 
@@ -196,9 +203,7 @@ TEST_F(WorkOrderStoreStock, TheOldPartsWarehouseOffersTheClerksStoresAlone)
     run("update kfsj set MDID = '1' where ID in (1, 2)");
     run("insert into kfsj (ID, BH, MC, SX1, SX2, XS, MDID) values (6, 'KF-6', '东城旧件库', '0', '1', '假', '2'),"
         " (7, 'KF-7', '东城仓库', '0', '0', '假', '2')");
-    currentOperatorRow.set("ID", "4");
-    currentOperatorRow.set("QX", "#0000=1#90012=0#");
-    currentStoreId = "2";
+    logInBranchClerk();
     std::string order;
     openNewOrder(0, [&](WorkOrderForm& form) {
         forms::ComboBox& oldParts = form.废品库房组合框;
@@ -236,9 +241,7 @@ TEST_F(WorkOrderStoreStock, TheAuditRefusesAWarehouseOfTheOrderChangedSinceTheSa
     run("insert into kfsj (ID, BH, MC, SX1, SX2, XS, MDID) values (6, 'KF-6', '东城旧件库', '0', '1', '假', '2'),"
         " (7, 'KF-7', '东城仓库', '0', '0', '假', '2')");
     run("insert into pjkc (PJID, KFID, Qty, Price) values ('12', '7', 4, 90)");
-    currentOperatorRow.set("ID", "4");
-    currentOperatorRow.set("QX", "#0000=1#90012=0#");
-    currentStoreId = "2";
+    logInBranchClerk();
     const std::shared_ptr<void> restore(nullptr, [](void*) { currentStoreId.clear(); });
     struct Case {
         const char* what;
@@ -309,9 +312,7 @@ TEST_F(WorkOrderStoreStock, ABranchClerkStartsInHisStoresWarehouseAndChoosesAmon
     run("insert into kfsj (ID, BH, MC, SX1, SX2, XS, SXYGID, YGID) values (4, 'KF-4', '东城仓库', '0', '0', '假', '', '30'),"
         " (5, 'KF-5', '张师傅库', '1', '0', '假', '32', ''), (6, 'KF-6', '东城旧件库', '0', '1', '假', '', '30')");
     run("insert into pjkc (PJID, KFID, Qty, Price) values ('12', '4', 4, 90)");
-    currentOperatorRow.set("ID", "4");
-    currentOperatorRow.set("QX", "#0000=1#90012=0#");
-    currentStoreId = "2";
+    logInBranchClerk();
     openNewOrder(0, [&](WorkOrderForm& form) {
         fillOrder(form, "1", "用户结算", true);
         EXPECT_EQ("东城仓库", form.库房组合框.text());
