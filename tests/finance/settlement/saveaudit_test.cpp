@@ -359,6 +359,64 @@ TEST_F(SettlementSaveTest, AuditCasesPostReceiptLinesAndTheRemainder)
     }
 }
 
+// The audit books the settled orders' parts out of the warehouses they left, in each one's store:
+// a warehouse another workstation retired, deleted or moved out of the clerk's store after the save
+// is refused there by the order's warehouse, under the audit's lock, and nothing is posted; the
+// settlement stays saved. Back as it was, the same settlement is audited. The clerk keeps to head
+// office (store 1, without the right to every store's data).
+TEST_F(SettlementSaveTest, TheAuditRefusesAWarehouseTheOrdersPartsLeftChangedSinceTheSave)
+{
+    run("insert into mdxx (ID, BH, MC, XS) values (2, '002', '东城分店', '假') on conflict do nothing");
+    run("delete from kfsj where ID > 0");
+    run("insert into kfsj (ID, BH, MC, SX1, SX2, XS, MDID) values (1, 'KF-1', '总仓库', '0', '0', '假', '1'), "
+        "(2, 'KF-2', '维修仓', '0', '0', '假', '1')");
+    // 101's maker parts left 总仓库, 102's 维修仓; the customer's line of 101 carries no cost.
+    run("update wxmx set KFID = '1', CBDJ = 12 where DJID = '101' and ZT = '厂家结算'");
+    run("update wxmx set KFID = '2', CBDJ = 30 where DJID = '102'");
+    currentOperatorRow.set("QX", "#0000=1#90012=0#");
+    struct Case {
+        const char* what;
+        const char* elsewhere;
+        const char* refusal;
+        const char* undo;
+    };
+    const std::vector<Case> cases = {
+        {"retired", "update kfsj set XS = '真' where ID = 2", "【工单 WX-102 的仓库】 仓库“维修仓”已停用，不能再入出库，请重新选择！",
+         "update kfsj set XS = '假' where ID = 2"},
+        {"moved to the branch", "update kfsj set MDID = '2' where ID = 2",
+         "【工单 WX-102 的仓库】 您不能使用仓库“维修仓”（没有它的权限，或它不是本门店的仓库），请重新选择！",
+         "update kfsj set MDID = '1' where ID = 2"},
+        {"deleted", "delete from kfsj where ID = 2", "【工单 WX-102 的仓库】 所选仓库已被删除，请重新选择！",
+         "insert into kfsj (ID, BH, MC, SX1, SX2, XS, MDID) values (2, 'KF-2', '维修仓', '0', '0', '假', '1')"},
+    };
+    auto f = open();
+    fillSettlement(*f);
+    clickTag(*f, "save");
+    const std::string id = settlementDocumentId;
+    ASSERT_FALSE(id.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeElsewhere(c.elsewhere);
+        platform::clearShownMessages();
+        {
+            testsupport::LockProbe probe(dir.file("kv_data.wdb"));
+            chooseFromTool(*f, "xl4", "审核单据");
+            EXPECT_TRUE(probe.shownWithLockFree(c.refusal));
+        }
+        EXPECT_EQ(c.refusal, lastMessage());
+        EXPECT_EQ("", sqliteTool("select group_concat(ifnull(SH, ''), '') from wxsj where ID in (101, 102, 103, " + id + ")"));
+        EXPECT_EQ("0|0", sqliteTool("select (select count(*) from sfkmx), (select count(*) from djfygl)"));
+        EXPECT_EQ("250.0", sqliteTool("select HJJE from wxsj where ID=" + id));
+        writeElsewhere(c.undo);
+    }
+    platform::clearShownMessages();
+    chooseFromTool(*f, "xl4", "审核单据");
+    EXPECT_EQ("3", sqliteTool("select SH from wxsj where ID=" + id));
+    EXPECT_EQ("1|-24.0\n2|-30.0",
+              sqliteTool("select KFID, total(JE) from djfygl where DJID='" + id + "' and ZHID='39' group by KFID order by KFID"));
+    f->close();
+}
+
 TEST_F(SettlementSaveTest, SettledNowAboveTheTotalLeavesItSavedUnaudited)
 {
     auto f = open();
