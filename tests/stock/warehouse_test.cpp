@@ -376,8 +376,9 @@ TEST_F(WarehouseStoreTest, AnOperatorWithoutAStoreKeepsToNoWarehouseAsTheListsKe
         f.load();
         const std::vector<std::string> listed = c.everyStore ? sorted({"总仓库", "旧件库", "城东库", "赵六库"}) : std::vector<std::string>{};
         EXPECT_EQ(listed, sorted(column(f.grid, 1)));
-        if (!c.everyStore)
+        if (!c.everyStore) {
             EXPECT_EQ("您没有所属的门店，也没有查看所有数据的权限，不能删除仓库“城东库”。请由有此权限的人员删除。", deleteWarehouse("3"));
+        }
         EXPECT_EQ("1", sqliteTool("select count(*) from kfsj where ID = 3"));
     }
 }
