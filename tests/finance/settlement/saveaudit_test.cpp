@@ -4,6 +4,7 @@
 #include "data/documenttables.h"
 #include "finance/paymentdocument.h"
 #include "support/lockprobe.h"
+#include "support/warehousechanges.h"
 
 #include <functional>
 
@@ -374,27 +375,12 @@ TEST_F(SettlementSaveTest, TheAuditRefusesAWarehouseTheOrdersPartsLeftChangedSin
     run("update wxmx set KFID = '1', CBDJ = 12 where DJID = '101' and ZT = '厂家结算'");
     run("update wxmx set KFID = '2', CBDJ = 30 where DJID = '102'");
     currentOperatorRow.set("QX", "#0000=1#90012=0#");
-    struct Case {
-        const char* what;
-        const char* elsewhere;
-        const char* refusal;
-        const char* undo;
-    };
-    const std::vector<Case> cases = {
-        {"retired", "update kfsj set XS = '真' where ID = 2", "【工单 WX-102 的仓库】 仓库“维修仓”已停用，不能再入出库，请重新选择！",
-         "update kfsj set XS = '假' where ID = 2"},
-        {"moved to the branch", "update kfsj set MDID = '2' where ID = 2",
-         "【工单 WX-102 的仓库】 您不能使用仓库“维修仓”（没有它的权限，或它不是本门店的仓库），请重新选择！",
-         "update kfsj set MDID = '1' where ID = 2"},
-        {"deleted", "delete from kfsj where ID = 2", "【工单 WX-102 的仓库】 所选仓库已被删除，请重新选择！",
-         "insert into kfsj (ID, BH, MC, SX1, SX2, XS, MDID) values (2, 'KF-2', '维修仓', '0', '0', '假', '1')"},
-    };
     auto f = open();
     fillSettlement(*f);
     clickTag(*f, "save");
     const std::string id = settlementDocumentId;
     ASSERT_FALSE(id.empty());
-    for (const Case& c : cases) {
+    for (const testsupport::WarehouseChange& c : testsupport::warehouseChangesElsewhere("工单 WX-102 的仓库", "2", "维修仓", "1", "2")) {
         SCOPED_TRACE(c.what);
         writeElsewhere(c.elsewhere);
         platform::clearShownMessages();

@@ -9,6 +9,7 @@
 #include "stock/shipping.h"
 #include "support/lockprobe.h"
 #include "support/messageanswers.h"
+#include "support/warehousechanges.h"
 
 #include <QCalendarWidget>
 #include <QTableView>
@@ -274,21 +275,7 @@ TEST_F(ShipmentTest, AShipOutIntoAWarehouseChangedElsewhereWritesNothing)
     currentOperatorRow.set("QX", "#0000=1#90012=0#");
     const std::string storeBefore = currentStoreId;
     currentStoreId = "2";
-    struct Case {
-        const char* what;
-        const char* elsewhere;
-        const char* refusal;
-        const char* undo;
-    };
-    const std::vector<Case> cases = {
-        {"retired", "update kfsj set XS = '真' where ID = 2", "【仓库】 仓库“分仓”已停用，不能再入出库，请重新选择！",
-         "update kfsj set XS = '假' where ID = 2"},
-        {"moved to head office", "update kfsj set MDID = '1' where ID = 2",
-         "【仓库】 您不能使用仓库“分仓”（没有它的权限，或它不是本门店的仓库），请重新选择！", "update kfsj set MDID = '2' where ID = 2"},
-        {"deleted", "delete from kfsj where ID = 2", "【仓库】 所选仓库已被删除，请重新选择！",
-         "insert into kfsj (ID, BH, MC, SX1, SX2, XS, MDID) values (2, 'KF-2', '分仓', '0', '0', '假', '2')"},
-    };
-    for (const Case& c : cases) {
+    for (const testsupport::WarehouseChange& c : testsupport::warehouseChangesElsewhere("仓库", "2", "分仓", "2", "1")) {
         SCOPED_TRACE(c.what);
         platform::clearShownMessages();
         auto f = openEditor(0);
