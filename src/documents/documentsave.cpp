@@ -111,8 +111,7 @@ std::string writeDocumentFromGrid(const DocumentSaveContext& context, const Docu
 {
     const std::string storedId = header.get("ID");
     std::string result = runUnderWriteLock([&] {
-        for (const auto& [caption, warehouse] : context.warehouses)
-            if (std::string refused = warehouseRefusal(caption, warehouse); !refused.empty()) return refused;
+        if (std::string refused = warehousesRefusal(context.warehouses); !refused.empty()) return refused;
         std::string refusal = buildDocumentSaveLines(context, grid, lines);
         if (!refusal.empty()) return refusal;
         std::vector<std::string> marks;

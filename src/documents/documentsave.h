@@ -30,7 +30,7 @@ struct DocumentSaveContext {
     const std::string& kindId;
     bool oldPartStock = false;          // compare the old-part stock JJSL instead of Qty
     // The header's warehouses by the captions of their fields, each checked again under the write
-    // lock (warehouseRefusal) before the lines are built.
+    // lock (warehousesRefusal) before the lines are built.
     std::vector<std::pair<std::string, std::string>> warehouses = {};
 };
 

@@ -2,6 +2,9 @@
 // balloon-tip options, printing, browsing and the window's layout.
 #include <cmath>
 #include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/dates.h"
 #include "common/dialogs/balloon.h"
@@ -70,6 +73,23 @@ std::string goodsWarehouseWithoutField(const std::string& held)
 {
     if (engine::isPositiveId(held) && mayUseWarehouse(held)) return held;
     return operatorGoodsWarehouse();
+}
+
+// The header's warehouses a save or an audit checks under its write lock, by their fields' captions:
+// the one the goods move in (the field's, or for a kind that moves none the field's pick), and the
+// one a loan moves them to.
+std::vector<std::pair<std::string, std::string>> checkedWarehouses(const GenericDocumentState& doc, const RecordRow& header)
+{
+    std::vector<std::pair<std::string, std::string>> warehouses;
+    const int field = doc.fieldPanel.findField("KFID");
+    const std::string caption = field > 0 ? doc.fieldPanel.getFieldCaption(field) : "仓库";
+    if (movesGoods(doc.rules))
+        warehouses.push_back({caption, header.get("KFID")});
+    else if (field > 0)
+        warehouses.push_back({caption, doc.fieldPanel.getFieldId(field)});
+    if (const int toField = doc.fieldPanel.findField("TOKFID"); toField > 0)
+        warehouses.push_back({doc.fieldPanel.getFieldCaption(toField), header.get("TOKFID")});
+    return warehouses;
 }
 
 // The negated amount as text, for the header totals of an incoming kind.
@@ -159,13 +179,7 @@ std::string GenericDocumentForm::saveGenericDocument()
     DocumentSaveContext context{header, doc.gridColumns, doc.rules, doc.lines,
                                 doc.rowSourceLineIds, doc.id, doc.kindId, oldPartStock};
     // Read again under the write lock: a warehouse may have gone to another store since the check.
-    const std::string warehouseCaption = warehouseField > 0 ? doc.fieldPanel.getFieldCaption(warehouseField) : "仓库";
-    if (movesGoods(doc.rules))
-        context.warehouses.push_back({warehouseCaption, header.get("KFID")});
-    else if (warehouseField > 0)
-        context.warehouses.push_back({warehouseCaption, doc.fieldPanel.getFieldId(warehouseField)});
-    if (const int toField = doc.fieldPanel.findField("TOKFID"); toField > 0)
-        context.warehouses.push_back({doc.fieldPanel.getFieldCaption(toField), header.get("TOKFID")});
+    context.warehouses = checkedWarehouses(doc, header);
     RecordList lines;
     result = writeDocumentFromGrid(context, view, header, lines, window);
     if (!result.empty()) return refused(result);
@@ -190,9 +204,11 @@ std::string GenericDocumentForm::auditGenericDocument()
     if (!result.empty() || auditedBefore) return result;
 
     const RecordRow& header = doc.header;
-    // The audit posts the lines the save left: another workstation's save since refuses it.
+    // The audit posts the lines the save left: another workstation's save since refuses it, and so
+    // does a warehouse moved to another store, retired or no longer his since the save.
     return runUnderWriteLock([&] {
         if (std::string changed = doc.loadedRows.check(); !changed.empty()) return changed;
+        if (std::string refused = warehousesRefusal(checkedWarehouses(doc, header)); !refused.empty()) return refused;
         return documentEngine.auditDocument(doc.lines, doc.id, formatDate(getCurrentDateTime(), 2), header.get("KID"),
                                             header.get("DWID"), header.get("YGID"), std::to_string(account), header.get("KFID"),
                                             应付金额编辑框.text(), 本次结算编辑框.text(), 优惠编辑框.text(), doc.rules);

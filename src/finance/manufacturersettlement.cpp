@@ -1,11 +1,13 @@
 #include "finance/manufacturersettlement.h"
 #include "platform/typedinput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <set>
 #include <utility>
 
+#include "common/listwindow/storefilter.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
@@ -175,6 +177,25 @@ std::string checkSettleNow(std::string& text)
 {
     if (payment::isBlankText(text)) return {};
     return platform::readTypedFigure("本次结算", text, platform::moneyFigure);
+}
+
+std::string settledWarehousesRefusal(const std::vector<std::string>& orderIds)
+{
+    if (orderIds.empty()) return {};
+    std::string failure;
+    const RecordList lines = engine::readRows("select wxsj.BH,wxmx.CBDJ,wxmx.DJ,wxmx.SL,wxmx.KFID from wxmx join wxsj on wxsj.ID = wxmx.DJID"
+                                              " where wxmx.DJID in (" + quotedList(orderIds) +
+                                                  ") and ifnull(wxmx.ZT,'') <> 'DB' order by wxsj.ID, wxmx.ID",
+                                              failure);
+    if (!failure.empty()) return failure;
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const RecordRow& line : lines) {
+        // A line whose goods carry no value books nothing in its warehouse.
+        if (engine::isZeroAmount(engine::lineStockValue(line, {}))) continue;
+        std::pair<std::string, std::string> field{"工单 " + line.get("BH") + " 的仓库", line.get("KFID")};
+        if (std::find(fields.begin(), fields.end(), field) == fields.end()) fields.push_back(std::move(field));
+    }
+    return warehousesRefusal(fields);
 }
 
 bool numberTaken(const std::string& kindId, const std::string& number, const std::string& documentId)

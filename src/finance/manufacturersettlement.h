@@ -65,6 +65,11 @@ Totals totals(const std::vector<std::vector<std::string>>& rows, const FeeTicks&
 // A non-blank 本次结算 that is no amount of money: the refusal naming the field; else "", the
 // text then in its plain form.
 std::string checkSettleNow(std::string& text);
+// The audit's refusal of a warehouse the settled orders' goods left (their lines that carry a value,
+// mirror lines aside), where it books their cost out of the warehouse's store: gone, retired or not
+// one the operator may use (warehousesRefusal), by "工单 <number> 的仓库". Read as the rows stand:
+// call it under the audit's write lock. "" when every one may be booked.
+std::string settledWarehousesRefusal(const std::vector<std::string>& orderIds);
 // True when another settlement of the kind carries the number (the kind's own wxsj rows).
 bool numberTaken(const std::string& kindId, const std::string& number, const std::string& documentId);
 

@@ -218,8 +218,12 @@ std::string ManufacturerSettlementForm::postManufacturerSettlement()
     entries.accountId = account > 0 ? std::to_string(account) : "-1";
     const std::vector<std::vector<std::string>> rows = gridRows();
     const RecordList lines = settlement::receiptLines(entries, rows, feeTicks());
-    // Booked with the fees the save stored: one changed since is not booked with the old figures.
+    std::vector<std::string> orderIds;
+    for (const RecordRow& line : lines) orderIds.push_back(line.get("SFKDID"));
+    // Booked with the fees the save stored: one changed since is not booked with the old figures;
+    // nor in a warehouse moved to another store, retired or no longer his since the orders took from it.
     return runGuarded(settlement::listedOrders(rows, feeTicks()), [&] {
+               if (std::string refused = settlement::settledWarehousesRefusal(orderIds); !refused.empty()) return refused;
                return documentEngine.auditSettlementDocument(settlementHeader, lines, settlementKindRules);
            }).message();
 }

@@ -1,6 +1,7 @@
 #include "stock/shipping.h"
 
 #include "common/dates.h"
+#include "common/listwindow/storefilter.h"
 #include "common/money.h"
 #include "data/documenttables.h"
 #include "data/mastertables.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace shipping {
@@ -130,6 +132,19 @@ std::string priceShippedGoods(const RecordRow& header, const RecordList& lines, 
     return {};
 }
 
+// The warehouses the ship-out moves goods in, under the document's 仓库: those of the lines with a
+// quantity still to post, each once; gone, retired or not the operator's to use refuses the whole.
+std::string shippedWarehousesRefusal(const RecordList& lines)
+{
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const RecordRow& line : lines) {
+        if (engine::isZeroAmount(engine::unshippedQuantity(line))) continue;
+        std::pair<std::string, std::string> field{"仓库", line.get("mxkfid")};
+        if (std::find(fields.begin(), fields.end(), field) == fields.end()) fields.push_back(std::move(field));
+    }
+    return warehousesRefusal(fields);
+}
+
 }  // namespace
 
 std::string shipDocument(std::string_view documentId, const ShipmentFields& fields, const ShownDocument& shown)
@@ -164,6 +179,8 @@ std::string shipDocument(std::string_view documentId, const ShipmentFields& fiel
                        marked.changedNames.push_back(number);
                        return marked.changedMessage();
                    }
+               // Read as they stand now: the document was audited into them, maybe long ago.
+               if (std::string refused = shippedWarehousesRefusal(lines); !refused.empty()) return refused;
                std::vector<std::string> statements;
                RecordList priced;
                failure = priceShippedGoods(stored, lines, priced, statements);

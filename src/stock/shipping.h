@@ -72,7 +72,9 @@ inline constexpr const char* kAlreadyShippedText = "此单已发货！";
 // workstation changed, deleted, marked or unmarked a line or cancelled the document's audit since,
 // the ship-out writes nothing and answers the guard's message naming the document. Refused with
 // kAlreadyShippedText, writing nothing, when the stored document no longer waits to ship (another
-// workstation shipped it). "" when done.
+// workstation shipped it). A warehouse a line still moves goods in that is gone, retired or not
+// one the operator may use (warehousesRefusal, read under the lock) refuses it by the document's
+// 仓库, writing nothing. "" when done.
 struct ShownDocument {
     RecordRow header;
     RecordList lines;

@@ -185,35 +185,38 @@ void StocktakingForm::startStocktaking()
         return;
     }
     const std::string id = chosenWarehouseId();
-    if (const std::string refused = warehouseRefusal("盘点仓库", id); !refused.empty()) {
+    if (const std::string refused = warehousesRefusal({{"盘点仓库", id}}); !refused.empty()) {
         showMessageBox(refused, 0);
         return;
     }
     stocktakingSheetNo.clear();
-    std::string sheetId;
     const std::string name = warehouseBox.itemText(warehouseBox.currentIndex());
-    const std::string date = formatDate(dateBox.value(), 0);
+    StocktakingStart read{id, formatDate(dateBox.value(), 0), {}};
+    const std::string& date = read.date;
     const RecordRow newest = documentTables.queryRow("select * from kctz where KFID = " + quoteSql(id) +
                                                      " and RQ = " + quoteSql(date) + " order by ID desc limit 0,1");
     if (!genericTables.getLastError().empty()) return;
+    if (newest.getId() > 0) read.newestId = newest.get("ID");
+    bool continuing = false;
     if (newest.getId() > 0 && newest.get("ZDYGID") == "0") {
         const int answer = showMessageBox("您是要继续上次盘点吗？\r\n\r\n 1.选择是：继续上次盘点。\r\n2.选择否：会清除上次操作，重新开始。\r\n3.选择取消：退出提示。", 3);
-        if (answer == kMessageYes) {
-            stocktakingSheetNo = newest.get("BH");
-            sheetId = newest.get("ID");
-        } else if (answer == kMessageNo) {
+        if (answer == kMessageYes)
+            continuing = true;
+        else if (answer == kMessageNo)
             restartStocktaking();  // a confirmed restart leaves no warehouse chosen
-        } else {
+        else
             return;
-        }
     }
-    if (stocktakingSheetNo.empty()) {
-        const platform::DateTime now = getCurrentDateTime();
-        stocktakingSheetNo = stocktakingSheetNumber(now);
-        const std::string error = insertStocktakingSheet(stocktakingSheetNo, date, id, currentStoreId,
-                                                         currentOperatorName, formatDate(now, 3), sheetId);
-        if (!error.empty()) showMessageBox(error, 0);
+    // Checked again under the write lock: another workstation may have moved or retired the
+    // warehouse, or started or restarted its count, while the question waited.
+    const StartedSheet started = startStocktakingSheet(read, continuing, currentStoreId, currentOperatorName, getCurrentDateTime());
+    if (!started.refusal.empty()) {
+        showMessageBox(started.refusal, 0);
+        return;
     }
+    if (!started.insertFailure.empty()) showMessageBox(started.insertFailure, 0);
+    stocktakingSheetNo = started.sheetNo;
+    const std::string& sheetId = started.sheetId;
     selectWarehouse(id);
     countedWarehouseId_ = id;
     countedWarehouseName_ = name;

@@ -1,6 +1,7 @@
 #include "stock/stocktakingrules.h"
 
 #include "common/dates.h"
+#include "common/listwindow/storefilter.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
@@ -77,6 +78,66 @@ std::string insertStocktakingSheet(const std::string& sheetNo, const std::string
     std::string failure = genericTables.getLastError();
     if (!failure.empty()) sheetId.clear();
     return failure;
+}
+
+namespace {
+
+// The sheet start's refusals of the warehouse as it stands now; "" when it may be counted.
+std::string countedWarehouseRefusal(const std::string& warehouseId)
+{
+    if (std::string refused = warehousesRefusal({{"盘点仓库", warehouseId}}); !refused.empty()) return refused;
+    const RecordList rows = genericTables.queryList("select MC, SX1, SX2 from kfsj where ID = " + quoteSql(warehouseId));
+    if (std::string failure = genericTables.getLastError(); !failure.empty()) return failure;
+    if (rows.count() == 0) return {};
+    const RecordRow& warehouse = rows.at(1);
+    if (readNumber(warehouse.get("SX1")) == 0 && readNumber(warehouse.get("SX2")) == 0) return {};
+    return "【盘点仓库】 仓库“" + warehouse.get("MC") + "”已不是公司良品库，不能盘点，请重新选择！";
+}
+
+}  // namespace
+
+StartedSheet startStocktakingSheet(const StocktakingStart& read, bool continueNewest, const std::string& storeId,
+                                   const std::string& operatorName, platform::DateTime now)
+{
+    StartedSheet started;
+    const std::string result = runUnderWriteLock([&]() -> std::string {
+        started.refusal = countedWarehouseRefusal(read.warehouseId);
+        if (!started.refusal.empty()) return started.refusal;
+        const RecordList newest = genericTables.queryList("select ID, BH, ZDYGID from kctz where KFID = " + quoteSql(read.warehouseId) +
+                                                          " and RQ = " + quoteSql(read.date) + " order by ID desc limit 1");
+        if (std::string failure = genericTables.getLastError(); !failure.empty()) return failure;
+        const RecordRow standing = newest.count() > 0 ? newest.at(1) : RecordRow();
+        const std::string name = genericTables.lookupValue("kfsj", "MC", "ID = " + quoteSql(read.warehouseId));
+        const std::string field = "【盘点仓库】 仓库“" + name + "”";
+        if (continueNewest) {
+            const RecordList sheet = genericTables.queryList("select BH, ZDYGID from kctz where ID = " + quoteSql(read.newestId));
+            if (std::string failure = genericTables.getLastError(); !failure.empty()) return failure;
+            if (sheet.count() == 0 || sheet.at(1).get("ZDYGID") != "0") {
+                started.refusal = field + "的上次盘点已被其他工作站重新盘点或删除，请重新按[确定]开始盘点。";
+                return started.refusal;
+            }
+            started.sheetId = read.newestId;
+            started.sheetNo = sheet.at(1).get("BH");
+            return {};
+        }
+        if (standing.getId() > 0 && standing.get("ZDYGID") == "0" && standing.get("ID") != read.newestId) {
+            started.refusal = field + "在" + read.date + "的盘点（盘点单 " + standing.get("BH") +
+                              "）已由其他工作站开始，请重新按[确定]，继续那次盘点。";
+            return started.refusal;
+        }
+        started.sheetNo = stocktakingSheetNumber(now);
+        started.insertFailure = insertStocktakingSheet(started.sheetNo, read.date, read.warehouseId, storeId, operatorName,
+                                                       formatDate(now, 3), started.sheetId);
+        return started.insertFailure;
+    });
+    // The lock or a read failed: nothing to count into.
+    if (!result.empty() && started.refusal.empty() && started.insertFailure.empty()) started.refusal = result;
+    if (!started.refusal.empty()) {
+        started.sheetId.clear();
+        started.sheetNo.clear();
+    }
+    if (!started.insertFailure.empty()) started.sheetId.clear();
+    return started;
 }
 
 std::string restartStocktakingSheets(const std::string& warehouseId)

@@ -29,6 +29,28 @@ std::string countedListStatement(const std::string& warehouseId);
 std::string insertStocktakingSheet(const std::string& sheetNo, const std::string& date, const std::string& warehouseId,
                                    const std::string& storeId, const std::string& operatorName, const std::string& nowText,
                                    std::string& sheetId);
+// What a start read before it asked anything: the warehouse and date counted, and the ID of the
+// newest sheet of them ("" when there is none).
+struct StocktakingStart {
+    std::string warehouseId;
+    std::string date;
+    std::string newestId;
+};
+// What the start came to: refused (the sentence naming 盘点仓库; nothing written, nothing to count),
+// or the sheet counted into, with the engine's failure when its insert failed.
+struct StartedSheet {
+    std::string refusal;
+    std::string insertFailure;
+    std::string sheetId;
+    std::string sheetNo;
+};
+// The start's write, under the write lock: the warehouse read again (gone, retired, no longer a
+// company goods warehouse, or no longer one the operator may use: refused), and the newest sheet of
+// the warehouse and date again. Continuing, the sheet read must still be open; a new sheet is
+// refused when another workstation opened one since the read. Then continues that sheet or inserts
+// a new one numbered by now.
+StartedSheet startStocktakingSheet(const StocktakingStart& read, bool continueNewest, const std::string& storeId,
+                                   const std::string& operatorName, platform::DateTime now);
 // Closes the warehouse's open sheets and deletes its counted lines, in one batch; "" or the failure.
 std::string restartStocktakingSheets(const std::string& warehouseId);
 

@@ -24,18 +24,21 @@ std::string flagCaption(const std::string& flag, const std::array<const char*, 2
     return std::string();
 }
 
-// Held to a store: without the right to every store's data, and with a store of his own.
-bool heldToOwnStore(const StoreScope& scope) { return !scope.anyStore && readNumber(scope.ownStore) > 0; }
+// The store an operator without the right to every store's data keeps to, as the lists do: his own,
+// "" when he has none (or it has no row), which holds no warehouse.
+std::string keptStore(const StoreScope& scope) { return scope.ownListed ? scope.ownStore : std::string(); }
 
 // " and kfsj.ID in (...)" of the warehouses of the operator's store when he is held to it, else "".
 std::string ownStoreWarehouseCondition()
 {
     const StoreScope scope = operatorStoreScope();
-    if (!heldToOwnStore(scope)) return {};
+    if (scope.anyStore) return {};
+    const std::string own = keptStore(scope);
+    if (own.empty()) return " and 1 = 0";
     std::string failure;
     std::string listed;
     for (const auto& [id, store] : masterTables.warehouseStores(failure))
-        if (readNumber(id) > 0 && store == scope.ownStore) listed += (listed.empty() ? "" : ",") + quoteSql(id);
+        if (readNumber(id) > 0 && store == own) listed += (listed.empty() ? "" : ",") + quoteSql(id);
     // Warehouses that could not be read are none of his.
     return listed.empty() ? std::string(" and 1 = 0") : " and kfsj.ID in (" + listed + ")";
 }
@@ -108,12 +111,15 @@ std::string storeChoiceRefusal(const std::string& chosen, const std::string& bef
 std::string warehouseOfAnotherStore(const std::string& warehouseId, const std::string& action)
 {
     const StoreScope scope = operatorStoreScope();
-    if (!heldToOwnStore(scope)) return {};
+    if (scope.anyStore) return {};
     std::string failure;
     const std::string store = masterTables.warehouseStore(warehouseId, "", failure);
     if (!failure.empty()) return failure;
-    if (store.empty() || store == scope.ownStore) return {};
+    const std::string own = keptStore(scope);
     const std::string name = genericTables.lookupValue("kfsj", "MC", "ID = " + quoteSql(warehouseId));
+    if (own.empty())
+        return "您没有所属的门店，也没有查看所有数据的权限，不能" + action + "仓库“" + name + "”。请由有此权限的人员" + action + "。";
+    if (store.empty() || store == own) return {};
     std::string storeName = genericTables.lookupValue("mdxx", "MC", "ID = " + quoteSql(store));
     if (storeName.empty()) storeName = store;
     return "仓库“" + name + "”属于门店“" + storeName + "”，您没有查看所有数据的权限，不能" + action +

@@ -35,8 +35,8 @@ std::string currentWarehouseStore(const std::string& warehouseId);
 
 // "" when the operator may change or delete the warehouse as its store goes; else
 // "仓库“X”属于门店“Y”，..." naming what he may not do (action: 修改 or 删除). An operator without the
-// right to every store's data (90012) who has a store of his own keeps to its warehouses; one
-// without a store goes by his rights alone, as the choosers do (usableWarehouses). Reads the
+// right to every store's data (90012) keeps to his store's warehouses, and without a store (or one
+// without its row) to none, as the lists and choosers do (usableWarehouses). Reads the
 // warehouse's store as it stands now: call it under the write lock for a write.
 std::string warehouseOfAnotherStore(const std::string& warehouseId, const std::string& action);
 

@@ -6,6 +6,7 @@
 #include "data/tablepatterns.h"
 
 #include <algorithm>
+#include <utility>
 
 std::string repairerSearchStore(const std::string& operatorStore, bool mayChooseAnyStore)
 {
@@ -79,10 +80,12 @@ void refillOrderWarehouses(platform::ListTarget& box, const std::vector<std::str
     box.setCurrentIndex(selected);
 }
 
-std::string orderWarehouseRefusal(const std::string& warehouseId, bool chosen, bool takesParts)
+std::string orderWarehouseRefusal(const std::string& warehouseId, bool chosen, bool takesParts, const std::string& oldPartsWarehouseId)
 {
-    if (!chosen && !takesParts) return {};
-    return warehouseRefusal("仓库", warehouseId);
+    std::vector<std::pair<std::string, std::string>> fields;
+    if (chosen || takesParts) fields.push_back({"仓库", warehouseId});
+    fields.push_back({"旧件仓库", oldPartsWarehouseId});
+    return warehousesRefusal(fields);
 }
 
 bool commissionTypedByHand(const std::string& before, const std::string& after)

@@ -53,10 +53,11 @@ std::string orderWarehouseCondition(const std::vector<std::string>& repairerIds,
 void refillOrderWarehouses(platform::ListTarget& box, const std::vector<std::string>& repairerIds,
                            const std::string& storeWarehouseId = {});
 
-// The save's refusal of the order's warehouse (caption 仓库) when the operator may not use it
-// (warehouseRefusal): one chosen in the box, or the one the part lines take from. "" otherwise, and
-// when none is chosen and no line takes a part.
-std::string orderWarehouseRefusal(const std::string& warehouseId, bool chosen, bool takesParts);
+// The save's and the audit's refusal of the order's warehouses (warehousesRefusal): 仓库, the one
+// chosen in the box or the one the part lines take from (not checked when none is chosen and no
+// line takes a part), then 旧件仓库 when one is chosen (an ID above 0). "" when he may use both.
+std::string orderWarehouseRefusal(const std::string& warehouseId, bool chosen, bool takesParts,
+                                  const std::string& oldPartsWarehouseId = {});
 
 // True when an edit of a commission cell makes it a hand-typed one: the text changed and is not
 // empty. Such a commission is no longer replaced by the formula.

@@ -222,6 +222,9 @@ public:
     // The item data of the warehouse box's current entry, as text; with no entry the operator's
     // store's goods warehouse, none when he may use no goods warehouse.
     std::string selectedWarehouseId(const std::string& none) const;
+    // orderWarehouseRefusal of the order's 仓库 and 旧件仓库 as the window holds them: 仓库 checked
+    // when one is chosen or a part line takes from it.
+    std::string orderWarehousesRefused(const std::string& warehouseId, const std::string& oldPartsWarehouseId) const;
     // How part lines of the order are priced and settled: the header's warranty and customer, the
     // selected warehouse (none: noWarehouse) and the repair kind.
     PartLineOptions orderPartLineOptions(const std::string& noWarehouse) const;

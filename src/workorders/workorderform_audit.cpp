@@ -71,9 +71,11 @@ std::string WorkOrderForm::auditSavedWorkOrder(int& page)
     const std::string auditDate = formatDate(getCurrentDateTime(), 2);
     const std::string newState = applyDateStateRule("SHRQ", auditDate);
     const RecordRow& header = workOrderHeader;
-    // The audit posts what the save left: another workstation's save since refuses it.
+    // The audit posts what the save left: another workstation's save since refuses it, and so does
+    // a warehouse of the order moved to another store, retired or no longer his since the save.
     return runUnderWriteLock([&] {
         if (std::string changed = loadedOrderRows.check(); !changed.empty()) return changed;
+        if (std::string refused = orderWarehousesRefused(header.get("KFID"), header.get("FPKFID")); !refused.empty()) return refused;
         return documentEngine.auditDocument(loadedWorkOrderLines, workOrderId, auditDate, header.get("KID"), header.get("DWID"),
                                             header.get("YGID"), in.accountId, header.get("KFID"), in.customerTotal,
                                             in.customerSettled, panelValue(finance, "YHJE"), workOrderKindRules, in.unitId,

@@ -9,12 +9,14 @@
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/systemsettings.h"
+#include "data/tablepatterns.h"
 #include "documents/documentdisplay.h"
 #include "documents/documentfields.h"
 #include "documents/engineparts.h"
 #include "documents/partlines.h"
 #include "documents/unitpricechooser.h"
 #include "platform/forms/app.h"
+#include "workorders/repairers.h"
 #include "workorders/workorderform.h"
 #include "workorders/workordergrids.h"
 #include "workorders/workordermodel.h"
@@ -123,6 +125,14 @@ std::string WorkOrderForm::selectedWarehouseId(const std::string& none) const
     // None chosen: the parts come from the operator's store, never from a warehouse he may not use.
     const std::string store = operatorGoodsWarehouse();
     return store.empty() ? none : store;
+}
+
+std::string WorkOrderForm::orderWarehousesRefused(const std::string& warehouseId, const std::string& oldPartsWarehouseId) const
+{
+    bool takesParts = false;
+    for (int row = 1; row < 高级表格配件.rowCount(); ++row)
+        takesParts = takesParts || isAboveZero(高级表格配件.cellText(row, 高级表格配件.colCount() - 1));
+    return orderWarehouseRefusal(warehouseId, 库房组合框.currentIndex() >= 0, takesParts, oldPartsWarehouseId);
 }
 
 PartLineOptions WorkOrderForm::orderPartLineOptions(const std::string& noWarehouse) const

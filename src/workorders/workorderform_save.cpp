@@ -128,16 +128,9 @@ std::string WorkOrderForm::saveWorkOrder()
     values.warehouseId = selectedWarehouseId("1");
     const int oldParts = 废品库房组合框.currentIndex();
     values.oldPartsWarehouseId = oldParts >= 0 ? std::to_string(废品库房组合框.itemData(oldParts)) : std::string("-1");
-    bool takesParts = false;
-    for (int row = 1; row < 高级表格配件.rowCount(); ++row)
-        takesParts = takesParts || isAboveZero(高级表格配件.cellText(row, 高级表格配件.colCount() - 1));
     // Run before the lock to spare the lines' work, and again under it: a warehouse may have gone
     // to another store meanwhile.
-    auto warehousesRefused = [&] {
-        if (std::string refusal = orderWarehouseRefusal(values.warehouseId, 库房组合框.currentIndex() >= 0, takesParts); !refusal.empty())
-            return refusal;
-        return warehouseRefusal("旧件仓库", values.oldPartsWarehouseId);
-    };
+    auto warehousesRefused = [&] { return orderWarehousesRefused(values.warehouseId, values.oldPartsWarehouseId); };
     {
         QuietReads reads;
         result = warehousesRefused();

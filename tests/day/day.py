@@ -1050,10 +1050,44 @@ def step_stocktaking(day):
     # The piece lost leaves the books at its cost: 7 pieces at 80.
     day.expect("the inventory account after the count", day.one("SELECT total(JE) FROM djfygl WHERE ZHID='39'"), ["560.0"])
     generate_again_is_refused(day, s, row)
+    start_on_a_warehouse_retired_meanwhile_is_refused(day, s)
     s.click(796, 19)  # 关闭
     day.gone("库存调整.*")
     day.note("stocktaking: kctz sheet %s warehouse 1 open; kctzmx book 8 counted 7 difference -1; adjustment wxsj %s "
              "KID 6 from the counted list, SH 3; wxmx SL -1 after save and audit; pjkc qty 7" % (sheet[0], row[1]))
+
+
+def start_on_a_warehouse_retired_meanwhile_is_refused(day, s):
+    """确定 again on 总仓库, whose count of today is open: while 您是要继续上次盘点吗？ waits, another
+    workstation retires 总仓库 (sqlite3). 是 is refused naming 盘点仓库 and the sheets stay as they
+    were; once it is in use again, 确定 and 是 go on with the same count."""
+    sheets = day.sql("SELECT ID, BH, KFID, ZDYGID FROM kctz ORDER BY ID")
+    s.click(40, 18)  # 选 项
+    day.settle()
+    s.click(164, 156)  # 确定
+    day.window("(信息|提示|询问|警告|错误)")  # 您是要继续上次盘点吗？
+    day.sql("UPDATE kfsj SET XS='真' WHERE ID=1")
+    day.hands.key("Return")  # 是
+    refusal = "【盘点仓库】 仓库“总仓库”已停用，不能再入出库，请重新选择！"
+    def refusal_shown():
+        # The question's box may still be closing: the refusal's is the one naming the field.
+        text = day.message_text()[1]
+        return text if "盘点仓库" in text else None
+    text = wait_for("the refusal of the start", refusal_shown, 15)
+    day.shot("stocktaking-retired-meanwhile")
+    if text.strip() != refusal:
+        raise StepFailed("the start on a warehouse retired meanwhile said %r, not %r" % (text, refusal))
+    day.hands.key("Return")
+    day.settle()
+    day.expect("the sheets after the refused start", day.sql("SELECT ID, BH, KFID, ZDYGID FROM kctz ORDER BY ID"), sheets)
+    day.sql("UPDATE kfsj SET XS='假' WHERE ID=1")
+    s.click(164, 156)  # 确定, the panel still open
+    day.window("(信息|提示|询问|警告|错误)")  # 您是要继续上次盘点吗？
+    day.hands.key("Return")  # 是
+    day.window("库存调整 - - 已盘点表")
+    day.expect("the sheets after the count went on", day.sql("SELECT ID, BH, KFID, ZDYGID FROM kctz ORDER BY ID"), sheets)
+    day.note("stocktaking: 总仓库 retired by another workstation while the continue question waited: 是 refused with "
+             "%r, kctz unchanged %s; back in use, the count went on" % (refusal, sheets))
 
 
 def generate_again_is_refused(day, s, adjustment):

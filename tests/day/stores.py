@@ -410,6 +410,28 @@ def step_stores_branch_warehouse_purchase(day):
                  BRANCH_WAREHOUSE, there, offered, row[1], BOUGHT_THERE, week.A_COST, BOUGHT_THERE * week.A_COST))
 
 
+def ship_into_a_warehouse_retired_meanwhile_is_refused(day, ship, row, there):
+    """While 收发货 shows the sale, another workstation retires the branch's warehouse (sqlite3):
+    确  定 is refused naming 仓库, nothing ships and the piece stays; back in use, it ships."""
+    before = stock(day).get(there, 0.0)
+    day.sql("UPDATE kfsj SET XS='真' WHERE ID=%s" % there)
+    ship.click(*SHIP_OK)
+    refusal = "【仓库】 仓库“%s”已停用，不能再入出库，请重新选择！" % BRANCH_WAREHOUSE
+    text = day.message_text()[1]
+    day.shot("stores-ship-out-retired-meanwhile")
+    if text.strip() != refusal:
+        raise StepFailed("the ship-out into a warehouse retired meanwhile said %r, not %r" % (text, refusal))
+    day.hands.key("Return")
+    day.settle()
+    day.expect("the sale after the refused ship-out (HFJG, FJPH, SL)",
+               day.sql("SELECT wxsj.HFJG, wxsj.FJPH, wxmx.SL FROM wxsj JOIN wxmx ON wxmx.DJID = wxsj.ID WHERE wxsj.ID=%s" % row[0]),
+               [["", "", "0.0"]])
+    day.expect("the branch's warehouse after the refused ship-out", stock(day).get(there, 0.0), before)
+    day.sql("UPDATE kfsj SET XS='假' WHERE ID=%s" % there)
+    day.note("stores: %s retired by another workstation while 收发货 showed the sale: 确  定 refused with %r, nothing "
+             "shipped; back in use, the same window ships it" % (BRANCH_WAREHOUSE, refusal))
+
+
 def step_stores_branch_shipped_sale(day):
     """The branch clerk sells a piece out of its warehouse with 需发货 ticked: the audit moves no goods
     and the inventory account stays; 货运管理's 收发货 then ships it, the piece leaves the branch's
@@ -443,6 +465,7 @@ def step_stores_branch_shipped_sale(day):
     ship = day.window("收发货")
     day.shot("stores-ship-out")
     ship.type_at(*WAYBILL_BOX, WAYBILL)
+    ship_into_a_warehouse_retired_meanwhile_is_refused(day, ship, row, there)
     ship.click(*SHIP_OK)
     wait_for("the sale shipped", lambda: day.one("SELECT HFJG, FJPH FROM wxsj WHERE ID=%s" % row[0]) == ["2", WAYBILL], 15)
     day.gone("收发货")

@@ -15,6 +15,7 @@
 #include "platform/datetime.h"
 #include "platform/forms/app.h"
 #include "platform/ini.h"
+#include "platform/messageanswers.h"
 #include "stock/stocktakingform.h"
 #include "stock/stocktakingrules.h"
 #include "common/layouts/kinddefinitions.h"
@@ -126,6 +127,19 @@ protected:
         testsupport::documentState().fieldPanel.setFieldText(salesman, "系统管理员");
         testsupport::documentState().fieldPanel.setFieldId(salesman, "1");
     }
+    // The branch 城东分店 (2) and its clerk 4, without the right to every store's data, logged in
+    // until the answer goes.
+    std::shared_ptr<void> branchClerk()
+    {
+        run("insert into mdxx (ID, MC) values (2, '城东分店')");
+        currentOperatorRow.set("ID", "4");
+        currentOperatorRow.set("QX", "#0000=1#90012=0#");
+        currentStoreId = "2";
+        return {nullptr, [](void*) {
+                    currentOperatorRow.clear();
+                    currentStoreId = "1";
+                }};
+    }
     std::string stock() { return sqliteTool("select group_concat(KFID || ':' || PJID || '=' || printf('%g', Qty), ' ') from (select * from pjkc order by KFID, PJID)"); }
 };
 
@@ -204,16 +218,9 @@ TEST_F(StocktakingTest, StartContinueAndRestart)
 // since the window opened) is refused by the start, naming the field, and no sheet is written.
 TEST_F(StocktakingTest, ABranchClerkCountsHisStoresWarehousesAlone)
 {
-    run("insert into mdxx (ID, MC) values (2, '城东分店')");
+    const std::shared_ptr<void> clerk = branchClerk();
     run("insert into ygsj (ID, BH, MC, MDID) values (30, 'YG-0030', '赵管', '2')");
     run("update kfsj set YGID = '30' where ID = 3");
-    const std::shared_ptr<void> restore(nullptr, [](void*) {
-        currentOperatorRow.clear();
-        currentStoreId = "1";
-    });
-    currentOperatorRow.set("ID", "4");
-    currentOperatorRow.set("QX", "#0000=1#90012=0#");
-    currentStoreId = "2";
     StocktakingForm f;
     f.load();
     EXPECT_EQ(1, f.warehouseBox.count());
@@ -224,6 +231,99 @@ TEST_F(StocktakingTest, ABranchClerkCountsHisStoresWarehousesAlone)
     testsupport::click(f.startButton.widget());
     EXPECT_EQ("【盘点仓库】 您不能使用仓库“城东库”（没有它的权限，或它不是本门店的仓库），请重新选择！", lastMessage());
     EXPECT_EQ("0", sqliteTool("select count(*) from kctz"));
+}
+
+// What the start read can change before it writes: under the write lock the warehouse is read again
+// (moved to head office, retired, made a staff store) and so is its count (another workstation
+// started one on the same date, or restarted the one being continued); each is refused naming
+// 盘点仓库, and no sheet is written or changed.
+TEST_F(StocktakingTest, TheStartReadsTheWarehouseAndItsCountAgainUnderTheLock)
+{
+    const std::shared_ptr<void> clerk = branchClerk();
+    struct Case {
+        const char* what;
+        bool continuing;
+        const char* elsewhere;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"nothing changed, a new sheet", false, "", ""},
+        {"nothing changed, continued", true, "", ""},
+        {"moved to head office", false, "update kfsj set MDID = '1' where ID = 3",
+         "【盘点仓库】 您不能使用仓库“城东库”（没有它的权限，或它不是本门店的仓库），请重新选择！"},
+        {"retired", true, "update kfsj set XS = '真' where ID = 3", "【盘点仓库】 仓库“城东库”已停用，不能再入出库，请重新选择！"},
+        {"made a staff store", false, "update kfsj set SX1 = '1' where ID = 3",
+         "【盘点仓库】 仓库“城东库”已不是公司良品库，不能盘点，请重新选择！"},
+        {"a count started elsewhere", false,
+         "insert into kctz (BH, RQ, KFID, PJID, SL, MDID, ZDYGID) values ('2019-06-18 14:04-9', '2019-06-18', '3', '', '0', '2', '0')",
+         "【盘点仓库】 仓库“城东库”在2019-06-18的盘点（盘点单 2019-06-18 14:04-9）已由其他工作站开始，请重新按[确定]，继续那次盘点。"},
+        {"the continued count restarted elsewhere", true, "update kctz set ZDYGID = '3' where ZDYGID = '0' and KFID = '3'",
+         "【盘点仓库】 仓库“城东库”的上次盘点已被其他工作站重新盘点或删除，请重新按[确定]开始盘点。"},
+    };
+    const std::string sheets = "select group_concat(BH || ':' || ZDYGID, ' ') from (select * from kctz order by ID)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run("delete from kctz where ID > 0");
+        run("update kfsj set MDID = '2', XS = '假', SX1 = '0' where ID = 3");
+        // A count of an earlier day, closed, and for a continuation today's open one.
+        run("insert into kctz (BH, RQ, KFID, PJID, SL, MDID, ZDYGID) values ('2019-06-17 09:00-1', '2019-06-17', '3', '', '0', '2', '3')");
+        StocktakingStart read{"3", "2019-06-18", ""};
+        if (c.continuing) {
+            run("insert into kctz (BH, RQ, KFID, PJID, SL, MDID, ZDYGID) values ('2019-06-18 08:00-0', '2019-06-18', '3', '', '0', '2', '0')");
+            read.newestId = sqliteTool("select max(ID) from kctz");
+        }
+        if (*c.elsewhere) writeElsewhere(c.elsewhere);
+        const std::string before = sqliteTool(sheets);
+        const StartedSheet started = startStocktakingSheet(read, c.continuing, "2", "赵管", getCurrentDateTime());
+        EXPECT_EQ(c.refusal, started.refusal);
+        EXPECT_EQ("", started.insertFailure);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(before, sqliteTool(sheets));
+            EXPECT_EQ("", started.sheetId);
+            continue;
+        }
+        if (c.continuing) {
+            EXPECT_EQ(read.newestId, started.sheetId);
+            EXPECT_EQ("2019-06-18 08:00-0", started.sheetNo);
+            EXPECT_EQ(before, sqliteTool(sheets));
+        } else {
+            EXPECT_EQ("2019-06-18 14:05-7", started.sheetNo);
+            EXPECT_EQ(sqliteTool("select max(ID) from kctz"), started.sheetId);
+            EXPECT_EQ(before + " 2019-06-18 14:05-7:0", sqliteTool(sheets));
+        }
+    }
+}
+
+// The continue question waits for the operator: another workstation restarts the count and
+// retires the warehouse meanwhile. The 是 that follows is refused, the window stays where it was and
+// counts nothing; the next 确定 starts afresh once the warehouse is in use again.
+TEST_F(StocktakingTest, AnAnswerAfterTheCountChangedElsewhereIsRefused)
+{
+    run("insert into kctz (BH, RQ, KFID, PJID, SL, MDID, ZDYGID) values ('2019-06-18 08:00-0', '2019-06-18', '1', '', '0', '1', '0')");
+    std::vector<std::string> shown;
+    platform::setMessageBoxHandler([&](const std::string& text, int, const std::string&) {
+        shown.push_back(text);
+        if (text.find("您是要继续上次盘点吗") == std::string::npos) return kMessageOk;
+        writeElsewhere("update kctz set ZDYGID = '3' where KFID = '1'; update kfsj set XS = '真' where ID = 1");
+        return kMessageYes;
+    });
+    const std::shared_ptr<void> restore(nullptr, [](void*) { platform::setMessageBoxHandler({}); });
+    StocktakingForm f;
+    start(f);
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ("【盘点仓库】 仓库“总仓库”已停用，不能再入出库，请重新选择！", shown[1]);
+    EXPECT_FALSE(f.tabs.enabled());
+    EXPECT_TRUE(f.optionsPanel.visible());
+    EXPECT_EQ("", f.headerLabel.text());
+    EXPECT_EQ("", stocktakingSheetNo);
+    EXPECT_EQ("2019-06-18 08:00-0:3", sqliteTool("select group_concat(BH || ':' || ZDYGID, ' ') from kctz"));
+
+    run("update kfsj set XS = '假' where ID = 1");
+    shown.clear();
+    testsupport::click(f.startButton.widget());
+    EXPECT_EQ(std::vector<std::string>{}, shown) << "the closed count asks nothing";
+    EXPECT_TRUE(f.tabs.enabled());
+    EXPECT_EQ("2019-06-18 08:00-0:3 2019-06-18 14:05-7:0", sqliteTool("select group_concat(BH || ':' || ZDYGID, ' ') from kctz"));
 }
 
 TEST_F(StocktakingTest, CountingMovesTickedRowsAndDeletesCountedOnes)

@@ -341,6 +341,48 @@ TEST_F(WarehouseStoreTest, ABranchClerkCannotChangeOrDeleteHeadOfficesWarehouses
     EXPECT_EQ("1", sqliteTool("select count(*) from kfsj where ID = 6"));
 }
 
+// Without the right to every store's data an operator of no store, or of a store without its row,
+// sees no store's rows in the lists; his warehouses follow the same fact: he may use none, his
+// warehouse list is empty and his save or delete of one is refused. With the right he goes by his
+// rights alone, as the lists show him every store.
+TEST_F(WarehouseStoreTest, AnOperatorWithoutAStoreKeepsToNoWarehouseAsTheListsKeepToNoStore)
+{
+    struct Case {
+        const char* what;
+        const char* rights;
+        const char* store;
+        bool everyStore;
+    };
+    const Case cases[] = {
+        {"no store", "#0000=1#90012=0#", "", false},
+        {"a store without its row", "#0000=1#90012=0#", "9", false},
+        {"no store, every store's data", "#0000=1#", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordRow clerk;
+        clerk.setId(10);
+        clerk.set("QX", c.rights);
+        currentOperatorRow = clerk;
+        currentStoreId = c.store;
+        const StoreScope scope = operatorStoreScope();
+        EXPECT_EQ(c.everyStore ? "" : " and 1 = 0", storeScopeCondition("MDID", scope));
+        const UsableWarehouses usable = usableWarehouses();
+        EXPECT_EQ(c.everyStore, usable.every);
+        const std::vector<std::string> usableIds = c.everyStore ? std::vector<std::string>{"1", "2", "3", "4", "5"} : std::vector<std::string>{};
+        EXPECT_EQ(usableIds, usable.ids);
+        EXPECT_EQ(c.everyStore ? "" : " and 1 = 0", visibleWarehouseCondition("ID"));
+        WarehouseListForm f;
+        f.load();
+        const std::vector<std::string> listed = c.everyStore ? sorted({"总仓库", "旧件库", "城东库", "赵六库"}) : std::vector<std::string>{};
+        EXPECT_EQ(listed, sorted(column(f.grid, 1)));
+        if (!c.everyStore) {
+            EXPECT_EQ("您没有所属的门店，也没有查看所有数据的权限，不能删除仓库“城东库”。请由有此权限的人员删除。", deleteWarehouse("3"));
+        }
+        EXPECT_EQ("1", sqliteTool("select count(*) from kfsj where ID = 3"));
+    }
+}
+
 // A warehouse a document names in any of its warehouse columns, a count or a stock row names, is
 // never deleted, also for an operator who may see every store: retire it instead.
 TEST_F(WarehouseStoreTest, AWarehouseADocumentNamesIsRetiredNotDeleted)

@@ -227,7 +227,7 @@ TEST_F(RepairersTest, ABranchClerkIsOfferedHisStoresWarehousesAlone)
     EXPECT_EQ("", orderWarehouseRefusal("1", false, false));
     EXPECT_EQ("", orderWarehouseRefusal("12", true, true));
     currentStoreId = "";
-    EXPECT_EQ("", orderWarehouseRefusal("1", true, true)) << "without a store, by his rights alone";
+    EXPECT_EQ(refusal, orderWarehouseRefusal("1", true, true)) << "without a store, none: the lists show him no store's rows";
     currentOperatorRow.clear();
 }
 

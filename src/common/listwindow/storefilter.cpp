@@ -95,8 +95,9 @@ UsableWarehouses usableWarehouses()
 {
     UsableWarehouses usable;
     const StoreScope scope = operatorStoreScope();
-    // Held to a store only when he has one: an operator without a store goes by his rights alone.
-    const bool heldToStore = !scope.anyStore && isStoreId(scope.ownStore);
+    // The lists' store: without 90012 his own, none when he has no store or it has no row, as every
+    // list and money window keeps to.
+    const std::optional<std::string> listed = listedStore(scope, {});
     std::string failure;
     const auto stores = masterTables.warehouseStores(failure);
     // Warehouses that could not be read are none he may use.
@@ -104,7 +105,8 @@ UsableWarehouses usableWarehouses()
     usable.every = true;
     for (const auto& [id, store] : stores) {
         const bool his = isStoreId(scope.ownStore) && isStoreId(store) && readNumber(store) == readNumber(scope.ownStore);
-        if ((heldToStore && !his) || !checkModuleRight("911" + id)) {
+        const bool listedHere = !listed || (isStoreId(*listed) && his);
+        if (!listedHere || !checkModuleRight("911" + id)) {
             usable.every = false;
             continue;
         }
@@ -132,6 +134,25 @@ std::string warehouseRefusal(const std::string& caption, const std::string& id)
     std::string name = genericTables.lookupValue("kfsj", "MC", "ID = " + quoteSql(id));
     if (name.empty()) name = id;
     return "【" + caption + "】 您不能使用仓库“" + name + "”（没有它的权限，或它不是本门店的仓库），请重新选择！";
+}
+
+std::string warehouseInUseRefusal(const std::string& caption, const std::string& id)
+{
+    if (!isStoreId(id)) return {};
+    const RecordList rows = genericTables.queryList("select MC, XS from kfsj where ID = " + quoteSql(id));
+    if (std::string failure = genericTables.getLastError(); !failure.empty()) return failure;
+    if (rows.count() == 0) return "【" + caption + "】 所选仓库已被删除，请重新选择！";
+    if (rows.at(1).get("XS") != "真") return {};
+    return "【" + caption + "】 仓库“" + rows.at(1).get("MC") + "”已停用，不能再入出库，请重新选择！";
+}
+
+std::string warehousesRefusal(const std::vector<std::pair<std::string, std::string>>& fields)
+{
+    for (const auto& [caption, id] : fields) {
+        if (std::string refused = warehouseInUseRefusal(caption, id); !refused.empty()) return refused;
+        if (std::string refused = warehouseRefusal(caption, id); !refused.empty()) return refused;
+    }
+    return {};
 }
 
 int fillStoreEntries(forms::ComboBox& box, const StoreScope& scope)

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace forms {
@@ -50,7 +51,8 @@ std::string operatorStaffCondition(std::string_view column = "MDID");
 // The one rule of which warehouses an operator may use, for every warehouse chooser, default, save
 // and stock view: those his rights 911 + ID allow and, without the right to every store's rows
 // (90012), only his own store's, a warehouse being the store's that MasterTables::warehouseStore
-// names. An operator without a store goes by his rights alone.
+// names. Without 90012 and without a store (or one without its mdxx row) he may use none, as every
+// list shows him no store's rows (listedStore).
 struct UsableWarehouses {
     bool every = false;            // he may use every warehouse
     std::vector<std::string> ids;  // the warehouses he may use, by ID
@@ -68,6 +70,13 @@ std::string visibleWarehouseCondition(const std::string& column);
 // A save's refusal of a warehouse field the operator may not use, naming the field by its caption;
 // "" when the field names none (an ID not above 0) or one he may use.
 std::string warehouseRefusal(const std::string& caption, const std::string& id);
+// A warehouse field naming a warehouse that is gone or retired (停用) since it was picked, by the
+// field's caption; "" for one in use or an ID not above 0.
+std::string warehouseInUseRefusal(const std::string& caption, const std::string& id);
+// The first refusal of the warehouse fields (caption, ID) a posting moves goods in: gone or
+// retired, then not his to use. Read as the rows stand: call it under the write lock of the save
+// or audit that posts.
+std::string warehousesRefusal(const std::vector<std::pair<std::string, std::string>>& fields);
 
 // Fills the box with "所有门店" (item data -1) and then the stores; answers the own store's entry,
 // -1 when it is not listed. Nothing is chosen yet.

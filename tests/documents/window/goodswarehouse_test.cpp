@@ -295,31 +295,72 @@ TEST_F(GoodsWarehouse, AWarehouseTypedByNameIsTakenOnlyWhenTheClerkMayUseIt)
     EXPECT_EQ("3=4", stock());
 }
 
+// What another workstation may do to a warehouse between a check and the write that posts into it.
+struct WarehouseChange {
+    const char* what;
+    const char* change;
+    const char* refusal;
+};
+const WarehouseChange kBranchWarehouseChanges[] = {
+    {"moved to head office", "update kfsj set MDID = '1' where ID = 3",
+     "【仓库】 您不能使用仓库“分店仓库”（没有它的权限，或它不是本门店的仓库），请重新选择！"},
+    {"retired", "update kfsj set XS = '真' where ID = 3", "【仓库】 仓库“分店仓库”已停用，不能再入出库，请重新选择！"},
+};
+
 // The warehouse check runs again inside the save's write lock, not only before it: a warehouse
-// another workstation moved to head office after the window's check is refused there, and nothing
-// is written.
+// another workstation moved to head office or retired after the window's check is refused there,
+// and nothing is written.
 TEST_F(GoodsWarehouse, TheLockedWriteRefusesAWarehouseMovedToAnotherStore)
 {
     twoStores("#0000=1#90012=0#");
-    open("2", "", [&](GenericDocumentForm& form) {
-        fillPurchase(form, "4");
-        GenericDocumentState& doc = testsupport::documentState();
-        RecordRow header;
-        header.set("KFID", "3");
-        header.set("KID", "2");
-        header.set("DWID", "5");
-        header.set("BH", "JH-X");
-        DocumentSaveContext context{header, doc.gridColumns, doc.rules, doc.lines, doc.rowSourceLineIds, doc.id, doc.kindId, false};
-        context.warehouses.push_back({"仓库", "3"});
-        forms::EGrid& grid = form.高级表格配件;
-        const DocumentGridView view{grid.rowCount(), grid.colCount() - 1, [&](int row, int column) { return grid.cellText(row, column); }};
-        writeElsewhere("update kfsj set MDID = '1' where ID = 3");
-        RecordList lines;
-        EXPECT_EQ("【仓库】 您不能使用仓库“分店仓库”（没有它的权限，或它不是本门店的仓库），请重新选择！",
-                  writeDocumentFromGrid(context, view, header, lines));
-    });
-    EXPECT_EQ("0", scalar("select count(*) from wxsj"));
-    EXPECT_EQ("", stock());
+    for (const WarehouseChange& c : kBranchWarehouseChanges) {
+        SCOPED_TRACE(c.what);
+        run("update kfsj set MDID = '2', XS = '假' where ID = 3");
+        open("2", "", [&](GenericDocumentForm& form) {
+            fillPurchase(form, "4");
+            GenericDocumentState& doc = testsupport::documentState();
+            RecordRow header;
+            header.set("KFID", "3");
+            header.set("KID", "2");
+            header.set("DWID", "5");
+            header.set("BH", "JH-X");
+            DocumentSaveContext context{header, doc.gridColumns, doc.rules, doc.lines, doc.rowSourceLineIds, doc.id, doc.kindId, false};
+            context.warehouses.push_back({"仓库", "3"});
+            forms::EGrid& grid = form.高级表格配件;
+            const DocumentGridView view{grid.rowCount(), grid.colCount() - 1, [&](int row, int column) { return grid.cellText(row, column); }};
+            writeElsewhere(c.change);
+            RecordList lines;
+            EXPECT_EQ(c.refusal, writeDocumentFromGrid(context, view, header, lines));
+        });
+        EXPECT_EQ("0", scalar("select count(*) from wxsj"));
+        EXPECT_EQ("", stock());
+    }
+}
+
+// The audit after the save takes its own write lock: a warehouse moved to head office or retired
+// by another workstation after the save (here, as the save writes its line) is refused there by the
+// field's caption. The purchase stays saved and unaudited: its goods where the save put them,
+// nothing posted on any account.
+TEST_F(GoodsWarehouse, TheAuditRefusesAWarehouseChangedSinceTheSave)
+{
+    twoStores("#0000=1#90012=0#");
+    for (const WarehouseChange& c : kBranchWarehouseChanges) {
+        SCOPED_TRACE(c.what);
+        run("update kfsj set MDID = '2', XS = '假' where ID = 3");
+        writeElsewhere(std::string("drop trigger if exists meanwhile; create trigger meanwhile after insert on wxmx begin ") + c.change +
+                       "; end");
+        platform::shownMessages().clear();
+        open("2", "", [&](GenericDocumentForm& form) {
+            ASSERT_EQ("分店仓库", fieldText("KFID"));
+            fillPurchase(form, "4");
+            save("sh");
+            EXPECT_EQ(std::vector<std::string>{c.refusal}, messages());
+        });
+        EXPECT_EQ("3|", sqliteTool("select KFID, ifnull(SH, '') from wxsj where KID = '2' and SH <> '3'"));
+        EXPECT_EQ("3=4", stock());
+        EXPECT_EQ("0|0", sqliteTool("select (select count(*) from djfygl), (select count(*) from sfkmx)"));
+        writeElsewhere("drop trigger meanwhile; delete from wxmx; delete from wxsj; delete from pjkc");
+    }
 }
 
 }  // namespace

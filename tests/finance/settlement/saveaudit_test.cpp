@@ -4,6 +4,7 @@
 #include "data/documenttables.h"
 #include "finance/paymentdocument.h"
 #include "support/lockprobe.h"
+#include "support/warehousechanges.h"
 
 #include <functional>
 
@@ -357,6 +358,49 @@ TEST_F(SettlementSaveTest, AuditCasesPostReceiptLinesAndTheRemainder)
         EXPECT_EQ(0x808080, f->高级表格1.cellTextColour(1, 1));
         f->close();
     }
+}
+
+// The audit books the settled orders' parts out of the warehouses they left, in each one's store:
+// a warehouse another workstation retired, deleted or moved out of the clerk's store after the save
+// is refused there by the order's warehouse, under the audit's lock, and nothing is posted; the
+// settlement stays saved. Back as it was, the same settlement is audited. The clerk keeps to head
+// office (store 1, without the right to every store's data).
+TEST_F(SettlementSaveTest, TheAuditRefusesAWarehouseTheOrdersPartsLeftChangedSinceTheSave)
+{
+    run("insert into mdxx (ID, BH, MC, XS) values (2, '002', '东城分店', '假') on conflict do nothing");
+    run("delete from kfsj where ID > 0");
+    run("insert into kfsj (ID, BH, MC, SX1, SX2, XS, MDID) values (1, 'KF-1', '总仓库', '0', '0', '假', '1'), "
+        "(2, 'KF-2', '维修仓', '0', '0', '假', '1')");
+    // 101's maker parts left 总仓库, 102's 维修仓; the customer's line of 101 carries no cost.
+    run("update wxmx set KFID = '1', CBDJ = 12 where DJID = '101' and ZT = '厂家结算'");
+    run("update wxmx set KFID = '2', CBDJ = 30 where DJID = '102'");
+    currentOperatorRow.set("QX", "#0000=1#90012=0#");
+    auto f = open();
+    fillSettlement(*f);
+    clickTag(*f, "save");
+    const std::string id = settlementDocumentId;
+    ASSERT_FALSE(id.empty());
+    for (const testsupport::WarehouseChange& c : testsupport::warehouseChangesElsewhere("工单 WX-102 的仓库", "2", "维修仓", "1", "2")) {
+        SCOPED_TRACE(c.what);
+        writeElsewhere(c.elsewhere);
+        platform::clearShownMessages();
+        {
+            testsupport::LockProbe probe(dir.file("kv_data.wdb"));
+            chooseFromTool(*f, "xl4", "审核单据");
+            EXPECT_TRUE(probe.shownWithLockFree(c.refusal));
+        }
+        EXPECT_EQ(c.refusal, lastMessage());
+        EXPECT_EQ("", sqliteTool("select group_concat(ifnull(SH, ''), '') from wxsj where ID in (101, 102, 103, " + id + ")"));
+        EXPECT_EQ("0|0", sqliteTool("select (select count(*) from sfkmx), (select count(*) from djfygl)"));
+        EXPECT_EQ("250.0", sqliteTool("select HJJE from wxsj where ID=" + id));
+        writeElsewhere(c.undo);
+    }
+    platform::clearShownMessages();
+    chooseFromTool(*f, "xl4", "审核单据");
+    EXPECT_EQ("3", sqliteTool("select SH from wxsj where ID=" + id));
+    EXPECT_EQ("1|-24.0\n2|-30.0",
+              sqliteTool("select KFID, total(JE) from djfygl where DJID='" + id + "' and ZHID='39' group by KFID order by KFID"));
+    f->close();
 }
 
 TEST_F(SettlementSaveTest, SettledNowAboveTheTotalLeavesItSavedUnaudited)

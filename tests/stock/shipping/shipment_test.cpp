@@ -10,6 +10,7 @@
 #include "support/lockprobe.h"
 #include "support/closequestion.h"
 #include "support/messageanswers.h"
+#include "support/warehousechanges.h"
 
 #include <QCalendarWidget>
 #include <QTableView>
@@ -261,6 +262,61 @@ TEST_F(ShipmentTest, AFailedShipOutLeavesStockLinesAndStateAsTheyWere)
         writeElsewhere(c.undo);
     }
     EXPECT_NE(std::string::npos, platform::shownMessages().back().text.find("header refused"));
+}
+
+// The goods move in the lines' warehouses as they stand when the ship-out writes, not as they stood
+// at the audit: one another workstation retired, deleted or moved out of the clerk's store while the
+// window showed the document refuses the whole ship-out by the document's 仓库, under the lock, with
+// nothing moved. The branch clerk (store 2, without the right to every store's data) ships.
+TEST_F(ShipmentTest, AShipOutIntoAWarehouseChangedElsewhereWritesNothing)
+{
+    run("insert into mdxx (ID, BH, MC, XS) values (2, '002', '东城分店', '假')");
+    run("update kfsj set MDID = '2' where ID in (1, 2)");
+    currentOperatorRow = RecordRow();
+    currentOperatorRow.set("QX", "#0000=1#90012=0#");
+    const std::string storeBefore = currentStoreId;
+    currentStoreId = "2";
+    for (const testsupport::WarehouseChange& c : testsupport::warehouseChangesElsewhere("仓库", "2", "分仓", "2", "1")) {
+        SCOPED_TRACE(c.what);
+        platform::clearShownMessages();
+        auto f = openEditor(0);
+        typeInto(f->编辑框货运单号, "SF-5");
+        writeElsewhere(c.elsewhere);
+        {
+            testsupport::LockProbe probe(db());
+            clickButton(f->按钮发货确定);
+            EXPECT_TRUE(probe.shownWithLockFree(c.refusal));
+        }
+        ASSERT_EQ(1u, messageCount());
+        EXPECT_EQ(c.refusal, lastMessage());
+        EXPECT_TRUE(f->loaded());
+        EXPECT_EQ(kUntouchedStock, stock());
+        EXPECT_EQ(kUntouchedLines, lines());
+        EXPECT_EQ("|0", says("select HFJG || '|' || (select count(*) from djfygl where DJID = '101') from wxsj where ID = 101"));
+        f->close();
+        writeElsewhere(c.undo);
+    }
+    // Back in use, the same ship-out goes through.
+    platform::clearShownMessages();
+    auto f = openEditor(0);
+    typeInto(f->编辑框货运单号, "SF-5");
+    clickButton(f->按钮发货确定);
+    EXPECT_EQ(0u, messageCount());
+    EXPECT_EQ("20:1=8.0 21:1=11.0 22:2=7.0 24:1=10.0", stock());
+    currentStoreId = storeBefore;
+}
+
+// A line whose goods were posted when it was saved moves nothing when it ships: its warehouse
+// retired since does not hold up the lines that still move.
+TEST_F(ShipmentTest, AWarehouseRetiredAfterItsLineWasPostedDoesNotHoldUpTheShipOut)
+{
+    writeElsewhere("update wxmx set SL = -3 where ID = 1003; update kfsj set XS = '真' where ID = 2");
+    auto f = openEditor(0);
+    typeInto(f->编辑框货运单号, "SF-6");
+    clickButton(f->按钮发货确定);
+    EXPECT_EQ(0u, messageCount());
+    EXPECT_EQ("20:1=8.0 21:1=11.0 22:2=10.0 24:1=10.0", stock());
+    EXPECT_EQ("2", says("select HFJG from wxsj where ID = 101"));
 }
 
 TEST_F(ShipmentTest, AppointmentMustLieAheadAndLeavesTheStateAlone)

@@ -3,6 +3,7 @@
 // sum(Qty*Price) of pjkc, read by the sqlite3 program, after every step.
 #include "documents/engine/enginefixture.h"
 
+#include "common/session.h"
 #include "documents/engineparts.h"
 #include "stock/shipping/shipout.h"
 
@@ -16,6 +17,14 @@ protected:
     {
         EngineTest::SetUp();
         run("insert into pjsj (ID, BH, MC) values (7, 'PJ-0007', '铜管')");
+        // The shipping desk may use every store's warehouses: the branch's documents ship from head office.
+        currentOperatorRow = RecordRow();
+        currentOperatorRow.set("QX", "#0000=1#");
+    }
+    void TearDown() override
+    {
+        currentOperatorRow = RecordRow();
+        EngineTest::TearDown();
     }
     std::string says(const std::string& sql) const { return testsupport::sqlite3Says(dir.file("kv_data.wdb"), sql); }
     std::string stockValue() const { return says("select printf('%.2f', total(Qty*Price)) from pjkc"); }

@@ -12,6 +12,7 @@
 #include "documents/kindrules.h"
 
 #include <QtTest/QTest>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace storestocktest {
@@ -79,6 +80,13 @@ protected:
         box.closePopup();
         ASSERT_GE(entry, 0) << name;
         box.choose(entry);
+    }
+    // The clerk 4 of the branch (2), without the right to every store's data.
+    static void logInBranchClerk()
+    {
+        currentOperatorRow.set("ID", "4");
+        currentOperatorRow.set("QX", "#0000=1#90012=0#");
+        currentStoreId = "2";
     }
     std::string stockRows() { return sqliteTool("select KFID, Qty from pjkc where PJID = '12' order by KFID"); }
 };
@@ -195,9 +203,7 @@ TEST_F(WorkOrderStoreStock, TheOldPartsWarehouseOffersTheClerksStoresAlone)
     run("update kfsj set MDID = '1' where ID in (1, 2)");
     run("insert into kfsj (ID, BH, MC, SX1, SX2, XS, MDID) values (6, 'KF-6', '东城旧件库', '0', '1', '假', '2'),"
         " (7, 'KF-7', '东城仓库', '0', '0', '假', '2')");
-    currentOperatorRow.set("ID", "4");
-    currentOperatorRow.set("QX", "#0000=1#90012=0#");
-    currentStoreId = "2";
+    logInBranchClerk();
     std::string order;
     openNewOrder(0, [&](WorkOrderForm& form) {
         forms::ComboBox& oldParts = form.废品库房组合框;
@@ -222,6 +228,56 @@ TEST_F(WorkOrderStoreStock, TheOldPartsWarehouseOffersTheClerksStoresAlone)
     });
     EXPECT_EQ("2", sqliteTool("select FPKFID from wxsj where ID = " + order));
     currentStoreId.clear();
+}
+
+// The audit after the order's save checks its 仓库 and 旧件仓库 again under its own write lock: one
+// that another workstation moved to head office or retired since the save (here, as the save
+// writes the order) is refused by the field's caption, the order staying saved and unaudited with
+// nothing posted.
+TEST_F(WorkOrderStoreStock, TheAuditRefusesAWarehouseOfTheOrderChangedSinceTheSave)
+{
+    run("insert or ignore into mdxx (ID, MC) values (2, '东城分店')");
+    run("update kfsj set MDID = '1' where ID in (1, 2)");
+    run("insert into kfsj (ID, BH, MC, SX1, SX2, XS, MDID) values (6, 'KF-6', '东城旧件库', '0', '1', '假', '2'),"
+        " (7, 'KF-7', '东城仓库', '0', '0', '假', '2')");
+    run("insert into pjkc (PJID, KFID, Qty, Price) values ('12', '7', 4, 90)");
+    logInBranchClerk();
+    const std::shared_ptr<void> restore(nullptr, [](void*) { currentStoreId.clear(); });
+    struct Case {
+        const char* what;
+        const char* change;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"仓库 moved to head office", "update kfsj set MDID = '1' where ID = 7",
+         "【仓库】 您不能使用仓库“东城仓库”（没有它的权限，或它不是本门店的仓库），请重新选择！"},
+        {"旧件仓库 retired", "update kfsj set XS = '真' where ID = 6", "【旧件仓库】 仓库“东城旧件库”已停用，不能再入出库，请重新选择！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run("update kfsj set MDID = '2', XS = '假' where ID in (6, 7)");
+        std::string order;
+        openNewOrder(0, [&](WorkOrderForm& form) {
+            fillOrder(form, "1", "用户结算", true);
+            ASSERT_EQ("东城仓库", form.库房组合框.text());
+            form.废品库房组合框.choose(1);
+            ASSERT_EQ("东城旧件库", form.废品库房组合框.text());
+            ASSERT_EQ("", form.saveWorkOrder()) << lastMessage();
+            order = workOrderId;
+        });
+        run("update wxsj set WGRQ = '2024-03-05 10:30' where ID = " + order);
+        writeElsewhere(std::string("create trigger meanwhile after update on wxsj begin ") + c.change + "; end");
+        const std::string stock = stockRows();
+        openOrder(order, [&](WorkOrderForm& form) {
+            platform::clearShownMessages();
+            form.auditWorkOrder();
+            EXPECT_EQ(c.refusal, lastMessage());
+        });
+        EXPECT_EQ("7|6|", sqliteTool("select KFID, FPKFID, ifnull(SH, '') from wxsj where ID = " + order));
+        EXPECT_EQ(stock, stockRows());
+        EXPECT_EQ("0|0", sqliteTool("select (select count(*) from djfygl where DJID = '" + order + "'), (select count(*) from sfkmx)"));
+        writeElsewhere("drop trigger meanwhile");
+    }
 }
 
 // The order's earlier lines give their quantity back only to the warehouse they left: moved to
@@ -256,9 +312,7 @@ TEST_F(WorkOrderStoreStock, ABranchClerkStartsInHisStoresWarehouseAndChoosesAmon
     run("insert into kfsj (ID, BH, MC, SX1, SX2, XS, SXYGID, YGID) values (4, 'KF-4', '东城仓库', '0', '0', '假', '', '30'),"
         " (5, 'KF-5', '张师傅库', '1', '0', '假', '32', ''), (6, 'KF-6', '东城旧件库', '0', '1', '假', '', '30')");
     run("insert into pjkc (PJID, KFID, Qty, Price) values ('12', '4', 4, 90)");
-    currentOperatorRow.set("ID", "4");
-    currentOperatorRow.set("QX", "#0000=1#90012=0#");
-    currentStoreId = "2";
+    logInBranchClerk();
     openNewOrder(0, [&](WorkOrderForm& form) {
         fillOrder(form, "1", "用户结算", true);
         EXPECT_EQ("东城仓库", form.库房组合框.text());
