@@ -193,6 +193,50 @@ TEST_F(WorkOrderFields, EnterOnAPhoneOrMachineNumberListsUpToTwentyEarlierOrders
     EXPECT_TRUE(messages().empty());
 }
 
+// 电话1 typed and Enter pressed before the typing pause ends: the lookup reads while the window's
+// timers run, and the pause firing then showed the count typed ("13") over the field.
+TEST_F(WorkOrderFields, EnterBeforeThePauseShowsNoLengthTipDuringTheLookup)
+{
+    addOrder("WX-201", "2024-02-01", "0571-80035108", "");
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        auto held = std::make_unique<HeldPause>();
+        HeldPause* pause = held.get();
+        form.useEditPauseTimer(std::move(held));
+        // As 时钟1 would, had its 300 ms run out while the lookup read.
+        struct Firing {
+            HeldPause* pause;
+            WorkOrderForm* form;
+            std::string tip;  // what the balloon showed then
+        } firing{pause, &form, {}};
+        sqlite3_trace_v2(
+            programDatabase.handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* data, void*, void* sql) {
+                auto& f = *static_cast<Firing*>(data);
+                if (f.pause->interval() > 0 && std::string(static_cast<const char*>(sql)).find("GDDH like") != std::string::npos) {
+                    f.form->onWorkOrderEditTimer();
+                    if (f.form->气球提示框1.shown()) f.tip = f.form->气球提示框1.text();
+                }
+                return 0;
+            },
+            &firing);
+        typeAndEnter(workOrderHeaderPanel, "GDDH", "0571-80035108");
+        sqlite3_trace_v2(programDatabase.handle(), 0, nullptr, nullptr);
+        EXPECT_EQ("", firing.tip) << "a tip over 电话1 while the lookup read";
+        EXPECT_EQ(0, pause->interval());
+        ASSERT_EQ(1, form.超级列表框1.count());
+        EXPECT_EQ("WX-201", form.超级列表框1.itemText(0, 1));
+
+        // Typing with a pause still shows the count, over the field being typed.
+        clickField(workOrderHeaderPanel, "YDDH");
+        QTest::keyClicks(workOrderHeaderPanel.editor()->widget(), QStringLiteral("13800138000"));
+        ASSERT_GT(pause->interval(), 0);
+        form.onWorkOrderEditTimer();
+        EXPECT_TRUE(form.气球提示框1.shown());
+        EXPECT_NE(std::string::npos, form.气球提示框1.text().find("11"));
+    });
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(WorkOrderFields, APickedCustomerFillsTheHeaderAndABlacklistedOneWarns)
 {
     // Customers of the operator's store, which the picker window lists.
