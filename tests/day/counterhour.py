@@ -8,7 +8,8 @@ The program's resident memory, anonymous and file-backed (/proc/PID/smaps_rollup
 the login, after each round and at the end. A restore ends the program, so it has no place in one
 process's hour. Not a day step: the shop is gigabytes. Run by hand:
   tests/day/counterhour.py --run build/run --shop /path/to/kv_data.wdb --renderings build/renderings/counterhour
-COUNTERHOUR_ROUNDS (6 unless told) sets the rounds; COUNTERHOUR_BACKUPS=0 leaves the backups out.
+COUNTERHOUR_ROUNDS (6 unless told) sets the rounds; COUNTERHOUR_BACKUPS=0 leaves the backups out;
+COUNTERHOUR_PAUSE=<seconds> leaves the program running that long at the end, to be looked into.
 The shop file is never changed: the run works on a copy."""
 import os
 import shutil
@@ -43,6 +44,27 @@ def memory(pid):
                 kb[parts[0][:-1]] = int(parts[1])
     rss, anon = kb.get("Rss", 0), kb.get("Anonymous", 0)
     return rss / 1024.0, anon / 1024.0, (rss - anon) / 1024.0
+
+
+def anonymous_parts(pid):
+    """Where the anonymous memory lies: the main heap's resident MB, and the other anonymous
+    mappings' (threads' heaps, the engine's and the toolkit's own) as (MB resident, MB mapped), the
+    largest first."""
+    heap, others, size, current = 0, [], 0, None
+    with open("/proc/%d/smaps" % pid) as f:
+        for line in f:
+            fields = line.split()
+            if "-" in fields[0] and ":" not in fields[0]:
+                start, end = (int(v, 16) for v in fields[0].split("-"))
+                size = (end - start) / 1048576.0
+                current = fields[5] if len(fields) > 5 else ""
+            elif fields[0] == "Anonymous:" and int(fields[1]):
+                mb = int(fields[1]) / 1024.0
+                if current == "[heap]":
+                    heap += mb
+                elif current == "":
+                    others.append((mb, size))
+    return heap, sorted(others, reverse=True)
 
 
 def shown(m):
@@ -190,8 +212,14 @@ def main():
         print("")
         for what, m in sizes:
             print("%-26s %s" % (what, shown(m)))
+        heap, others = anonymous_parts(pid)
+        print("anonymous: main heap %.1f MB; other mappings %.1f MB in %d, the largest (resident/mapped MB): %s"
+              % (heap, sum(m for m, _ in others), len(others), ", ".join("%.1f/%.0f" % o for o in others[:8])))
         print("%d rounds in %.0f s; growth after the first round: %.1f MB (anon %.1f, file %.1f)"
               % (rounds, time.monotonic() - started, *(b - a for a, b in zip(sizes[1][1], sizes[-1][1]))))
+        if os.environ.get("COUNTERHOUR_PAUSE"):
+            print("program %d left running %s s more" % (pid, os.environ["COUNTERHOUR_PAUSE"]), flush=True)
+            time.sleep(float(os.environ["COUNTERHOUR_PAUSE"]))
     except Exception:
         d.shot("hour-FAILED")
         raise
