@@ -100,6 +100,12 @@ int WorkOrderForm::onHeaderEditorKey(int keyCode, int /*shift*/)
 {
     FieldPanel& panel = workOrderHeaderPanel;
     if (keyCode == forms::vk::Return) {
+        // Enter ends the typing: the length tip still waiting for the pause is dropped, or it would
+        // come up over the field (the count typed, "13" for 0571-80035108) while the lookup below reads,
+        // as the window's timers run meanwhile.
+        if (pendingEditOf(pendingEditPanel, pendingEditField, panel, workOrderFeedbackPanel, workOrderFinancePanel) ==
+            PendingEdit::TypedLength)
+            editPause_->setInterval(0);
         const int i = panel.getCurrentField();
         const std::string key = panel.getFieldKey(i);
         if (i > 0 && (key == "GDDH" || key == "YDDH" || key == "JH1")) searchOrderHistory(i, key, 编辑框1.text());

@@ -20,6 +20,7 @@
 
 #include "data/longread.h"
 #include "data/openingwork.h"
+#include "platform/memoryback.h"
 #include "platform/waitwindow.h"
 #include "platform/forms/app.h"
 #include "platform/forms/placement.h"
@@ -488,6 +489,8 @@ void hideWaitWindow()
     // What the operator typed meanwhile follows once the handler that waited is done.
     forms::releaseHeldKeys();
     putInFrontOfWaitTimes(formatWaitSeconds((tickCount() - waitStartTime) / 1000));
+    // What the work freed (a reader's rows, a copy's buffers) leaves the program with the sheet.
+    platform::giveMemoryBack();
 }
 
 namespace {

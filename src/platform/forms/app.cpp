@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -304,6 +305,8 @@ private:
 
 }  // namespace
 
+constexpr int kPixmapCacheKb = 2048;
+
 void ensureApplication()
 {
     if (QApplication::instance()) return;
@@ -322,6 +325,10 @@ void ensureApplication()
     font.setPixelSize(12);
     QApplication::setFont(font);
     QCoreApplication::instance()->installEventFilter(new OperatorActions(QCoreApplication::instance()));
+    // The toolkit's cache of drawn pixmaps keeps those of every window ever opened (a page's icons
+    // are new pixmaps each time it opens) up to its limit of 10 MB, which an hour at the counter
+    // fills: kept to what the open windows use.
+    QPixmapCache::setCacheLimit(kPixmapCacheKb);
 }
 
 bool loadToolkitTranslations()

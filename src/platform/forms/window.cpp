@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include <QCloseEvent>
@@ -26,6 +27,7 @@
 #include <QWindow>
 
 #include "platform/dialogs.h"
+#include "platform/memoryback.h"
 #include "platform/forms/app.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/placement.h"
@@ -276,6 +278,12 @@ template <class T>
 class Retired : public QObject {
 public:
     explicit Retired(std::unique_ptr<T> object) : object_(std::move(object)) {}
+    ~Retired() override
+    {
+        object_.reset();
+        // A closed window's widgets, pictures and rows leave the program with it.
+        if constexpr (std::is_same_v<T, Window>) platform::giveMemoryBack();
+    }
 
 private:
     std::unique_ptr<T> object_;

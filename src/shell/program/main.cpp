@@ -3,10 +3,13 @@
 #include "common/dialogs/waitform.h"
 #include "platform/forms/app.h"
 #include "platform/forms/exitwatch.h"
+#include "platform/memoryback.h"
 #include "shell/program.h"
 
 int main()
 {
+    // Before any thread starts: the threads share one heap beside the window thread's.
+    platform::boundHeaps();
     // The form runtime first: the application object and the program's own message box, under
     // which modal windows block.
     forms::ensureApplication();

@@ -193,6 +193,71 @@ TEST_F(WorkOrderFields, EnterOnAPhoneOrMachineNumberListsUpToTwentyEarlierOrders
     EXPECT_TRUE(messages().empty());
 }
 
+// 电话1 typed and Enter pressed: its lookup reads while the window's timers run. Neither the typing
+// pause firing then nor a length tip already up may show the count typed ("13") over the field
+// while the lookup reads.
+TEST_F(WorkOrderFields, NoLengthTipStandsOverThePhoneWhileItsLookupReads)
+{
+    addOrder("WX-201", "2024-02-01", "0571-80035108", "");
+    openNewOrder(0, [&](WorkOrderForm& form) {
+        auto held = std::make_unique<HeldPause>();
+        HeldPause* pause = held.get();
+        form.useEditPauseTimer(std::move(held));
+        // At the lookup's statement: the pause fired as 时钟1 would, had its 300 ms run out, and
+        // what the balloon shows then.
+        struct AtLookup {
+            HeldPause* pause;
+            WorkOrderForm* form;
+            std::string tip;
+            bool read = false;
+        } at{pause, &form, {}};
+        sqlite3_trace_v2(
+            programDatabase.handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* data, void*, void* sql) {
+                auto& a = *static_cast<AtLookup*>(data);
+                if (std::string(static_cast<const char*>(sql)).find("GDDH like") == std::string::npos) return 0;
+                a.read = true;
+                if (a.pause->interval() > 0) a.form->onWorkOrderEditTimer();
+                if (a.form->气球提示框1.shown()) a.tip = a.form->气球提示框1.text();
+                return 0;
+            },
+            &at);
+        const auto lookUp = [&](bool pauseFirst) {
+            at.tip.clear();
+            at.read = false;
+            clickField(workOrderHeaderPanel, "GDDH");
+            QWidget* editor = workOrderHeaderPanel.editor()->widget();
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Delete);
+            QTest::keyClicks(editor, QStringLiteral("0571-80035108"));
+            if (pauseFirst) {
+                form.onWorkOrderEditTimer();
+                ASSERT_EQ("13", form.气球提示框1.text());
+                ASSERT_TRUE(form.气球提示框1.shown());
+            }
+            QTest::keyClick(editor, Qt::Key_Return);
+            forms::pumpEvents();
+            EXPECT_TRUE(at.read);
+            EXPECT_EQ("", at.tip) << "a tip over 电话1 while the lookup read";
+            EXPECT_EQ(0, pause->interval());
+            ASSERT_EQ(1, form.超级列表框1.count());
+            EXPECT_EQ("WX-201", form.超级列表框1.itemText(0, 1));
+        };
+        lookUp(false);  // Enter before the pause ends
+        lookUp(true);   // Enter after the tip came up
+        sqlite3_trace_v2(programDatabase.handle(), 0, nullptr, nullptr);
+
+        // Typing with a pause still shows the count, over the field being typed.
+        clickField(workOrderHeaderPanel, "YDDH");
+        QTest::keyClicks(workOrderHeaderPanel.editor()->widget(), QStringLiteral("13800138000"));
+        ASSERT_GT(pause->interval(), 0);
+        form.onWorkOrderEditTimer();
+        EXPECT_TRUE(form.气球提示框1.shown());
+        EXPECT_EQ("11", form.气球提示框1.text());
+    });
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(WorkOrderFields, APickedCustomerFillsTheHeaderAndABlacklistedOneWarns)
 {
     // Customers of the operator's store, which the picker window lists.

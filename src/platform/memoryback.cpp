@@ -1,0 +1,11 @@
+#include "platform/memoryback.h"
+
+#include <malloc.h>
+
+namespace platform {
+
+void boundHeaps() { mallopt(M_ARENA_MAX, 2); }
+
+void giveMemoryBack() { malloc_trim(0); }
+
+}  // namespace platform
