@@ -2,8 +2,9 @@
 // a fixed-line number typed whole with its dash, a fragment of a customer's name, an order number
 // typed whole and a fragment of an address, each page and
 // count against the same list looked up by the whole value through an ordinary index (made on the
-// benchmark's copy only); the order window's phone lookup against the same through the phones'
-// ordinary indexes; and a page turn of the list, the data layer's page with the count kept,
+// benchmark's copy only), so too 厂派编号, 机号1, 机号2 and 型号 (the copy given values of the first and
+// third, which the generator leaves empty); the order window's phone and serial lookups against the
+// same through the columns' ordinary indexes; and a page turn of the list, the data layer's page with the count kept,
 // against the page statement alone. Prints the time the
 // substring index took to add to the older file when this run added it. Then the list over four
 // date ranges, every state ticked, against plain statements through the best index.
@@ -24,6 +25,7 @@
 #include "shopdata.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -148,6 +150,25 @@ void addHistoryFigure(const std::string& phone)
                        }});
 }
 
+// The order window's 维修历史 after Enter in 机号1 with a serial number typed whole, against the same
+// orders read through the serial number's ordinary index.
+void addSerialHistoryFigure(const std::string& serial)
+{
+    const std::string reference = " where JH1 = " + quoteSql(serial) + " order by wxsj.ID limit 0,20";
+    auto ids = [](const RecordList& rows) { return pageIds(rows, "ID"); };
+    const RecordList found = findOrderHistory("JH1", serial, "", platform::DateTime{});
+    if (found.count() == 0 || ids(found) != ids(documentTables.listDocuments(reference))) {
+        std::fprintf(stderr, "the order window's serial lookup and the reference find different orders\n");
+        std::exit(1);
+    }
+    std::printf("SerialHistory: %s finds %lld orders\n", platform::gbkToUtf8(serial).c_str(), found.count());
+    figures.push_back({"SerialHistory", "order window's 机号1 lookup / its own index", 3.0, [serial, reference](benchmark::State& state) {
+                           runInTurn(
+                               state, [&] { benchmark::DoNotOptimize(findOrderHistory("JH1", serial, "", platform::DateTime{})); },
+                               [&] { benchmark::DoNotOptimize(documentTables.listDocuments(reference)); });
+                       }});
+}
+
 // CPU milliseconds of the thread a call takes: the least of a few, as the quickest shows the statement's own cost.
 double quickestMilliseconds(const std::function<void()>& call)
 {
@@ -244,6 +265,20 @@ bool addDateRangeFigure(const std::string& key, const std::string& name, const o
     return true;
 }
 
+// The generator leaves 厂派编号 and 机号2 empty: the copy gets one of each for every repair order,
+// rare values as a factory's and a serial number are, before the substring index is made.
+void fillFactoryAndSecondSerial(const std::string& file)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, "update wxsj set CPBH = 'CP' || printf('%09d', (ID * 7919) % 1000000007), JH2 = 'M2-' || printf('%08X', ID * 2654435761 % 4294967296) "
+                         "where KID = '1' and CPBH is null", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot fill 厂派编号 and 机号2: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    sqlite3_close(db);
+}
+
 std::string dayText(platform::DateTime day)
 {
     const platform::DateTimeParts p = platform::splitDateTime(day);
@@ -270,6 +305,7 @@ int main(int argc, char** argv)
         fs::create_directories(copy.parent_path());
         const fs::path part = copy.parent_path() / "copy.part";
         fs::copy_file(indexed, part, fs::copy_options::overwrite_existing);
+        fillFactoryAndSecondSerial(part.string());
         fs::rename(part, copy);
         std::fprintf(stderr, "adding the substring index to a copy of the shop ...\n");
         platform::setRunFolderForTesting(platform::fromNativePath(copy.parent_path().string()));
@@ -285,7 +321,7 @@ int main(int argc, char** argv)
     }
     const double reopenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - reopen).count();
     // The reference side's ordinary indexes (the order number has its own in every file).
-    for (const char* column : {"GDDH", "YDDH", "KHXM", "LXDZ"})
+    for (const char* column : {"GDDH", "YDDH", "KHXM", "LXDZ", "CPBH", "JH1", "JH2", "DQXH"})
         dbConnection.execute(std::string("create index if not exists bench_wxsj_") + column + " on wxsj(" + column + ")");
     std::printf("shop: %ld orders, %.1f MB with the substring index\n", orders, fs::file_size(copy) / 1e6);
     if (searchIndexSeconds >= 0) std::printf("adding the substring index at the older file's opening took %.1f s\n", searchIndexSeconds);
@@ -311,6 +347,17 @@ int main(int argc, char** argv)
     addSearchFigure("AddressFragment", "address fragment / whole address, indexed", searched("LXDZ", address.substr(street)),
                     address.substr(street), address);
     addHistoryFigure(fixedLine);
+    // An order of the shop's middle years: its 厂派编号 and serial number typed whole, the end of its
+    // second serial number, and its model typed whole (a model many orders share).
+    const RecordRow middle = dbConnection.queryFirst("select CPBH, JH1, JH2, DQXH from wxsj where KID = '1' and ID >= " +
+                                                     std::to_string(orders / 2) + " order by ID limit 1");
+    const std::string factory = middle.get("CPBH"), serial = middle.get("JH1"), serial2 = middle.get("JH2"), model = middle.get("DQXH");
+    addSearchFigure("FactoryNumber", "厂派编号 typed whole / its own index", searched("CPBH", factory), factory, factory);
+    addSearchFigure("SerialWhole", "机号1 typed whole / its own index", searched("JH1", serial), serial, serial);
+    addSearchFigure("Serial2End", "机号2's last six / whole number, indexed", searched("JH2", serial2.substr(serial2.size() - 6)),
+                    serial2.substr(serial2.size() - 6), serial2);
+    addSearchFigure("ModelWhole", "型号 typed whole / its own index", searched("DQXH", model), model, model);
+    addSerialHistoryFigure(serial);
 
     // Page 10 of the whole repair list, its count kept from the first page.
     figures.push_back({"PageTurn", "page turn, count kept / page statement", 1.3, [](benchmark::State& state) {
