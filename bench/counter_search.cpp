@@ -162,7 +162,7 @@ void addSerialHistoryFigure(const std::string& serial)
         std::exit(1);
     }
     std::printf("SerialHistory: %s finds %lld orders\n", platform::gbkToUtf8(serial).c_str(), found.count());
-    figures.push_back({"SerialHistory", "order window's 机号1 lookup / its own index", 3.0, [serial, reference](benchmark::State& state) {
+    figures.push_back({"SerialHistory", "order window's serial JH1 lookup / its own index", 3.0, [serial, reference](benchmark::State& state) {
                            runInTurn(
                                state, [&] { benchmark::DoNotOptimize(findOrderHistory("JH1", serial, "", platform::DateTime{})); },
                                [&] { benchmark::DoNotOptimize(documentTables.listDocuments(reference)); });
@@ -273,7 +273,7 @@ void fillFactoryAndSecondSerial(const std::string& file)
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
         sqlite3_exec(db, "update wxsj set CPBH = 'CP' || printf('%09d', (ID * 7919) % 1000000007), JH2 = 'M2-' || printf('%08X', ID * 2654435761 % 4294967296) "
                          "where KID = '1' and CPBH is null", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "cannot fill 厂派编号 and 机号2: %s\n", sqlite3_errmsg(db));
+        std::fprintf(stderr, "cannot fill CPBH and JH2: %s\n", sqlite3_errmsg(db));
         std::exit(1);
     }
     sqlite3_close(db);
@@ -352,11 +352,11 @@ int main(int argc, char** argv)
     const RecordRow middle = dbConnection.queryFirst("select CPBH, JH1, JH2, DQXH from wxsj where KID = '1' and ID >= " +
                                                      std::to_string(orders / 2) + " order by ID limit 1");
     const std::string factory = middle.get("CPBH"), serial = middle.get("JH1"), serial2 = middle.get("JH2"), model = middle.get("DQXH");
-    addSearchFigure("FactoryNumber", "厂派编号 typed whole / its own index", searched("CPBH", factory), factory, factory);
-    addSearchFigure("SerialWhole", "机号1 typed whole / its own index", searched("JH1", serial), serial, serial);
-    addSearchFigure("Serial2End", "机号2's last six / whole number, indexed", searched("JH2", serial2.substr(serial2.size() - 6)),
+    addSearchFigure("FactoryNumber", "factory number CPBH typed whole / its own index", searched("CPBH", factory), factory, factory);
+    addSearchFigure("SerialWhole", "serial JH1 typed whole / its own index", searched("JH1", serial), serial, serial);
+    addSearchFigure("Serial2End", "serial JH2's last six / whole number, indexed", searched("JH2", serial2.substr(serial2.size() - 6)),
                     serial2.substr(serial2.size() - 6), serial2);
-    addSearchFigure("ModelWhole", "型号 typed whole / its own index", searched("DQXH", model), model, model);
+    addSearchFigure("ModelWhole", "model DQXH typed whole / its own index", searched("DQXH", model), model, model);
     addSerialHistoryFigure(serial);
 
     // Page 10 of the whole repair list, its count kept from the first page.

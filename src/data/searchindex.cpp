@@ -779,8 +779,9 @@ std::string candidateIds(const std::vector<std::string>& columns, const std::str
     for (const std::string& c : columns) {
         if (!isIndexedColumn(c)) return readsTheOrders();
         const std::string upper = platform::upperAsciiGbk(c);
+        // A column named twice (客户名称 and the name's own field) is looked up once.
         for (const IndexedColumn& ic : kColumns)
-            if (upper == ic.name) tags += ic.tag;
+            if (upper == ic.name && tags.find(ic.tag) == std::string::npos) tags += ic.tag;
     }
     // Each column's lies: from each of its first step characters on (a column keyed from every
     // character has the one).

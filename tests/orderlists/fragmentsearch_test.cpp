@@ -167,6 +167,10 @@ TEST_F(FragmentSearch, FactoryAndSerialNumbersAndModelsAreFoundAtEveryPlace)
     run("update wxsj set CPBH = 'CP-2024-000123', JH1 = 'SN0000000001', JH2 = 'M2-A1B2C3D4', DQXH = 'KFR-35GW' where ID = 1");
     run("update wxsj set CPBH = 'cp-2024-0001234', JH1 = 'XSN0000000001', JH2 = 'A1B', DQXH = '挂机KFR-35' where ID = 2");
     run("update wxsj set CPBH = 'QCP', JH1 = 'SN00000000012', DQXH = '型号1' where ID = 3");
+    // Caught up: found through the keys, none of the orders merely noted.
+    searchindex::catchUp();
+    searchindex::waitForBackgroundCatchUp();
+    ASSERT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings_changed"));
     expectSameAsScan({
         {"CPBH", "CP-2024-000123", {"2", "1"}, true},
         {"CPBH", "P-2024-0001234", {"2"}, true},
@@ -329,6 +333,16 @@ TEST_F(FragmentSearch, TheSearchBoxOverSeveralColumnsFindsWhatTheScanFinds)
     EXPECT_TRUE(usesIndex(c));
     EXPECT_EQ(scanned(c), list(c));
     EXPECT_EQ((std::vector<std::string>{"7", "3"}), list(c).ids);
+    // Every indexed field, some of them twice (客户名称 is the name's field too), and a text pasted
+    // far longer than a key: each column looked up once, by its stretches.
+    run("update wxsj set LXDZ = '浙江省杭州市西湖区文三路8号华星科技大厦东楼十二层1203室' where ID = 3");
+    c.searchFields.clear();
+    for (const char* key : {"DWID", "KHXM", "GDDH", "YDDH", "BH", "LXDZ", "CPBH", "JH1", "JH2", "DQXH", "LXDZ", "BH", "JH1"})
+        c.searchFields.push_back({key, "", ""});
+    c.searchText = "杭州市西湖区文三路8号华星科技大厦东楼十二层1203";
+    EXPECT_TRUE(usesIndex(c));
+    EXPECT_EQ((Found{{"3"}, 1}), list(c));
+    EXPECT_EQ(scanned(c), list(c));
 }
 
 // Other header conditions still limit a narrowed search, in its page and its count alike.
