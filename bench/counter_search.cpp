@@ -131,40 +131,23 @@ void addSearchFigure(const std::string& key, const std::string& name, const orde
                        }});
 }
 
-// The order window's 维修历史 after Enter in 电话1 with a number typed whole, against the same twenty
-// orders read through the phones' ordinary indexes; both must find the same orders before timing.
-void addHistoryFigure(const std::string& phone)
+// The order window's 维修历史 after Enter in the box (电话1 or 机号1) with a value typed whole, against
+// the same twenty orders read through the column's ordinary indexes (referenceWhere); both must find
+// the same orders, some, before timing.
+void addHistoryFigure(const std::string& key, const std::string& name, const std::string& box, const std::string& typed,
+                      const std::string& referenceWhere)
 {
-    const std::string reference = " where (GDDH = " + quoteSql(phone) + " or YDDH = " + quoteSql(phone) + ") order by wxsj.ID limit 0,20";
+    const std::string reference = " where " + referenceWhere + " order by wxsj.ID limit 0,20";
     auto ids = [](const RecordList& rows) { return pageIds(rows, "ID"); };
-    const RecordList found = findOrderHistory("GDDH", phone, "", platform::DateTime{});
-    if (ids(found) != ids(documentTables.listDocuments(reference))) {
-        std::fprintf(stderr, "the order window's lookup and the reference find different orders\n");
-        std::exit(1);
-    }
-    std::printf("OrderHistory: %s finds %lld orders\n", platform::gbkToUtf8(phone).c_str(), found.count());
-    figures.push_back({"OrderHistory", "order window's phone lookup / phones' own indexes", 3.0, [phone, reference](benchmark::State& state) {
-                           runInTurn(
-                               state, [&] { benchmark::DoNotOptimize(findOrderHistory("GDDH", phone, "", platform::DateTime{})); },
-                               [&] { benchmark::DoNotOptimize(documentTables.listDocuments(reference)); });
-                       }});
-}
-
-// The order window's 维修历史 after Enter in 机号1 with a serial number typed whole, against the same
-// orders read through the serial number's ordinary index.
-void addSerialHistoryFigure(const std::string& serial)
-{
-    const std::string reference = " where JH1 = " + quoteSql(serial) + " order by wxsj.ID limit 0,20";
-    auto ids = [](const RecordList& rows) { return pageIds(rows, "ID"); };
-    const RecordList found = findOrderHistory("JH1", serial, "", platform::DateTime{});
+    const RecordList found = findOrderHistory(box, typed, "", platform::DateTime{});
     if (found.count() == 0 || ids(found) != ids(documentTables.listDocuments(reference))) {
-        std::fprintf(stderr, "the order window's serial lookup and the reference find different orders\n");
+        std::fprintf(stderr, "%s: the order window's lookup and the reference find different orders\n", key.c_str());
         std::exit(1);
     }
-    std::printf("SerialHistory: %s finds %lld orders\n", platform::gbkToUtf8(serial).c_str(), found.count());
-    figures.push_back({"SerialHistory", "order window's serial JH1 lookup / its own index", 3.0, [serial, reference](benchmark::State& state) {
+    std::printf("%s: %s finds %lld orders\n", key.c_str(), platform::gbkToUtf8(typed).c_str(), found.count());
+    figures.push_back({key, name, 3.0, [box, typed, reference](benchmark::State& state) {
                            runInTurn(
-                               state, [&] { benchmark::DoNotOptimize(findOrderHistory("JH1", serial, "", platform::DateTime{})); },
+                               state, [&] { benchmark::DoNotOptimize(findOrderHistory(box, typed, "", platform::DateTime{})); },
                                [&] { benchmark::DoNotOptimize(documentTables.listDocuments(reference)); });
                        }});
 }
@@ -346,7 +329,8 @@ int main(int argc, char** argv)
     addSearchFigure("NumberWhole", "order number typed whole / its own index", searched("BH", number), number, number);
     addSearchFigure("AddressFragment", "address fragment / whole address, indexed", searched("LXDZ", address.substr(street)),
                     address.substr(street), address);
-    addHistoryFigure(fixedLine);
+    addHistoryFigure("OrderHistory", "order window's phone lookup / phones' own indexes", "GDDH", fixedLine,
+                     "(GDDH = " + quoteSql(fixedLine) + " or YDDH = " + quoteSql(fixedLine) + ")");
     // An order of the shop's middle years: its 厂派编号 and serial number typed whole, the end of its
     // second serial number, and its model typed whole (a model many orders share).
     const RecordRow middle = dbConnection.queryFirst("select CPBH, JH1, JH2, DQXH from wxsj where KID = '1' and ID >= " +
@@ -357,7 +341,7 @@ int main(int argc, char** argv)
     addSearchFigure("Serial2End", "serial JH2's last six / whole number, indexed", searched("JH2", serial2.substr(serial2.size() - 6)),
                     serial2.substr(serial2.size() - 6), serial2);
     addSearchFigure("ModelWhole", "model DQXH typed whole / its own index", searched("DQXH", model), model, model);
-    addSerialHistoryFigure(serial);
+    addHistoryFigure("SerialHistory", "order window's serial JH1 lookup / its own index", "JH1", serial, "JH1 = " + quoteSql(serial));
 
     // Page 10 of the whole repair list, its count kept from the first page.
     figures.push_back({"PageTurn", "page turn, count kept / page statement", 1.3, [](benchmark::State& state) {

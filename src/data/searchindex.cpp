@@ -157,40 +157,30 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
     }
     sqlite3_finalize(read);
     sqlite3_finalize(gather);
-    // Put in order some columns at a time (a run of their tags in order), so that the bar moves
-    // meanwhile: each sort reads every key gathered, so the columns go in a few parts of about even
-    // keys rather than one by one.
+    // Put in order a part at a time (substringkeys::kSortPartsFrom), so that the bar moves meanwhile.
     ok = ok && run(db, "create temp table kv_substrings_sorted (N integer primary key, S text, ID integer)");
-    std::string tags;
-    for (const IndexedColumn& c : kColumns) tags += c.tag;
-    std::sort(tags.begin(), tags.end());
-    long long gathered = 0;
-    for (const char tag : tags) gathered += perTag[static_cast<unsigned char>(tag)];
-    constexpr long long kSortParts = 4;
-    struct Part {
-        char first, last;
-        long long keys;
-    };
-    std::vector<Part> parts;
-    for (const char tag : tags) {
-        const long long keys = perTag[static_cast<unsigned char>(tag)];
-        if (parts.empty() || parts.back().keys * kSortParts >= gathered) parts.push_back({tag, tag, 0});
-        parts.back().last = tag;
-        parts.back().keys += keys;
+    long long gathered = 0, partKeys[substringkeys::kSortParts] = {};
+    for (const IndexedColumn& c : kColumns) {
+        const long long keys = perTag[static_cast<unsigned char>(c.tag)];
+        gathered += keys;
+        int part = 0;
+        while (part + 1 < substringkeys::kSortParts && c.tag >= substringkeys::kSortPartsFrom[part + 1]) ++part;
+        partKeys[part] += keys;
     }
     // A part's sort reads every key gathered and writes its own: its share of the bar, and the rows
     // the bar follows it through.
-    const auto sortRows = [&](const Part& p) { return static_cast<double>(gathered + 2 * p.keys); };
+    const auto sortRows = [&](int p) { return static_cast<double>(gathered + 2 * partKeys[p]); };
     double allSorts = 0, sortsDone = 0;
-    for (const Part& p : parts) allSorts += sortRows(p);
-    for (std::size_t t = 0; ok && t < parts.size(); ++t) {
+    for (int p = 0; p < substringkeys::kSortParts; ++p) allSorts += sortRows(p);
+    for (int p = 0; ok && p < substringkeys::kSortParts; ++p) {
         bar.beginStep();
-        sortsDone += sortRows(parts[t]);
-        const double sorted = kGathered + (kSorted - kGathered) * (allSorts > 0 ? sortsDone / allSorts : static_cast<double>(t + 1) / parts.size());
-        bar.expect(sorted, sortRows(parts[t]));
+        sortsDone += sortRows(p);
+        const double sorted =
+            kGathered + (kSorted - kGathered) * (allSorts > 0 ? sortsDone / allSorts : static_cast<double>(p + 1) / substringkeys::kSortParts);
+        bar.expect(sorted, sortRows(p));
+        const char upTo = p + 1 < substringkeys::kSortParts ? substringkeys::kSortPartsFrom[p + 1] : 'Z' + 1;
         const std::string sort = std::string("insert into temp.kv_substrings_sorted (S, ID) select S, ID from temp.kv_substrings_fill "
-                                             "where S >= '") + parts[t].first + "' and S < '" + static_cast<char>(parts[t].last + 1) +
-                                 "' order by S, ID";
+                                             "where S >= '") + substringkeys::kSortPartsFrom[p] + "' and S < '" + upTo + "' order by S, ID";
         ok = run(db, sort) && progress(sorted);
     }
     run(db, "drop table if exists temp.kv_substrings_fill");

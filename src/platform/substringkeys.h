@@ -37,6 +37,12 @@ struct IndexedColumn {
 inline constexpr IndexedColumn kColumns[] = {{"GDDH", 'G', 1}, {"YDDH", 'Y', 1}, {"KHXM", 'K', 1}, {"BH", 'B', 2},  {"LXDZ", 'D', 2},
                                              {"CPBH", 'C', 2}, {"JH1", 'J', 2},  {"JH2", 'H', 2},  {"DQXH", 'X', 1}};
 inline constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
+// Each tag a capital: the key ranges of the making's parts, and of a search, take them so.
+static_assert([] {
+    for (const IndexedColumn& c : kColumns)
+        if (c.tag < 'A' || c.tag > 'Z') return false;
+    return true;
+}());
 // The fewest characters a key holds in a column keyed every step characters: a fragment of the
 // shortest searched starting a step less one before the key's start still reaches past it.
 inline constexpr std::size_t shortestKey(std::size_t step) { return kShortestFragment + 1 - step; }
@@ -44,6 +50,11 @@ inline constexpr std::size_t shortestKey(std::size_t step) { return kShortestFra
 // kColumns' order, each one the file lacks as null.
 bool hasOrderColumn(sqlite3* db, const char* column);
 std::string orderColumnsSql(sqlite3* db);
+// The making of the index puts the keys in order a few parts at a time, each the keys from one of
+// these tags up to the next (the last up to the end of the capitals), so that its bar moves
+// meanwhile: each part's sort reads every key gathered. Of about even keys on a shop's orders.
+inline constexpr char kSortPartsFrom[] = {'A', 'D', 'H', 'X'};
+inline constexpr int kSortParts = static_cast<int>(std::size(kSortPartsFrom));
 // The column of a tag, or nullptr.
 const IndexedColumn* columnOfTag(char tag);
 inline constexpr const char* kNotesTable = "wxsj_substrings_changed";
