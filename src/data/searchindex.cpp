@@ -134,7 +134,7 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
                  "create temp table kv_substrings_fill (S text, ID integer)"))
         return false;
     // The bar's share of each stage, as their time went on a million orders: reading the orders some
-    // three tenths, putting the keys in order (each column's sort reads all the keys gathered) some
+    // three tenths, putting the keys in order (each part's sort reads all the keys gathered) some
     // two fifths, writing them a sixth, and the rest for the end (the last commit, the gigabytes of the
     // sorted keys' temporary file given back as the work's connection closes).
     constexpr double kGathered = 0.3, kSorted = 0.72, kWritten = 0.88;
