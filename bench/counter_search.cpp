@@ -2,8 +2,9 @@
 // a fixed-line number typed whole with its dash, a fragment of a customer's name, an order number
 // typed whole and a fragment of an address, each page and
 // count against the same list looked up by the whole value through an ordinary index (made on the
-// benchmark's copy only); the order window's phone lookup against the same through the phones'
-// ordinary indexes; and a page turn of the list, the data layer's page with the count kept,
+// benchmark's copy only), so too 厂派编号, 机号1, 机号2 and 型号 (the copy given values of the first and
+// third, which the generator leaves empty); the order window's phone and serial lookups against the
+// same through the columns' ordinary indexes; and a page turn of the list, the data layer's page with the count kept,
 // against the page statement alone. Prints the time the
 // substring index took to add to the older file when this run added it. Then the list over four
 // date ranges, every state ticked, against plain statements through the best index.
@@ -24,6 +25,7 @@
 #include "shopdata.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -129,21 +131,23 @@ void addSearchFigure(const std::string& key, const std::string& name, const orde
                        }});
 }
 
-// The order window's 维修历史 after Enter in 电话1 with a number typed whole, against the same twenty
-// orders read through the phones' ordinary indexes; both must find the same orders before timing.
-void addHistoryFigure(const std::string& phone)
+// The order window's 维修历史 after Enter in the box (电话1 or 机号1) with a value typed whole, against
+// the same twenty orders read through the column's ordinary indexes (referenceWhere); both must find
+// the same orders, some, before timing.
+void addHistoryFigure(const std::string& key, const std::string& name, const std::string& box, const std::string& typed,
+                      const std::string& referenceWhere)
 {
-    const std::string reference = " where (GDDH = " + quoteSql(phone) + " or YDDH = " + quoteSql(phone) + ") order by wxsj.ID limit 0,20";
+    const std::string reference = " where " + referenceWhere + " order by wxsj.ID limit 0,20";
     auto ids = [](const RecordList& rows) { return pageIds(rows, "ID"); };
-    const RecordList found = findOrderHistory("GDDH", phone, "", platform::DateTime{});
-    if (ids(found) != ids(documentTables.listDocuments(reference))) {
-        std::fprintf(stderr, "the order window's lookup and the reference find different orders\n");
+    const RecordList found = findOrderHistory(box, typed, "", platform::DateTime{});
+    if (found.count() == 0 || ids(found) != ids(documentTables.listDocuments(reference))) {
+        std::fprintf(stderr, "%s: the order window's lookup and the reference find different orders\n", key.c_str());
         std::exit(1);
     }
-    std::printf("OrderHistory: %s finds %lld orders\n", platform::gbkToUtf8(phone).c_str(), found.count());
-    figures.push_back({"OrderHistory", "order window's phone lookup / phones' own indexes", 3.0, [phone, reference](benchmark::State& state) {
+    std::printf("%s: %s finds %lld orders\n", key.c_str(), platform::gbkToUtf8(typed).c_str(), found.count());
+    figures.push_back({key, name, 3.0, [box, typed, reference](benchmark::State& state) {
                            runInTurn(
-                               state, [&] { benchmark::DoNotOptimize(findOrderHistory("GDDH", phone, "", platform::DateTime{})); },
+                               state, [&] { benchmark::DoNotOptimize(findOrderHistory(box, typed, "", platform::DateTime{})); },
                                [&] { benchmark::DoNotOptimize(documentTables.listDocuments(reference)); });
                        }});
 }
@@ -244,6 +248,20 @@ bool addDateRangeFigure(const std::string& key, const std::string& name, const o
     return true;
 }
 
+// The generator leaves 厂派编号 and 机号2 empty: the copy gets one of each for every repair order,
+// rare values as a factory's and a serial number are, before the substring index is made.
+void fillFactoryAndSecondSerial(const std::string& file)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, "update wxsj set CPBH = 'CP' || printf('%09d', (ID * 7919) % 1000000007), JH2 = 'M2-' || printf('%08X', ID * 2654435761 % 4294967296) "
+                         "where KID = '1' and CPBH is null", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot fill CPBH and JH2: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    sqlite3_close(db);
+}
+
 std::string dayText(platform::DateTime day)
 {
     const platform::DateTimeParts p = platform::splitDateTime(day);
@@ -270,6 +288,7 @@ int main(int argc, char** argv)
         fs::create_directories(copy.parent_path());
         const fs::path part = copy.parent_path() / "copy.part";
         fs::copy_file(indexed, part, fs::copy_options::overwrite_existing);
+        fillFactoryAndSecondSerial(part.string());
         fs::rename(part, copy);
         std::fprintf(stderr, "adding the substring index to a copy of the shop ...\n");
         platform::setRunFolderForTesting(platform::fromNativePath(copy.parent_path().string()));
@@ -285,7 +304,7 @@ int main(int argc, char** argv)
     }
     const double reopenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - reopen).count();
     // The reference side's ordinary indexes (the order number has its own in every file).
-    for (const char* column : {"GDDH", "YDDH", "KHXM", "LXDZ"})
+    for (const char* column : {"GDDH", "YDDH", "KHXM", "LXDZ", "CPBH", "JH1", "JH2", "DQXH"})
         dbConnection.execute(std::string("create index if not exists bench_wxsj_") + column + " on wxsj(" + column + ")");
     std::printf("shop: %ld orders, %.1f MB with the substring index\n", orders, fs::file_size(copy) / 1e6);
     if (searchIndexSeconds >= 0) std::printf("adding the substring index at the older file's opening took %.1f s\n", searchIndexSeconds);
@@ -310,7 +329,19 @@ int main(int argc, char** argv)
     addSearchFigure("NumberWhole", "order number typed whole / its own index", searched("BH", number), number, number);
     addSearchFigure("AddressFragment", "address fragment / whole address, indexed", searched("LXDZ", address.substr(street)),
                     address.substr(street), address);
-    addHistoryFigure(fixedLine);
+    addHistoryFigure("OrderHistory", "order window's phone lookup / phones' own indexes", "GDDH", fixedLine,
+                     "(GDDH = " + quoteSql(fixedLine) + " or YDDH = " + quoteSql(fixedLine) + ")");
+    // An order of the shop's middle years: its 厂派编号 and serial number typed whole, the end of its
+    // second serial number, and its model typed whole (a model many orders share).
+    const RecordRow middle = dbConnection.queryFirst("select CPBH, JH1, JH2, DQXH from wxsj where KID = '1' and ID >= " +
+                                                     std::to_string(orders / 2) + " order by ID limit 1");
+    const std::string factory = middle.get("CPBH"), serial = middle.get("JH1"), serial2 = middle.get("JH2"), model = middle.get("DQXH");
+    addSearchFigure("FactoryNumber", "factory number CPBH typed whole / its own index", searched("CPBH", factory), factory, factory);
+    addSearchFigure("SerialWhole", "serial JH1 typed whole / its own index", searched("JH1", serial), serial, serial);
+    addSearchFigure("Serial2End", "serial JH2's last six / whole number, indexed", searched("JH2", serial2.substr(serial2.size() - 6)),
+                    serial2.substr(serial2.size() - 6), serial2);
+    addSearchFigure("ModelWhole", "model DQXH typed whole / its own index", searched("DQXH", model), model, model);
+    addHistoryFigure("SerialHistory", "order window's serial JH1 lookup / its own index", "JH1", serial, "JH1 = " + quoteSql(serial));
 
     // Page 10 of the whole repair list, its count kept from the first page.
     figures.push_back({"PageTurn", "page turn, count kept / page statement", 1.3, [](benchmark::State& state) {

@@ -43,9 +43,7 @@ std::shared_ptr<const NotedOrders> NotedOrders::read(sqlite3* db, long long atMo
         std::vector<long long>& ids = noted->ids_;
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-        std::string select = "select ";
-        for (std::size_t c = 0; c < std::size(kColumns); ++c) select += std::string(c ? ", " : "") + kColumns[c].name;
-        select += " from main.wxsj where rowid = ?";
+        const std::string select = "select " + substringkeys::orderColumnsSql(db) + " from main.wxsj where rowid = ?";
         ok = sqlite3_prepare_v2(db, select.c_str(), -1, &st, nullptr) == SQLITE_OK;
         for (std::size_t i = 0; ok && i < ids.size(); ++i) {
             sqlite3_bind_int64(st, 1, ids[i]);

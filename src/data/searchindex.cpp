@@ -134,7 +134,7 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
                  "create temp table kv_substrings_fill (S text, ID integer)"))
         return false;
     // The bar's share of each stage, as their time went on a million orders: reading the orders some
-    // three tenths, putting the keys in order (each column's sort reads all the keys gathered) some
+    // three tenths, putting the keys in order (each part's sort reads all the keys gathered) some
     // two fifths, writing them a sixth, and the rest for the end (the last commit, the gigabytes of the
     // sorted keys' temporary file given back as the work's connection closes).
     constexpr double kGathered = 0.3, kSorted = 0.72, kWritten = 0.88;
@@ -142,9 +142,7 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
     bar.beginStep();
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* gather = nullptr;
-    std::string columns;
-    for (const IndexedColumn& c : kColumns) columns += std::string(", ") + c.name;
-    bool ok = sqlite3_prepare_v2(db, ("select rowid" + columns + " from main.wxsj where rowid > ? and rowid <= ?").c_str(), -1, &read,
+    bool ok = sqlite3_prepare_v2(db, ("select rowid, " + substringkeys::orderColumnsSql(db) + " from main.wxsj where rowid > ? and rowid <= ?").c_str(), -1, &read,
                                  nullptr) == SQLITE_OK &&
               sqlite3_prepare_v2(db, "insert into temp.kv_substrings_fill (S, ID) values (?, ?)", -1, &gather, nullptr) == SQLITE_OK;
     for (long long from = 0; ok && from < last; from += kOrdersAStep) {
@@ -159,25 +157,30 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
     }
     sqlite3_finalize(read);
     sqlite3_finalize(gather);
-    // Put in order a column at a time (in the order of their tags), so that the bar moves meanwhile.
+    // Put in order a part at a time (substringkeys::kSortPartsFrom), so that the bar moves meanwhile.
     ok = ok && run(db, "create temp table kv_substrings_sorted (N integer primary key, S text, ID integer)");
-    std::string tags;
-    for (const IndexedColumn& c : kColumns) tags += c.tag;
-    std::sort(tags.begin(), tags.end());
-    // A column's sort reads every key gathered and writes its own: its share of the bar, and the rows
+    long long gathered = 0, partKeys[substringkeys::kSortParts] = {};
+    for (const IndexedColumn& c : kColumns) {
+        const long long keys = perTag[static_cast<unsigned char>(c.tag)];
+        gathered += keys;
+        int part = 0;
+        while (part + 1 < substringkeys::kSortParts && c.tag >= substringkeys::kSortPartsFrom[part + 1]) ++part;
+        partKeys[part] += keys;
+    }
+    // A part's sort reads every key gathered and writes its own: its share of the bar, and the rows
     // the bar follows it through.
-    long long gathered = 0;
-    for (const char tag : tags) gathered += perTag[static_cast<unsigned char>(tag)];
-    const auto sortRows = [&](std::size_t t) { return static_cast<double>(gathered + 2 * perTag[static_cast<unsigned char>(tags[t])]); };
+    const auto sortRows = [&](int p) { return static_cast<double>(gathered + 2 * partKeys[p]); };
     double allSorts = 0, sortsDone = 0;
-    for (std::size_t t = 0; t < tags.size(); ++t) allSorts += sortRows(t);
-    for (std::size_t t = 0; ok && t < tags.size(); ++t) {
+    for (int p = 0; p < substringkeys::kSortParts; ++p) allSorts += sortRows(p);
+    for (int p = 0; ok && p < substringkeys::kSortParts; ++p) {
         bar.beginStep();
-        sortsDone += sortRows(t);
-        const double sorted = kGathered + (kSorted - kGathered) * (allSorts > 0 ? sortsDone / allSorts : static_cast<double>(t + 1) / tags.size());
-        bar.expect(sorted, sortRows(t));
+        sortsDone += sortRows(p);
+        const double sorted =
+            kGathered + (kSorted - kGathered) * (allSorts > 0 ? sortsDone / allSorts : static_cast<double>(p + 1) / substringkeys::kSortParts);
+        bar.expect(sorted, sortRows(p));
+        const char upTo = p + 1 < substringkeys::kSortParts ? substringkeys::kSortPartsFrom[p + 1] : 'Z' + 1;
         const std::string sort = std::string("insert into temp.kv_substrings_sorted (S, ID) select S, ID from temp.kv_substrings_fill "
-                                             "where S >= '") + tags[t] + "' and S < '" + static_cast<char>(tags[t] + 1) + "' order by S, ID";
+                                             "where S >= '") + substringkeys::kSortPartsFrom[p] + "' and S < '" + upTo + "' order by S, ID";
         ok = run(db, sort) && progress(sorted);
     }
     run(db, "drop table if exists temp.kv_substrings_fill");
@@ -258,6 +261,14 @@ std::optional<NotesLook> lookAtNotes(sqlite3* db)
 // one statement (the key's last and first entries) tells that nothing is noted, so that a search
 // with nothing noted pays for that one look and nothing more. Under the program's connection's
 // lock; forgotten before the connection closes.
+// The ways a fragment may lie over the keys, of every column together: a column keyed every step
+// characters has step of them.
+constexpr std::size_t kPhases = [] {
+    std::size_t n = 0;
+    for (const IndexedColumn& c : kColumns) n += c.step;
+    return n;
+}();
+
 struct KeptLook {
     sqlite3* db = nullptr;
     sqlite3_stmt* ends = nullptr;
@@ -265,7 +276,7 @@ struct KeptLook {
     // The counts of a long fragment's stretches (rarestStretches), by the number of keys counted. Of
     // plain pointers, so that it stays trivially destructible: a close late at the program's end
     // still finds it.
-    std::array<sqlite3_stmt*, kStretchesAtMost * std::size(kColumns) + 1> stretchCounts{};
+    std::array<sqlite3_stmt*, kStretchesAtMost * kPhases + 1> stretchCounts{};
 };
 KeptLook keptLook;
 
@@ -645,10 +656,10 @@ std::string notedCandidates(const std::string& tags, const std::string& fragment
     return notesSince(held->schemaVersion(), held->lastNote(), *ids);
 }
 
-// The fragment's stretches of kKeyCharacters characters, from each character on that has as many
-// after it (of a long text pasted, some spread over it, the first and the last among them); none
-// when the fragment is no longer than a key.
-std::vector<std::string> keyStretches(const std::string& fragment)
+// The fragment's stretches of kKeyCharacters characters, from its first character on and then every
+// step characters that has as many after it (of a long text pasted, some spread over it, the first
+// and the last among them); none when the fragment is no longer than a key.
+std::vector<std::string> keyStretches(const std::string& fragment, std::size_t step)
 {
     std::vector<std::size_t> starts;
     for (std::size_t at = 0; at < fragment.size(); at += platform::gbkCharLength(fragment, at)) starts.push_back(at);
@@ -656,23 +667,37 @@ std::vector<std::string> keyStretches(const std::string& fragment)
     const std::size_t characters = starts.size() - 1;
     std::vector<std::string> stretches;
     if (characters <= kKeyCharacters) return stretches;
-    const std::size_t last = characters - kKeyCharacters, count = std::min(last + 1, kStretchesAtMost);
+    const std::size_t positions = (characters - kKeyCharacters) / step + 1, count = std::min(positions, kStretchesAtMost);
     for (std::size_t n = 0; n < count; ++n) {
-        const std::size_t i = count == 1 ? 0 : n * last / (count - 1);
+        const std::size_t i = step * (count == 1 ? 0 : n * (positions - 1) / (count - 1));
         stretches.push_back(fragment.substr(starts[i], starts[i + kKeyCharacters] - starts[i]));
     }
     return stretches;
 }
 
-// For each tag, the stretch with the fewest orders in the index, counted no further than a few
-// dozen each in one read of the file (a common stretch is common enough at that). Where the file
-// cannot be read now (another workstation's lock), the last: a phone number's own digits stand at
-// its end.
-std::vector<std::size_t> rarestStretches(const std::string& tags, const std::vector<std::string>& stretches)
+// One way the fragment lies over a column's keys: from its character phase on, it starts at a key's
+// start. Its part from there, and that part's key-long stretches at the keys' starts.
+struct Lie {
+    char tag;
+    std::string part;
+    std::vector<std::string> stretches;
+};
+
+// For each lie with stretches, the stretch with the fewest orders in the index, counted no further
+// than a few dozen each in one read of the file (a common stretch is common enough at that). Where
+// the file cannot be read now (another workstation's lock), the last: a phone number's own digits
+// stand at its end.
+std::vector<std::size_t> rarestStretches(const std::vector<Lie>& lies)
 {
     constexpr int kCountedAtMost = 32;
-    std::vector<std::size_t> rarest(tags.size(), stretches.size() - 1);
-    const std::size_t counted = tags.size() * stretches.size();
+    std::vector<std::size_t> rarest;
+    std::vector<std::string> keys;
+    for (const Lie& l : lies) {
+        rarest.push_back(l.stretches.empty() ? 0 : l.stretches.size() - 1);
+        for (const std::string& s : l.stretches) keys.push_back(std::string(1, l.tag) + s);
+    }
+    const std::size_t counted = keys.size();
+    if (counted == 0) return rarest;
     std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
     sqlite3* db = programDatabase.handle();
     if (!db) return rarest;
@@ -693,20 +718,20 @@ std::vector<std::size_t> rarestStretches(const std::string& tags, const std::vec
             return rarest;
         }
     }
-    std::vector<std::string> keys;
-    for (char tag : tags)
-        for (const std::string& s : stretches) keys.push_back(std::string(1, tag) + s);
     for (std::size_t i = 0; i < keys.size(); ++i)
         sqlite3_bind_text(st, static_cast<int>(i + 1), keys[i].data(), static_cast<int>(keys[i].size()), SQLITE_STATIC);
     if (sqlite3_step(st) == SQLITE_ROW) {
-        for (std::size_t t = 0; t < tags.size(); ++t) {
+        int column = 0;
+        for (std::size_t l = 0; l < lies.size(); ++l) {
+            const std::size_t first = static_cast<std::size_t>(column);
+            column += static_cast<int>(lies[l].stretches.size());
             long long fewest = kCountedAtMost + 1;
             // From the last back: of equal counts the later stretch leads.
-            for (std::size_t s = stretches.size(); s-- > 0;) {
-                const long long n = sqlite3_column_int64(st, static_cast<int>(t * stretches.size() + s));
+            for (std::size_t s = lies[l].stretches.size(); s-- > 0;) {
+                const long long n = sqlite3_column_int64(st, static_cast<int>(first + s));
                 if (n < fewest) {
                     fewest = n;
-                    rarest[t] = s;
+                    rarest[l] = s;
                 }
             }
         }
@@ -733,43 +758,56 @@ std::string candidateIds(const std::vector<std::string>& columns, const std::str
         catchUpInBackground();
         return std::string();
     };
-    std::size_t characters = 0, keyEnd = 0;
+    std::size_t characters = 0;
     for (std::size_t at = 0, step = 0; at < fragment.size(); at += step) {
         step = platform::gbkCharLength(fragment, at);
         if (step == 1 && (fragment[at] == '%' || fragment[at] == '_')) return readsTheOrders();
-        if (++characters <= kKeyCharacters) keyEnd = at + step;
+        ++characters;
     }
     if (characters < kShortestFragment) return readsTheOrders();
     std::string tags;
     for (const std::string& c : columns) {
         if (!isIndexedColumn(c)) return readsTheOrders();
         const std::string upper = platform::upperAsciiGbk(c);
+        // A column named twice (客户名称 and the name's own field) is looked up once.
         for (const IndexedColumn& ic : kColumns)
-            if (upper == ic.name) tags += ic.tag;
+            if (upper == ic.name && tags.find(ic.tag) == std::string::npos) tags += ic.tag;
     }
-    const std::vector<std::string> stretches = keyStretches(platform::upperAsciiGbk(fragment));
-    std::string ranges;
-    if (stretches.empty()) {
-        const std::string key = platform::upperAsciiGbk(fragment.substr(0, keyEnd));
-        for (char tag : tags) {
-            // Every key that begins with the fragment's: up to the same text followed by a byte no GBK text holds.
-            const std::string low = std::string(1, tag) + key;
-            // Qualified, so that a count sees that they name no column of a table the list joins.
-            ranges += (ranges.empty() ? "" : " union all ") + std::string("select k.ID from wxsj_substrings k where k.S >= ") +
-                      quoteSql(low) + " and k.S < cast(x'" + hexOf(low) + "FF' as text)";
+    // Each column's lies: from each of its first step characters on (a column keyed from every
+    // character has the one).
+    const std::string upper = platform::upperAsciiGbk(fragment);
+    std::vector<Lie> lies;
+    for (char tag : tags) {
+        std::size_t at = 0;
+        for (std::size_t phase = 0; phase < substringkeys::columnOfTag(tag)->step; ++phase) {
+            const std::string part = upper.substr(at);
+            lies.push_back({tag, part, keyStretches(part, substringkeys::columnOfTag(tag)->step)});
+            at += platform::gbkCharLength(upper, at);
         }
-    } else {
-        // Longer than a key: each of its key-long stretches is a whole key of every order that holds
-        // it. The rarest leads (a whole fixed-line number's first stretch, its area code, is a key of
-        // nearly every order); the first and the last are looked up for each of its orders, so that
-        // the candidates are the orders holding both ends. Always the three, so that the statement
-        // keeps one shape whichever leads.
-        const std::vector<std::size_t> leads = rarestStretches(tags, stretches);
-        for (std::size_t t = 0; t < tags.size(); ++t) {
-            auto key = [&](std::size_t s) { return quoteSql(std::string(1, tags[t]) + stretches[s]); };
-            ranges += (ranges.empty() ? "" : " union all ") + std::string("select k.ID from wxsj_substrings k where k.S = ") + key(leads[t]) +
+    }
+    const std::vector<std::size_t> leads = rarestStretches(lies);
+    std::string ranges;
+    for (std::size_t l = 0; l < lies.size(); ++l) {
+        const Lie& lie = lies[l];
+        if (!ranges.empty()) ranges += " union all ";
+        if (lie.stretches.empty()) {
+            // Every key that begins with the part's first key-long characters: up to the same text
+            // followed by a byte no GBK text holds.
+            std::size_t end = 0;
+            for (std::size_t n = 0; n < kKeyCharacters && end < lie.part.size(); ++n) end += platform::gbkCharLength(lie.part, end);
+            const std::string low = std::string(1, lie.tag) + lie.part.substr(0, end);
+            // Qualified, so that a count sees that they name no column of a table the list joins.
+            ranges += "select k.ID from wxsj_substrings k where k.S >= " + quoteSql(low) + " and k.S < cast(x'" + hexOf(low) + "FF' as text)";
+        } else {
+            // Longer than a key: each of its key-long stretches at a key's start is a whole key of
+            // every order that holds it so. The rarest leads (a whole fixed-line number's first
+            // stretch, its area code, is a key of nearly every order); the first and the last are
+            // looked up for each of its orders, so that the candidates are the orders holding both
+            // ends. Always the three, so that the statement keeps one shape whichever leads.
+            auto key = [&](std::size_t s) { return quoteSql(std::string(1, lie.tag) + lie.stretches[s]); };
+            ranges += "select k.ID from wxsj_substrings k where k.S = " + key(leads[l]) +
                       " and exists (select 1 from wxsj_substrings k1 where k1.S = " + key(0) +
-                      " and k1.ID = k.ID) and exists (select 1 from wxsj_substrings k2 where k2.S = " + key(stretches.size() - 1) +
+                      " and k1.ID = k.ID) and exists (select 1 from wxsj_substrings k2 where k2.S = " + key(lie.stretches.size() - 1) +
                       " and k2.ID = k.ID)";
         }
     }

@@ -24,13 +24,13 @@ const char* const kTriggerNames[] = {"wxsj_substrings_insert", "wxsj_substrings_
 
 // The triggers' version, stored in each body: a file whose triggers carry another (or none, the
 // first) has them made anew, so that a changed body reaches every file. Raise it with any change.
-#define KORVEL_NOTE_VERSION "/* notes 4 */"
+#define KORVEL_NOTE_VERSION "/* notes 5 */"
 constexpr const char* kVersionMark = KORVEL_NOTE_VERSION;
 
 // A note's N is never given twice (autoincrement), not even once every note is caught up and the
 // table is empty: a search that judged the notes up to some N from their orders' texts trusts the
 // notes above it alone to be new.
-#define KORVEL_NOTES_COLUMNS "(N integer primary key autoincrement, ID integer not null, GONE integer not null default 0, GDDH, YDDH, KHXM, BH, LXDZ)"
+#define KORVEL_NOTES_COLUMNS "(N integer primary key autoincrement, ID integer not null, GONE integer not null default 0, GDDH, YDDH, KHXM, BH, LXDZ, CPBH, JH1, JH2, DQXH)"
 const char* const kNotesWithoutTriggers =
     "drop trigger if exists wxsj_substrings_insert; drop trigger if exists wxsj_substrings_update; "
     "drop trigger if exists wxsj_substrings_delete;"
@@ -46,18 +46,30 @@ const char* const kNotesRenumberedNever =
 
 // Plain SQL, so that whatever writes the file notes the orders; the old texts of a changed or deleted
 // order tell which keys to take out. An update that leaves the texts as they were notes nothing.
-const char* const kTriggers =
-    "create trigger wxsj_substrings_insert after insert on wxsj begin " KORVEL_NOTE_VERSION " "
-    "insert into wxsj_substrings_changed (ID) values (new.rowid); end;"
-    "create trigger wxsj_substrings_update after update of ID, GDDH, YDDH, KHXM, BH, LXDZ on wxsj "
-    "when old.rowid is not new.rowid or old.GDDH is not new.GDDH or old.YDDH is not new.YDDH or old.KHXM is not new.KHXM "
-    "or old.BH is not new.BH or old.LXDZ is not new.LXDZ begin " KORVEL_NOTE_VERSION " "
-    "insert into wxsj_substrings_changed (ID, GONE, GDDH, YDDH, KHXM, BH, LXDZ) "
-    "values (old.rowid, 1, old.GDDH, old.YDDH, old.KHXM, old.BH, old.LXDZ); "
-    "insert into wxsj_substrings_changed (ID) select new.rowid where new.rowid <> old.rowid; end;"
-    "create trigger wxsj_substrings_delete after delete on wxsj begin " KORVEL_NOTE_VERSION " "
-    "insert into wxsj_substrings_changed (ID, GONE, GDDH, YDDH, KHXM, BH, LXDZ) "
-    "values (old.rowid, 1, old.GDDH, old.YDDH, old.KHXM, old.BH, old.LXDZ); end;";
+#define KORVEL_NOTED "GDDH, YDDH, KHXM, BH, LXDZ, CPBH, JH1, JH2, DQXH"
+
+// The triggers over the indexed columns the file's wxsj has: a file of another version may lack
+// one, whose texts then count as none (a trigger naming it would fail every save).
+std::string triggersSql(sqlite3* db)
+{
+    std::string changed, old;
+    for (const IndexedColumn& c : kColumns) {
+        const bool has = hasOrderColumn(db, c.name);
+        old += std::string(old.empty() ? "" : ", ") + (has ? std::string("old.") + c.name : std::string("null"));
+        if (has) changed += std::string(" or old.") + c.name + " is not new." + c.name;
+    }
+    std::string ofColumns = "ID";
+    for (const IndexedColumn& c : kColumns)
+        if (hasOrderColumn(db, c.name)) ofColumns += std::string(", ") + c.name;
+    return "create trigger wxsj_substrings_insert after insert on wxsj begin " KORVEL_NOTE_VERSION " "
+           "insert into wxsj_substrings_changed (ID) values (new.rowid); end;"
+           "create trigger wxsj_substrings_update after update of " + ofColumns + " on wxsj "
+           "when old.rowid is not new.rowid" + changed + " begin " KORVEL_NOTE_VERSION " "
+           "insert into wxsj_substrings_changed (ID, GONE, " KORVEL_NOTED ") values (old.rowid, 1, " + old + "); "
+           "insert into wxsj_substrings_changed (ID) select new.rowid where new.rowid <> old.rowid; end;"
+           "create trigger wxsj_substrings_delete after delete on wxsj begin " KORVEL_NOTE_VERSION " "
+           "insert into wxsj_substrings_changed (ID, GONE, " KORVEL_NOTED ") values (old.rowid, 1, " + old + "); end;";
+}
 #undef KORVEL_NOTE_VERSION
 
 bool run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -121,7 +133,7 @@ bool catchUpStep(sqlite3* db, long long last)
     std::vector<Key> gone, added;
     std::set<long long> ids;
     sqlite3_stmt* notes = nullptr;
-    bool ok = sqlite3_prepare_v2(db, "select ID, GONE, GDDH, YDDH, KHXM, BH, LXDZ from main.wxsj_substrings_changed where N <= ?", -1, &notes,
+    bool ok = sqlite3_prepare_v2(db, "select ID, GONE, " KORVEL_NOTED " from main.wxsj_substrings_changed where N <= ?", -1, &notes,
                                  nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_bind_int64(notes, 1, last);
@@ -135,7 +147,8 @@ bool catchUpStep(sqlite3* db, long long last)
     }
     sqlite3_finalize(notes);
     sqlite3_stmt* order = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "select GDDH, YDDH, KHXM, BH, LXDZ from main.wxsj where rowid = ?", -1, &order, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(db, ("select " + orderColumnsSql(db) + " from main.wxsj where rowid = ?").c_str(), -1, &order, nullptr) ==
+                   SQLITE_OK;
     for (auto id = ids.begin(); ok && id != ids.end(); ++id) {
         sqlite3_bind_int64(order, 1, *id);
         const int rc = sqlite3_step(order);
@@ -192,14 +205,40 @@ void forEachKey(const unsigned char* const texts[kColumnCount], const int sizes[
         for (std::size_t at = 0; at < value.size(); at += platform::gbkCharLength(value, at)) starts.push_back(at);
         starts.push_back(value.size());
         const std::size_t characters = starts.size() - 1;
-        // Every start of a character with at least three characters from it to the end.
-        for (std::size_t i = 0; i + kShortestFragment <= characters; ++i) {
+        const std::size_t step = kColumns[c].step, shortest = shortestKey(step);
+        for (std::size_t i = 0; i + shortest <= characters; i += step) {
             const std::size_t end = starts[std::min(characters, i + kKeyCharacters)];
             key.assign(1, kColumns[c].tag);
             key.append(value, starts[i], end - starts[i]);
             add(key);
         }
     }
+}
+
+bool hasOrderColumn(sqlite3* db, const char* column)
+{
+    sqlite3_stmt* st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db, "select 1 from pragma_table_info('wxsj') where upper(name) = ?", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, column, -1, SQLITE_STATIC);
+        found = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+std::string orderColumnsSql(sqlite3* db)
+{
+    std::string sql;
+    for (const IndexedColumn& c : kColumns) sql += (sql.empty() ? "" : ", ") + (hasOrderColumn(db, c.name) ? std::string(c.name) : "null");
+    return sql;
+}
+
+const IndexedColumn* columnOfTag(char tag)
+{
+    for (const IndexedColumn& c : kColumns)
+        if (c.tag == tag) return &c;
+    return nullptr;
 }
 
 bool hasIndex(sqlite3* db) { return exists(db, "table", kIndexTable); }
@@ -224,7 +263,8 @@ bool triggersNoteEveryColumn(sqlite3* db)
 {
     if (!triggersInPlace(db)) return false;
     std::string sql = "select count(*) from main.sqlite_master where type = 'trigger' and name = 'wxsj_substrings_update'";
-    for (const IndexedColumn& c : kColumns) sql += std::string(" and instr(sql, 'old.") + c.name + " is not new." + c.name + "') > 0";
+    for (const IndexedColumn& c : kColumns)
+        if (hasOrderColumn(db, c.name)) sql += std::string(" and instr(sql, 'old.") + c.name + " is not new." + c.name + "') > 0";
     return platform::sqliteInteger(db, sql.c_str(), 0) == 1;
 }
 
@@ -241,7 +281,7 @@ bool placeTriggers(sqlite3* db)
     }
     const bool renumbering = ok && platform::sqliteInteger(db, "select count(*) from main.sqlite_master where type = 'table' and "
                                                                "name = 'wxsj_substrings_changed' and sql like '%autoincrement%'", 0) == 0;
-    ok = ok && (!renumbering || run(db, kNotesRenumberedNever)) && run(db, kTriggers);
+    ok = ok && (!renumbering || run(db, kNotesRenumberedNever)) && run(db, triggersSql(db).c_str());
     if (!ok) run(db, "rollback to kv_substring_notes");
     return run(db, "release kv_substring_notes") && ok;
 }
@@ -278,5 +318,7 @@ bool catchUp(sqlite3* db, const std::function<void(double)>& progress, long long
         if (lastStep) return true;
     }
 }
+
+#undef KORVEL_NOTED
 
 }  // namespace substringkeys

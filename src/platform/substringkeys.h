@@ -1,7 +1,7 @@
 #pragma once
 // What every program that writes the database does for the work orders' substring index
 // (wxsj_substrings, see data/searchindex.h): the keys of an order's phone numbers, name, number and
-// address, the triggers stored in the file that note each order a writer adds, changes or deletes
+// address, its identifiers and model, the triggers stored in the file that note each order a writer adds, changes or deletes
 // (wxsj_substrings_changed, built-in SQL only, so that the sqlite3 tool and older programs run them
 // too), and the catching up of the noted orders, the keys of their old texts taken out and those of
 // their texts now put in. A search takes the noted orders as candidates beside the index's, so it
@@ -19,18 +19,44 @@ namespace substringkeys {
 
 inline constexpr const char* kIndexTable = "wxsj_substrings";
 
-// The columns of wxsj the index holds, each with its key's tag: the phones, the name, the order's
-// number and its address.
-struct IndexedColumn {
-    const char* name;
-    char tag;
-};
-inline constexpr IndexedColumn kColumns[] = {{"GDDH", 'G'}, {"YDDH", 'Y'}, {"KHXM", 'K'}, {"BH", 'B'}, {"LXDZ", 'D'}};
-inline constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
 // A fragment's first characters find it: the keys hold at most this many, so that the index stays
 // near the size of the text while a fragment of that length is found almost exactly.
 inline constexpr std::size_t kKeyCharacters = 8;
 inline constexpr std::size_t kShortestFragment = 3;
+
+// The columns of wxsj the index holds, each with its key's tag and the characters between two of
+// its keys' starts. The phones and the name are keyed from every character: their short fragments
+// are the counter's most common search. The long identifiers and the address from every second
+// one, which halves their keys: a fragment then starts at a key's start or one character before
+// one, so it is found through the keys that begin with it or with it less its first character.
+struct IndexedColumn {
+    const char* name;
+    char tag;
+    std::size_t step;
+};
+inline constexpr IndexedColumn kColumns[] = {{"GDDH", 'G', 1}, {"YDDH", 'Y', 1}, {"KHXM", 'K', 1}, {"BH", 'B', 2},  {"LXDZ", 'D', 2},
+                                             {"CPBH", 'C', 2}, {"JH1", 'J', 2},  {"JH2", 'H', 2},  {"DQXH", 'X', 1}};
+inline constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
+// Each tag a capital: the key ranges of the making's parts, and of a search, take them so.
+static_assert([] {
+    for (const IndexedColumn& c : kColumns)
+        if (c.tag < 'A' || c.tag > 'Z') return false;
+    return true;
+}());
+// The fewest characters a key holds in a column keyed every step characters: a fragment of the
+// shortest searched starting a step less one before the key's start still reaches past it.
+inline constexpr std::size_t shortestKey(std::size_t step) { return kShortestFragment + 1 - step; }
+// Whether the file's wxsj has the column; the indexed columns as a select of wxsj names them, in
+// kColumns' order, each one the file lacks as null.
+bool hasOrderColumn(sqlite3* db, const char* column);
+std::string orderColumnsSql(sqlite3* db);
+// The making of the index puts the keys in order a few parts at a time, each the keys from one of
+// these tags up to the next (the last up to the end of the capitals), so that its bar moves
+// meanwhile: each part's sort reads every key gathered. Of about even keys on a shop's orders.
+inline constexpr char kSortPartsFrom[] = {'A', 'D', 'H', 'X'};
+inline constexpr int kSortParts = static_cast<int>(std::size(kSortPartsFrom));
+// The column of a tag, or nullptr.
+const IndexedColumn* columnOfTag(char tag);
 inline constexpr const char* kNotesTable = "wxsj_substrings_changed";
 
 // Calls add with each key of the order's texts, one for each column in kColumns' order (null for none).

@@ -13,8 +13,12 @@ const std::vector<OrderHistoryColumn> orderHistoryColumns{
     {"机号2", 80, "JH2"},  {"维修员姓名", 80, "WXYXM"}, {"报修故障", 100, "BXGZ"}, {"", 0, "ID"},
 };
 
-std::string orderHistoryCondition(const std::string& key, const std::string& text, const std::string& lookupDays,
-                                  platform::DateTime now)
+namespace {
+
+// The condition; keepDatesIndexOut puts a unary plus before the date, so that the index's candidates
+// lead rather than the dates' index over every recent order.
+std::string historyCondition(const std::string& key, const std::string& text, const std::string& lookupDays, platform::DateTime now,
+                             bool keepDatesIndexOut)
 {
     if (text.empty()) return std::string();
     const std::string contains = likeContaining(text);
@@ -23,15 +27,23 @@ std::string orderHistoryCondition(const std::string& key, const std::string& tex
     const double days = readNumber(lookupDays);
     const std::string serial = "JH1 like " + contains;
     if (!engine::isPositiveAmount(days)) return serial;
-    return "RQ>= " + quoteSql(formatDate(now - days, 0)) + " and " + serial;
+    return (keepDatesIndexOut ? "+RQ>= " : "RQ>= ") + quoteSql(formatDate(now - days, 0)) + " and " + serial;
+}
+
+}  // namespace
+
+std::string orderHistoryCondition(const std::string& key, const std::string& text, const std::string& lookupDays,
+                                  platform::DateTime now)
+{
+    return historyCondition(key, text, lookupDays, now, false);
 }
 
 RecordList findOrderHistory(const std::string& key, const std::string& text, const std::string& lookupDays,
                             platform::DateTime now)
 {
-    const std::string condition = orderHistoryCondition(key, text, lookupDays, now);
-    if (condition.empty()) return RecordList();
-    if (key != "GDDH" && key != "YDDH") return documentTables.listDocuments(" where " + condition + " limit 0,20");
-    return documentTables.listDocuments(" where " + searchindex::candidates({"GDDH", "YDDH"}, text) + "(" + condition +
-                                        ") order by wxsj.ID limit 0,20");
+    if (orderHistoryCondition(key, text, lookupDays, now).empty()) return RecordList();
+    const std::vector<std::string> columns = key == "JH1" ? std::vector<std::string>{"JH1"} : std::vector<std::string>{"GDDH", "YDDH"};
+    const std::string candidates = searchindex::candidates(columns, text);
+    const std::string condition = historyCondition(key, text, lookupDays, now, !candidates.empty());
+    return documentTables.listDocuments(" where " + candidates + "(" + condition + ") order by wxsj.ID limit 0,20");
 }

@@ -21,9 +21,8 @@ extern const std::vector<OrderHistoryColumn> orderHistoryColumns;
 std::string orderHistoryCondition(const std::string& key, const std::string& text, const std::string& lookupDays,
                                   platform::DateTime now);
 
-// At most 20 orders that meet the condition for the typed text, as the database returns them; a
-// failed read shows the database's message and gives none. A phone is looked up as the repair list
-// looks it up, through the substring index's candidates, the lowest IDs first as a reading of every
-// order finds them.
+// At most 20 orders that meet the condition for the typed text, the earliest (lowest IDs) first; a
+// failed read shows the database's message and gives none. A phone or a machine number is looked up
+// as the repair list looks it up, through the substring index's candidates.
 RecordList findOrderHistory(const std::string& key, const std::string& text, const std::string& lookupDays,
                             platform::DateTime now);

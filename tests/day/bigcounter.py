@@ -2,10 +2,11 @@
 """The counter on a big shop (the benchmarks' generator, a million repair orders), the real program
 under openbox on the virtual X server, 1366x768: the repair list, 接机日期 unticked, searched by a
 fixed-line number typed whole with its dash into 电话1, an order's number typed whole into 维修单号 and a
-street and house number into 地址, five times each, each 搜索 timed from outside to its first row on
+street and house number into 地址, an order's 厂派编号 and its serial number typed whole into 厂派编号 and
+机号1 (a shop whose orders hold no 厂派编号 skips that box), five times each, each 搜索 timed from outside to its first row on
 the screen (the list emptied before by a text no order holds); the three searched over and over, the
 resident memory after each round against after the login; 维修录单's 电话1 + Enter timed to its
-earlier orders on the screen (维修历史); then a new repair order's 地址 typed 200 characters at 8 keys a second
+earlier orders on the screen (维修历史), and 机号1 + Enter the same; then a new repair order's 地址 typed 200 characters at 8 keys a second
 while the main window is pinged every 0.05 s from outside: the longest wait for an answer is
 printed. Not a day step: the shop is gigabytes and made by bench/shopdata.h. Run by hand:
   tests/day/bigcounter.py --run build/run --shop /path/to/kv_data.wdb --renderings build/renderings/bigcounter
@@ -26,6 +27,9 @@ from wm import WindowManager  # noqa: E402
 PHONE_BOX = (1238, 277)  # the repair list's 电话1
 NUMBER_BOX = (146, 277)  # the repair list's 维修单号
 LIST_ADDRESS_BOX = (240, 306)  # the repair list's 地址
+FACTORY_BOX = (358, 277)  # the repair list's 厂派编号
+SERIAL_BOX = (1205, 306)  # the repair list's 机号1
+ORDER_SERIAL_BOX = (410, 310)  # 维修录单's 机号1
 ORDER_PHONE_BOX = (410, 252)  # 维修录单's 电话1
 HISTORY_AREA = (340, 445, 660, 16)  # the first row of 维修历史's list beside 维修人员
 SEARCH = (845, 236)      # 搜索
@@ -66,6 +70,13 @@ def searched(d, phone, box=PHONE_BOX, nothing=NO_PHONE):
 
 def main():
     args, stage, run, copy = staged("korvel-bigcounter-")
+    # 机号查询天数 0, no day limit: the shop's orders are all older than the default 30 days, and
+    # without a limit the lookup reads through every year, its heaviest case.
+    db = sqlite3.connect(copy)
+    db.execute("update sysinfo set SZ = replace(SZ, cast(? as text), cast(? as text)) where ID = '1'",
+               ('"机号查询天数":"30"'.encode("gbk"), '"机号查询天数":"0"'.encode("gbk")))
+    db.commit()
+    db.close()
     d = dayrun.Day(run, args.renderings, database=copy)
     # The address searched: 文三路, its number and 号; 无此地址 empties the list before.
     d.hands.map_characters([ADDRESS, "文三路号无此地址"])
@@ -91,6 +102,10 @@ def main():
         number, address = (bytes(v).decode("gbk") for v in db.execute(
             "select cast(BH as blob), cast(LXDZ as blob) from wxsj where KID = '1' order by ID desc limit 1").fetchone())
         address = address[address.index("文三路"):]
+        # An order of the shop's middle years: its 厂派编号 and serial number typed whole.
+        factory, serial = (bytes(v or b"").decode("gbk") for v in db.execute(
+            "select cast(CPBH as blob), cast(JH1 as blob) from wxsj where KID = '1' and ID >= (select max(ID) / 2 from wxsj) "
+            "order by ID limit 1").fetchone())
         found = db.execute("select count(*) from wxsj where KID = '1' and (ZH is null or ZH <> '1') and "
                            "HHZT in (select MC from ztk where MC <> '') and (GDDH like ? or YDDH like ?)",
                            ("%" + phone + "%",) * 2).fetchone()[0]
@@ -105,8 +120,14 @@ def main():
         print("电话1 %s (%d orders by sqlite3), 接机日期 unticked, 搜索 to its first row on the screen: %s s; longest wait for a ping's "
               "answer meanwhile %.3f s" % (phone, found, ", ".join("%.2f" % x for x in times), longest))
         d.main.type_at(PHONE_BOX[0], PHONE_BOX[1], "", clear=True)
-        for caption, box, text, nothing, column in (("维修单号", NUMBER_BOX, number, "WX19000101-0000000", "BH"),
-                                                    ("地址", LIST_ADDRESS_BOX, address, "无此地址", "LXDZ")):
+        boxes = [("维修单号", NUMBER_BOX, number, "WX19000101-0000000", "BH"), ("地址", LIST_ADDRESS_BOX, address, "无此地址", "LXDZ")]
+        if factory:
+            boxes.append(("厂派编号", FACTORY_BOX, factory, "CP000000000000", "CPBH"))
+        else:
+            print("厂派编号: the shop's orders hold none, not searched")
+        if serial:
+            boxes.append(("机号1", SERIAL_BOX, serial, "SN-NONE-000000", "JH1"))
+        for caption, box, text, nothing, column in boxes:
             db = sqlite3.connect("file:%s?mode=ro" % copy, uri=True)
             found = db.execute("select count(*) from wxsj where KID = '1' and (ZH is null or ZH <> '1') and "
                                "HHZT in (select MC from ztk where MC <> '') and %s like cast(? as text)" % column,
@@ -137,26 +158,42 @@ def main():
         db = sqlite3.connect("file:%s?mode=ro" % copy, uri=True)
         earlier = db.execute("select count(*) from wxsj where GDDH like ? or YDDH like ?", ("%" + phone + "%",) * 2).fetchone()[0]
         db.close()
-        lookups = []
-        for n in range(5):
-            for number, want in ((NO_PHONE, False), (phone, True)):
-                d.main.type_at(ORDER_PHONE_BOX[0], ORDER_PHONE_BOX[1], number, clear=True)
-                d.hands.key("Return")
-                t = time.monotonic()
-                if want:
-                    try:
-                        wait_for("the earlier orders", lambda: d.hands.dark_pixels(d.main.wid, *HISTORY_AREA) > baseline + 40, 60, 0.01)
-                    except Exception:
-                        d.shot("counter-order-history-missing")
-                        print("dark pixels under the sheet: %d, before %d" % (d.hands.dark_pixels(d.main.wid, *HISTORY_AREA), baseline))
-                        raise
-                    lookups.append(time.monotonic() - t)
-                d.settle()
-                if not want:
-                    baseline = d.hands.dark_pixels(d.main.wid, *HISTORY_AREA)
+        def looked_up(box, text, nothing):
+            """Enter in the box after the text, five times, each after a text no order holds emptied
+            the list: seconds from Enter to the earlier orders on the screen."""
+            lookups = []
+            baseline = 0
+            for n in range(5):
+                for typed, want in ((nothing, False), (text, True)):
+                    d.main.type_at(box[0], box[1], typed, clear=True)
+                    d.hands.key("Return")
+                    t = time.monotonic()
+                    if want:
+                        try:
+                            wait_for("the earlier orders", lambda: d.hands.dark_pixels(d.main.wid, *HISTORY_AREA) > baseline + 40, 60, 0.01)
+                        except Exception:
+                            d.shot("counter-order-history-missing")
+                            print("dark pixels under the sheet: %d, before %d" % (d.hands.dark_pixels(d.main.wid, *HISTORY_AREA), baseline))
+                            raise
+                        lookups.append(time.monotonic() - t)
+                    d.settle()
+                    if not want:
+                        baseline = d.hands.dark_pixels(d.main.wid, *HISTORY_AREA)
+            d.main.type_at(box[0], box[1], "", clear=True)
+            return lookups
+
+        lookups = looked_up(ORDER_PHONE_BOX, phone, NO_PHONE)
         d.shot("counter-order-history")
         print("维修录单 电话1 %s + Enter to its %d earlier orders (sqlite3, at most 20 listed) on the screen: %s s, median %.2f s"
               % (phone, earlier, ", ".join("%.2f" % x for x in lookups), sorted(lookups)[2]))
+        if serial:
+            db = sqlite3.connect("file:%s?mode=ro" % copy, uri=True)
+            earlier = db.execute("select count(*) from wxsj where JH1 like cast(? as text)", (("%" + serial + "%").encode("gbk"),)).fetchone()[0]
+            db.close()
+            lookups = looked_up(ORDER_SERIAL_BOX, serial, "SN-NONE-000000")
+            d.shot("counter-order-serial-history")
+            print("维修录单 机号1 %s + Enter to its %d earlier orders (sqlite3) on the screen: %s s, median %.2f s"
+                  % (serial, earlier, ", ".join("%.2f" % x for x in lookups), sorted(lookups)[2]))
         d.main.type_at(ORDER_PHONE_BOX[0], ORDER_PHONE_BOX[1], "", clear=True)
         d.main.click(*ADDRESS_BOX)
         d.settle()

@@ -6,6 +6,7 @@
 #include "data/keptstatements.h"
 #include "data/paging.h"
 #include "data/searchindex.h"
+#include "data/sqltext.h"
 #include "orderlists/orderlistquery.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <cctype>
+#include <random>
 
 #include <string>
 #include <vector>
@@ -156,6 +159,126 @@ TEST_F(FragmentSearch, FindsWhatTheScanFindsAtEveryPlaceOfTheText)
     });
 }
 
+// The identifiers an operator copies off a machine or a factory's sheet: found whole or in part,
+// at an even or an odd place of the text (the long ones are keyed from every second character),
+// at its very end, in any letter case.
+TEST_F(FragmentSearch, FactoryAndSerialNumbersAndModelsAreFoundAtEveryPlace)
+{
+    run("update wxsj set CPBH = 'CP-2024-000123', JH1 = 'SN0000000001', JH2 = 'M2-A1B2C3D4', DQXH = 'KFR-35GW' where ID = 1");
+    run("update wxsj set CPBH = 'cp-2024-0001234', JH1 = 'XSN0000000001', JH2 = 'A1B', DQXH = '挂机KFR-35' where ID = 2");
+    run("update wxsj set CPBH = 'QCP', JH1 = 'SN00000000012', DQXH = '型号1' where ID = 3");
+    // Caught up: found through the keys, none of the orders merely noted.
+    searchindex::catchUp();
+    searchindex::waitForBackgroundCatchUp();
+    ASSERT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings_changed"));
+    expectSameAsScan({
+        {"CPBH", "CP-2024-000123", {"2", "1"}, true},
+        {"CPBH", "P-2024-0001234", {"2"}, true},
+        {"CPBH", "0123", {"2", "1"}, true},
+        {"CPBH", "123", {"2", "1"}, true},
+        {"CPBH", "QCP", {"3"}, true},
+        {"CPBH", "CP", {"3", "2", "1"}, false},
+        {"JH1", "SN0000000001", {"3", "2", "1"}, true},
+        {"JH1", "sn00000000012", {"3"}, true},
+        {"JH1", "N0000000001", {"3", "2", "1"}, true},
+        {"JH1", "001", {"3", "2", "1"}, true},
+        {"JH1", "012", {"3"}, true},
+        {"JH2", "1B2", {"1"}, true},
+        {"JH2", "A1B", {"2", "1"}, true},
+        {"JH2", "C3D4", {"1"}, true},
+        {"DQXH", "KFR-35", {"2", "1"}, true},
+        {"DQXH", "kfr-35gw", {"1"}, true},
+        {"DQXH", "机KF", {"2"}, true},
+        {"DQXH", "型号1", {"3"}, true},
+    });
+}
+
+// The index against reading every order over many fragments: each column's texts of a few repeated
+// ASCII letters in both cases, digits and GBK characters, so that fragments recur at every place;
+// fragments of three characters up to past a key's length, cut anywhere, their letters' case
+// changed, and some made up. What the index finds (its candidates under the LIKE) is what the LIKE
+// alone finds, for each box and for the free-text box over several indexed columns, caught up and
+// with the orders noted only.
+TEST_F(FragmentSearch, ManyFragmentsFindWhatReadingEveryOrderFinds)
+{
+    std::mt19937 random(168);
+    const std::vector<std::string> pieces = {"文", "三", "路", "号", "8", "1", "2", "-", "a", "B", "c", "X"};
+    auto anyOf = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    auto text = [&](std::size_t shortest, std::size_t longest) {
+        std::vector<std::string> t;
+        for (std::size_t n = shortest + anyOf(longest - shortest + 1); n > 0; --n) t.push_back(pieces[anyOf(pieces.size())]);
+        return t;
+    };
+    auto joined = [](const std::vector<std::string>& t, std::size_t from, std::size_t count) {
+        std::string out;
+        for (std::size_t i = from; i < from + count && i < t.size(); ++i) out += t[i];
+        return out;
+    };
+    const std::vector<std::string> boxes = {"DWID", "BH", "LXDZ", "CPBH", "JH1", "JH2", "DQXH"};
+    std::vector<std::vector<std::vector<std::string>>> texts;  // by order, by box
+    auto addOrders = [&](int from, int to) {
+        for (int id = from; id < to; ++id) {
+            std::vector<std::vector<std::string>> order;
+            std::string sql = "insert into wxsj (ID, KID, ZH, KHXM, BH, LXDZ, CPBH, JH1, JH2, DQXH) values (" + std::to_string(id) + ", '1', ''";
+            for (std::size_t b = 0; b < boxes.size(); ++b) {
+                order.push_back(text(b == 0 ? 2 : 1, b == 2 ? 22 : 14));
+                sql += ", " + quoteSql(joined(order.back(), 0, order.back().size()));
+            }
+            texts.push_back(order);
+            run(sql + ")");
+        }
+    };
+    auto fragments = [&](int count) {
+        std::vector<std::pair<std::string, std::string>> typed;
+        for (int n = 0; n < count; ++n) {
+            const std::size_t box = anyOf(boxes.size());
+            std::vector<std::string> cut;
+            if (anyOf(8) == 0) {
+                cut = text(3, 10);
+            } else {
+                const std::vector<std::string>& t = texts[anyOf(texts.size())][box];
+                const std::size_t from = anyOf(t.size()), length = 3 + anyOf(10);
+                if (t.size() - from < 3) continue;
+                cut.assign(t.begin() + static_cast<long>(from), t.begin() + static_cast<long>(std::min(t.size(), from + length)));
+            }
+            std::string fragment;
+            for (std::string piece : cut) {
+                if (piece.size() == 1 && std::isalpha(static_cast<unsigned char>(piece[0])) && anyOf(2)) piece[0] ^= 0x20;
+                fragment += piece;
+            }
+            typed.emplace_back(boxes[box], fragment);
+        }
+        return typed;
+    };
+    auto expectAsRead = [&](const char* when) {
+        // Each of three characters or more, and without a wildcard: each through the index.
+        for (const auto& [box, fragment] : fragments(300)) {
+            const OrderListConditions c = searched(box, fragment);
+            ASSERT_TRUE(usesIndex(c)) << box << " " << fragment;
+            ASSERT_EQ(scanned(c), list(c)) << box << " " << fragment << " " << when;
+        }
+        // The free-text box over indexed columns of both keyings.
+        OrderListConditions c;
+        c.searchBoxShown = true;
+        for (const char* key : {"DWID", "BH", "LXDZ", "JH1", "DQXH"}) c.searchFields.push_back({key, "", ""});
+        for (const auto& [box, fragment] : fragments(60)) {
+            c.searchText = fragment;
+            ASSERT_TRUE(usesIndex(c)) << fragment;
+            ASSERT_EQ(scanned(c), list(c)) << fragment << " " << when;
+        }
+    };
+    addOrders(100, 400);
+    searchindex::catchUp();
+    searchindex::waitForBackgroundCatchUp();
+    ASSERT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings_changed"));
+    expectAsRead("caught up");
+    // Orders another program wrote while the file is held elsewhere: found as noted.
+    searchindex::holdCatchingUpForTesting(true);
+    addOrders(400, 460);
+    expectAsRead("noted");
+    searchindex::holdCatchingUpForTesting(false);
+}
+
 // A phone typed whole shares its first eight characters, the area code and the exchange, with most
 // of the shop: the candidates are the orders holding its rarest stretch and both its ends, a few,
 // not every order of the area. A name's common beginning is passed over the same way.
@@ -210,6 +333,16 @@ TEST_F(FragmentSearch, TheSearchBoxOverSeveralColumnsFindsWhatTheScanFinds)
     EXPECT_TRUE(usesIndex(c));
     EXPECT_EQ(scanned(c), list(c));
     EXPECT_EQ((std::vector<std::string>{"7", "3"}), list(c).ids);
+    // Every indexed field, some of them twice (客户名称 is the name's field too), and a text pasted
+    // far longer than a key: each column looked up once, by its stretches.
+    run("update wxsj set LXDZ = '浙江省杭州市西湖区文三路8号华星科技大厦东楼十二层1203室' where ID = 3");
+    c.searchFields.clear();
+    for (const char* key : {"DWID", "KHXM", "GDDH", "YDDH", "BH", "LXDZ", "CPBH", "JH1", "JH2", "DQXH", "LXDZ", "BH", "JH1"})
+        c.searchFields.push_back({key, "", ""});
+    c.searchText = "杭州市西湖区文三路8号华星科技大厦东楼十二层1203";
+    EXPECT_TRUE(usesIndex(c));
+    EXPECT_EQ((Found{{"3"}, 1}), list(c));
+    EXPECT_EQ(scanned(c), list(c));
 }
 
 // Other header conditions still limit a narrowed search, in its page and its count alike.

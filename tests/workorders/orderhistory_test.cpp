@@ -123,12 +123,34 @@ TEST_F(OrderHistory, TheMachineNumberLooksBackTheSetDays)
     addOrder("OLD", "2024-01-10 09:00", "", "", "SN-7788");
     addOrder("NEW", "2024-03-10 09:00", "", "", "SN-7788-B");
     addOrder("EDGE", "2024-02-14", "", "", "XSN-7788");
-    // In whatever order the database gives them.
-    std::vector<std::string> recent = find("JH1", "SN-7788", "30");
-    std::sort(recent.begin(), recent.end());
-    EXPECT_EQ((std::vector<std::string>{"EDGE", "NEW"}), recent);
+    // The earliest first, whatever the dates.
+    EXPECT_EQ((std::vector<std::string>{"NEW", "EDGE"}), find("JH1", "SN-7788", "30"));
     EXPECT_EQ((std::vector<std::string>{"OLD", "NEW", "EDGE"}), find("JH1", "SN-7788", ""));
     EXPECT_EQ((std::vector<std::string>{"OLD", "NEW", "EDGE"}), find("JH1", "SN-7788", "0"));
+}
+
+// The machine number is looked up through the substring index as the repair list's 机号1 box looks it
+// up: the same twenty orders, earliest first, as reading every order, with or without the days, the
+// index caught up or the orders only noted, a fragment at an odd or an even place of the number.
+TEST_F(OrderHistory, AMachineNumberThroughTheIndexFindsWhatReadingEveryOrderFinds)
+{
+    ASSERT_TRUE(searchindex::available());
+    for (int n = 0; n < 40; ++n)
+        addOrder("S" + std::to_string(n), n % 2 ? "2024-03-10" : "2024-01-10", "", "", "kx-" + std::to_string(1000 + n % 7) + "-q" + std::to_string(n));
+    searchindex::catchUp();
+    addOrder("LATE", "2024-03-12", "", "", "KX-1003-Q99");
+    for (const char* serial : {"KX-1003", "kx-1003-q", "X-1003-Q2", "1003-Q24", "-1003-Q10", "003", "KX-10", "Q3"}) {
+        for (const char* days : {"", "30"}) {
+            const std::vector<std::string> indexed = find("JH1", serial, days);
+            searchindex::setAvailableForTesting(false);
+            const std::vector<std::string> read = find("JH1", serial, days);
+            searchindex::setAvailableForTesting(true);
+            EXPECT_EQ(read, indexed) << serial << " " << days;
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"S3", "S10", "S17", "S24", "S31", "S38", "LATE"}), find("JH1", "x-1003-"));
+    EXPECT_EQ((std::vector<std::string>{"S3", "S17", "S31", "LATE"}), find("JH1", "1003", "30"));
+    EXPECT_EQ(0u, messageCount());
 }
 
 TEST_F(OrderHistory, AQuoteInTheTextIsSearchedForAsTyped)

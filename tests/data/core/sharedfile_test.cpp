@@ -725,12 +725,12 @@ TEST_F(SearchIndexTest, AfterAnotherProgramsBatchTheNotedOrdersAreJudgedByTheirT
     // numbers starting again: the order it changes first is noted below the numbers read.
     const std::string condition = searchindex::candidates(phones, "6600000");
     ASSERT_FALSE(condition.empty());
-    ASSERT_EQ("", testsupport::sqlite3Says(file, "create temp table kept as select ID, GONE, GDDH, YDDH, KHXM, BH, LXDZ from wxsj_substrings_changed order by N; "
+    ASSERT_EQ("", testsupport::sqlite3Says(file, "create temp table kept as select ID, GONE, GDDH, YDDH, KHXM, BH, LXDZ, CPBH, JH1, JH2, DQXH from wxsj_substrings_changed order by N; "
                                     "drop table wxsj_substrings_changed; "
                                     "create table wxsj_substrings_changed (N integer primary key autoincrement, ID integer not null, "
-                                    "GONE integer not null default 0, GDDH, YDDH, KHXM, BH, LXDZ); "
+                                    "GONE integer not null default 0, GDDH, YDDH, KHXM, BH, LXDZ, CPBH, JH1, JH2, DQXH); "
                                     "update wxsj set YDDH = '16600000000' where ID = 1; "
-                                    "insert into wxsj_substrings_changed (ID, GONE, GDDH, YDDH, KHXM, BH, LXDZ) select * from kept;"));
+                                    "insert into wxsj_substrings_changed (ID, GONE, GDDH, YDDH, KHXM, BH, LXDZ, CPBH, JH1, JH2, DQXH) select * from kept;"));
     ASSERT_EQ("1|1", testsupport::sqlite3Says(file, "select N, ID from wxsj_substrings_changed order by N limit 1"));
     std::vector<std::string> ids;
     for (const RecordRow& r : dbConnection.query("select ID from wxsj where " + condition + "(GDDH like '%6600000%' or YDDH like '%6600000%')"))
@@ -748,7 +748,7 @@ TEST_F(SearchIndexTest, AnEarlierVersionsNotesAreKeptWithTheirNumbersAndNoNumber
     const std::string file = dir.file("kv_data.wdb");
     ASSERT_EQ("", testsupport::sqlite3Says(file, "drop table wxsj_substrings_changed; "
                                     "create table wxsj_substrings_changed (N integer primary key, ID integer not null, "
-                                    "GONE integer not null default 0, GDDH, YDDH, KHXM, BH, LXDZ); "
+                                    "GONE integer not null default 0, GDDH, YDDH, KHXM, BH, LXDZ, CPBH, JH1, JH2, DQXH); "
                                     "drop trigger wxsj_substrings_insert; "
                                     "create trigger wxsj_substrings_insert after insert on wxsj begin "
                                     "insert into wxsj_substrings_changed (ID) values (new.rowid); end; "
