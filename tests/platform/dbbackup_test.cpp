@@ -168,7 +168,9 @@ TEST(CheckedCopy, AFilesJournalComesWithTheCopyAndIsDealtWithThere)
         EXPECT_EQ("delete", testsupport::sqlite3Says(copy, "pragma journal_mode"));
         for (const char* suffix : {"-journal", "-wal", "-shm"}) {
             EXPECT_FALSE(fs::exists(copy + suffix)) << suffix;
-            if (std::string(suffix) != c.journal) EXPECT_FALSE(fs::exists(source + suffix)) << suffix;
+            if (std::string(suffix) != c.journal) {
+                EXPECT_FALSE(fs::exists(source + suffix)) << suffix;
+            }
         }
         EXPECT_TRUE(testsupport::readFile(source) == before);
         EXPECT_TRUE(testsupport::readFile(source + c.journal) == journalBefore);

@@ -108,7 +108,9 @@ TEST(TypedDate, ABoxKeepsItsDateInTheStoredFormAndRefusesByItsName)
         std::string text = c.typed;
         const std::string refused = readTypedDateBox("处理日期", text, c.withTime, c.allowsNoDate);
         EXPECT_EQ(c.result, refused.empty() ? text : refused) << c.typed;
-        if (!refused.empty()) EXPECT_EQ(c.typed, text);
+        if (!refused.empty()) {
+            EXPECT_EQ(c.typed, text);
+        }
     }
 }
 

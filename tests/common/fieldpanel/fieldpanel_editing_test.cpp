@@ -195,7 +195,9 @@ TEST_F(PanelEditing, DateFieldsOpenOnTheirDateAndRefuseOtherText)
         r.leave();
         EXPECT_EQ(before, panel.getFieldText(r.field));
         // Tab and Enter keep the refused field open to be typed again.
-        if (r.byKey) EXPECT_EQ(r.field, panel.getCurrentField());
+        if (r.byKey) {
+            EXPECT_EQ(r.field, panel.getCurrentField());
+        }
         EXPECT_TRUE(platform::shownMessages().empty()) << "told before the event has run";
         QApplication::processEvents();
         ASSERT_EQ(1u, platform::shownMessages().size());

@@ -988,7 +988,9 @@ TEST_F(DocumentMeanwhile, ADocumentDeletedMeanwhileIsToldAsDeletedAlsoWhenANewOn
             EXPECT_EQ(std::vector<std::string>{"单据【" + number + "】已被其他工作站删除，本次没有写入任何数据。"}, messages());
             EXPECT_EQ(before, documentAsStored(id));
             EXPECT_EQ("改过", form.备注编辑框.text());
-            if (newOne) EXPECT_EQ("1|李四|2024-03-05 11:02|别的单", stored("select SH || '|' || ZDYG || '|' || ZDRQ || '|' || BZ from wxsj where ID = " + id));
+            if (newOne) {
+                EXPECT_EQ("1|李四|2024-03-05 11:02|别的单", stored("select SH || '|' || ZDYG || '|' || ZDRQ || '|' || BZ from wxsj where ID = " + id));
+            }
             // Its audit stops the same way.
             click("sh");
             EXPECT_EQ("单据【" + number + "】已被其他工作站删除，本次没有写入任何数据。", lastMessage());

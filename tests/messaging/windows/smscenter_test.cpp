@@ -225,7 +225,12 @@ TEST_F(SmsCenterTest, AMessageReceivedAfterTheNewestWasDeletedTakesANewIdWhichTh
     ASSERT_EQ("5|13600000000", grid.cellText(1, 7) + "|" + grid.cellText(1, 2));
     // Another workstation deletes the newest message; then the same number writes again.
     writeElsewhere("delete from dxsj where ID = 5");
-    ASSERT_EQ("", messaging::storeReceivedSms({{"3", "13600000000", "再问一下", "2026-03-06 09:00:00"}}));
+    messaging::SmsRecord again;
+    again.index = "3";
+    again.phone = "13600000000";
+    again.text = "再问一下";
+    again.time = "2026-03-06 09:00:00";
+    ASSERT_EQ("", messaging::storeReceivedSms({again}));
     EXPECT_EQ(utf8(u8"6|13600000000|再问一下|1"), gbkColumnByTools("select ID, HM, NR, SF from dxsj where ID > 4"));
 
     // The list still shows the deleted message: its delete writes nothing and names it.

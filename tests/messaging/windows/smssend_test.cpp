@@ -332,7 +332,9 @@ TEST_F(SmsSendTest, AMessageNotSentIsAskedAboutBeforeTheWindowCloses)
         else
             EXPECT_TRUE(messages().empty());
         EXPECT_EQ(c.open, form->loaded());
-        if (form->loaded() && typed == "message") EXPECT_EQ("机器已修好", form->编辑框内容.text());
+        if (form->loaded() && typed == "message") {
+            EXPECT_EQ("机器已修好", form->编辑框内容.text());
+        }
     }
     EXPECT_EQ("0", sqliteTool("select count(*) from dxsj"));
 }
