@@ -52,15 +52,14 @@ const char* const kNotesRenumberedNever =
 // one, whose texts then count as none (a trigger naming it would fail every save).
 std::string triggersSql(sqlite3* db)
 {
-    std::string changed, old;
+    std::string changed, old, ofColumns = "ID";
     for (const IndexedColumn& c : kColumns) {
         const bool has = hasOrderColumn(db, c.name);
         old += std::string(old.empty() ? "" : ", ") + (has ? std::string("old.") + c.name : std::string("null"));
-        if (has) changed += std::string(" or old.") + c.name + " is not new." + c.name;
+        if (!has) continue;
+        changed += std::string(" or old.") + c.name + " is not new." + c.name;
+        ofColumns += std::string(", ") + c.name;
     }
-    std::string ofColumns = "ID";
-    for (const IndexedColumn& c : kColumns)
-        if (hasOrderColumn(db, c.name)) ofColumns += std::string(", ") + c.name;
     return "create trigger wxsj_substrings_insert after insert on wxsj begin " KORVEL_NOTE_VERSION " "
            "insert into wxsj_substrings_changed (ID) values (new.rowid); end;"
            "create trigger wxsj_substrings_update after update of " + ofColumns + " on wxsj "
