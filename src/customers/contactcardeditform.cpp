@@ -30,8 +30,6 @@ constexpr int kNewButton = 1, kPreviousButton = 3, kNextButton = 4;
 constexpr int kPanelOpen = 100, kPanelClosed = 24;
 constexpr int kWeekBoxWidth = 67, kMonthBoxWidth = 38, kBoxGap = 5;
 constexpr const char* kNewCaption = "客户联系卡 - 新增";
-// The question the other document windows ask before unsaved content is dropped.
-constexpr const char* kUnsavedQuestion = "内容已改变，是否保存？";
 
 std::string currentHourMinute()
 {
@@ -195,7 +193,7 @@ bool ContactCardEditForm::contactCardEdited() const { return contactCardChanged 
 
 bool ContactCardEditForm::confirmContactCardLeave()
 {
-    return !contactCardEdited() || askToSaveFirst(kUnsavedQuestion, [this] { return storeContactCard(); });
+    return !contactCardEdited() || askToSaveFirst(kUnsavedContentQuestion, [this] { return storeContactCard(); });
 }
 
 void ContactCardEditForm::onReminderSwitchClicked()

@@ -191,7 +191,7 @@ int confirmChanges(const int& changed, forms::TransLabel& notice, const std::fun
 {
     if (changed != 1) return 1;
     // Saved, or left with nothing unsaved.
-    const bool leave = askToSaveFirst("内容已改变，是否保存？", [&] {
+    const bool leave = askToSaveFirst(kUnsavedContentQuestion, [&] {
         notice.setVisible(true);
         const bool saved = save();
         notice.setVisible(false);

@@ -18,8 +18,6 @@
 namespace {
 
 constexpr const char* kNoOrder = "未查到ID";
-// The question the other windows ask before what was typed is dropped.
-constexpr const char* kUnsavedQuestion = "内容已改变，是否保存？";
 
 }  // namespace
 
@@ -98,7 +96,7 @@ void ServiceProgressForm::saveServiceProgress()
 
 bool ServiceProgressForm::confirmLeave()
 {
-    return 编辑框1.text() == shownNote_ || askToSaveFirst(kUnsavedQuestion, [this] { return storeServiceProgress(); });
+    return 编辑框1.text() == shownNote_ || askToSaveFirst(kUnsavedContentQuestion, [this] { return storeServiceProgress(); });
 }
 
 void registerServiceProgressForm()
