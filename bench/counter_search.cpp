@@ -4,7 +4,8 @@
 // count against the same list looked up by the whole value through an ordinary index (made on the
 // benchmark's copy only), so too 厂派编号, 机号1, 机号2 and 型号 (the copy given values of the first and
 // third, which the generator leaves empty); the order window's phone and serial lookups against the
-// same through the columns' ordinary indexes; and a page turn of the list, the data layer's page with the count kept,
+// same through the columns' ordinary indexes; a brand and an information source typed whole (boxes of
+// few values) against the same through their columns' indexes; and a page turn of the list, the data layer's page with the count kept,
 // against the page statement alone. Prints the time the
 // substring index took to add to the older file when this run added it. Then the list over four
 // date ranges, every state ticked, against plain statements through the best index.
@@ -341,6 +342,14 @@ int main(int argc, char** argv)
     addSearchFigure("Serial2End", "serial JH2's last six / whole number, indexed", searched("JH2", serial2.substr(serial2.size() - 6)),
                     serial2.substr(serial2.size() - 6), serial2);
     addSearchFigure("ModelWhole", "model DQXH typed whole / its own index", searched("DQXH", model), model, model);
+    // Boxes of few values, each searched through its column's own index: the shop's rarest brand and
+    // its commonest information source typed whole.
+    const std::string brand =
+        dbConnection.queryFirst("select DQPP, count(*) as n from wxsj where KID = '1' and DQPP <> '' group by DQPP order by n limit 1").get("DQPP");
+    const std::string source =
+        dbConnection.queryFirst("select XXLY, count(*) as n from wxsj where KID = '1' and XXLY <> '' group by XXLY order by n desc limit 1").get("XXLY");
+    addSearchFigure("BrandWhole", "brand DQPP typed whole / its own index", searched("DQPP", brand), brand, brand);
+    addSearchFigure("SourceWhole", "source XXLY typed whole / its own index", searched("XXLY", source), source, source);
     addHistoryFigure("SerialHistory", "order window's serial JH1 lookup / its own index", "JH1", serial, "JH1 = " + quoteSql(serial));
 
     // Page 10 of the whole repair list, its count kept from the first page.

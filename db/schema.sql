@@ -402,6 +402,19 @@ CREATE INDEX ygsj_nostore ON ygsj(MDID) WHERE ifnull(MDID,'') IN ('','0');
 CREATE INDEX wxsj_kid_rq_sums ON wxsj(RQ,MDID,HJJE,QTF,JCF,CLF,JSLB,KID) WHERE KID='1';
 CREATE INDEX wxsj_rq_sums ON wxsj(RQ,KID,MDID,HJJE);
 CREATE INDEX wxmx_djid_cost ON wxmx(DJID,CBDJ,SL) WHERE CBDJ IS NOT NULL;
+-- The search area's boxes of few values: each column alone over the work orders, its values walked one
+-- by one for the ones a typed fragment matches.
+CREATE INDEX wxsj_value_djlx ON wxsj(DJLX) WHERE KID='1';
+CREATE INDEX wxsj_value_xxly ON wxsj(XXLY) WHERE KID='1';
+CREATE INDEX wxsj_value_fwlx ON wxsj(FWLX) WHERE KID='1';
+CREATE INDEX wxsj_value_dqpp ON wxsj(DQPP) WHERE KID='1';
+CREATE INDEX wxsj_value_gmsd ON wxsj(GMSD) WHERE KID='1';
+CREATE INDEX wxsj_value_bx ON wxsj(BX) WHERE KID='1';
+CREATE INDEX wxsj_value_wxcs ON wxsj(WXCS) WHERE KID='1';
+CREATE INDEX wxsj_value_hjje ON wxsj(HJJE) WHERE KID='1';
+CREATE INDEX wxsj_value_jcf ON wxsj(JCF) WHERE KID='1';
+CREATE INDEX wxsj_value_kf ON wxsj(KF) WHERE KID='1';
+CREATE INDEX wxsj_value_wxyxm ON wxsj(WXYXM) WHERE KID='1';
 -- Work-order list: a page of a kind newest or oldest first, state ticks and repair or installation read
 -- from the index. Made after the other kind indexes: where they serve a statement no better, the engine
 -- takes the one made last, and this one reads the orders of a kind in the table's own order.

@@ -1,6 +1,7 @@
 #include "data/listindexes.h"
 
 #include "data/storelessrows.h"
+#include "data/valuesearch.h"
 #include "platform/gbktext.h"
 
 #include <sqlite3.h>
@@ -51,95 +52,104 @@ void addMissingColumns(sqlite3* db, const std::set<std::string>& tables)
 
 const std::vector<ListIndex>& all()
 {
-    static const std::vector<ListIndex> indexes = {
-        // The lookups of every document save: the number's duplicate test, the day's highest number
-        // of a kind and a work order's old-parts receipt.
-        {"wxsj_bh", "wxsj", "BH"},
-        {"wxsj_kid_zdrq", "wxsj", "KID,ZDRQ"},
-        {"wxsj_zdygid", "wxsj", "ZDYGID"},
-        {"wxsj_kid_hhzt", "wxsj", "KID,HHZT,ZH"},
-        {"wxsj_kid_rq", "wxsj", "KID,RQ"},
-        {"wxsj_rq", "wxsj", "RQ"},
-        // The follow-up list: a kind's orders of a completion or sending date range with store and
-        // follow-up result, so that a page's IDs and the count come from the index alone. Partial, so
-        // that only a statement on work orders over the date's range can take them: those on the kind
-        // alone keep the kind indexes, and a search without the kind keeps its own plan.
-        {"wxsj_kid_wgrq", "wxsj", "KID,WGRQ,MDID,HFJG", "KID='1' AND WGRQ IS NOT NULL"},
-        {"wxsj_kid_fjrq", "wxsj", "KID,FJRQ,MDID,HFJG", "KID='1' AND FJRQ IS NOT NULL"},
-        // The repair list, its statistics and assessments over a range of the other order dates the
-        // operator may choose: without these each read every order.
-        {"wxsj_kid_pgrq", "wxsj", "KID,PGRQ", "KID='1' AND PGRQ IS NOT NULL"},
-        {"wxsj_kid_gjrq", "wxsj", "KID,GJRQ", "KID='1' AND GJRQ IS NOT NULL"},
-        {"wxsj_kid_yyrq", "wxsj", "KID,YYRQ", "KID='1' AND YYRQ IS NOT NULL"},
-        {"wxsj_kid_qjrq", "wxsj", "KID,QJRQ", "KID='1' AND QJRQ IS NOT NULL"},
-        // The payroll period: documents by the date column of its basis (RQ has its own above), the
-        // month's parts lines of a kind, and the order takers' repair orders by audit date; SHRQ also
-        // serves the cash-flow reports over an audit-date range.
-        {"wxsj_wgrq", "wxsj", "WGRQ"},
-        {"wxsj_shrq", "wxsj", "SHRQ"},
-        {"wxsj_fjrq", "wxsj", "FJRQ"},
-        // The cash-flow reports over a dispatch-date range and the money held before it, of every
-        // document kind (wxsj_kid_pgrq holds the work orders only).
-        {"wxsj_pgrq", "wxsj", "PGRQ"},
-        {"wxmx_kid_rq", "wxmx", "KID,RQ"},
-        {"wxsj_kid_shrq", "wxsj", "KID,SHRQ", "KID='1' AND SHRQ IS NOT NULL"},
-        // A partner's statement through its settling partner.
-        {"wxsj_jsdwid", "wxsj", "JSDWID"},
-        // The orders a payroll counted, released when the month is saved again.
-        {"wxsj_jsid", "wxsj", "JSID"},
-        // The rows an older file holds without a store, which the open gives the first store: found
-        // at once, so that a file with none left is not read through at every open.
-        {"wxsj_nostore", "wxsj", "MDID", storelessrows::kCondition},
-        {"djfygl_nostore", "djfygl", "MDID", storelessrows::kCondition},
-        {"sfkmx_nostore", "sfkmx", "MDID", storelessrows::kCondition},
-        {"ts_nostore", "ts", "MDID", storelessrows::kCondition},
-        {"khsj_nostore", "khsj", "MDID", storelessrows::kCondition},
-        {"ygsj_nostore", "ygsj", "MDID", storelessrows::kCondition},
-        // The business-status report's month sums from the indexes alone: the repair orders' amounts
-        // and every kind's totals of a date range (a store's too), and the cost of their parts lines,
-        // rather than a read of each document and line of the years asked for. The lines' index is
-        // partial, so that only a statement that names its condition takes it: covering the lines'
-        // cost for everyone, it led the engine, joining the lines to a document's numeric ID without
-        // a cast (as a hand-written check does), to read the whole index once for every document.
-        {"wxmx_djid_cost", "wxmx", "DJID,CBDJ,SL", "CBDJ IS NOT NULL"},
-        // Partial, so that a statement on the work orders without a date range keeps the kind's indexes.
-        {"wxsj_kid_rq_sums", "wxsj", "RQ,MDID,HJJE,QTF,JCF,CLF,JSLB,KID", "KID='1'"},
-        {"wxsj_rq_sums", "wxsj", "RQ,KID,MDID,HJJE"},
-        // Made after the other kind indexes: where they serve a statement no better, the engine takes
-        // the one made last, and this one reads the orders of a kind in the table's own order.
-        {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},
-        {"wxmx_pjid_rq_id", "wxmx", "PJID,RQ,ID DESC"},
-        {"wxmx_gdid", "wxmx", "GDID"},
-        // The stock lists: each part's stock rows in a row, so the sums per part need no sort.
-        {"pjkc_pjid", "pjkc", "PJID,KFID,Qty,JJSL,Price"},
-        {"wxfwxm_djid", "wxfwxm", "DJID"},
-        {"sfkmx_djid", "sfkmx", "DJID"},
-        {"sfkmx_sfkdid", "sfkmx", "SFKDID"},
-        {"djfygl_djid", "djfygl", "DJID"},
-        {"djfygl_dwid", "djfygl", "DWID,ZHID"},
-        // A partner's ledger: its postings in date order, so that a page and the sums before it need no sort.
-        {"djfygl_dwid_rq", "djfygl", "DWID,RQ"},
-        {"khsj_gddh", "khsj", "GDDH"},
-        {"khsj_yddh", "khsj", "YDDH"},
-        {"czjl_djid", "czjl", "DJID"},
-        {"czjl_rq", "czjl", "RQ"},
-        // The two stocktaking lists join the counted lines of one warehouse by part.
-        {"kctzmx_kfid_pjid", "kctzmx", "KFID,PJID"},
-        // The attendance sheet reads the clock records of one day at a time, and the period's records;
-        // the rewards list reads a date range in date order, the payroll its period's.
-        {"kqdk_rq", "kqdk", "RQ"},
-        {"ygjlcf_rq", "ygjlcf", "RQ"},
-        // The business-status report and its detail: a document's lines by their text key, in line
-        // order, and the penalties of a period summed by kind from the index alone.
-        {"wxmx_djid", "wxmx", "DJID"},
-        {"ts_rq", "ts", "RQ,KID,CHHJ"},
-        // The opening amount of the accounts summed from the index alone.
-        {"sfkmx_kid_zhid", "sfkmx", "KID,ZHID,JE"},
-        // The goods and service reports: the lines of a period of all document kinds (of some kinds:
-        // wxmx_kid_rq above).
-        {"wxmx_rq", "wxmx", "RQ"},
-        {"wxfwxm_rq", "wxfwxm", "RQ"},
-    };
+    static const std::vector<ListIndex> indexes = [] {
+        std::vector<ListIndex> list = {
+            // The lookups of every document save: the number's duplicate test, the day's highest number
+            // of a kind and a work order's old-parts receipt.
+            {"wxsj_bh", "wxsj", "BH"},
+            {"wxsj_kid_zdrq", "wxsj", "KID,ZDRQ"},
+            {"wxsj_zdygid", "wxsj", "ZDYGID"},
+            {"wxsj_kid_hhzt", "wxsj", "KID,HHZT,ZH"},
+            {"wxsj_kid_rq", "wxsj", "KID,RQ"},
+            {"wxsj_rq", "wxsj", "RQ"},
+            // The follow-up list: a kind's orders of a completion or sending date range with store and
+            // follow-up result, so that a page's IDs and the count come from the index alone. Partial, so
+            // that only a statement on work orders over the date's range can take them: those on the kind
+            // alone keep the kind indexes, and a search without the kind keeps its own plan.
+            {"wxsj_kid_wgrq", "wxsj", "KID,WGRQ,MDID,HFJG", "KID='1' AND WGRQ IS NOT NULL"},
+            {"wxsj_kid_fjrq", "wxsj", "KID,FJRQ,MDID,HFJG", "KID='1' AND FJRQ IS NOT NULL"},
+            // The repair list, its statistics and assessments over a range of the other order dates the
+            // operator may choose: without these each read every order.
+            {"wxsj_kid_pgrq", "wxsj", "KID,PGRQ", "KID='1' AND PGRQ IS NOT NULL"},
+            {"wxsj_kid_gjrq", "wxsj", "KID,GJRQ", "KID='1' AND GJRQ IS NOT NULL"},
+            {"wxsj_kid_yyrq", "wxsj", "KID,YYRQ", "KID='1' AND YYRQ IS NOT NULL"},
+            {"wxsj_kid_qjrq", "wxsj", "KID,QJRQ", "KID='1' AND QJRQ IS NOT NULL"},
+            // The payroll period: documents by the date column of its basis (RQ has its own above), the
+            // month's parts lines of a kind, and the order takers' repair orders by audit date; SHRQ also
+            // serves the cash-flow reports over an audit-date range.
+            {"wxsj_wgrq", "wxsj", "WGRQ"},
+            {"wxsj_shrq", "wxsj", "SHRQ"},
+            {"wxsj_fjrq", "wxsj", "FJRQ"},
+            // The cash-flow reports over a dispatch-date range and the money held before it, of every
+            // document kind (wxsj_kid_pgrq holds the work orders only).
+            {"wxsj_pgrq", "wxsj", "PGRQ"},
+            {"wxmx_kid_rq", "wxmx", "KID,RQ"},
+            {"wxsj_kid_shrq", "wxsj", "KID,SHRQ", "KID='1' AND SHRQ IS NOT NULL"},
+            // A partner's statement through its settling partner.
+            {"wxsj_jsdwid", "wxsj", "JSDWID"},
+            // The orders a payroll counted, released when the month is saved again.
+            {"wxsj_jsid", "wxsj", "JSID"},
+            // The rows an older file holds without a store, which the open gives the first store: found
+            // at once, so that a file with none left is not read through at every open.
+            {"wxsj_nostore", "wxsj", "MDID", storelessrows::kCondition},
+            {"djfygl_nostore", "djfygl", "MDID", storelessrows::kCondition},
+            {"sfkmx_nostore", "sfkmx", "MDID", storelessrows::kCondition},
+            {"ts_nostore", "ts", "MDID", storelessrows::kCondition},
+            {"khsj_nostore", "khsj", "MDID", storelessrows::kCondition},
+            {"ygsj_nostore", "ygsj", "MDID", storelessrows::kCondition},
+            // The business-status report's month sums from the indexes alone: the repair orders' amounts
+            // and every kind's totals of a date range (a store's too), and the cost of their parts lines,
+            // rather than a read of each document and line of the years asked for. The lines' index is
+            // partial, so that only a statement that names its condition takes it: covering the lines'
+            // cost for everyone, it led the engine, joining the lines to a document's numeric ID without
+            // a cast (as a hand-written check does), to read the whole index once for every document.
+            {"wxmx_djid_cost", "wxmx", "DJID,CBDJ,SL", "CBDJ IS NOT NULL"},
+            // Partial, so that a statement on the work orders without a date range keeps the kind's indexes.
+            {"wxsj_kid_rq_sums", "wxsj", "RQ,MDID,HJJE,QTF,JCF,CLF,JSLB,KID", "KID='1'"},
+            {"wxsj_rq_sums", "wxsj", "RQ,KID,MDID,HJJE"},
+            // Made after the other kind indexes: where they serve a statement no better, the engine takes
+            // the one made last, and this one reads the orders of a kind in the table's own order.
+            {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},
+            {"wxmx_pjid_rq_id", "wxmx", "PJID,RQ,ID DESC"},
+            {"wxmx_gdid", "wxmx", "GDID"},
+            // The stock lists: each part's stock rows in a row, so the sums per part need no sort.
+            {"pjkc_pjid", "pjkc", "PJID,KFID,Qty,JJSL,Price"},
+            {"wxfwxm_djid", "wxfwxm", "DJID"},
+            {"sfkmx_djid", "sfkmx", "DJID"},
+            {"sfkmx_sfkdid", "sfkmx", "SFKDID"},
+            {"djfygl_djid", "djfygl", "DJID"},
+            {"djfygl_dwid", "djfygl", "DWID,ZHID"},
+            // A partner's ledger: its postings in date order, so that a page and the sums before it need no sort.
+            {"djfygl_dwid_rq", "djfygl", "DWID,RQ"},
+            {"khsj_gddh", "khsj", "GDDH"},
+            {"khsj_yddh", "khsj", "YDDH"},
+            {"czjl_djid", "czjl", "DJID"},
+            {"czjl_rq", "czjl", "RQ"},
+            // The two stocktaking lists join the counted lines of one warehouse by part.
+            {"kctzmx_kfid_pjid", "kctzmx", "KFID,PJID"},
+            // The attendance sheet reads the clock records of one day at a time, and the period's records;
+            // the rewards list reads a date range in date order, the payroll its period's.
+            {"kqdk_rq", "kqdk", "RQ"},
+            {"ygjlcf_rq", "ygjlcf", "RQ"},
+            // The business-status report and its detail: a document's lines by their text key, in line
+            // order, and the penalties of a period summed by kind from the index alone.
+            {"wxmx_djid", "wxmx", "DJID"},
+            {"ts_rq", "ts", "RQ,KID,CHHJ"},
+            // The opening amount of the accounts summed from the index alone.
+            {"sfkmx_kid_zhid", "sfkmx", "KID,ZHID,JE"},
+            // The goods and service reports: the lines of a period of all document kinds (of some kinds:
+            // wxmx_kid_rq above).
+            {"wxmx_rq", "wxmx", "RQ"},
+            {"wxfwxm_rq", "wxfwxm", "RQ"},
+        };
+        // The search area's boxes of few values, each column alone over the work orders: made before the
+        // kind's index above, for the reason given there.
+        std::vector<ListIndex> values;
+        for (const valuesearch::ValueColumn& c : valuesearch::columns()) values.push_back({c.index, "wxsj", c.column, "KID='1'"});
+        const auto kind = std::find_if(list.begin(), list.end(), [](const ListIndex& x) { return std::string(x.name) == "wxsj_kid_id"; });
+        list.insert(kind, values.begin(), values.end());
+        return list;
+    }();
     return indexes;
 }
 

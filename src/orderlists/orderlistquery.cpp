@@ -8,9 +8,11 @@
 #include "data/searchindex.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "data/valuesearch.h"
 #include "platform/gbktext.h"
 #include "workorders/workorderfees.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -55,13 +57,40 @@ std::string listColumnName(const std::string& key) { return key == "DWID" ? "KHX
 
 namespace {
 
+// The select of the orders that may hold the fragment in one of the columns: through the substring
+// index for the columns it keys and each few-valued column's own index, "" when a column has
+// neither or one cannot serve this fragment (the LIKE then reads every order).
+std::string candidateIdsOf(const std::vector<std::string>& columns, const std::string& fragment)
+{
+    std::vector<std::string> keyed;
+    std::vector<std::string> valued;
+    for (const std::string& column : columns) {
+        if (searchindex::isIndexedColumn(column))
+            keyed.push_back(column);
+        else if (valuesearch::isValueColumn(column))
+            valued.push_back(column);
+        else {
+            // A search that reads the orders wakes the index's catching up all the same.
+            if (!keyed.empty()) searchindex::catchUpInBackground();
+            return {};
+        }
+    }
+    std::string ids;
+    if (!keyed.empty() && (ids = searchindex::candidateIds(keyed, fragment)).empty()) return {};
+    for (const std::string& column : valued) {
+        const std::string values = valuesearch::candidateIds(column, likeAnywhere(fragment));
+        if (values.empty()) return {};
+        ids += (ids.empty() ? "" : " union all ") + values;
+    }
+    return ids;
+}
+
 // The search header's conditions (" and ..." each); narrowing gets the select of the candidates'
-// IDs of each condition the substring index serves.
+// IDs of each condition an index serves.
 std::string searchConditions(const OrderListConditions& c, const ColumnCheck& isColumn, std::vector<std::string>& narrowing)
 {
-    auto narrowedBySearchIndex = [&narrowing](const std::vector<std::string>& columns, const std::string& fragment,
-                                              const std::string& like) {
-        const std::string ids = searchindex::candidateIds(columns, fragment);
+    auto narrowedByIndex = [&narrowing](const std::vector<std::string>& columns, const std::string& fragment, const std::string& like) {
+        const std::string ids = candidateIdsOf(columns, fragment);
         if (ids.empty()) return like;
         narrowing.push_back(ids);
         return "(wxsj.ID in (" + ids + ") and " + like + ")";
@@ -75,9 +104,9 @@ std::string searchConditions(const OrderListConditions& c, const ColumnCheck& is
                 const std::string key = listColumnName(f.key);
                 if (!isColumn(key)) continue;
                 any += (any.empty() ? "wxsj." : " or wxsj.") + key + " like " + likeAnywhere(c.searchText);
-                keys.push_back(key);
+                if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
             }
-            if (!any.empty()) where += " and " + narrowedBySearchIndex(keys, c.searchText, "(" + any + ")");
+            if (!any.empty()) where += " and " + narrowedByIndex(keys, c.searchText, "(" + any + ")");
         }
     } else {
         for (const SearchField& f : c.searchFields) {
@@ -85,12 +114,12 @@ std::string searchConditions(const OrderListConditions& c, const ColumnCheck& is
             const std::string key = listColumnName(f.key);
             if (!isColumn(key)) continue;
             if (key == "GDDH")
-                where += " and " + narrowedBySearchIndex({"GDDH", "YDDH"}, f.text,
-                                                         "(GDDH like " + likeAnywhere(f.text) + " or YDDH like " + likeAnywhere(f.text) + ")");
+                where += " and " + narrowedByIndex({"GDDH", "YDDH"}, f.text,
+                                                   "(GDDH like " + likeAnywhere(f.text) + " or YDDH like " + likeAnywhere(f.text) + ")");
             else if (key == "YGID")
                 where += " and wxsj." + key + " like " + likeAnywhere(f.id);
             else
-                where += " and " + narrowedBySearchIndex({key}, f.text, "wxsj." + key + " like " + likeAnywhere(f.text));
+                where += " and " + narrowedByIndex({key}, f.text, "wxsj." + key + " like " + likeAnywhere(f.text));
         }
     }
     return where;

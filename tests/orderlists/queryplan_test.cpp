@@ -55,7 +55,7 @@ TEST_F(OrderListPlan, TheListsPagesWalkTheKeyWithoutATemporarySort)
     // none of them in a state the list ticks.
     run("insert into wxsj (ID, KID, RQ) with recursive n(v) as (select 1 union all select v + 1 from n where v < " +
         std::to_string(kFewDatedOrders) + ") select 100 + v, '1', '2024-03-04 10:00' from n");
-    for (const OrderListConditions* c : {&all, &oneStore, &searched, &installation, &undated}) {
+    for (const OrderListConditions* c : {&all, &oneStore, &installation, &undated}) {
         const std::string plan = sqliteTool("explain query plan " + page(*c));
         EXPECT_NE(std::string::npos, plan.find("SCAN wxsj")) << plan;
         EXPECT_EQ(std::string::npos, plan.find("TEMP B-TREE")) << plan;
@@ -66,6 +66,13 @@ TEST_F(OrderListPlan, TheListsPagesWalkTheKeyWithoutATemporarySort)
             EXPECT_NE(std::string::npos, count.find("wxsj_kid_rq")) << count;
         }
     }
+    // The built-in search fields are served by the substring index and the few-valued columns' own
+    // indexes together: the candidates lead, each value's orders sought in its column's index.
+    const std::string searchedPlan = sqliteTool("explain query plan " + page(searched));
+    EXPECT_EQ(std::string::npos, searchedPlan.find("TEMP B-TREE")) << searchedPlan;
+    EXPECT_NE(std::string::npos, searchedPlan.find("SEARCH wxsj USING INTEGER PRIMARY KEY")) << searchedPlan;
+    for (const char* index : {"wxsj_value_dqpp (DQPP=?)", "wxsj_value_dqpp (DQPP>?)", "wxsj_value_wxyxm (WXYXM=?)"})
+        EXPECT_NE(std::string::npos, searchedPlan.find(index)) << index << searchedPlan;
     // The statement runs, and finds what the conditions say.
     run("insert into wxsj (ID, KID, BH, KHXM, HHZT, RQ, MDID, DQPP) values (1, '1', 'A', '甲', '待修', '2024-03-01 10:00', '2', '小天鹅'),"
         " (2, '1', 'B', '乙', '在修', '2024-01-01 10:00', '2', '小天鹅'), (3, '1', 'C', '丙', '待修', '2024-03-02 10:00', '3', '格力')");
