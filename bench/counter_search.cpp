@@ -386,6 +386,12 @@ int main(int argc, char** argv)
     const platform::DateTime pastMonth = platform::makeDateTime(first.year, 3, 1);
     if (!addDateRangeFigure("EmptyRange", "repair list empty range", range(lastDay + 1, lastDay + 10)) ||
         !addDateRangeFigure("PastMonth", "repair list past month", range(pastMonth, platform::makeDateTime(first.year, 4, 1) - 1)) ||
+        !addDateRangeFigure("SourceInPastMonth", "source XXLY typed whole in a past month", [&] {
+            orderlists::OrderListConditions c = range(pastMonth, platform::makeDateTime(first.year, 4, 1) - 1);
+            c.searchBoxShown = false;
+            c.searchFields.push_back({"XXLY", source, ""});
+            return c;
+        }()) ||
         !addDateRangeFigure("Last10Days", "repair list last 10 days", range(lastDay - 9, lastDay)) ||
         !addDateRangeFigure("AllYears", "repair list all years",
                             range(platform::makeDateTime(first.year, first.month, first.day), lastDay)))

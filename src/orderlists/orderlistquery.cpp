@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ namespace {
 // The select of the orders that may hold the fragment in one of the columns: through the substring
 // index for the columns it keys and each few-valued column's own index, "" when a column has
 // neither or one cannot serve this fragment (the LIKE then reads every order).
-std::string candidateIdsOf(const std::vector<std::string>& columns, const std::string& fragment)
+std::string candidateIdsOf(const std::vector<std::string>& columns, const std::string& fragment, bool& byValues)
 {
     std::vector<std::string> keyed;
     std::vector<std::string> valued;
@@ -81,21 +82,31 @@ std::string candidateIdsOf(const std::vector<std::string>& columns, const std::s
         const std::string values = valuesearch::candidateIds(column, likeAnywhere(fragment));
         if (values.empty()) return {};
         ids += (ids.empty() ? "" : " union all ") + values;
+        byValues = true;
     }
     return ids;
 }
 
-// The search header's conditions (" and ..." each); narrowing gets the select of the candidates'
-// IDs of each condition an index serves.
-std::string searchConditions(const OrderListConditions& c, const ColumnCheck& isColumn, std::vector<std::string>& narrowing)
+// The search header's conditions and the candidates' selects: the same for the page and its count,
+// found once for both (each look at the substring index's notes is a read of the file of its own).
+struct Searched {
+    std::string where;       // " and ..." each, the candidates' terms with them
+    std::string likesAlone;  // the same without the candidates, where they do not lead
+    std::vector<std::string> narrowing;
+    bool byValues = false;            // a column's values picked some of the candidates
+    mutable std::optional<bool> few;  // fewCandidates, asked once for the page and the count
+};
+
+void searchConditions(const OrderListConditions& c, const ColumnCheck& isColumn, Searched& s)
 {
-    auto narrowedByIndex = [&narrowing](const std::vector<std::string>& columns, const std::string& fragment, const std::string& like) {
-        const std::string ids = candidateIdsOf(columns, fragment);
+    auto narrowedByIndex = [&s](const std::vector<std::string>& columns, const std::string& fragment, const std::string& like) {
+        s.likesAlone += " and " + like;
+        const std::string ids = candidateIdsOf(columns, fragment, s.byValues);
         if (ids.empty()) return like;
-        narrowing.push_back(ids);
+        s.narrowing.push_back(ids);
         return "(wxsj.ID in (" + ids + ") and " + like + ")";
     };
-    std::string where;
+    std::string& where = s.where;
     if (c.searchBoxShown) {
         if (!c.searchText.empty() && c.searchText != kSearchHint) {
             std::string any;
@@ -116,13 +127,13 @@ std::string searchConditions(const OrderListConditions& c, const ColumnCheck& is
             if (key == "GDDH")
                 where += " and " + narrowedByIndex({"GDDH", "YDDH"}, f.text,
                                                    "(GDDH like " + likeAnywhere(f.text) + " or YDDH like " + likeAnywhere(f.text) + ")");
-            else if (key == "YGID")
+            else if (key == "YGID") {
                 where += " and wxsj." + key + " like " + likeAnywhere(f.id);
-            else
+                s.likesAlone += " and wxsj." + key + " like " + likeAnywhere(f.id);
+            } else
                 where += " and " + narrowedByIndex({key}, f.text, "wxsj." + key + " like " + likeAnywhere(f.text));
         }
     }
-    return where;
 }
 
 // Whether one of the fragments has few candidates. A common one (the area code of every number)
@@ -177,17 +188,23 @@ bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
     return failure.empty() && readNumber(top) - readNumber(read[1]) >= inRange * kWalkedRowsPerSortedOrder;
 }
 
-// The search header's conditions and the candidates' selects: the same for the page and its count,
-// found once for both (each look at the substring index's notes is a read of the file of its own).
-struct Searched {
-    std::string where;
-    std::vector<std::string> narrowing;
-};
+bool isDated(const OrderListConditions& c) { return c.dateBoxTicked && (!c.startDate.empty() || !c.endDate.empty()); }
+
+// Whether the candidates lead the statement. A value typed whole is often common (信息来源 电话, a
+// third of the shop): its orders within a ticked range are paged as the range's are unless they are
+// few, where a rare fragment's candidates lead the page.
+bool candidatesLead(const OrderListConditions& c, const Searched& s, StatementUse use)
+{
+    if (s.narrowing.empty()) return false;
+    if (!isDated(c) || (use == StatementUse::Page && !s.byValues)) return true;
+    if (!s.few) s.few = fewCandidates(s.narrowing);
+    return *s.few;
+}
 
 Searched searched(const OrderListConditions& c, const ColumnCheck& isColumn)
 {
     Searched s;
-    s.where = searchConditions(c, isColumn, s.narrowing);
+    searchConditions(c, isColumn, s);
     return s;
 }
 
@@ -197,10 +214,10 @@ std::string whereOf(const OrderListConditions& c, const Searched& searched, Stat
     // the range better (datesLeadThePage); so does the count when the substring index picks the
     // orders, which else would seek each candidate through the kind's index first, or read every
     // order of the dates ticked.
-    const std::vector<std::string>& narrowing = searched.narrowing;
-    const std::string& search = searched.where;
-    const bool dated = c.dateBoxTicked && (!c.startDate.empty() || !c.endDate.empty());
-    const bool candidatesLead = !narrowing.empty() && (!dated || use == StatementUse::Page || fewCandidates(narrowing));
+    const bool dated = isDated(c);
+    const bool candidatesLead = orderlists::candidatesLead(c, searched, use);
+    // Candidates that do not lead would only be gathered whole to be looked through: the LIKE alone decides.
+    const std::string& search = candidatesLead ? searched.where : searched.likesAlone;
     const std::string column = dateColumnOf(c.dateColumnSetting);
     const bool datesLead = dated && !candidatesLead && hasDatesIndex(column) && (use == StatementUse::Count || datesLeadThePage(c, column));
     const std::string plus = !datesLead && (use == StatementUse::Page || candidatesLead) ? "+" : "";
@@ -286,7 +303,7 @@ OrderListStatements orderListStatements(const std::vector<std::string>& columnNa
     const std::string select = selectOf(columnNames, isColumn);
     const Searched found = searched(conditions, isColumn);
     return {select + whereOf(conditions, found, StatementUse::Page), select + whereOf(conditions, found, StatementUse::Count),
-            !found.narrowing.empty()};
+            candidatesLead(conditions, found, StatementUse::Page)};
 }
 
 std::string orderListSortClause(bool oldestFirst, bool byRepairer)

@@ -63,7 +63,8 @@ std::string listColumnName(const std::string& key);
 // newest first it walks the key and stops after a page rather than sorting every order of the
 // range; the statement that counts them, and sums their totals, uses those indexes, unless the
 // substring index picks the orders of a searched fragment: then it leads both, the count only
-// where no date bound is ticked or a fragment has fewer candidates than kCandidatesTheCountReads.
+// where no date bound is ticked or a fragment has fewer candidates than kCandidatesTheCountReads;
+// the values a box of few values matched (valuesearch.h) lead the page too only there.
 // A ticked range of fewer than kFewDatedOrders orders, or of fewer than kDatedOrdersTheListSorts
 // whose newest order has kWalkedRowsPerSortedOrder times as many rows keyed above it, is read by the
 // page through the dates' index too (counted there, no further than kDatedOrdersTheListSorts): the
@@ -93,7 +94,7 @@ std::string orderListStatement(const std::vector<std::string>& columnNames, cons
 // fragments looked up once for both.
 struct OrderListStatements {
     std::string page, count;
-    // The substring index's candidates lead the page: few rows, each read by its key, worth
+    // The candidates lead the page: few rows, each read by its key, worth
     // reading a page further to spare the count (DocumentTables::queryPage's readOn).
     bool candidatesLead = false;
 };

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace queryplantest {
@@ -120,6 +122,39 @@ TEST_F(OrderListPlan, ACommonFragmentIsCountedThroughTheDatesIndex)
     c.searchFields = {{"GDDH", "0571", ""}};
     c.dateBoxTicked = false;
     EXPECT_EQ(std::string::npos, countPlan().find("wxsj_kid_")) << countPlan();
+}
+
+}  // namespace queryplantest
+
+namespace queryplantest {
+
+// A value many orders hold (信息来源 电话) within a ticked date range is paged and counted as the
+// range is; one few orders hold, or any without a range, is read through its column's index.
+TEST_F(OrderListPlan, ACommonValueWithinADateRangeIsPagedAsTheRangeIs)
+{
+    run("insert into wxsj (KID, XXLY, RQ) with recursive n(v) as (select 1 union all select v + 1 from n where v < " +
+        std::to_string(kCandidatesTheCountReads) + ") select '1', '电话', '2024-01-01 10:00' from n");
+    run("insert into wxsj (KID, XXLY, RQ) values ('1', '网络', '2024-03-01 10:00'), ('1', '网络', '2024-01-01 10:00')");
+    auto plans = [this](const OrderListConditions& c) {
+        return std::make_pair(sqliteTool("explain query plan " + page(c)),
+                              sqliteTool("explain query plan select count(*) from (" +
+                                         orderListStatement({"BH"}, c, isOrderColumn, StatementUse::Count) + ")"));
+    };
+    OrderListConditions c = lastThirtyDays();
+    c.searchBoxShown = false;
+    c.searchFields.push_back({"XXLY", "电话", ""});
+    auto [pagePlan, countPlan] = plans(c);
+    EXPECT_EQ(std::string::npos, pagePlan.find("wxsj_value_xxly")) << pagePlan;
+    EXPECT_NE(std::string::npos, countPlan.find("wxsj_kid_rq")) << countPlan;
+    c.searchFields = {{"XXLY", "网络", ""}};
+    std::tie(pagePlan, countPlan) = plans(c);
+    EXPECT_NE(std::string::npos, pagePlan.find("wxsj_value_xxly")) << pagePlan;
+    EXPECT_NE(std::string::npos, countPlan.find("wxsj_value_xxly")) << countPlan;
+    c.searchFields = {{"XXLY", "电话", ""}};
+    c.dateBoxTicked = false;
+    std::tie(pagePlan, countPlan) = plans(c);
+    EXPECT_NE(std::string::npos, pagePlan.find("wxsj_value_xxly")) << pagePlan;
+    EXPECT_NE(std::string::npos, countPlan.find("wxsj_value_xxly")) << countPlan;
 }
 
 }  // namespace queryplantest

@@ -140,6 +140,25 @@ TEST_F(ValueSearch, EachBoxFindsWhatReadingEveryOrderFinds)
     }
 }
 
+// Within a ticked date range a value many orders hold is read as the range is, one few hold through
+// its index: both find the range's orders only.
+TEST_F(ValueSearch, AValueWithinADateRangeFindsTheRangesOrdersOnly)
+{
+    run("update wxsj set RQ = '2024-03-01 10:00' where ID < 100");
+    run("insert into wxsj (ID, KID, ZH, XXLY, RQ) with recursive n(v) as (select 100 union all select v + 1 from n where v < " +
+        std::to_string(100 + kCandidatesTheCountReads) + ") select v, '1', '', '电话', '2024-01-01 10:00' from n");
+    for (const auto& [text, ids] : {std::make_pair("电话", std::vector<std::string>{"7", "3", "1"}),
+                                    std::make_pair("网络", std::vector<std::string>{"2"})}) {
+        OrderListConditions c = inBox("XXLY", text);
+        c.dateBoxTicked = true;
+        c.startDate = "2024-03-01";
+        c.endDate = "2024-03-31";
+        const Found found = list(c);
+        EXPECT_EQ((Found{ids, static_cast<long long>(ids.size())}), found) << text;
+        EXPECT_EQ(found, windowRead(c)) << text;
+    }
+}
+
 // The free-text box over the default boxes takes both indexes together; a fragment the substring
 // index cannot serve (two characters) reads every order, with the same answer.
 TEST_F(ValueSearch, TheFreeTextBoxOverTheDefaultBoxesFindsWhatReadingEveryOrderFinds)
