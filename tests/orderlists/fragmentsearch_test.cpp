@@ -7,6 +7,7 @@
 #include "data/paging.h"
 #include "data/searchindex.h"
 #include "data/sqltext.h"
+#include "orderlists/listfound.h"
 #include "orderlists/orderlistquery.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +25,7 @@ namespace fragmentsearchtest {
 
 using namespace orderlists;
 
-struct Found {
-    std::vector<std::string> ids;
-    long long count = 0;
-    bool operator==(const Found& o) const { return ids == o.ids && count == o.count; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Found& f)
-{
-    out << f.count << " counted:";
-    for (const std::string& id : f.ids) out << ' ' << id;
-    return out;
-}
+using orderlisttest::Found;
 
 class FragmentSearch : public FreshDbTest {
 protected:
@@ -64,28 +54,12 @@ protected:
     }
     static std::vector<std::string> columns() { return {"BH", "DWID", "GDDH", "YDDH", "LXDZ", "HJJE", "ID"}; }
     // The list's rows (newest first) and its count, as the panel reads them.
-    static Found list(const OrderListConditions& c)
-    {
-        Found f;
-        const std::string page = orderListStatement(columns(), c, isOrderColumn, StatementUse::Page) + orderListSortClause(false, false);
-        for (const RecordRow& r : dbConnection.queryList(page)) f.ids.push_back(r.get("ID"));
-        f.count = dbConnection.countRows(orderListStatement(columns(), c, isOrderColumn, StatementUse::Count));
-        return f;
-    }
+    static Found list(const OrderListConditions& c) { return orderlisttest::listed(columns(), c); }
     // The window's read: the page and count statements made together, a page of 8 and its total
     // through the data layer.
     static Found windowRead(const OrderListConditions& c, int pageNumber)
     {
-        const OrderListStatements statements = orderListStatements(columns(), c, isOrderColumn);
-        PageQuery page;
-        page.setPageSize(8);
-        page.setSql(statements.page + orderListSortClause(false, false));
-        page.setPage(pageNumber);
-        const Pager p = documentTables.queryPage(page, statements.count, statements.candidatesLead);
-        Found f;
-        for (const RecordRow& r : p.rows()) f.ids.push_back(r.get("ID"));
-        f.count = p.getTotal();
-        return f;
+        return orderlisttest::windowRead(columns(), c, pageNumber);
     }
     static Found scanned(const OrderListConditions& c)
     {

@@ -6,6 +6,7 @@
 #include "data/paging.h"
 #include "data/sqltext.h"
 #include "data/valuesearch.h"
+#include "orderlists/listfound.h"
 #include "orderlists/orderlistquery.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +18,7 @@ namespace valuesearchtest {
 
 using namespace orderlists;
 
-struct Found {
-    std::vector<std::string> ids;
-    long long count = 0;
-    bool operator==(const Found& o) const { return ids == o.ids && count == o.count; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Found& f)
-{
-    out << f.count << " counted:";
-    for (const std::string& id : f.ids) out << ' ' << id;
-    return out;
-}
+using orderlisttest::Found;
 
 // The search area's default boxes, as the list builds them from its column catalogue.
 const std::vector<std::string> kDefaultBoxes = {"BH",   "CPBH", "DJLX", "XXLY", "DWID", "GDDH", "LXDZ", "FWLX", "DQPP",
@@ -49,28 +39,9 @@ protected:
             "(7, '1', '', '吴九', 'WX7', '维修', '电话', '上门', '美的', '五星', '保内', '换压缩机', '80', 20, '已完工', '王师傅')");
     }
     static std::vector<std::string> columns() { return {"BH", "DWID", "HJJE", "ID"}; }
-    static Found list(const OrderListConditions& c)
-    {
-        Found f;
-        const std::string page = orderListStatement(columns(), c, isOrderColumn, StatementUse::Page) + orderListSortClause(false, false);
-        for (const RecordRow& r : dbConnection.queryList(page)) f.ids.push_back(r.get("ID"));
-        f.count = dbConnection.countRows(orderListStatement(columns(), c, isOrderColumn, StatementUse::Count));
-        return f;
-    }
+    static Found list(const OrderListConditions& c) { return orderlisttest::listed(columns(), c); }
     // The window's read: a page of 8 and its total through the data layer.
-    static Found windowRead(const OrderListConditions& c)
-    {
-        const OrderListStatements statements = orderListStatements(columns(), c, isOrderColumn);
-        PageQuery page;
-        page.setPageSize(8);
-        page.setSql(statements.page + orderListSortClause(false, false));
-        page.setPage(0);
-        const Pager p = documentTables.queryPage(page, statements.count, statements.candidatesLead);
-        Found f;
-        for (const RecordRow& r : p.rows()) f.ids.push_back(r.get("ID"));
-        f.count = p.getTotal();
-        return f;
-    }
+    static Found windowRead(const OrderListConditions& c) { return orderlisttest::windowRead(columns(), c, 0); }
     // Every repair order holding the fragment in one of the columns, read without any index's help.
     static Found readEveryOrder(const std::vector<std::string>& keys, const std::string& fragment)
     {
