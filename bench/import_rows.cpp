@@ -55,7 +55,7 @@ void importThroughRows()
     request.connectionText = excelExchange.getConnectionPrefix() + platform::fromNativePath(sheetFile);
     request.query = "Select * From [Sheet1]";
     request.headerRow = 1;
-    request.columns = {{0, "MC"}, {1, "LXR"}, {2, "GDDH"}, {3, "LXDZ"}};
+    request.columns = {{0, "MC", "单位名称"}, {1, "LXR", "联系人"}, {2, "GDDH", "电话"}, {3, "LXDZ", "地址"}};
     request.categoryPosition = 0;
     request.categoryText = " 往来单位";
     request.categoryData = 1;
