@@ -11,7 +11,6 @@
 #include "data/dbconnection.h"
 #include "data/searchindex.h"
 #include "handsave.h"
-#include "platform/files.h"
 #include "ratioreporter.h"
 #include "shopdata.h"
 
@@ -133,18 +132,17 @@ int main(int argc, char** argv)
     RatioReporter::initialize(argc, argv);
     const fs::path shop = shopdata::shopDatabase(20000);
     const fs::path folder = shop.parent_path().parent_path() / "batchorders";
-    fs::create_directories(folder / "plain");
-    fs::copy_file(shop, folder / "kv_data.wdb", fs::copy_options::overwrite_existing);
-    platform::setRunFolderForTesting(platform::fromNativePath(folder.string()));
+    const fs::path file = shopdata::runOnCopy(shop, folder);
     if (!dbConnection.open() || !searchindex::available()) {
-        std::fprintf(stderr, "cannot open %s with its substring index\n", (folder / "kv_data.wdb").string().c_str());
+        std::fprintf(stderr, "cannot open %s with its substring index\n", file.string().c_str());
         return 1;
     }
     // The plain side: the same file as the program left it, less the index and what keeps it.
     programDatabase.close();
-    fs::copy_file(folder / "kv_data.wdb", folder / "plain" / "kv_data.wdb", fs::copy_options::overwrite_existing);
-    fs::create_directories(folder / "samefile");
-    fs::copy_file(folder / "kv_data.wdb", folder / "samefile" / "kv_data.wdb", fs::copy_options::overwrite_existing);
+    for (const char* side : {"plain", "samefile"}) {
+        fs::create_directories(folder / side);
+        fs::copy_file(file, folder / side / "kv_data.wdb", fs::copy_options::overwrite_existing);
+    }
     if (!dbConnection.open()) return 1;
     sqlite3_open((folder / "samefile" / "kv_data.wdb").string().c_str(), &sameFileDb);
     sqlite3_open((folder / "plain" / "kv_data.wdb").string().c_str(), &plainDb);

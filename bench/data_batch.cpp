@@ -6,7 +6,6 @@
 #include "data/dbconnection.h"
 #include "handsave.h"
 #include "platform/datetime.h"
-#include "platform/files.h"
 #include "ratioreporter.h"
 #include "shopdata.h"
 
@@ -85,15 +84,12 @@ BENCHMARK(BM_SaveInTurn)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     RatioReporter::initialize(argc, argv);
-    std::filesystem::path shop = shopdata::shopDatabase(2000);
-    std::filesystem::path folder = shop.parent_path().parent_path() / "batch";
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(shop, folder / "kv_data.wdb", std::filesystem::copy_options::overwrite_existing);
-    platform::setRunFolderForTesting(platform::fromNativePath(folder.string()));
+    const std::filesystem::path shop = shopdata::shopDatabase(2000);
+    const std::filesystem::path file = shopdata::runOnCopy(shop, shop.parent_path().parent_path() / "batch");
     // The documents are made on the day the numbers count in.
     platform::setClockForTesting([] { return platform::makeDateTime(2024, 3, 5, 10, 0, 0); });
     if (!dbConnection.open()) {
-        std::cerr << "cannot open " << (folder / "kv_data.wdb").string() << "\n";
+        std::cerr << "cannot open " << file.string() << "\n";
         return 1;
     }
     RatioReporter reporter;

@@ -16,7 +16,7 @@
 #include "common/layouts/layoutdefaults.h"
 #include "orderlists/orderlistquery.h"
 #include "platform/codepage.h"
-#include "platform/files.h"
+#include "platform/datetime.h"
 #include "plainread.h"
 #include "ratioreporter.h"
 #include "shopdata.h"
@@ -177,25 +177,17 @@ int main(int argc, char** argv)
     // The shop is kept as a file from before the list indexes; the runs read a copy of it that the
     // connection has given them, made once as well.
     namespace fs = std::filesystem;
-    fs::path old = shopdata::shopDatabase(orders);
-    fs::path indexed = old.parent_path() / "indexed" / "kv_data.wdb";
+    const fs::path old = shopdata::shopDatabase(orders);
     double upgradeSeconds = -1;
-    if (!fs::exists(indexed)) {
-        fs::create_directories(indexed.parent_path());
-        fs::path part = indexed.parent_path() / "copy.part";
-        fs::copy_file(old, part, fs::copy_options::overwrite_existing);
-        fs::rename(part, indexed);
-        std::fprintf(stderr, "adding the list indexes to a copy of the shop ...\n");
-        auto start = std::chrono::steady_clock::now();
-        platform::setRunFolderForTesting(platform::fromNativePath(indexed.parent_path().string()));
-        if (!dbConnection.open()) return 1;
-        upgradeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    platform::setRunFolderForTesting(platform::fromNativePath(indexed.parent_path().string()));
+    const fs::path indexed = shopdata::indexedShopDatabase(orders, upgradeSeconds);
+    if (upgradeSeconds == 0) std::fprintf(stderr, "adding the list indexes to a copy of the shop ...\n");
+    const auto start = std::chrono::steady_clock::now();
+    shopdata::useRunFolder(indexed.parent_path());
     if (!dbConnection.open()) {
         std::cerr << "cannot open " << indexed << "\n";
         return 1;
     }
+    if (upgradeSeconds == 0) upgradeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::size_t lacking = listindexes::createMissing(programDatabase.handle()).size();
     std::cout << "shop: " << orders << " work orders, list total " << dbConnection.countRows(kList) << ", work-order list "
               << dbConnection.countRows(kWorkOrderList) << "\n";

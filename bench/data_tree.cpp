@@ -3,7 +3,6 @@
 // times and the ratio; the 10,000 rows may cost at most 15 times the 1,000.
 #include "data/dbconnection.h"
 #include "data/generictables.h"
-#include "platform/files.h"
 #include "platform/targets.h"
 #include "ratioreporter.h"
 #include "shopdata.h"
@@ -91,7 +90,7 @@ int main(int argc, char** argv)
 {
     RatioReporter::initialize(argc, argv);
     const std::string file = treeDatabase();
-    platform::setRunFolderForTesting(platform::fromNativePath(fs::path(file).parent_path().string()));
+    shopdata::useRunFolder(fs::path(file).parent_path());
     if (!dbConnection.open()) {
         std::cerr << "cannot open " << file << "\n";
         return 1;

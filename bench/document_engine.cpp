@@ -15,7 +15,6 @@
 #include "orderlists/batchwork.h"
 #include "handsave.h"
 #include "platform/datetime.h"
-#include "platform/files.h"
 #include "ratioreporter.h"
 #include "shopdata.h"
 
@@ -308,17 +307,14 @@ BENCHMARK(BM_BatchAudit_InTurn)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     RatioReporter::initialize(argc, argv);
-    std::filesystem::path shop = shopdata::shopDatabase(kOrders);
-    std::filesystem::path folder = shop.parent_path().parent_path() / "engine";
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(shop, folder / "kv_data.wdb", std::filesystem::copy_options::overwrite_existing);
-    platform::setRunFolderForTesting(platform::fromNativePath(folder.string()));
+    const std::filesystem::path shop = shopdata::shopDatabase(kOrders);
+    const std::filesystem::path file = shopdata::runOnCopy(shop, shop.parent_path().parent_path() / "engine");
     // The documents are made on the day the numbers count in.
     platform::setClockForTesting([] { return platform::makeDateTime(2024, 3, 5, 10, 0, 0); });
     currentOperatorName = "系统管理员";
     currentOperatorId = "1";
     if (!dbConnection.open()) {
-        std::cerr << "cannot open " << (folder / "kv_data.wdb").string() << "\n";
+        std::cerr << "cannot open " << file.string() << "\n";
         return 1;
     }
     RatioReporter reporter;

@@ -89,18 +89,16 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     RatioReporter::initialize(argc, argv);
     forms::ensureApplication();
-    std::filesystem::path shop = shopdata::shopDatabase(kOrders);
-    std::filesystem::path folder = shop.parent_path().parent_path() / "documentwindow";
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(shop, folder / "kv_data.wdb", std::filesystem::copy_options::overwrite_existing);
-    platform::setRunFolderForTesting(platform::fromNativePath(folder.string()));
+    const std::filesystem::path shop = shopdata::shopDatabase(kOrders);
+    const std::filesystem::path folder = shop.parent_path().parent_path() / "documentwindow";
+    const std::filesystem::path file = shopdata::runOnCopy(shop, folder);
     platform::setClockForTesting([] { return platform::makeDateTime(2024, 3, 5, 10, 0, 0); });
     sysIniPath = platform::fromNativePath((folder / "sys.ini").string());
     currentOperatorRow.set("ID", "1");
     currentOperatorId = "1";
     currentStoreId = "1";
     if (!dbConnection.open()) {
-        std::cerr << "cannot open " << (folder / "kv_data.wdb").string() << "\n";
+        std::cerr << "cannot open " << file.string() << "\n";
         return 1;
     }
     saleId = storeSale();

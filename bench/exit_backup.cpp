@@ -6,7 +6,6 @@
 #include "data/dbconnection.h"
 #include "enginebackup.h"
 #include "platform/dbbackup.h"
-#include "platform/files.h"
 #include "ratioreporter.h"
 #include "shopdata.h"
 
@@ -49,7 +48,7 @@ int main(int argc, char** argv)
     double seconds = -1;
     shop = shopdata::indexedShopDatabase(orders, seconds);
     target = scratchFile(shop, "exit.qvk");
-    platform::setRunFolderForTesting(platform::fromNativePath(fs::path(shop).parent_path().string()));
+    shopdata::useRunFolder(fs::path(shop).parent_path());
     if (!dbConnection.open()) return 1;
     std::printf("shop: %ld orders, %.1f MB\n", orders, fs::file_size(shop) / 1e6);
     // The program's side copies beside the window thread.

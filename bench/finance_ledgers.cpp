@@ -13,7 +13,6 @@
 #include "finance/receivablespayables.h"
 #include "finance/receivablespayablesform.h"
 #include "platform/datetime.h"
-#include "platform/files.h"
 #include "platform/forms/app.h"
 #include "plainread.h"
 #include "ratioreporter.h"
@@ -159,7 +158,7 @@ int main(int argc, char** argv)
     RatioReporter::initialize(argc, argv);
     forms::ensureApplication();
     const std::string file = shopFile();
-    platform::setRunFolderForTesting(platform::fromNativePath(std::filesystem::path(file).parent_path().string()));
+    shopdata::useRunFolder(std::filesystem::path(file).parent_path());
     platform::setClockForTesting([] { return platform::makeDateTime(2024, 12, 31, 18, 0, 0); });
     lastCurrentTime = platform::makeDateTime(2024, 12, 31, 18, 0, 0);
     currentOperatorRow.set("QX", "#0000=1#");

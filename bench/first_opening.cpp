@@ -9,7 +9,6 @@
 #include "common/dialogs/waitform.h"
 #include "data/dbconnection.h"
 #include "platform/codepage.h"
-#include "platform/files.h"
 #include "platform/forms/app.h"
 #include "platform/waitwindow.h"
 #include "ratioreporter.h"
@@ -55,7 +54,7 @@ double residentMegabytes()
 
 bool openIn(const fs::path& folder)
 {
-    platform::setRunFolderForTesting(platform::fromNativePath(folder.string()));
+    shopdata::useRunFolder(folder);
     return dbConnection.open();
 }
 

@@ -12,7 +12,6 @@
 #include "data/dbconnection.h"
 #include "data/listindexes.h"
 #include "platform/datetime.h"
-#include "platform/files.h"
 #include "plainread.h"
 #include "ratioreporter.h"
 #include "shopdata.h"
@@ -115,7 +114,7 @@ int main(int argc, char** argv)
     double upgradeSeconds = -1;
     const std::string file = shopdata::indexedShopDatabase(orders, upgradeSeconds);
     const auto start = std::chrono::steady_clock::now();
-    platform::setRunFolderForTesting(platform::fromNativePath(std::filesystem::path(file).parent_path().string()));
+    shopdata::useRunFolder(std::filesystem::path(file).parent_path());
     if (!dbConnection.open()) {
         std::cerr << "cannot open " << file << "\n";
         return 1;

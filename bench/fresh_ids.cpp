@@ -7,7 +7,6 @@
 #include "data/dbconnection.h"
 #include "handsave.h"
 #include "platform/datetime.h"
-#include "platform/files.h"
 #include "platform/retiredids.h"
 #include "ratioreporter.h"
 #include "shopdata.h"
@@ -85,13 +84,10 @@ BENCHMARK(BM_BulkInsertInTurn)->Unit(benchmark::kMillisecond)->Iterations(2);
 int main(int argc, char** argv)
 {
     RatioReporter::initialize(argc, argv);
-    std::filesystem::path shop = shopdata::shopDatabase(2000);
-    std::filesystem::path folder = shop.parent_path().parent_path() / "freshids";
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(shop, folder / "kv_data.wdb", std::filesystem::copy_options::overwrite_existing);
-    platform::setRunFolderForTesting(platform::fromNativePath(folder.string()));
+    const std::filesystem::path shop = shopdata::shopDatabase(2000);
+    const std::filesystem::path file = shopdata::runOnCopy(shop, shop.parent_path().parent_path() / "freshids");
     if (!dbConnection.open()) {
-        std::cerr << "cannot open " << (folder / "kv_data.wdb").string() << "\n";
+        std::cerr << "cannot open " << file.string() << "\n";
         return 1;
     }
     exec(programDatabase.handle(), "PRAGMA synchronous=OFF");

@@ -55,7 +55,7 @@ void importThroughRows()
     request.connectionText = excelExchange.getConnectionPrefix() + platform::fromNativePath(sheetFile);
     request.query = "Select * From [Sheet1]";
     request.headerRow = 1;
-    request.columns = {{0, "MC"}, {1, "LXR"}, {2, "GDDH"}, {3, "LXDZ"}};
+    request.columns = {{0, "MC", "单位名称"}, {1, "LXR", "联系人"}, {2, "GDDH", "电话"}, {3, "LXDZ", "地址"}};
     request.categoryPosition = 0;
     request.categoryText = " 往来单位";
     request.categoryData = 1;
@@ -113,13 +113,11 @@ int main(int argc, char** argv)
     namespace fs = std::filesystem;
     const fs::path build = shopdata::executableFolder().parent_path();
     const fs::path folder = build / "benchdata" / "import";
-    fs::create_directories(folder);
-    fs::copy_file(build / "db" / "kv_data.wdb", folder / "kv_data.wdb", fs::copy_options::overwrite_existing);
+    const fs::path file = shopdata::runOnCopy(build / "db" / "kv_data.wdb", folder);
     sheetFile = (folder / "partners.xlsx").string();
     writeSheet(sheetFile);
-    platform::setRunFolderForTesting(platform::fromNativePath(folder.string()));
     if (!dbConnection.open()) {
-        std::cerr << "cannot open " << (folder / "kv_data.wdb").string() << "\n";
+        std::cerr << "cannot open " << file.string() << "\n";
         return 1;
     }
     RatioReporter reporter;

@@ -15,7 +15,6 @@
 #include "data/listindexes.h"
 #include "data/tablepatterns.h"
 #include "platform/dialogs.h"
-#include "platform/files.h"
 #include "platform/messageanswers.h"
 #include "plainread.h"
 #include "ratioreporter.h"
@@ -278,7 +277,7 @@ int main(int argc, char** argv)
             if (!folder.empty()) std::filesystem::remove_all(folder);
         }
     } scratch{kept && *kept ? std::filesystem::path() : file.parent_path()};
-    platform::setRunFolderForTesting(platform::fromNativePath(std::filesystem::path(file).parent_path().string()));
+    shopdata::useRunFolder(file.parent_path());
     if (!dbConnection.open()) {
         std::cerr << "cannot open " << file.string() << "\n";
         return 1;

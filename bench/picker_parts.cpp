@@ -6,7 +6,6 @@
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/queryrewrite.h"
-#include "platform/files.h"
 #include "platform/forms/app.h"
 #include "plainread.h"
 #include "ratioreporter.h"
@@ -72,7 +71,7 @@ int main(int argc, char** argv)
     RatioReporter::initialize(argc, argv);
     forms::ensureApplication();
     const std::filesystem::path file = partsshop::partsShop();
-    platform::setRunFolderForTesting(platform::fromNativePath(file.parent_path().string()));
+    shopdata::useRunFolder(file.parent_path());
     if (!dbConnection.open()) {
         std::cerr << "cannot open " << file << "\n";
         return 1;

@@ -36,14 +36,13 @@ constexpr int kLines = 200;
 std::string pdfPath;  // GBK
 std::string nativePdfPath;
 
-// The blank database with one purchase document of kLines lines.
+// A copy of the blank database in folder, which the program opens, with one purchase document of
+// kLines lines.
 bool makeDatabase(const std::filesystem::path& folder)
 {
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path blank = shopdata::executableFolder().parent_path() / "db" / "kv_data.wdb";
-    std::filesystem::copy_file(blank, folder / "kv_data.wdb", std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path file = shopdata::runOnCopy(shopdata::executableFolder().parent_path() / "db" / "kv_data.wdb", folder);
     sqlite3* db = nullptr;
-    if (sqlite3_open((folder / "kv_data.wdb").string().c_str(), &db) != SQLITE_OK) return false;
+    if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK) return false;
     shopdata::exec(db, "begin");
     shopdata::exec(db, "insert into khsj (ID,BH,MC) values (5,'DW-5','华南配件供应商')");
     shopdata::exec(db, "insert into pjsj (ID,BH,MC) values (12,'PJ-12','压缩机'),(15,'PJ-15','电容'),(16,'PJ-16','遥控器')");
@@ -127,7 +126,6 @@ int main(int argc, char** argv)
         std::cerr << "cannot make the database in " << folder.string() << "\n";
         return 1;
     }
-    platform::setRunFolderForTesting(platform::fromNativePath(folder.string()));
     nativePdfPath = (folder / "document.pdf").string();
     pdfPath = platform::fromNativePath(nativePdfPath);
     if (!dbConnection.open()) return 1;

@@ -20,7 +20,7 @@ inline bool openReportShop(long orders)
 {
     double upgrade = -1;
     const std::filesystem::path file = indexedShopDatabase(orders, upgrade);
-    platform::setRunFolderForTesting(platform::fromNativePath(file.parent_path().string()));
+    shopdata::useRunFolder(file.parent_path());
     if (!dbConnection.open()) {
         std::cerr << "cannot open " << file << "\n";
         return false;

@@ -10,7 +10,6 @@
 #include "data/paging.h"
 #include "data/searchindex.h"
 #include "orderlists/orderlistquery.h"
-#include "platform/files.h"
 #include "ratioreporter.h"
 #include "shopdata.h"
 
@@ -117,10 +116,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "run bench_counter_search with the same orders first: it adds the substring index\n");
         return 1;
     }
-    const fs::path copy = indexed.parent_path().parent_path() / "catchup" / "kv_data.wdb";
-    fs::create_directories(copy.parent_path());
-    fs::copy_file(searchCopy, copy, fs::copy_options::overwrite_existing);
-    platform::setRunFolderForTesting(platform::fromNativePath(copy.parent_path().string()));
+    const fs::path copy = shopdata::runOnCopy(searchCopy, indexed.parent_path().parent_path() / "catchup");
     if (!dbConnection.open() || !searchindex::available()) {
         std::fprintf(stderr, "cannot open %s with its substring index\n", copy.string().c_str());
         return 1;

@@ -175,7 +175,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     std::string file = shopdata::shopDatabase(orders);
-    platform::setRunFolderForTesting(platform::fromNativePath(std::filesystem::path(file).parent_path().string()));
+    shopdata::useRunFolder(std::filesystem::path(file).parent_path());
     forms::ensureApplication();
     createGlobalObjects();
     sysIniPath = platform::runFolder() + "\\sys.ini";

@@ -7,6 +7,7 @@
 // the list indexes, as a shop's file from before them is: opening it through the connection adds them.
 #include "data/listindexes.h"
 #include "platform/datetime.h"
+#include "platform/files.h"
 
 #include <sqlite3.h>
 
@@ -338,8 +339,24 @@ inline std::string shopDatabase(long orders)
     return file.string();
 }
 
+// The program opens kv_data.wdb in this folder from now on.
+inline void useRunFolder(const fs::path& folder) { platform::setRunFolderForTesting(platform::fromNativePath(folder.string())); }
+
+// A copy of the database file source as folder/kv_data.wdb, which the program then opens: a
+// benchmark that writes does so in a copy of its own and leaves the file it came from as it was.
+// Returns the copy.
+inline fs::path runOnCopy(const fs::path& source, const fs::path& folder)
+{
+    fs::create_directories(folder);
+    const fs::path copy = folder / "kv_data.wdb";
+    fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
+    useRunFolder(folder);
+    return copy;
+}
+
 // The shop's copy that the connection has given the list indexes (benchdata/shop<N>/indexed), made
-// once from the shop file. upgradeSeconds gets the time the indexes took when they were made now, else -1.
+// once from the shop file. upgradeSeconds is 0 when the copy is made now (its first opening adds the
+// indexes, and a caller may time that), else -1.
 inline std::string indexedShopDatabase(long orders, double& upgradeSeconds)
 {
     fs::path old = shopDatabase(orders);

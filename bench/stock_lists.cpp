@@ -162,7 +162,7 @@ int main(int argc, char** argv)
     RatioReporter::initialize(argc, argv);
     forms::ensureApplication();
     const fs::path file = ledgerShop();
-    platform::setRunFolderForTesting(platform::fromNativePath(file.parent_path().string()));
+    shopdata::useRunFolder(file.parent_path());
     if (!dbConnection.open()) {
         std::cerr << "cannot open " << file << "\n";
         return 1;

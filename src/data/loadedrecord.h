@@ -20,11 +20,12 @@ struct LoadedRecord {
     RecordRow loaded;
     // What the operator knows the record by, for the message: "单位信息“甲”".
     std::string what;
-    // Where the row records who saved it and when ("" where it does not).
-    std::string operatorColumn;
-    std::string timeColumn;
+    // Where the row records who saved it and when ("" where it does not). These three may be left
+    // out of a braced record.
+    std::string operatorColumn{};
+    std::string timeColumn{};
     // The message when the row is gone, where the table has its own; else deletedRecordMessage.
-    std::string goneText;
+    std::string goneText{};
 };
 
 // The guarded row of the record, relying on the columns as loaded.

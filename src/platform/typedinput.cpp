@@ -235,7 +235,7 @@ TypedDate readTypedDate(std::string_view text)
     result.year = year;
     result.month = month;
     result.day = day;
-    char buffer[32];
+    char buffer[40];  // room for any int in every field, so that no text is ever cut
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
     result.text = buffer;
     if (hour >= 0) {

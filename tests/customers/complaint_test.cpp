@@ -273,7 +273,9 @@ TEST_F(ComplaintTest, TheStaffBoxesOfferTheStaffOfTheComplaintsStore)
             std::sort(handlers.begin(), handlers.end());
             EXPECT_EQ(receivers, names(w.组合框受理人));
             EXPECT_EQ(handlers, names(w.组合框处理人员));
-            if (*c.shown) EXPECT_EQ(c.shown, w.组合框受理人.text());
+            if (*c.shown) {
+                EXPECT_EQ(c.shown, w.组合框受理人.text());
+            }
             window.close();
         });
         openWindow("ComplaintForm");

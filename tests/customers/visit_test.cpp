@@ -219,7 +219,9 @@ TEST_F(VisitTest, ATypedVisitIsAskedAboutBeforeItIsDropped)
             EXPECT_EQ(told, messages().size());
         }
         EXPECT_EQ(std::string(answer) == "取消", w.loaded());
-        if (w.loaded()) EXPECT_EQ("O'Neil & 张", w.被回访人编辑框.text());
+        if (w.loaded()) {
+            EXPECT_EQ("O'Neil & 张", w.被回访人编辑框.text());
+        }
         EXPECT_EQ(std::string(answer) == "是" ? "满意" : "", stored("select ifnull(HFJG, '') from wxsj where ID = 5"));
         w.close();
     }

@@ -716,7 +716,10 @@ TEST_F(DocumentQueryTest, PageAndCountReachTheHeadersThroughAnIndex)
     c.from = "1900-01-01";
     c.to = "2100-12-31 23:59";
     c.kindId = 2;
-    for (const documentquery::Conditions& window : {c, documentquery::Conditions{c.from, c.to}}) {
+    documentquery::Conditions anyKind;
+    anyKind.from = c.from;
+    anyKind.to = c.to;
+    for (const documentquery::Conditions& window : {c, anyKind}) {
         const std::string plan =
             sqliteTool("explain query plan " + documentquery::statement(documentquery::condition(window, false) +
                                                                         " and wxsj.ID>=1 and wxsj.ID<=16384"));

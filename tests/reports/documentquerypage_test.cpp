@@ -97,7 +97,9 @@ TEST_F(DocumentQueryPage, EveryPageHoldsTheRowsOfTheOneStatementInItsOrder)
         EXPECT_EQ(sqliteTool("select count(*) from wxsj where RQ >= '" + c.from + "' and RQ <= '" + c.to + "'"),
                   std::to_string(found.inRange))
             << name;
-        if (name != "nothing") ASSERT_GT(total, 0) << name;
+        if (name != "nothing") {
+            ASSERT_GT(total, 0) << name;
+        }
         for (const long long size : {10LL, 100LL}) {
             for (const long long offset : {0LL, 9LL, 33LL, total - 1, total, total + 5}) {
                 if (offset < 0) continue;

@@ -87,7 +87,9 @@ TEST_F(StoppedReads, TheListsKeepNoRowsOrCountsOfTheLastSearch)
         stopWhileLocked(c.search(*f));
         EXPECT_EQ(1, c.grid(*f).rowCount()) << "the header row alone";
         EXPECT_TRUE(saysNothingRead(c.bar(*f))) << c.bar(*f).content();
-        if (auto* detail = dynamic_cast<CashFlowDetailForm*>(f.get())) EXPECT_EQ("期初金额 ：", detail->标签1.text());
+        if (auto* detail = dynamic_cast<CashFlowDetailForm*>(f.get())) {
+            EXPECT_EQ("期初金额 ：", detail->标签1.text());
+        }
         renderStopped(*f, c.name);
         // The next search reads as ever.
         clickButton(c.search(*f));

@@ -200,8 +200,11 @@ TEST_F(StoreScopeTest, EveryReportPageRunsUnderTheScopeAndShowsAStoreWithoutItsR
             ASSERT_NE(nullptr, f) << e.formName;
             EXPECT_EQ(std::vector<std::string>{}, messages()) << e.formName << " for the " << o.who;
             const bool sales = std::string(e.key) == "xsdhz" || std::string(e.key) == "xsdmx";
-            if (std::string(o.store) == "9") EXPECT_EQ(1, f->高级表格1.rowCount()) << e.formName;
-            else if (sales) EXPECT_EQ(std::string(o.store).empty() ? "220" : "120", sumOf(f->高级表格1)) << e.formName << " for the " << o.who;
+            if (std::string(o.store) == "9") {
+                EXPECT_EQ(1, f->高级表格1.rowCount()) << e.formName;
+            } else if (sales) {
+                EXPECT_EQ(std::string(o.store).empty() ? "220" : "120", sumOf(f->高级表格1)) << e.formName << " for the " << o.who;
+            }
             closeOwnedWindows();
             forms::pumpEvents();
         }

@@ -161,7 +161,8 @@ private:
     {
         const std::string refused = read();
         if (refused.empty()) return true;
-        auto* hold = new HeldUntilTold;
+        // Held as a QObject: the lambda's type then names nothing of this file's own.
+        QObject* hold = new HeldUntilTold;
         QCoreApplication::instance()->installEventFilter(hold);
         postToLoop([refused, hold, box = QPointer<QLineEdit>(line_)] {
             delete hold;

@@ -318,7 +318,9 @@ TEST_F(BatchWindows, OrdersTickedForADispatchAreAskedAboutBeforeTheWindowCloses)
         for (const auto& m : platform::shownMessages()) told.push_back(m.text);
         EXPECT_EQ(c.told, told);
         EXPECT_EQ(c.open, f.loaded());
-        if (f.loaded()) EXPECT_EQ(c.tick, f.高级表格_上.cellChecked(1, 0)) << "kept as ticked";
+        if (f.loaded()) {
+            EXPECT_EQ(c.tick, f.高级表格_上.cellChecked(1, 0)) << "kept as ticked";
+        }
         EXPECT_EQ(c.order11, sqliteTool("select HHZT || '|' || WXYXM from wxsj where ID = 11"));
         form.reset();
     }
@@ -375,7 +377,9 @@ TEST_F(BatchWindows, OrdersTickedForADispatchAreAskedAboutBeforeANewSearch)
             EXPECT_TRUE(f.高级表格_上.cellChecked(1, 0)) << "kept as ticked";
         } else {
             EXPECT_TRUE(f.高级表格_上.rowCount() < 2 || !f.高级表格_上.cellChecked(1, 0));
-            if (inRepair) EXPECT_EQ(0, rowOf(f.高级表格_上, "12"));
+            if (inRepair) {
+                EXPECT_EQ(0, rowOf(f.高级表格_上, "12"));
+            }
         }
         form.reset();
     }
