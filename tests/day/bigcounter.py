@@ -3,8 +3,12 @@
 under openbox on the virtual X server, 1366x768: the repair list, 接机日期 unticked, searched by a
 fixed-line number typed whole with its dash into 电话1, an order's number typed whole into 维修单号 and a
 street and house number into 地址, an order's 厂派编号 and its serial number typed whole into 厂派编号 and
-机号1 (a shop whose orders hold no 厂派编号 skips that box), five times each, each 搜索 timed from outside to its first row on
-the screen (the list emptied before by a text no order holds); the three searched over and over, the
+机号1 (a shop whose orders hold no 厂派编号 skips that box), the shop's commonest 信息来源, its rarest 品牌 and the
+digits of its commonest 收费金额 typed into their boxes, and, the search area collapsed, a fixed-line
+number and the rarest brand typed into the box that searches every field of the area; five times each,
+each 搜索 timed from outside to its first row on the screen (the list emptied before by a text no order
+holds), each beside its count by sqlite3. The opening of the copy (the indexes a newer program makes
+on it) is timed from the start to a usable login. The first three searched over and over, the
 resident memory after each round against after the login; 维修录单's 电话1 + Enter timed to its
 earlier orders on the screen (维修历史), and 机号1 + Enter the same; then a new repair order's 地址 typed 200 characters at 8 keys a second
 while the main window is pinged every 0.05 s from outside: the longest wait for an answer is
@@ -19,9 +23,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Pinger, wait_for  # noqa: E402
+from xsession import Pinger, StepFailed, wait_for  # noqa: E402
 import day as dayrun  # noqa: E402
-from bigshop import opened, resident_mb, sheet_up, staged  # noqa: E402
+from bigshop import resident_mb, sheet_up, staged  # noqa: E402
 from wm import WindowManager  # noqa: E402
 
 PHONE_BOX = (1238, 277)  # the repair list's 电话1
@@ -36,6 +40,20 @@ SEARCH = (845, 236)      # 搜索
 DATE_BOX = (30, 236)     # 接机日期's check box
 ADDRESS_BOX = (270, 280)
 FIRST_ROW = (70, 407, 140, 12)  # the grid's first row, under 维修单号: left, top, width, height
+SOURCE_BOX = (795, 277)  # the repair list's 信息来源 (a combo that takes typed text)
+BRAND_BOX = (795, 306)   # 品牌
+AMOUNT_BOX = (800, 336)  # 收费金额
+# The search area collapsed (its toggle 11 pixels in from the window's right edge): the box that
+# searches every field of the area, its 搜索, and the grid's first row moved up to the header.
+QUICK_BOX = (1020, 238)
+QUICK_SEARCH = (1263, 237)
+TOGGLE_TOP = 242
+QUICK_FIRST_ROW = (70, 279, 140, 12)
+# The fields the collapsed box searches on a new shop: each one's LIKE, any of them.
+QUICK_FIELDS = ("BH", "CPBH", "DJLX", "XXLY", "KHXM", "GDDH", "LXDZ", "FWLX", "DQPP", "DQXH", "JH1", "GMSD", "BX", "WXCS",
+                "HJJE", "JCF", "KF", "WXYXM")
+# What the list shows before each search (KID 1, not installations, the states ticked).
+LISTED = "KID = '1' and (ZH is null or ZH <> '1') and HHZT in (select MC from ztk where MC <> '')"
 NO_PHONE = "0571-00000000"  # 地址 of a new repair order's header
 ADDRESS = "浙江省杭州市西湖区文三路"  # typed over and over, digits between, to 200 characters
 
@@ -47,21 +65,106 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def listed(d):
+def listed(d, row=FIRST_ROW):
     """Whether the grid's first row shows an order (its number's text in the row)."""
-    return d.hands.dark_pixels(d.main.wid, *FIRST_ROW) > 20
+    return d.hands.dark_pixels(d.main.wid, *row) > 20
 
 
-def searched(d, phone, box=PHONE_BOX, nothing=NO_PHONE):
+# ASCII letters folded, as the program's LIKE folds them (and nothing else).
+FOLD = str.maketrans("ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz")
+
+
+def counted(copy, columns, text):
+    """The orders the list shows with the text in one of the columns, by sqlite3, each value read as
+    GBK characters (ASCII letters in either case): the sqlite3 shell's own LIKE reads GBK as broken
+    UTF-8, where every Chinese character is the same one (上门 is 网络 to it)."""
+    needle = text.translate(FOLD)
+    db = sqlite3.connect("file:%s?mode=ro" % copy, uri=True)
+    db.create_function("gbk_has", 1, lambda v: v is not None and needle in bytes(v).decode("gbk", "replace").translate(FOLD),
+                       deterministic=True)
+    # Only the values that hold the text's bytes can hold its characters; with letters in it, either case.
+    letters = any(ch.isascii() and ch.isalpha() for ch in text)
+    anywhere = " or ".join("(%sgbk_has(cast(%s as blob)))" % ("" if letters else "instr(cast(%s as blob), :b) > 0 and " % c, c)
+                           for c in columns)
+    try:
+        return db.execute("select count(*) from wxsj where %s and (%s)" % (LISTED, anywhere),
+                          {"b": text.encode("gbk")}).fetchone()[0]
+    finally:
+        db.close()
+
+
+def box_text(d):
+    """The text of the box that has the focus, as the operator copies it (Ctrl+A, Ctrl+C)."""
+    d.hands.key("ctrl+a", "ctrl+c")
+    d.settle()
+    return d.hands.connection().selection_text("CLIPBOARD")
+
+
+def timed_opening(d, shot, copy):
+    """The program started on the copy, its login window's button waited for to turn grey (the
+    opening begins; the indexes a newer program adds are made then) and blue again, shots taken
+    along the way: seconds from the start to a usable login, whether a window over the login window
+    (the wait sheet) was seen, and the seconds at which the first and the last of the few-valued
+    boxes' indexes were seen in the file from outside (None if never)."""
+    d.step_no = 1
+    before = len(d.hands.connection().shown_windows())  # the desktop's panels
+    d.start()
+    t = time.monotonic()
+    shots = [2, 5] + list(range(10, 1800, 10))
+    covered = False
+    looked = 0.0
+    made = []  # (seconds, the value indexes seen then)
+
+    def value_indexes():
+        """The few-valued boxes' indexes in the file, read between the opening's statements."""
+        try:
+            db = sqlite3.connect("file:%s?mode=ro" % copy, uri=True, timeout=0.1)
+            try:
+                return db.execute("select count(*) from sqlite_master where type = 'index' and name like 'wxsj_value_%'").fetchone()[0]
+            finally:
+                db.close()
+        except sqlite3.Error:
+            return None
+
+    def button(grey):
+        nonlocal covered, looked
+        waited = time.monotonic() - t
+        if shots and waited >= shots[0]:
+            d.shot("%s-%03ds" % (shot, shots.pop(0)))
+        if waited - looked >= 1:
+            looked = waited
+            n = value_indexes()
+            if n and (not made or made[-1][1] != n):
+                made.append((waited, n))
+        covered = covered or len(d.hands.connection().shown_windows()) > before + 1
+        found = d.program_windows(lambda w, h: w <= 1000 and h >= 300)
+        return found and (d.hands.pixels_near(found[-1][0], 170, 210, 150, 20, (7, 121, 205)) > 500) != grey
+
+    try:
+        # Blue as the window first paints, grey from the opening's start: on a quick opening the
+        # grey may pass unseen.
+        wait_for("the opening to begin", lambda: button(True), 15, 0.02)
+    except StepFailed:
+        print("the login button was not seen grey")
+    wait_for("a usable login after the opening", lambda: button(False), 1800, 0.2)
+    opening = time.monotonic() - t
+    # The last ones made after the last look.
+    n = value_indexes()
+    if n and (not made or made[-1][1] != n):
+        made.append((opening, n))
+    return opening, covered, (made[0] if made else None), (made[-1] if made else None)
+
+
+def searched(d, phone, box=PHONE_BOX, nothing=NO_PHONE, search=SEARCH, row=FIRST_ROW):
     """The list emptied by a text no order holds, then the text typed into the box (电话1 unless
     told) and 搜索 clicked: seconds from the click to its first row on the screen. The window answers
     pings while it reads, so the rows shown, looked at as often as a capture allows, tell the end of
     the read."""
     for number, want in ((nothing, False), (phone, True)):
         d.main.type_at(box[0], box[1], number, clear=True)
-        d.main.click(*SEARCH)
+        d.main.click(*search)
         t = time.monotonic()
-        wait_for("the list %s" % ("filled" if want else "emptied"), lambda: listed(d) == want, 120, 0.01)
+        wait_for("the list %s" % ("filled" if want else "emptied"), lambda: listed(d, row) == want, 120, 0.01)
         took = time.monotonic() - t
         wait_for("the search to end", lambda: not sheet_up(d), 120, 0.05)
         d.settle()
@@ -70,20 +173,38 @@ def searched(d, phone, box=PHONE_BOX, nothing=NO_PHONE):
 
 def main():
     args, stage, run, copy = staged("korvel-bigcounter-")
+    print("load average at the start: %.2f %.2f %.2f" % os.getloadavg())
     # 机号查询天数 0, no day limit: the shop's orders are all older than the default 30 days, and
     # without a limit the lookup reads through every year, its heaviest case.
     db = sqlite3.connect(copy)
     db.execute("update sysinfo set SZ = replace(SZ, cast(? as text), cast(? as text)) where ID = '1'",
                ('"机号查询天数":"30"'.encode("gbk"), '"机号查询天数":"0"'.encode("gbk")))
     db.commit()
+    # The few-valued boxes' texts, read before the program starts so that their characters get keys:
+    # the commonest 信息来源, the rarest 品牌 and the commonest 收费金额's digits.
+    def value(column, order):
+        return db.execute("select cast(%s as blob) from wxsj where KID = '1' and %s is not null and %s <> '' group by %s "
+                          "order by count(*) %s limit 1" % ((column,) * 4 + (order,))).fetchone()[0]
+    source, brand = bytes(value("XXLY", "desc")).decode("gbk"), bytes(value("DQPP", "asc")).decode("gbk")
+    amount = bytes(value("HJJE", "desc")).decode("gbk")
+    amount = amount[:-2] if amount.endswith(".0") else amount
     db.close()
     d = dayrun.Day(run, args.renderings, database=copy)
-    # The address searched: 文三路, its number and 号; 无此地址 empties the list before.
-    d.hands.map_characters([ADDRESS, "文三路号无此地址"])
+    # The address searched: 文三路, its number and 号; 无此地址 empties the list before; the
+    # few-valued boxes' texts and theirs that empty the list.
+    d.hands.map_characters([ADDRESS, "文三路号无此地址", source, brand, "无此来源无此品牌"])
     wm = None
     try:
         wm = WindowManager(d)
-        opened(d, "counter-list", "&I 维修安装", "维修检测")
+        opening, covered, first, last = timed_opening(d, "counter-opening", copy)
+        print("the opening of the copy to a usable login: %.1f s; a window over the login window %s; the few-valued boxes' "
+              "indexes seen from outside: %s" % (opening, "seen" if covered else "not seen", "none" if not first else
+                                                 "%d at %.0f s, %d at %.0f s" % (first[1], first[0], last[1], last[0])))
+        d.relogin()
+        dayrun.menu(d, "&I 维修安装", "维修检测")
+        time.sleep(1)
+        d.settle()
+        d.shot("counter-list")
         time.sleep(0.6)
         wait_for("the repair list's first listing", lambda: not sheet_up(d), 300, 0.1)
         d.settle()
@@ -127,17 +248,50 @@ def main():
             print("厂派编号: the shop's orders hold none, not searched")
         if serial:
             boxes.append(("机号1", SERIAL_BOX, serial, "SN-NONE-000000", "JH1"))
+        boxes += [("信息来源", SOURCE_BOX, source, "无此来源", "XXLY"), ("品牌", BRAND_BOX, brand, "无此品牌", "DQPP"),
+                  ("收费金额", AMOUNT_BOX, amount, "99999999", "HJJE")]
         for caption, box, text, nothing, column in boxes:
-            db = sqlite3.connect("file:%s?mode=ro" % copy, uri=True)
-            found = db.execute("select count(*) from wxsj where KID = '1' and (ZH is null or ZH <> '1') and "
-                               "HHZT in (select MC from ztk where MC <> '') and %s like cast(? as text)" % column,
-                               (("%" + text + "%").encode("gbk"),)).fetchone()[0]
-            db.close()
-            times = [searched(d, text, box, nothing) for _ in range(5)]
+            found = counted(copy, [column], text)
+            if column in ("XXLY", "DQPP", "HJJE"):
+                # A combo takes typed text, or the search would be of an empty box.
+                d.main.type_at(box[0], box[1], text, clear=True)
+                held = box_text(d)
+                if held != text:
+                    print("%s: typed %s, the box holds %r; not searched" % (caption, text, held))
+                    continue
+            try:
+                times = [searched(d, text, box, nothing) for _ in range(5)]
+            except StepFailed as e:
+                d.shot("counter-%s-failed" % column.lower())
+                print("%s %s (%d orders by sqlite3): %s" % (caption, text, found, e))
+                d.main.type_at(box[0], box[1], "", clear=True)
+                continue
             d.shot("counter-%s-searched" % column.lower())
             d.main.type_at(box[0], box[1], "", clear=True)
             print("%s %s (%d orders by sqlite3), 接机日期 unticked, 搜索 to its first row on the screen: %s s, median %.2f s"
                   % (caption, text, found, ", ".join("%.2f" % x for x in times), sorted(times)[2]))
+
+        # The search area collapsed: the box that searches every field of the area, a fixed-line
+        # number typed whole and the rarest brand; then the area opened again.
+        toggle = (d.main.width - 11, TOGGLE_TOP)
+        d.main.click(*toggle)
+        d.settle()
+        d.shot("counter-search-collapsed")
+        for what, text, nothing in (("a fixed-line number", phone, NO_PHONE), ("a brand", brand, "无此品牌")):
+            found = counted(copy, QUICK_FIELDS, text)
+            try:
+                times = [searched(d, text, QUICK_BOX, nothing, QUICK_SEARCH, QUICK_FIRST_ROW) for _ in range(5)]
+            except StepFailed as e:
+                d.shot("counter-quick-failed")
+                print("输入搜索内容 %s %s (%d orders by sqlite3): %s" % (what, text, found, e))
+                continue
+            d.shot("counter-quick-%s-searched" % ("phone" if text == phone else "brand"))
+            print("输入搜索内容 (every field of the area), %s %s (%d orders by sqlite3), 接机日期 unticked, 搜索 to its first row "
+                  "on the screen: %s s, median %.2f s" % (what, text, found, ", ".join("%.2f" % x for x in times), sorted(times)[2]))
+        d.main.type_at(QUICK_BOX[0], QUICK_BOX[1], "", clear=True)
+        d.main.click(*toggle)
+        d.settle()
+        d.shot("counter-search-expanded")
 
         # The counter's work over and over (BIGCOUNTER_ROUNDS rounds of the three boxes, 10 unless
         # told): the program's resident memory after each round against after the login.
@@ -231,6 +385,7 @@ def main():
         for sent, took in pinger.silences:
             print("    a ping sent %.2f s after the first key (%s) waited %.3f s" %
                   (sent - t, time.strftime("%H:%M:%S", time.localtime(time.time() - time.monotonic() + sent)), took))
+        print("load average at the end: %.2f %.2f %.2f" % os.getloadavg())
     finally:
         d.close()
         if wm:
