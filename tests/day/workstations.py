@@ -16,6 +16,7 @@ from xsession import StepFailed, wait_for
 TYPED = []
 ORDER_PREVIOUS, ORDER_SAVE = (91, 179), (249, 179)  # 上一单, 保存 of the order page's toolbar
 CUSTOMER_EDIT = (1157, 179)  # 客户编辑, second of the page's side group
+ORDER_NUMBER = (66, 216, 190, 16)  # inside 维修单号: "[自动]" on a new order, the number on one shown
 ORDER_FAULT = (800, 369)  # 报修故障
 PURCHASE_PREVIOUS, PURCHASE_SAVE = (90, 21), (246, 21)  # 上一单, 保存 of the purchase's toolbar
 PURCHASE_REMARK = (426, 572)  # 备注 of the purchase's footer
@@ -40,7 +41,17 @@ def open_order(day):
     if day.hands.windows("^(信息|提示|询问|警告|错误)$"):
         day.hands.key("Return")  # 是: an order left open earlier is let go
         day.settle()
-    day.main.click(*ORDER_PREVIOUS)
+    # A click that a busy machine lost (the page still new, its number box unchanged) is made again
+    # only after a wait far past a slow answer, so that it never steps past the newest order.
+    shown = day.hands.dark_pixels(day.main.wid, *ORDER_NUMBER)
+    for attempt in (1, 2):
+        day.main.click(*ORDER_PREVIOUS)
+        try:
+            wait_for("the newest order shown", lambda: day.hands.dark_pixels(day.main.wid, *ORDER_NUMBER) != shown, 15, 0.1)
+            break
+        except StepFailed:
+            if attempt == 2:
+                raise
     day.settle()
 
 
