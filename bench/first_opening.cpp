@@ -1,20 +1,24 @@
 // The first opening of a big older file (the shop as the generator makes it: without the search index,
 // the newer list indexes and the stores' record) under the wait sheet, offscreen: the longest time
 // the window thread goes without turning its event loop (a timer on it every 10 ms), what the sheet
-// said meanwhile, the longest time its bar stood still (and the steps it said, each with its time), and the resident memory after it against a start on the file it left indexed (a
-// process of its own). Each run opens a fresh copy of the shop; --runs=N (1 unless given). With
-// --second the work is another workstation's (a process of its own, started first): this one opens the
-// file once that one has claimed the work, and its sheet and bar are those of the wait for it.
+// said meanwhile, the longest time its bar stood still (and the steps it said, each with its time),
+// and the resident memory after it against a start on the file it left indexed (a process of its
+// own), each told apart into the process's own pages and those of files. Each run opens a fresh copy
+// of the shop; --runs=N (1 unless given). With --second the work is another workstation's (a process
+// of its own, started first): this one opens the file once that one has claimed the work, and its
+// sheet and bar are those of the wait for it.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 for the big shop).
 #include "common/dialogs/waitform.h"
 #include "data/dbconnection.h"
 #include "platform/codepage.h"
 #include "platform/forms/app.h"
+#include "platform/memoryback.h"
 #include "platform/waitwindow.h"
 #include "ratioreporter.h"
 #include "shopdata.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -52,22 +56,51 @@ double residentMegabytes()
     return 0;
 }
 
+// What the resident memory is made of: the pages of files (the program's code and libraries, the
+// fonts) against the process's own, and of the allocator's heaps what is in use against what it
+// keeps freed.
+std::string residentParts()
+{
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string line;
+    double anonymous = 0, files = 0;
+    while (std::getline(rollup, line)) {
+        if (line.rfind("Anonymous:", 0) == 0) anonymous = std::atof(line.c_str() + 10) / 1024;
+        if (line.rfind("Rss:", 0) == 0) files = std::atof(line.c_str() + 4) / 1024;
+    }
+    files -= anonymous;
+    const struct mallinfo2 heaps = mallinfo2();
+    char text[240];
+    std::snprintf(text, sizeof text, "%.1f MB own, %.1f MB of files; heaps %.1f MB in use (the engine's %.1f MB), %.1f MB freed and kept",
+                  anonymous, files, static_cast<double>(heaps.uordblks + heaps.hblkhd) / 1048576,
+                  static_cast<double>(sqlite3_memory_used()) / 1048576, static_cast<double>(heaps.fordblks) / 1048576);
+    return text;
+}
+
 bool openIn(const fs::path& folder)
 {
     shopdata::useRunFolder(folder);
     return dbConnection.open();
 }
 
-// A start on the indexed file, in a process of its own: its resident memory once the file is open.
-double startOnIndexed(const char* self, const fs::path& folder)
+// A start on the indexed file, in a process of its own: its resident memory once the file is open,
+// and what it is made of.
+struct Start {
+    double resident = 0;
+    std::string parts;
+};
+Start startOnIndexed(const char* self, const fs::path& folder)
 {
     const std::string command = std::string("'") + self + "' --open-indexed='" + folder.string() + "'";
     FILE* child = popen(command.c_str(), "r");
-    if (!child) return 0;
-    char line[128] = {};
-    const bool read = std::fgets(line, sizeof line, child) != nullptr;
+    if (!child) return {};
+    char line[256] = {}, parts[320] = {};
+    const bool read = std::fgets(line, sizeof line, child) != nullptr && std::fgets(parts, sizeof parts, child) != nullptr;
     pclose(child);
-    return read ? std::atof(line) : 0;
+    if (!read) return {};
+    std::string text = parts;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return {std::atof(line), text};
 }
 
 // Waits until a workstation has claimed the first opening's work on the file (its row), or a minute.
@@ -93,13 +126,15 @@ void awaitClaim(const fs::path& file)
 
 int main(int argc, char** argv)
 {
+    // The heaps as the program bounds them before its first thread.
+    platform::boundHeaps();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     forms::ensureApplication();
     installWaitWindow();
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--open-indexed=", 15) == 0) {
             if (!openIn(argv[i] + 15)) return 1;
-            std::printf("%.1f\n", residentMegabytes());
+            std::printf("%.1f\n%s\n", residentMegabytes(), residentParts().c_str());
             return 0;
         }
     const long orders = shopdata::takeOrdersArgument(argc, argv);
@@ -136,6 +171,8 @@ int main(int argc, char** argv)
             platform::showWaitText("建立索引");
             platform::showWaitProgress(0);
         }
+        const double windowsUp = residentMegabytes();
+        const std::string windowsUpParts = residentParts();
         QElapsedTimer clock;
         clock.start();
         qint64 last = 0, longest = 0, longestAt = 0;
@@ -199,9 +236,11 @@ int main(int argc, char** argv)
             return 1;
         }
         const double resident = residentMegabytes();
+        const std::string parts = residentParts();
         programDatabase.close();
         if (first) pclose(first);
-        const double indexed = startOnIndexed(argv[0], folder);
+        const Start start = startOnIndexed(argv[0], folder);
+        const double indexed = start.resident;
         std::printf("run %d: the first opening%s took %.1f s; the sheet said:", run + 1,
                     second ? " (waiting for another workstation's work)" : "", static_cast<double>(took) / 1000);
         for (const std::string& text : said) std::printf(" [%s]", platform::gbkToUtf8(text).c_str());
@@ -224,6 +263,9 @@ int main(int argc, char** argv)
         std::printf("\n");
         std::printf("resident memory after the first opening %.0f MB, a start on the indexed file %.0f MB: %.2f x (target <= 1.5 x)\n",
                     resident, indexed, indexed > 0 ? resident / indexed : 0);
+        // The start on the indexed file puts up no window: what the windows took is told apart.
+        std::printf("  with the windows up, before the opening: %.0f MB (%s)\n  after the first opening: %s\n  the start on the indexed file: %s\n",
+                    windowsUp, windowsUpParts.c_str(), parts.c_str(), start.parts.c_str());
         std::fflush(stdout);
         silences.push_back(static_cast<double>(longest));
         seconds.push_back(static_cast<double>(took) / 1000);

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-void boundHeaps() { mallopt(M_ARENA_MAX, 2); }
+void boundHeaps() { mallopt(M_ARENA_MAX, 1); }
 
 void giveMemoryBack() { malloc_trim(0); }
 

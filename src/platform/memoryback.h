@@ -6,7 +6,10 @@
 namespace platform {
 
 // Bounds the allocator's heaps at the start: the threads that come and go (the reader, a backup's
-// copy, the index's catching up) share a second heap rather than each keeping one of its own.
+// copy, the index's work and its catching up) share the window thread's heap rather than keep heaps
+// of their own. The trim below gives back the free end of that first heap only: in a second heap, a
+// thread's blocks freed after it ended (by the window thread) merge into its free end, which stayed
+// resident for the program's run (2.4 MB after a first opening).
 void boundHeaps();
 
 // Gives the freed pages of every heap back to the system. Costs a walk over the heaps: called once a

@@ -1,7 +1,10 @@
 // Memory freed after long work goes back to the system when asked, though what outlives the work
 // still lies between the freed blocks.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -21,6 +24,20 @@ long anonymousKb()
     while (std::getline(f, line))
         if (line.rfind("Anonymous:", 0) == 0) return std::stol(line.substr(10));
     return -1;
+}
+
+// The allocator's heaps so far: threads that ran before the heaps were bounded left heaps of their own.
+int heaps()
+{
+    char* text = nullptr;
+    std::size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    malloc_info(0, out);
+    std::fclose(out);
+    int count = 0;
+    for (const char* at = text; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at) ++count;
+    std::free(text);
+    return count;
 }
 
 }  // namespace
@@ -52,4 +69,37 @@ TEST(MemoryBack, FreedBlocksBetweenKeptOnesGoBackFromAThreadsHeap)
     EXPECT_LT(after, held - 14 * 1024) << "held " << held << " kB, after " << after << " kB";
 
     for (char* k : kept) delete[] k;
+}
+
+// A suite of its own: ctest runs each suite in a process of its own, here without the test above's threads.
+TEST(BoundHeaps, AThreadsBlocksFreedByAnotherAfterItEndedGoBack)
+{
+    // As at the program's start, before its first thread.
+    platform::boundHeaps();
+    if (heaps() > 1) GTEST_SKIP() << "threads before this test made heaps of their own: it runs in a process of its own (as under ctest)";
+    const long before = anonymousKb();
+    ASSERT_GT(before, 0);
+    // Work on a thread of its own, as the first opening's: rows freed as it ends, with the memory given
+    // back there; small blocks it made between them (a text it told the window, a value) freed by the
+    // window's thread once the work has ended, so that the freed rows join the heap's free end only then.
+    constexpr int kRows = 3000;
+    constexpr std::size_t kRow = 4400;
+    std::vector<char*> told;
+    std::thread work([&told] {
+        std::vector<char*> rows;
+        for (int i = 0; i < kRows; ++i) {
+            rows.push_back(new char[kRow]);
+            std::memset(rows.back(), i & 0x7F, kRow);
+            told.push_back(new char[40]);
+        }
+        for (char* row : rows) delete[] row;
+        platform::giveMemoryBack();
+    });
+    work.join();
+    for (char* t : told) delete[] t;
+    platform::giveMemoryBack();
+
+    // Some 13 MB were taken: no more than a megabyte of it stays.
+    const long after = anonymousKb();
+    EXPECT_LT(after, before + 1024) << "before " << before << " kB, after " << after << " kB";
 }
