@@ -58,11 +58,35 @@ std::string listColumnName(const std::string& key) { return key == "DWID" ? "KHX
 
 namespace {
 
-// The select of the orders that may hold the fragment in one of the columns: through the substring
-// index for the columns it keys and each few-valued column's own index, "" when a column has
-// neither or one cannot serve this fragment (the LIKE then reads every order).
-std::string candidateIdsOf(const std::vector<std::string>& columns, const std::string& fragment, bool& byValues)
+// One condition of the search header: its LIKE, and the select of its candidates' IDs where an
+// index serves it.
+struct SearchTerm {
+    std::string like;
+    std::string ids;
+};
+
+// The search header's conditions: the same for the page and its count, found once for both (each
+// look at the substring index's notes is a read of the file of its own).
+struct Searched {
+    std::vector<SearchTerm> terms;
+    bool byValues = false;            // a column's values picked some of the candidates
+    mutable std::optional<bool> few;  // fewCandidates, asked once for the page and the count
+    bool narrowed() const
+    {
+        return std::any_of(terms.begin(), terms.end(), [](const SearchTerm& t) { return !t.ids.empty(); });
+    }
+};
+
+// The term of the fragment in the columns, its candidates taken through the substring index for
+// the columns it keys and each few-valued column's own index; none where a column has neither or
+// one cannot serve this fragment (the LIKE then reads every order).
+SearchTerm termOf(const std::vector<std::string>& columns, const std::string& fragment, const std::string& like, Searched& s)
 {
+    // A search that reads the orders wakes the index's catching up all the same.
+    auto readsTheOrders = [&like] {
+        searchindex::catchUpInBackground();
+        return SearchTerm{like, {}};
+    };
     std::vector<std::string> keyed;
     std::vector<std::string> valued;
     for (const std::string& column : columns) {
@@ -70,43 +94,22 @@ std::string candidateIdsOf(const std::vector<std::string>& columns, const std::s
             keyed.push_back(column);
         else if (valuesearch::isValueColumn(column))
             valued.push_back(column);
-        else {
-            // A search that reads the orders wakes the index's catching up all the same.
-            if (!keyed.empty()) searchindex::catchUpInBackground();
-            return {};
-        }
+        else
+            return readsTheOrders();
     }
     std::string ids;
-    if (!keyed.empty() && (ids = searchindex::candidateIds(keyed, fragment)).empty()) return {};
+    if (!keyed.empty() && (ids = searchindex::candidateIds(keyed, fragment)).empty()) return readsTheOrders();
     for (const std::string& column : valued) {
         const std::string values = valuesearch::candidateIds(column, likeAnywhere(fragment));
-        if (values.empty()) return {};
+        if (values.empty()) return readsTheOrders();
         ids += (ids.empty() ? "" : " union all ") + values;
-        byValues = true;
     }
-    return ids;
+    s.byValues = s.byValues || !valued.empty();
+    return {like, ids};
 }
-
-// The search header's conditions and the candidates' selects: the same for the page and its count,
-// found once for both (each look at the substring index's notes is a read of the file of its own).
-struct Searched {
-    std::string where;       // " and ..." each, the candidates' terms with them
-    std::string likesAlone;  // the same without the candidates, where they do not lead
-    std::vector<std::string> narrowing;
-    bool byValues = false;            // a column's values picked some of the candidates
-    mutable std::optional<bool> few;  // fewCandidates, asked once for the page and the count
-};
 
 void searchConditions(const OrderListConditions& c, const ColumnCheck& isColumn, Searched& s)
 {
-    auto narrowedByIndex = [&s](const std::vector<std::string>& columns, const std::string& fragment, const std::string& like) {
-        s.likesAlone += " and " + like;
-        const std::string ids = candidateIdsOf(columns, fragment, s.byValues);
-        if (ids.empty()) return like;
-        s.narrowing.push_back(ids);
-        return "(wxsj.ID in (" + ids + ") and " + like + ")";
-    };
-    std::string& where = s.where;
     if (c.searchBoxShown) {
         if (!c.searchText.empty() && c.searchText != kSearchHint) {
             std::string any;
@@ -117,7 +120,7 @@ void searchConditions(const OrderListConditions& c, const ColumnCheck& isColumn,
                 any += (any.empty() ? "wxsj." : " or wxsj.") + key + " like " + likeAnywhere(c.searchText);
                 if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
             }
-            if (!any.empty()) where += " and " + narrowedByIndex(keys, c.searchText, "(" + any + ")");
+            if (!any.empty()) s.terms.push_back(termOf(keys, c.searchText, "(" + any + ")", s));
         }
     } else {
         for (const SearchField& f : c.searchFields) {
@@ -125,13 +128,12 @@ void searchConditions(const OrderListConditions& c, const ColumnCheck& isColumn,
             const std::string key = listColumnName(f.key);
             if (!isColumn(key)) continue;
             if (key == "GDDH")
-                where += " and " + narrowedByIndex({"GDDH", "YDDH"}, f.text,
-                                                   "(GDDH like " + likeAnywhere(f.text) + " or YDDH like " + likeAnywhere(f.text) + ")");
-            else if (key == "YGID") {
-                where += " and wxsj." + key + " like " + likeAnywhere(f.id);
-                s.likesAlone += " and wxsj." + key + " like " + likeAnywhere(f.id);
-            } else
-                where += " and " + narrowedByIndex({key}, f.text, "wxsj." + key + " like " + likeAnywhere(f.text));
+                s.terms.push_back(termOf({"GDDH", "YDDH"}, f.text,
+                                         "(GDDH like " + likeAnywhere(f.text) + " or YDDH like " + likeAnywhere(f.text) + ")", s));
+            else if (key == "YGID")
+                s.terms.push_back({"wxsj." + key + " like " + likeAnywhere(f.id), {}});
+            else
+                s.terms.push_back(termOf({key}, f.text, "wxsj." + key + " like " + likeAnywhere(f.text), s));
         }
     }
 }
@@ -139,9 +141,10 @@ void searchConditions(const OrderListConditions& c, const ColumnCheck& isColumn,
 // Whether one of the fragments has few candidates. A common one (the area code of every number)
 // with a ticked date range is counted faster through the dates' index than by reading each of its
 // orders; the engine, knowing neither number, would let the candidates lead.
-bool fewCandidates(const std::vector<std::string>& narrowing)
+bool fewCandidates(const std::vector<SearchTerm>& terms)
 {
-    for (const std::string& ids : narrowing) {
+    for (const auto& [like, ids] : terms) {
+        if (ids.empty()) continue;
         const RecordList rows = genericTables.queryList("select count(*) as n from (" + ids + " limit " +
                                                         std::to_string(kCandidatesTheCountReads) + ")");
         if (rows.count() > 0 && readNumber(rows.at(1).get("n")) < kCandidatesTheCountReads) return true;
@@ -195,9 +198,9 @@ bool isDated(const OrderListConditions& c) { return c.dateBoxTicked && (!c.start
 // few, where a rare fragment's candidates lead the page.
 bool candidatesLead(const OrderListConditions& c, const Searched& s, StatementUse use)
 {
-    if (s.narrowing.empty()) return false;
+    if (!s.narrowed()) return false;
     if (!isDated(c) || (use == StatementUse::Page && !s.byValues)) return true;
-    if (!s.few) s.few = fewCandidates(s.narrowing);
+    if (!s.few) s.few = fewCandidates(s.terms);
     return *s.few;
 }
 
@@ -216,8 +219,6 @@ std::string whereOf(const OrderListConditions& c, const Searched& searched, Stat
     // order of the dates ticked.
     const bool dated = isDated(c);
     const bool candidatesLead = orderlists::candidatesLead(c, searched, use);
-    // Candidates that do not lead would only be gathered whole to be looked through: the LIKE alone decides.
-    const std::string& search = candidatesLead ? searched.where : searched.likesAlone;
     const std::string column = dateColumnOf(c.dateColumnSetting);
     const bool datesLead = dated && !candidatesLead && hasDatesIndex(column) && (use == StatementUse::Count || datesLeadThePage(c, column));
     const std::string plus = !datesLead && (use == StatementUse::Page || candidatesLead) ? "+" : "";
@@ -239,7 +240,9 @@ std::string whereOf(const OrderListConditions& c, const Searched& searched, Stat
     std::string states;
     for (const std::string& state : c.tickedStates) states += (states.empty() ? "" : " or ") + other + "HHZT = " + quoteSql(state);
     if (!states.empty()) where += " and (" + states + ")";
-    where += search;
+    // Candidates that do not lead would only be gathered whole to be looked through: the LIKE alone decides.
+    for (const auto& [like, ids] : searched.terms)
+        where += candidatesLead && !ids.empty() ? " and (wxsj.ID in (" + ids + ") and " + like + ")" : " and " + like;
     return where;
 }
 
