@@ -9,7 +9,6 @@ printed. Not a day step: the shop is gigabytes and made by bench/shopdata.h. Run
   tests/day/bigcatchup.py --run build/run --shop /path/to/kv_data.wdb --renderings build/renderings/bigcatchup
 The shop file is never changed: the run works on a copy."""
 import os
-import shutil
 import sqlite3
 import sys
 import time
@@ -17,7 +16,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Pinger, decode_xwd, wait_for  # noqa: E402
 import day as dayrun  # noqa: E402
-from bigshop import REFRESH, opened, sheet_up, staged  # noqa: E402
+from bigshop import REFRESH, opened, sheet_up, staged, unstaged  # noqa: E402
 from wm import WindowManager  # noqa: E402
 
 PHONE_BOX = (1238, 277)  # the repair list's 电话1
@@ -105,10 +104,7 @@ def main():
         print("caught up %.0f s after the last search" % (time.monotonic() - t))
         other.close()
     finally:
-        d.close()
-        if wm:
-            wm.stop()
-        shutil.rmtree(stage, ignore_errors=True)
+        unstaged(d, wm, stage)
 
 
 if __name__ == "__main__":

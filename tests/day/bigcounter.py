@@ -16,7 +16,6 @@ printed. Not a day step: the shop is gigabytes and made by bench/shopdata.h. Run
   tests/day/bigcounter.py --run build/run --shop /path/to/kv_data.wdb --renderings build/renderings/bigcounter
 The shop file is never changed: the run works on a copy."""
 import os
-import shutil
 import sqlite3
 import subprocess
 import sys
@@ -25,7 +24,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Pinger, StepFailed, wait_for  # noqa: E402
 import day as dayrun  # noqa: E402
-from bigshop import resident_mb, sheet_up, staged  # noqa: E402
+from bigshop import resident_mb, sheet_up, staged, unstaged  # noqa: E402
 from wm import WindowManager  # noqa: E402
 
 PHONE_BOX = (1238, 277)  # the repair list's 电话1
@@ -387,10 +386,7 @@ def main():
                   (sent - t, time.strftime("%H:%M:%S", time.localtime(time.time() - time.monotonic() + sent)), took))
         print("load average at the end: %.2f %.2f %.2f" % os.getloadavg())
     finally:
-        d.close()
-        if wm:
-            wm.stop()
-        shutil.rmtree(stage, ignore_errors=True)
+        unstaged(d, wm, stage)
 
 
 if __name__ == "__main__":

@@ -63,6 +63,15 @@ def staged(prefix):
     return args, stage, args.run, copy
 
 
+def unstaged(d, wm, stage):
+    """The end of a big-shop driver: the program closed, the window manager stopped and the stage,
+    with its copy of the shop, removed."""
+    d.close()
+    if wm:
+        wm.stop()
+    shutil.rmtree(stage, ignore_errors=True)
+
+
 def opened(d, shot, *entries):
     """The program started and logged into, the page of the menu entries opened and shot."""
     d.step_no = 1

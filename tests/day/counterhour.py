@@ -12,7 +12,6 @@ COUNTERHOUR_ROUNDS (6 unless told) sets the rounds; COUNTERHOUR_BACKUPS=0 leaves
 COUNTERHOUR_PAUSE=<seconds> leaves the program running that long at the end, to be looked into.
 The shop file is never changed: the run works on a copy."""
 import os
-import shutil
 import sqlite3
 import sys
 import time
@@ -20,7 +19,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import StepFailed, wait_for  # noqa: E402
 import day as dayrun  # noqa: E402
-from bigshop import opened, sheet_up, staged  # noqa: E402
+from bigshop import opened, sheet_up, staged, unstaged  # noqa: E402
 from bigcounter import (HISTORY_AREA, LIST_ADDRESS_BOX, NO_PHONE, NUMBER_BOX, ORDER_PHONE_BOX,  # noqa: E402
                         PHONE_BOX, searched)
 from wm import WindowManager, maximised  # noqa: E402
@@ -224,10 +223,7 @@ def main():
         d.shot("hour-FAILED")
         raise
     finally:
-        d.close()
-        if wm:
-            wm.stop()
-        shutil.rmtree(stage, ignore_errors=True)
+        unstaged(d, wm, stage)
 
 
 if __name__ == "__main__":
