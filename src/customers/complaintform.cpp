@@ -1,6 +1,7 @@
 #include "customers/complaintform.h"
 #include "platform/typedinput.h"
 
+#include "common/listwindow/listedrecord.h"
 #include "common/dates.h"
 #include "common/dialogs/datesegment.h"
 #include "common/dialogs/gridsetup.h"
@@ -176,6 +177,7 @@ void ComplaintForm::initComplaintForm()
 
     if (engine::isPositiveId(complaintId)) {
         complaintRecord = documentTables.findComplaint(" where ID =" + quoteSql(complaintId));
+        if (!editorRowLoaded(*this, "ts", "单据", complaintId, complaintRecord)) return;
     } else {
         complaintRecord = RecordRow();
         complaintRecord.set("BH", "[自动]");

@@ -1,5 +1,6 @@
 #include "customers/complaintlistform.h"
 
+#include "common/listwindow/listedrecord.h"
 #include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
@@ -167,7 +168,9 @@ void ComplaintListForm::openComplaint()
     const std::string id = listwindow::currentIdText(高级表格1);
     if (!engine::isPositiveId(id)) return;
     if (!checkModuleRight("2151", 1)) return;
-    complaintKindId = genericTables.lookupValue("ts", "KID", "ID =" + quoteSql(id));
-    complaintId = id;
-    openWindow("ComplaintForm", {WindowPlacement::Modal, this, "修改"});
+    editListedRecord(currentListedRecord(高级表格1, "ts", "单据", 0), [this, id] {
+        complaintKindId = genericTables.lookupValue("ts", "KID", "ID =" + quoteSql(id));
+        complaintId = id;
+        openWindow("ComplaintForm", {WindowPlacement::Modal, this, "修改"});
+    }, [this] { fillComplaintList(std::max(1, complaintListQuery.getPage())); });
 }

@@ -3,6 +3,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/gridsort.h"
 #include "common/dialogs/waitform.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -14,6 +15,7 @@
 #include "data/mastertables.h"
 #include "data/systemsettings.h"
 #include "masterdata/cataloguequery.h"
+#include "masterdata/masterrules.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
 #include "platform/forms/keys.h"
@@ -147,25 +149,44 @@ void ApplianceCatalogueForm::editApplianceCatalogueEntry(const std::string& id)
     const int number = shownTab_;
     const char* form = number == 1 ? "BrandEditForm" : number == 2 ? "ApplianceCategoryEditForm" : "ModelEditForm";
     if (number < 1 || number > 3) return;
-    (number == 1 ? brandEditId : number == 2 ? categoryEditId : modelEditId) = id;
-    openWindow(form, {WindowPlacement::Modal, this, ""});
-    const int saved = number == 1 ? brandSaved : number == 2 ? categorySaved : modelSaved;
-    if (saved != 0) queryApplianceCatalogue(0, 0);
+    const auto open = [&] {
+        (number == 1 ? brandEditId : number == 2 ? categoryEditId : modelEditId) = id;
+        openWindow(form, {WindowPlacement::Modal, this, ""});
+        const int saved = number == 1 ? brandSaved : number == 2 ? categorySaved : modelSaved;
+        if (saved != 0) queryApplianceCatalogue(0, 0);
+    };
+    if (id.empty()) return open();
+    const ListedRecord row = listedEntry();
+    editListedRecord(row, open, [this, row] {
+        dropGoneRow(grid, row);
+        listwindow::recountPagerBar(pagerBar, cataloguePageQuery);
+    });
+}
+
+ListedRecord ApplianceCatalogueForm::listedEntry() const
+{
+    const char* table = shownTab_ == 1 ? "dqpp" : shownTab_ == 2 ? "dqlb" : "dqxh";
+    const char* kind = shownTab_ == 1 ? "品牌" : shownTab_ == 2 ? "类别" : "型号";
+    int nameColumn = 1;
+    for (std::size_t c = 1; c < catalogueColumnFields.size(); ++c)
+        if (catalogueColumnFields[c] == "MC") nameColumn = static_cast<int>(c);
+    return currentListedRecord(grid, table, kind, nameColumn);
 }
 
 void ApplianceCatalogueForm::deleteApplianceCatalogueEntry()
 {
-    const int row = grid.focusRow();
-    const std::string id = listwindow::currentIdText(grid);
-    if (id.empty() || shownTab_ < 1) return;
-    const char* table = shownTab_ == 1 ? "dqpp" : shownTab_ == 2 ? "dqlb" : "dqxh";
-    const std::string name = listwindow::listedName(table, id);
-    if (showMessageBox(listwindow::namingRow("确定删除吗?", name), 1) != kMessageOk) return;
-    const std::string error = writeListedRow(table, id, name, nullptr, {"delete from " + std::string(table) + " where ID =" + quoteSql(id)});
-    if (error.empty())
-        grid.deleteRow(row);
-    else
-        showMessageBox(error, 0);
+    if (listwindow::currentIdText(grid).empty() || shownTab_ < 1) return;
+    const ListedRecord row = listedEntry();
+    if (showMessageBox(listwindow::namingRow("确定删除吗?", row.name), 1) != kMessageOk) return;
+    const std::string error = deleteCatalogueEntry(row);
+    if (error.empty()) {
+        if (const int at = listwindow::findRowById(grid, row.id); at > 0) grid.deleteRow(at);
+        listwindow::recountPagerBar(pagerBar, cataloguePageQuery);
+        return;
+    }
+    dropGoneRow(grid, row);
+    listwindow::recountPagerBar(pagerBar, cataloguePageQuery);
+    showMessageBox(error, 0);
 }
 
 void ApplianceCatalogueForm::sortCatalogueByHeader(int row, int column)

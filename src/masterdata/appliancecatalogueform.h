@@ -17,6 +17,8 @@
 
 // The direction of the next header click, for every tab and column while the program runs: 0
 // descending, 1 ascending.
+struct ListedRecord;
+
 extern int catalogueSortToggle;
 
 class ApplianceCatalogueForm : public forms::Window {
@@ -53,5 +55,7 @@ public:
     int currentTabNumber() const;
 
 private:
+    // The current row of the tab shown, named by its name column.
+    ListedRecord listedEntry() const;
     int shownTab_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/editorsave.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/numbering.h"
@@ -159,6 +160,7 @@ void BrandEditForm::initEditor()
     partnerCombo.addItem("", -1);
     nameBox.setFocus();
     loaded_ = brandRecord = loadOrPropose(brandEditId, &MasterTables::getBrand, "dqpp", "P");
+    if (!editorRowLoaded(*this, "dqpp", "品牌", brandEditId, loaded_)) return;
     codeBox.setText(brandRecord.get("BH"));
     nameBox.setText(brandRecord.get("MC"));
     initialsBox.setText(brandRecord.get("SPYM"));
@@ -176,7 +178,7 @@ int BrandEditForm::saveEditor()
     brandRecord.set("DWID", comboReference(partnerCombo));
     brandRecord.set("BZ", remarkBox.text());
     const std::string reply = saveMasterRecord(
-        "dqpp", brandRecord, [](RecordRow& r) { return masterTables.createBrand(r); },
+        "dqpp", brandRecord, brandEditId, [](RecordRow& r) { return masterTables.createBrand(r); },
         [](const RecordRow& r) { return masterTables.updateBrand(r); },
         loaded_, "品牌“" + loaded_.get("MC") + "”");
     return finishSave(reply, brandSaved, [this] { initEditor(); });
@@ -258,6 +260,7 @@ void ApplianceCategoryEditForm::initEditor()
     partnerCombo.clear();
     nameBox.setFocus();
     loaded_ = categoryRecord = loadOrPropose(categoryEditId, &MasterTables::getApplianceCategory, "dqlb", "L");
+    if (!editorRowLoaded(*this, "dqlb", "类别", categoryEditId, loaded_)) return;
     parameterGrid.setRowCount(1);
     for (const std::string& p : splitCategoryParameters(categoryRecord.get("DQCS"))) {
         const int row = parameterGrid.rowCount();
@@ -282,7 +285,7 @@ int ApplianceCategoryEditForm::saveEditor()
     categoryRecord.set("DWID", comboReference(partnerCombo));
     categoryRecord.set("BZ", remarkBox.text());
     const std::string reply = saveMasterRecord(
-        "dqlb", categoryRecord, [](RecordRow& r) { return masterTables.createApplianceCategory(r); },
+        "dqlb", categoryRecord, categoryEditId, [](RecordRow& r) { return masterTables.createApplianceCategory(r); },
         [](const RecordRow& r) { return masterTables.updateApplianceCategory(r); },
         loaded_, "家电类别“" + loaded_.get("MC") + "”");
     return finishSave(reply, categorySaved, [this] { initEditor(); });
@@ -321,6 +324,7 @@ void ModelEditForm::initEditor()
     masterTables.fillApplianceCategoryList(categoryCombo);
     nameBox.setFocus();
     loaded_ = modelRecord = loadOrPropose(modelEditId, &MasterTables::getApplianceModel, "dqxh", "X");
+    if (!editorRowLoaded(*this, "dqxh", "型号", modelEditId, loaded_)) return;
     codeBox.setText(modelRecord.get("BH"));
     nameBox.setText(modelRecord.get("MC"));
     selectComboRecordById(brandCombo, modelRecord.get("PPID"), "dqpp");
@@ -336,7 +340,7 @@ int ModelEditForm::saveEditor()
     modelRecord.set("LBID", comboReference(categoryCombo));
     modelRecord.set("BZ", remarkBox.text());
     const std::string reply = saveMasterRecord(
-        "dqxh", modelRecord, [](RecordRow& r) { return masterTables.createApplianceModel(r); },
+        "dqxh", modelRecord, modelEditId, [](RecordRow& r) { return masterTables.createApplianceModel(r); },
         [](const RecordRow& r) { return masterTables.updateApplianceModel(r); },
         loaded_, "型号“" + loaded_.get("MC") + "”");
     return finishSave(reply, modelSaved, [this] { initEditor(); });

@@ -4,6 +4,7 @@
 #include "common/dialogs/gridsort.h"
 #include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/editorsave.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -141,19 +142,28 @@ void RepairItemListForm::handleRepairItemToolbar(int button)
         if (kind.empty()) break;
         if (button == listwindow::kEditButton && (grid.focusRow() <= 0 || listwindow::currentIdText(grid).empty())) break;
         repairItemKindCode = kind;
-        repairItemEditId = button == listwindow::kEditButton ? listwindow::currentIdText(grid) : std::string();
-        openWindow("RepairItemEditForm", {WindowPlacement::Modal, this, ""});
-        if (repairItemSaved != 0) fillRepairItemList();
+        const auto open = [this, button] {
+            repairItemEditId = button == listwindow::kEditButton ? listwindow::currentIdText(grid) : std::string();
+            openWindow("RepairItemEditForm", {WindowPlacement::Modal, this, ""});
+            if (repairItemSaved != 0) fillRepairItemList();
+        };
+        if (button == listwindow::kNewButton)
+            open();
+        else
+            editListedRecord(currentListedRecord(grid, "wxxm", "维修项目", 1), open,
+                             [this] { dropGoneRow(grid, currentListedRecord(grid, "wxxm", "维修项目", 1)); });
         break;
     }
     case listwindow::kDeleteButton: {
-        const int row = grid.focusRow();
-        listwindow::deleteAsked(
-            grid, [](const std::string& id) { return showMessageBox(listwindow::namingRow("确定删除吗?", listwindow::listedName("wxxm", id)), 1) == kMessageOk; },
-            [](const std::string& id) {
-                return writeListedRow("wxxm", id, listwindow::listedName("wxxm", id), nullptr, {"delete from wxxm where ID =" + quoteSql(id)});
-            },
-            [this, row] { grid.deleteRow(row); });
+        const ListedRecord row = currentListedRecord(grid, "wxxm", "维修项目", 1);
+        if (row.id.empty() || showMessageBox(listwindow::namingRow("确定删除吗?", row.name), 1) != kMessageOk) break;
+        const std::string error = deleteListedRecord(row, nullptr, {"delete from wxxm where ID =" + quoteSql(row.id)});
+        if (error.empty()) {
+            if (const int at = listwindow::findRowById(grid, row.id); at > 0) grid.deleteRow(at);
+            break;
+        }
+        dropGoneRow(grid, row);
+        showMessageBox(error, 0);
         break;
     }
     default: listwindow::exportPrintOrClose(*this, grid, button); break;
@@ -235,6 +245,7 @@ void RepairItemEditForm::showRepairItem()
     if (isAboveZero(repairItemEditId)) {
         repairItemRecord = masterTables.getRepairItem(repairItemEditId);
         loadedRepairItem_ = repairItemRecord;
+        if (!editorRowLoaded(*this, "wxxm", "维修项目", repairItemEditId, loadedRepairItem_)) return;
     } else {
         repairItemRecord = RecordRow();
         repairItemRecord.set("BH", nextRecordCode("wxxm", "XM"));
@@ -257,7 +268,7 @@ bool RepairItemEditForm::saveRepairItem()
     repairItemRecord.set("LBID", comboReference(categoryCombo));
     repairItemRecord.set("APP", appFlag.checked() ? "真" : "假");
     const std::string reply = saveMasterRecord(
-        "wxxm", repairItemRecord, [](RecordRow& r) { return masterTables.createRepairItem(r); },
+        "wxxm", repairItemRecord, repairItemEditId, [](RecordRow& r) { return masterTables.createRepairItem(r); },
         [](const RecordRow& r) { return masterTables.updateRepairItem(r); }, loadedRepairItem_,
         "维修项目“" + loadedRepairItem_.get("MC") + "”");
     if (!reply.empty()) {

@@ -4,6 +4,7 @@
 #include "common/dialogs/waitform.h"
 #include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/editorsave.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -138,6 +139,8 @@ void ServiceItemListForm::refreshServiceItemRow(const std::string& editedId, con
     sql += "fwxm.ID = " + quoteSql(std::to_string(record.getId()));
     RecordList rows = masterTables.listServiceItemsBySql(sql);
     if (rows.count() == 1) fillServiceItemRow(rows.at(1), target);
+    // A new item is one more row the pager counts.
+    if (!isAboveZero(editedId)) listwindow::recountPagerBar(pagerBar, serviceItemPageQuery, grid);
 }
 
 void ServiceItemListForm::handleServiceItemToolbar(int button)
@@ -149,18 +152,26 @@ void ServiceItemListForm::handleServiceItemToolbar(int button)
         break;
     case listwindow::kEditButton:
         if (listwindow::currentIdText(grid).empty() || !toolbar.buttonEnabled(listwindow::kEditButton)) break;
-        serviceItemEditId = listwindow::currentIdText(grid);
-        openWindow("ServiceItemEditForm", {WindowPlacement::Modal, this, ""});
+        editListedRecord(currentListedRecord(grid, "fwxm", "服务项目", 2, 1), [this] {
+            serviceItemEditId = listwindow::currentIdText(grid);
+            openWindow("ServiceItemEditForm", {WindowPlacement::Modal, this, ""});
+        }, [this] {
+            dropGoneRow(grid, currentListedRecord(grid, "fwxm", "服务项目", 2, 1));
+            listwindow::recountPagerBar(pagerBar, serviceItemPageQuery, grid);
+        });
         break;
     case listwindow::kDeleteButton: {
-        const int row = grid.focusRow();
-        listwindow::deleteAsked(
-            grid, [](const std::string& id) { return listwindow::confirmDelete(listwindow::listedName("fwxm", id)); },
-            [](const std::string& id) {
-                return writeListedRow("fwxm", id, listwindow::listedName("fwxm", id), nullptr,
-                                      {"update fwxm set xs = '真' where ID =" + quoteSql(id)});
-            },
-            [this, row] { grid.deleteRow(row); });
+        const ListedRecord row = currentListedRecord(grid, "fwxm", "服务项目", 2, 1);
+        if (row.id.empty() || !listwindow::confirmDelete(row.name)) break;
+        const std::string error = deleteListedRecord(row, nullptr, {"update fwxm set xs = '真' where ID =" + quoteSql(row.id)});
+        if (error.empty()) {
+            if (const int at = listwindow::findRowById(grid, row.id); at > 0) grid.deleteRow(at);
+        } else {
+            dropGoneRow(grid, row);
+            showMessageBox(error, 0);
+        }
+        // The pager counts the items as they stand now.
+        listwindow::recountPagerBar(pagerBar, serviceItemPageQuery, grid);
         break;
     }
     default: listwindow::exportOrPrint(grid, button); break;
@@ -221,6 +232,7 @@ void ServiceItemEditForm::initServiceItemEditForm()
         record.set("BH", nextRecordCode("fwxm", "FW"));
     serviceItemEditRecord = record;
     loadedServiceItem_ = record;
+    if (!editorRowLoaded(*this, "fwxm", "服务项目", serviceItemEditId, record)) return;
     codeBox.setText(record.get("BH"));
     nameBox.setText(record.get("MC"));
     feeBox.setText(record.get("JE"));
@@ -248,9 +260,13 @@ std::string ServiceItemEditForm::saveServiceItem()
     RecordRow other = masterTables.findServiceItem(tablepattern::otherRowCondition("BH", r));
     if (other.getId() > 0) return "编号不能重复，请修改！";
     const std::string reply =
-        r.getId() > 0 ? writeLoadedRecord({"fwxm", r.get("ID"), loadedServiceItem_, "服务项目“" + loadedServiceItem_.get("MC") + "”"},
-                                          rowBuilderColumns("fwxm"), [&] { return masterTables.updateServiceItem(r); })
-                      : masterTables.insertServiceItem(r);
+        isAboveZero(serviceItemEditId)
+            ? writeLoadedRecord({"fwxm", serviceItemEditId, loadedServiceItem_, "服务项目“" + loadedServiceItem_.get("MC") + "”"},
+                                rowBuilderColumns("fwxm"), [&] {
+                                    r.set("ID", serviceItemEditId);
+                                    return masterTables.updateServiceItem(r);
+                                })
+            : masterTables.insertServiceItem(r);
     if (reply.empty())
         if (ServiceItemListForm* list = openServiceItemList()) list->refreshServiceItemRow(serviceItemEditId, r);
     return reply;

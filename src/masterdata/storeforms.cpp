@@ -3,6 +3,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/editorsave.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -73,15 +74,23 @@ void StoreListForm::handleStoreListToolbar(int button)
         openWindow("StoreEditForm", {WindowPlacement::Modal, this, ""});
         break;
     case listwindow::kEditButton:
-        if (listwindow::currentIdNumber(grid) <= 0) break;
-        storeEditId = listwindow::currentIdText(grid);
-        openWindow("StoreEditForm", {WindowPlacement::Modal, this, ""});
+        editListedRecord(currentListedRecord(grid, "mdxx", "门店", 1), [this] {
+            storeEditId = listwindow::currentIdText(grid);
+            openWindow("StoreEditForm", {WindowPlacement::Modal, this, ""});
+        }, [this] { dropGoneRow(grid, currentListedRecord(grid, "mdxx", "门店", 1)); });
         break;
-    case listwindow::kDeleteButton:
-        listwindow::deleteAsked(
-            grid, [](const std::string& id) { return listwindow::confirmDelete(listwindow::listedName("mdxx", id)); },
-            [](const std::string& id) { return masterTables.deleteUnreferencedStore(id); }, [this] { fillStoreList(); });
+    case listwindow::kDeleteButton: {
+        const ListedRecord row = currentListedRecord(grid, "mdxx", "门店", 1);
+        if (row.id.empty() || !listwindow::confirmDelete(row.name)) break;
+        const std::string error = deleteStore(row);
+        if (error.empty()) {
+            fillStoreList();
+            break;
+        }
+        dropGoneRow(grid, row);
+        showMessageBox(error, 0);
         break;
+    }
     default: listwindow::exportPrintOrClose(*this, grid, button); break;
     }
 }
@@ -121,6 +130,7 @@ void StoreEditForm::initStoreEditForm()
         record = masterTables.getStore(storeEditId);
     else
         record.set("BH", nextRecordCode("mdxx", "MD"));
+    if (!editorRowLoaded(*this, "mdxx", "门店", storeEditId, record)) return;
     storeEditRecord = record;
     loadedStore_ = record;
     codeBox.setText(record.get("BH"));
@@ -136,7 +146,7 @@ void StoreEditForm::saveStore()
     storeEditRecord.set("BZ", remarkBox.text());
     storeEditRecord.set("XS", retired.checked() ? "真" : "假");
     const std::string reply = saveMasterRecord(
-        "mdxx", storeEditRecord, [](RecordRow& r) { return masterTables.createStore(r); },
+        "mdxx", storeEditRecord, storeEditId, [](RecordRow& r) { return masterTables.createStore(r); },
         [](const RecordRow& r) { return masterTables.updateStore(r); }, loadedStore_,
         "门店“" + loadedStore_.get("MC") + "”");
     if (!reply.empty()) {

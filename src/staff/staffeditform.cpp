@@ -4,6 +4,7 @@
 #include "common/fieldpanel/panelvalues.h"
 #include "common/layouts/layoutdefaults.h"
 #include "common/listwindow/editorsave.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/modules/windowinputs.h"
 #include "common/numbering.h"
 #include "common/picker/fieldpicker.h"
@@ -115,6 +116,7 @@ void StaffEditForm::loadStaffEditForm()
         });
     }
     showStaffRecord();
+    editorRowLoaded(*this, "ygsj", "员工", staffEditId, loadedStaff_);
 }
 
 void StaffEditForm::showStaffRecord()
@@ -127,9 +129,7 @@ void StaffEditForm::showStaffRecord()
         record.set("BH", nextRecordCode("ygsj", "YG"));
         record.set("YWY", "真");
         record.set("QXZID", "真");
-        // A new member belongs to the first store (head office) until moved, so that what he
-        // enters carries a store.
-        record.set("MDID", genericTables.lookupValue("mdxx", "ID", "where ID > 0 order by ID limit 0,1"));
+        record.set("MDID", newStaffStore());
     }
     editedStaffRecord = record;
     loadedStaff_ = record;

@@ -1,5 +1,6 @@
 #include "staff/stafflistform.h"
 
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -132,11 +133,27 @@ void StaffListForm::staffListAction(int button)
                                    },
                                    [this] {
                                        if (!toolbar.buttonEnabled(listwindow::kEditButton)) return;
-                                       staffEditId = listwindow::currentIdText(grid);
-                                       openWindow("StaffEditForm", {WindowPlacement::Modal, this, std::string()});
+                                       editListedRecord(listedMember(), [this] {
+                                           staffEditId = listwindow::currentIdText(grid);
+                                           openWindow("StaffEditForm", {WindowPlacement::Modal, this, std::string()});
+                                       }, [this] {
+                                           dropGoneRow(grid, listedMember());
+                                           listwindow::recountPagerBar(pagerBar, staffListQuery);
+                                       });
                                    },
-                                   deleteStaffAsked, [this] { listwindow::recountPagerBar(pagerBar, staffListQuery); }});
+                                   [this](const std::string& id) {
+                                       const ListedRecord row = listedMember();
+                                       if (deleteStaffAsked(id, row.name)) return true;
+                                       dropGoneRow(grid, row);
+                                       return false;
+                                   },
+                                   [this] { listwindow::recountPagerBar(pagerBar, staffListQuery); }});
     }
+}
+
+ListedRecord StaffListForm::listedMember() const
+{
+    return currentListedRecord(grid, staffListColumns, "ygsj", "员工", "MC");
 }
 
 void StaffListForm::configureStaffListColumns()

@@ -15,6 +15,8 @@
 #include "platform/forms/menu.h"
 #include "platform/forms/window.h"
 
+struct ListedRecord;
+
 class StaffListForm : public forms::Window {
 public:
     StaffListForm();
@@ -48,6 +50,8 @@ public:
     void configureStaffListColumns();
     // The record with the store and scheme names in place of their IDs, as the grid shows it.
     RecordRow shownRecord(const RecordRow& record) const;
+    // The current row, named by its name and code as listed.
+    ListedRecord listedMember() const;
 
     // The open staff list, null when none is.
     static StaffListForm* open;

@@ -3,7 +3,9 @@
 #include "common/dates.h"
 #include "common/numbering.h"
 #include "common/listwindow/storefilter.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
+#include "common/masterreferences.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
@@ -123,6 +125,23 @@ std::string repairerStoreNameProblem(const std::string& caption, const std::stri
     return problem.empty() ? problem : platform::fieldProblem(caption, "作为维修员库房的名称“" + store + "”" + problem);
 }
 
+std::string newStaffStore()
+{
+    const StoreScope scope = operatorStoreScope();
+    if (!scope.anyStore) return scope.ownListed ? scope.ownStore : std::string();
+    return genericTables.lookupValue("mdxx", "ID", "where ID > 0 order by ID limit 0,1");
+}
+
+std::string staffStoreRefusal(const std::string& chosen, const std::string& before, bool existing)
+{
+    if (existing && chosen == before) return {};
+    const StoreScope scope = operatorStoreScope();
+    if (scope.anyStore) return {};
+    const std::string own = scope.ownListed ? scope.ownStore : std::string();
+    if (chosen != own || (existing && before != own)) return "您没有查看所有数据的权限，门店只能选本店！";
+    return {};
+}
+
 std::string storeStaffMember(RecordRow& record, const std::string& editId, const std::vector<std::string>& panelKeys,
                              const std::string& newPassword, const RecordRow& loaded)
 {
@@ -130,6 +149,8 @@ std::string storeStaffMember(RecordRow& record, const std::string& editId, const
     // stored by the next one.
     RecordRow r = record;
     if (r.get("MC").empty()) return "您还没有输入名称，此项是必填项！";
+    if (std::string refused = staffStoreRefusal(r.get("MDID"), loaded.get("MDID"), readNumber(editId) > 0); !refused.empty())
+        return refused;
     if (!newPassword.empty()) {
         const std::string hash = platform::hashPassword(newPassword);
         if (hash.empty()) return platform::kPasswordNotHashedText;
@@ -198,28 +219,68 @@ std::string storeStaffMember(RecordRow& record, const std::string& editId, const
         return failed;
     };
     std::string failed = writeLoadedRecord(
-        {"ygsj", editId, loaded, "员工“" + loaded.get("MC") + "”（" + loaded.get("BH") + "）", "", "", std::string(kStaffGoneText)},
+        {"ygsj", editId, loaded, "员工“" + loaded.get("MC") + "”（" + loaded.get("BH") + "）"},
         columns, update);
     if (failed.empty()) record = r;
     return failed;
 }
 
-bool deleteStaffAsked(const std::string& id)
+namespace {
+
+// Under the write lock, before a member goes: a warehouse he keeps refuses, as does his own staff
+// warehouse once goods or documents passed through it; his own warehouse that never held anything
+// goes with him (delete receives the statements), so that no warehouse names a member who is gone.
+std::string staffWarehousesRefusal(const std::string& id, const std::string& name, std::vector<std::string>& statements)
 {
-    if (!listwindow::confirmDelete(listwindow::listedName("ygsj", id))) return false;
+    statements.clear();
+    const RecordList kept = genericTables.queryList("select MC from kfsj where YGID = " + quoteSql(id) +
+                                                    " and ifnull(SXYGID,'') <> " + quoteSql(id) + " order by ID");
+    if (std::string failure = genericTables.getLastError(); !failure.empty()) return failure;
+    if (kept.count() > 0)
+        return "员工【" + name + "】是仓库“" + kept.at(1).get("MC") + "”的管理员，不能删除。请先在仓库编辑中更换管理员。";
+    const RecordList own = genericTables.queryList("select ID, MC from kfsj where SXYGID = " + quoteSql(id) + " order by ID");
+    if (std::string failure = genericTables.getLastError(); !failure.empty()) return failure;
+    for (const RecordRow& warehouse : own) {
+        const std::string used = findRecordReference(warehouseReferenceColumns(), warehouse.get("ID"));
+        if (used == kReferencedText)
+            return "员工【" + name + "】的仓库“" + warehouse.get("MC") +
+                   "”已被单据、库存或期初记录使用，不能删除。不再使用他，请在员工信息中勾选“离职标志”。";
+        if (!used.empty()) return used;
+        statements.push_back("delete from kfsj where ID = " + quoteSql(warehouse.get("ID")));
+    }
+    return {};
+}
+
+}  // namespace
+
+bool deleteStaffAsked(const std::string& id, const std::string& listedName)
+{
+    const ListedRecord row{"ygsj", id, "员工", listedName.empty() ? listwindow::listedName("ygsj", id) : listedName};
+    if (std::string gone = listedRecordGone(row); !gone.empty()) {
+        showMessageBox(gone, 0);
+        return false;
+    }
+    if (!listwindow::confirmDelete(row.name)) return false;
     if (!isRecordUnreferenced(staffReferenceColumns(), id)) return false;
     if (genericTables.lookupValue("ygsj", "XT", "ID =" + quoteSql(id)) == "1") {
         showMessageBox(kStaffSystemRowText, 0);
         return false;
     }
-    // The checks run again with the delete: another workstation may have used the member meanwhile.
-    const std::string error = writeCheckedInTransaction(
+    // The checks run again with the delete: another workstation may have used or deleted the member
+    // meanwhile.
+    std::vector<std::string> statements;
+    const std::string error = writeListedRecord(
+        row,
         [&] {
             if (std::string found = findRecordReference(staffReferenceColumns(), id); !found.empty()) return found;
-            return genericTables.lookupValue("ygsj", "XT", "ID =" + quoteSql(id)) == "1" ? std::string(kStaffSystemRowText)
-                                                                                         : std::string();
+            if (genericTables.lookupValue("ygsj", "XT", "ID =" + quoteSql(id)) == "1") return std::string(kStaffSystemRowText);
+            return staffWarehousesRefusal(id, row.name, statements);
         },
-        "delete from ygsj where ID =" + quoteSql(id), [] { return std::string(); });
+        [&] {
+            statements.push_back("delete from ygsj where ID = " + quoteSql(id));
+            dbConnection.executeBatch(statements, Nesting::JoinCaller);
+            return dbConnection.getLastError();
+        });
     if (error.empty()) return true;
     showMessageBox(error, 0);
     return false;

@@ -33,19 +33,30 @@ std::string staffPasswordProblem(bool operatorTicked, bool hasStoredPassword, co
 // column, else the refusal by the name's caption.
 std::string repairerStoreNameProblem(const std::string& caption, const std::string& name);
 
+// The store a new member starts in: the operator's own when he may not see every store's data
+// (90012; none when he has no listed store), else the first store (head office), so that what the
+// member enters carries a store.
+std::string newStaffStore();
+// A clerk's members are his store's: without 90012 an operator saves a new member only in his own
+// store and moves none into or out of another. "" or the refusal naming the field.
+std::string staffStoreRefusal(const std::string& chosen, const std::string& before, bool existing);
+
 // Stores the editor's record. An existing member (editId above 0): only the panel's columns and the
 // editor's own (BZ, XS, CZY, YWY, QXZID; MM only when newPassword is given) in one write
 // transaction that also checks the code and that the row still exists. A new member: the row, the
 // staff counter and, for a repairer, the staff warehouse in one batch; the new ID then in the
-// record. The record takes what was stored (the password's hash, the new ID) only on success; an
+// record. Refused first by staffStoreRefusal. The record takes what was stored (the password's hash, the new ID) only on success; an
 // operator is never stored without a password. "" on success, else the message. An update runs
 // only when the columns it writes still hold what the editor loaded (loaded).
 std::string storeStaffMember(RecordRow& record, const std::string& editId, const std::vector<std::string>& panelKeys,
                              const std::string& newPassword, const RecordRow& loaded);
 
-// The toolbar's delete: the question, the references, the system member; messages shown here.
-// True when the row went.
-bool deleteStaffAsked(const std::string& id);
+// The toolbar's delete: a member gone is refused by name (as listed: listedName, else as stored),
+// then the question, the references, the system member, and under the write lock with the delete
+// the same again and the warehouses that name him: one he keeps refuses, his own staff warehouse goes
+// with him while nothing has passed through it, and refuses once something has. Messages shown
+// here; true when the row went.
+bool deleteStaffAsked(const std::string& id, const std::string& listedName = {});
 
 // The right to add a member, asked wherever the editor opens for a new one.
 inline constexpr const char* kStaffAddRight = "5102";

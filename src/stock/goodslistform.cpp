@@ -1,6 +1,7 @@
 #include "stock/goodslistform.h"
 
 #include "common/listwindow/categorytree.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -186,7 +187,15 @@ void GoodsListForm::handleGoodsListToolbar(int button)
         configureGoodsColumns();
         return;
     }
-    listwindow::runListButton(grid, button, {[this] { addPart(); }, [this] { editSelectedPart(); }, deletePartAsked, [this] { recountGoodsPager(); }});
+    listwindow::runListButton(grid, button,
+                              {[this] { addPart(); }, [this] { editSelectedPart(); },
+                               [this](const std::string& id) {
+                                   const ListedRecord row = listedPart();
+                                   if (deletePartAsked(id, row.name)) return true;
+                                   dropGoneRow(grid, row);
+                                   return false;
+                               },
+                               [this] { recountGoodsPager(); }});
 }
 
 void GoodsListForm::addPart()
@@ -199,9 +208,19 @@ void GoodsListForm::addPart()
 void GoodsListForm::editSelectedPart()
 {
     if (grid.focusRow() < 1) return;
-    partEditCategoryId = -1;
-    partEditId = listwindow::currentIdText(grid);
-    openWindow("PartEditForm", {WindowPlacement::Modal, this, std::string()});
+    editListedRecord(listedPart(), [this] {
+        partEditCategoryId = -1;
+        partEditId = listwindow::currentIdText(grid);
+        openWindow("PartEditForm", {WindowPlacement::Modal, this, std::string()});
+    }, [this] {
+        dropGoneRow(grid, listedPart());
+        recountGoodsPager();
+    });
+}
+
+ListedRecord GoodsListForm::listedPart() const
+{
+    return currentListedRecord(grid, goodsListColumns, "pjsj", "货品", "MC");
 }
 
 void GoodsListForm::deleteSelectedPart() { handleGoodsListToolbar(listwindow::kDeleteButton); }

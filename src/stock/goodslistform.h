@@ -16,6 +16,8 @@
 #include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
 
+struct ListedRecord;
+
 class GoodsListForm : public forms::Window {
 public:
     GoodsListForm();
@@ -81,6 +83,8 @@ public:
 
 private:
     void applyColumns();
+    // The current row, named by its name and code as listed.
+    ListedRecord listedPart() const;
 };
 
 // After the part editor saved: the grid row whose hidden ID is the part's is written again, or a new

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "common/treeorder.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
 #include "data/generictables.h"
 #include "data/loadedrecord.h"
@@ -84,12 +85,19 @@ std::string goodsQuickSearchStatement(const std::string& text)
     return "select * from pjsj where " + anyField(text, {"BH", "MC", "PJCB", "XH", "GG"}) + " and " + kNotRetired;
 }
 
-bool deletePartAsked(const std::string& id)
+bool deletePartAsked(const std::string& id, const std::string& listedName)
 {
+    const ListedRecord row{"pjsj", id, "货品", listedName.empty() ? listwindow::listedName("pjsj", id) : listedName};
+    if (std::string gone = listedRecordGone(row); !gone.empty()) {
+        showMessageBox(gone, 0);
+        return false;
+    }
     if (!isRecordUnreferenced(partReferenceColumns(), id)) return false;
-    if (!listwindow::confirmDelete(listwindow::listedName("pjsj", id))) return false;
-    // The check runs again with the delete: another workstation may have used the part meanwhile.
-    const std::string error = masterTables.deleteUnreferencedPart(id);
+    if (!listwindow::confirmDelete(row.name)) return false;
+    // The check runs again with the delete: another workstation may have used or deleted the part
+    // meanwhile.
+    const std::string error = deleteListedRecord(row, [&] { return findRecordReference(partReferenceColumns(), id); },
+                                                 {"delete from pjsj where ID = " + quoteSql(id)});
     if (error.empty()) return true;
     showMessageBox(error, 0);
     return false;
@@ -179,6 +187,6 @@ std::string storePart(RecordRow& r, const std::string& editId, const std::vector
     const std::string assignments = sqlBuilder.buildFromColumns(withId, columns);
     const auto update = [&] { return masterTables.updatePartColumns(editId, r.get("BH"), assignments); };
     return writeLoadedRecord(
-        {"pjsj", editId, loaded, "配件“" + loaded.get("MC") + "”（" + loaded.get("BH") + "）", "", "", std::string(kPartGoneText)},
+        {"pjsj", editId, loaded, "配件“" + loaded.get("MC") + "”（" + loaded.get("BH") + "）"},
         columns, update);
 }

@@ -24,7 +24,7 @@ std::string goodsQuickSearchStatement(const std::string& text);
 
 // The part delete of the list: the reference check, the question, then the delete. Messages are
 // shown here; true when the row went.
-bool deletePartAsked(const std::string& id);
+bool deletePartAsked(const std::string& id, const std::string& listedName = {});
 // The category delete of the tree menu; messages shown here; true when the category went.
 bool deleteGoodsCategoryAsked(int value, bool hasChildren);
 

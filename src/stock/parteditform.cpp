@@ -7,6 +7,7 @@
 
 #include "common/layouts/layoutdefaults.h"
 #include "common/listwindow/editorsave.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/numbering.h"
@@ -128,6 +129,7 @@ void PartEditForm::showPartRecord(bool again)
     }
     partEditRow = record;
     loadedPart_ = record;
+    if (!again && !editorRowLoaded(*this, "pjsj", "货品", partEditId, record)) return;
     for (int i = 1; i <= partFieldPanel.getFieldCount(); ++i) {
         const std::string key = partFieldPanel.getFieldKey(i);
         const std::string value = record.get(key);

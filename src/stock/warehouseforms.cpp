@@ -3,6 +3,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/editorsave.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowregistry.h"
 #include "common/numbering.h"
@@ -30,12 +31,13 @@ std::string chosenReference(const forms::ComboBox& box, const char* none = "-1")
 }
 
 // The refusal told before the question, or the question's answer.
-bool warehouseDeleteAsked(const std::string& id)
+bool warehouseDeleteAsked(const ListedRecord& row)
 {
     std::string refused;
     {
         QuietReads reads;
-        refused = warehouseDeleteRefusal(id);
+        refused = listedRecordGone(row);
+        if (refused.empty()) refused = warehouseDeleteRefusal(row.id);
         if (refused.empty()) refused = reads.failure();
     }
     if (!refused.empty()) {
@@ -125,17 +127,29 @@ void WarehouseListForm::handleWarehouseListToolbar(int button)
             showMessageBox("请选择需要编辑的条目！", 0);
             break;
         }
-        warehouseEditId = listwindow::currentIdText(grid);
-        openWindow("WarehouseEditForm", {WindowPlacement::Modal, this, ""});
+        editListedRecord(currentListedRecord(grid, "kfsj", "仓库", 1), [this] {
+            warehouseEditId = listwindow::currentIdText(grid);
+            openWindow("WarehouseEditForm", {WindowPlacement::Modal, this, ""});
+        }, [this] { dropGoneRow(grid, currentListedRecord(grid, "kfsj", "仓库", 1)); });
         break;
-    case listwindow::kDeleteButton:
-        listwindow::deleteAsked(
-            grid,
-            // The checks run again under the lock with the delete; asking first spares the question on
-            // a warehouse that cannot go.
-            [](const std::string& id) { return warehouseDeleteAsked(id); }, [](const std::string& id) { return deleteWarehouse(id); },
-            [this] { queryWarehouses(); });
+    case listwindow::kDeleteButton: {
+        const ListedRecord row = currentListedRecord(grid, "kfsj", "仓库", 1);
+        // The checks run again under the lock with the delete; asking first spares the question on
+        // a warehouse that cannot go.
+        if (row.id.empty()) break;
+        if (!warehouseDeleteAsked(row)) {
+            dropGoneRow(grid, row);
+            break;
+        }
+        const std::string error = deleteWarehouse(row.id, row.name);
+        if (error.empty()) {
+            queryWarehouses();
+            break;
+        }
+        dropGoneRow(grid, row);
+        showMessageBox(error, 0);
         break;
+    }
     default: listwindow::exportPrintOrClose(*this, grid, button); break;
     }
 }
@@ -222,6 +236,7 @@ void WarehouseEditForm::initWarehouseEditForm()
     if (isAboveZero(warehouseEditId)) {
         warehouseEditRow = masterTables.getWarehouse(warehouseEditId);
         loadedWarehouse_ = warehouseEditRow;
+        if (!editorRowLoaded(*this, "kfsj", "仓库", warehouseEditId, loadedWarehouse_)) return;
         codeBox.setText(warehouseEditRow.get("BH"));
         nameBox.setText(warehouseEditRow.get("MC"));
         phoneBox.setText(warehouseEditRow.get("DH"));

@@ -1,6 +1,8 @@
 #include "stock/warehouserules.h"
 
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/storefilter.h"
+#include "common/masterreferences.h"
 #include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
@@ -126,21 +128,8 @@ std::string warehouseOfAnotherStore(const std::string& warehouseId, const std::s
            "它。请由那个门店或有此权限的人员" + action + "。";
 }
 
-namespace {
-
-// A warehouse named here holds goods, took part in a document or opens a balance: deleting it
-// would leave those rows naming nothing.
-ReferenceColumns warehouseReferenceColumns()
-{
-    ReferenceColumns columns{{"wxsj", "KFID"}, {"wxsj", "TOKFID"}, {"wxsj", "FPKFID"}};
-    for (const ReferenceColumn& column :
-         referenceColumns("KFID", {"wxmx", "djfygl", "cg_djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc", "kctz", "kctzmx"}))
-        columns.push_back(column);
-    return columns;
-}
-
-}  // namespace
-
+// A warehouse named by a document, stock or an opening balance holds goods or took part in a
+// document: deleting it would leave those rows naming nothing.
 std::string warehouseDeleteRefusal(const std::string& warehouseId)
 {
     if (std::string refused = warehouseOfAnotherStore(warehouseId, "删除"); !refused.empty()) return refused;
@@ -150,12 +139,11 @@ std::string warehouseDeleteRefusal(const std::string& warehouseId)
     return "仓库“" + name + "”已被单据、库存或期初记录使用，不能删除。不再使用它，请在仓库编辑中勾选“停用”。";
 }
 
-std::string deleteWarehouse(const std::string& warehouseId)
+std::string deleteWarehouse(const std::string& warehouseId, const std::string& listedName)
 {
-    return runUnderWriteLock([&]() -> std::string {
-        if (std::string refused = warehouseDeleteRefusal(warehouseId); !refused.empty()) return refused;
-        return masterTables.deleteWarehousesWhere("ID = " + quoteSql(warehouseId));
-    });
+    const ListedRecord row{"kfsj", warehouseId, "仓库", listedName};
+    return deleteListedRecord(row, [&] { return warehouseDeleteRefusal(warehouseId); },
+                              {"delete from kfsj where ID = " + quoteSql(warehouseId)});
 }
 
 namespace {

@@ -43,10 +43,10 @@ std::string warehouseOfAnotherStore(const std::string& warehouseId, const std::s
 // "" when the warehouse may be deleted, else why not: another store's warehouse, or one that a
 // document, a stock row or an opening balance names (retire it instead: the message says so).
 std::string warehouseDeleteRefusal(const std::string& warehouseId);
-// The list's delete, under the write lock: refused for another store's warehouse, and for one that
-// a document, a stock row or an opening balance names (retire it instead: the message says so).
-// "" when deleted, else the message.
-std::string deleteWarehouse(const std::string& warehouseId);
+// The list's delete, under the write lock: a warehouse gone is refused by its name as listed; then
+// refused for another store's warehouse, and for one that a document, a stock row or an opening
+// balance names (retire it instead: the message says so). "" when deleted, else the message.
+std::string deleteWarehouse(const std::string& warehouseId, const std::string& listedName = {});
 
 // The editor's save once its fields are in the record: the name, the staff store's employee, the
 // store, the duplicate code, then the update or the insert with the code counter. "" on success (a

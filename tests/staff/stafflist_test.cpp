@@ -378,7 +378,7 @@ TEST_F(StaffListTest, EditingWritesOnlyTheEditorsColumnsAndTellsWhenTheRowIsGone
         writeElsewhere("delete from ygsj where ID = 5");
         typeName(e, "赵七");
         testsupport::click(e.saveButton.widget());
-        EXPECT_EQ(kStaffGoneText, lastMessage());
+        EXPECT_EQ("员工“赵六六”（005）已被其他工作站删除，本次没有写入任何数据。", lastMessage());
     });
     testsupport::doubleClickCell(list.grid, rowOfName(list.grid, "赵六六"), 2);
     EXPECT_EQ("0", sqliteTool("select count(*) from ygsj where MC = '赵七'"));
@@ -502,9 +502,8 @@ TEST_F(StaffListTest, DeleteOfAMemberDeletedElsewhereLeavesTheMemberSavedAfterIt
     ASSERT_EQ("", dbConnection.getLastError());
     const std::string theNewOne = sqliteTool("select * from ygsj where MC = '吴'");
     platform::clearShownMessages();
-    answer("是");
     clickTool(list.toolbar, "删除");
-    EXPECT_EQ("删除失败，此记录已不存在！", lastMessage());
+    EXPECT_EQ("员工【吴】已被其他工作站删除，本次没有写入任何数据。", lastMessage());
     EXPECT_EQ(theNewOne, sqliteTool("select * from ygsj where MC = '吴'"));
     EXPECT_EQ("1", sqliteTool("select count(*) from ygsj where MC = '吴'"));
 }

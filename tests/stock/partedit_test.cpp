@@ -219,23 +219,15 @@ TEST_F(PartEditTest, CategoriesAreTickedFromTheCodesAndStoredLowestFirst)
     testsupport::click(e.saveButton.widget());
     EXPECT_EQ("00000007#00000003#|真|材料", sqliteTool("select LBBM, XS, PJFL from pjsj where ID = 21"));
 
-    // A part whose row is gone opens empty with the root ticked, and its save says so.
+    // A part whose row is gone opens no editor to save: it says so and closes.
     partEditId = "99";
     partEditCategoryId = -1;
+    platform::clearShownMessages();
     PartEditForm gone;
     gone.load();
-    EXPECT_EQ("", field(gone, "BH"));
-    EXPECT_EQ(std::vector<std::string>{"配件资料中心"}, tickedCaptions(gone.tree));
-    testsupport::typeAndEnter(gone.partFieldPanel, "MC", "幽灵");
-    testsupport::click(gone.saveButton.widget());
-    EXPECT_EQ("保存失败，此配件已被其他用户删除！", messages().back());
-    EXPECT_EQ("", sqliteTool("select ID from pjsj where ID = 99 or MC = '幽灵'"));
-
-    // Having read no row, it writes none: not even into a part made since under the same ID.
-    writeElsewhere("insert into pjsj (ID, BH, MC, XSJ) values (99, 'PJ-0099', '新配件', 8)");
-    testsupport::click(gone.saveButton.widget());
-    EXPECT_EQ("保存失败，此配件已被其他用户删除！", messages().back());
-    EXPECT_EQ("PJ-0099|新配件|8.0", sqliteTool("select BH, MC, XSJ from pjsj where ID = 99"));
+    EXPECT_FALSE(gone.loaded());
+    EXPECT_EQ(std::vector<std::string>{"要修改的货品已被其他工作站删除。"}, messages());
+    EXPECT_EQ("", sqliteTool("select ID from pjsj where ID = 99"));
 }
 
 TEST_F(PartEditTest, PicturesWaitForTheSavedPartAndTheWindowStaysWhileSaving)

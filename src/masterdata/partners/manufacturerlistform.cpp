@@ -1,6 +1,7 @@
 #include "masterdata/partners/manufacturerlistform.h"
 
 #include "common/layouts/gridcolumnlayout.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
 #include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
@@ -76,8 +77,23 @@ void ManufacturerListForm::handleManufacturerListToolbar(int index)
         partnerEditCategoryId = -1;
         openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
     };
+    const auto listed = [this] { return currentListedRecord(grid, manufacturerListColumns, "khsj", "往来单位", "MC"); };
+    const auto recount = [this] { listwindow::recountPagerBar(pagerBar, manufacturerListPageQuery, grid); };
     listwindow::runListButton(grid, index,
-                              {[edit] { edit(std::string()); }, [this, edit] { edit(listwindow::currentIdText(grid)); }, deletePartnerAsked, {}});
+                              {[edit] { edit(std::string()); },
+                               [this, edit, listed, recount] {
+                                   editListedRecord(listed(), [this, edit] { edit(listwindow::currentIdText(grid)); }, [this, listed, recount] {
+                                       dropGoneRow(grid, listed());
+                                       recount();
+                                   });
+                               },
+                               [this, listed](const std::string& id) {
+                                   const ListedRecord row = listed();
+                                   if (deletePartnerAsked(id, row.name)) return true;
+                                   dropGoneRow(grid, row);
+                                   return false;
+                               },
+                               recount});
 }
 
 void ManufacturerListForm::layoutManufacturerListForm()

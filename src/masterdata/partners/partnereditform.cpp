@@ -3,6 +3,7 @@
 #include "common/fieldpanel/panelvalues.h"
 #include "common/layouts/layoutdefaults.h"
 #include "common/listwindow/editorsave.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/modules/windowinputs.h"
 #include "common/numbering.h"
 #include "common/treeorder.h"
@@ -156,6 +157,7 @@ void PartnerEditForm::showPartnerRecord(bool again)
     }
     partnerEditRecord = record;
     loadedPartner_ = record;
+    if (!again && !editorRowLoaded(*this, "khsj", "往来单位", partnerEditId, record)) return;
     for (int i = 1; i <= partnerEditPanel.getFieldCount(); ++i)
         partnerEditPanel.setFieldText(i, record.get(partnerEditPanel.getFieldKey(i)));
     remarkBox.setText(record.get("BZ"));

@@ -6,6 +6,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/layouts/gridcolumnlayout.h"
 #include "common/listwindow/categorytree.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
 #include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
@@ -218,11 +219,27 @@ void PartnerListForm::handlePartnerListToolbar(int index)
                                    listwindow::recountPagerBar(pagerBar, partnerListPageQuery, grid);
                                },
                                [this] {
-                                   partnerEditCategoryId = -1;
-                                   partnerEditId = listwindow::currentIdText(grid);
-                                   openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
+                                   editListedRecord(listedPartner(), [this] {
+                                       partnerEditCategoryId = -1;
+                                       partnerEditId = listwindow::currentIdText(grid);
+                                       openWindow("PartnerEditForm", {WindowPlacement::Modal, this, std::string()});
+                                   }, [this] {
+                                       dropGoneRow(grid, listedPartner());
+                                       listwindow::recountPagerBar(pagerBar, partnerListPageQuery, grid);
+                                   });
                                },
-                               deletePartnerAsked, [this] { listwindow::recountPagerBar(pagerBar, partnerListPageQuery, grid); }});
+                               [this](const std::string& id) {
+                                   const ListedRecord row = listedPartner();
+                                   if (deletePartnerAsked(id, row.name)) return true;
+                                   dropGoneRow(grid, row);
+                                   return false;
+                               },
+                               [this] { listwindow::recountPagerBar(pagerBar, partnerListPageQuery, grid); }});
+}
+
+ListedRecord PartnerListForm::listedPartner() const
+{
+    return currentListedRecord(grid, partnerListColumns, "khsj", "往来单位", "MC");
 }
 
 void PartnerListForm::togglePartnerChildCards(int row, int column)

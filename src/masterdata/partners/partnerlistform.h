@@ -16,6 +16,8 @@
 #include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
 
+struct ListedRecord;
+
 class PartnerListForm : public forms::Window {
 public:
     PartnerListForm();
@@ -65,6 +67,8 @@ public:
     listwindow::OpenMark<PartnerListForm> openMark;
 
 private:
+    // The current row, named by its name and code as listed.
+    ListedRecord listedPartner() const;
     std::string childCardsIniValue() const;
     void applyColumns();
     int selectedValue() const;

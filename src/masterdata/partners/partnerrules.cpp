@@ -3,7 +3,9 @@
 #include "common/listwindow/storefilter.h"
 #include "common/session.h"
 #include "common/treeorder.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
+#include "data/dbconnection.h"
 #include "data/generictables.h"
 #include "data/loadedrecord.h"
 #include "data/mastertables.h"
@@ -155,17 +157,30 @@ std::string storePartner(RecordRow& r, const std::string& editId, const std::vec
     return writeLoadedRecord(record, columns, [&] { return masterTables.updateCustomersWhere(statement); });
 }
 
-bool deletePartnerAsked(const std::string& id)
+bool deletePartnerAsked(const std::string& id, const std::string& listedName)
 {
+    const ListedRecord row{"khsj", id, "往来单位", listedName.empty() ? listwindow::listedName("khsj", id) : listedName};
+    if (std::string gone = listedRecordGone(row); !gone.empty()) {
+        showMessageBox(gone, 0);
+        return false;
+    }
     if (!isRecordUnreferenced(partnerReferenceColumns(), id)) return false;
     if (readNumber(genericTables.lookupValue("khsj", "ID", "ID=" + quoteSql(id) + " and XT = '真'")) > 0) {
         showMessageBox(std::string(kSystemRowText), 0);
         return false;
     }
-    if (!listwindow::confirmDelete(listwindow::listedName("khsj", id))) return false;
-    // The checks run again with the delete: another workstation may have used the partner while
-    // the question was open.
-    const std::string error = masterTables.deleteUnreferencedCustomer(id);
+    if (!listwindow::confirmDelete(row.name)) return false;
+    // The checks run again with the delete: another workstation may have used or deleted the partner
+    // while the question was open. Rows other programs wrote may carry no XT at all: no system rows.
+    const std::string error = deleteListedRecord(
+        row,
+        [&] {
+            if (std::string used = findRecordReference(partnerReferenceColumns(), id); !used.empty()) return used;
+            const std::string system = dbConnection.queryBytes("select ID from khsj where ID = " + quoteSql(id) + " and XT = '真'");
+            if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+            return system.empty() ? std::string() : std::string(kSystemRowText);
+        },
+        {"delete from khsj where ID = " + quoteSql(id)});
     if (error.empty()) return true;
     showMessageBox(error, 0);
     return false;

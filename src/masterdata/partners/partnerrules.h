@@ -46,9 +46,10 @@ void setPartnerFlags(RecordRow& record, bool manufacturerMode, bool makerBoxTick
 std::string storePartner(RecordRow& record, const std::string& editId, const std::vector<std::string>& panelKeys,
                          const RecordRow& loaded);
 
-// The delete of the list toolbars: the reference check, the system-row refusal, the question, then
-// the delete. Messages are shown here; true when the row went.
-bool deletePartnerAsked(const std::string& id);
+// The delete of the list toolbars: a partner gone is refused by name (as listed: listedName, else
+// as stored), then the reference check, the system-row refusal, the question, then the delete, its
+// checks run again under the write lock. Messages are shown here; true when the row went.
+bool deletePartnerAsked(const std::string& id, const std::string& listedName = {});
 
 // Whether the partner category may go: "" when it may (after the operator's Yes), else the message
 // that has been shown ("" and false when the operator said No).

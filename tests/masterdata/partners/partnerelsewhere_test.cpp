@@ -131,15 +131,10 @@ TEST_F(PartnerElsewhereTest, AnEditorThatReadNoRowWritesNoneNotEvenIntoAPartnerM
     writeElsewhere("delete from khsj where ID = 20");
     PartnerEditForm f;
     f.load();
-    writeElsewhere("insert into khsj (ID, BH, MC, LXR, BZ) values (20, 'DW-09', '新客户', '周经理', '新')");
-    const std::string made = stored("select * from khsj where ID = 20");
-    type(f, "MC", "甲");
-    type(f, "LXR", "李经理");
-    click(f.saveButton);
+    // Nothing to change: the editor says so and closes rather than offer an empty row to save.
     ASSERT_EQ(1u, messages().size());
-    EXPECT_EQ(0u, messages().front().find("单位信息“甲”（")) << messages().front();
-    EXPECT_NE(std::string::npos, messages().front().find("）已被其他工作站删除，本次没有写入任何数据。")) << messages().front();
-    EXPECT_EQ(made, stored("select * from khsj where ID = 20"));
-    EXPECT_TRUE(f.loaded());
-    EXPECT_EQ("李经理", field(f, "LXR"));
+    EXPECT_EQ("要修改的往来单位已被其他工作站删除。", messages().front());
+    EXPECT_FALSE(f.loaded());
+    writeElsewhere("insert into khsj (ID, BH, MC, LXR, BZ) values (20, 'DW-09', '新客户', '周经理', '新')");
+    EXPECT_EQ("1", stored("select count(*) from khsj where ID = 20 and MC = '新客户'"));
 }

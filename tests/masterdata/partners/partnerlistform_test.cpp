@@ -272,12 +272,12 @@ TEST_F(PartnerListTest, ADeleteThatRemovesNoRowKeepsTheGridRowAndSaysWhy)
     f.toolbar.clickButton(3);
     EXPECT_EQ("此记录还有相关数据，不能删除或设置期初！", messages().back());
     EXPECT_NE(0, rowOf("乙"));
-    // Deleted elsewhere meanwhile: said so, and nothing counts as done here.
+    // Deleted elsewhere meanwhile: said so by its name before any question, and the row leaves the list.
     testsupport::clickCell(f.grid, rowOf("丙"), 2);
     writeElsewhere("delete from khsj where ID = 22");
-    testsupport::answerMessage("是");
     f.toolbar.clickButton(3);
-    EXPECT_EQ("删除失败，此记录已不存在！", messages().back());
+    EXPECT_EQ("往来单位【丙】已被其他工作站删除，本次没有写入任何数据。", messages().back());
+    EXPECT_EQ(0, rowOf("丙"));
 }
 
 TEST_F(PartnerListTest, ToolbarDeleteAndEdit)
