@@ -171,3 +171,25 @@ TEST_F(ComplaintListTest, TheWhereClauseQuotesAndBoundsTheRange)
 }
 
 }  // namespace complaintlisttest
+
+namespace complaintlisttest {
+
+// Deleted on another workstation after the list showed it: opening it is refused by its number, no
+// window opens, and the list reads again without it.
+TEST_F(ComplaintListTest, AComplaintDeletedElsewhereOpensNoWindowAndIsNamed)
+{
+    auto list = openList();
+    ComplaintListForm& w = *list;
+    clickTool(w.工具条_处理, "查询");
+    ASSERT_EQ("TS-1", w.高级表格1.cellText(1, 0));
+    writeElsewhere("delete from ts where ID = 1");
+    platform::clearShownMessages();
+    const std::size_t modals = platform::shownModals().size();
+    testsupport::doubleClickCell(w.高级表格1, 1, 1);
+    EXPECT_EQ(modals, platform::shownModals().size());
+    EXPECT_EQ(std::vector<std::string>{"单据【TS-1】已被其他工作站删除，不能修改。"}, messages());
+    EXPECT_EQ((std::vector<std::string>{"FX-1", "FX-3", "TS-3"}), column(w.高级表格1, 0));
+    EXPECT_EQ("2\n3\n4\n5\n6", sqliteTool("select ID from ts order by ID"));
+}
+
+}  // namespace complaintlisttest
