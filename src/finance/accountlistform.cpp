@@ -1,6 +1,8 @@
 #include "finance/accountlistform.h"
 
 #include "common/dialogs/gridsetup.h"
+#include "common/listwindow/listedrecord.h"
+#include "data/writeguard.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -83,6 +85,18 @@ void AccountListForm::waitForBalances()
     forms::pumpEvents();
 }
 
+namespace {
+
+// The current account as listed, by its name without the mark of a sub-account.
+ListedRecord listedAccount(const forms::EGrid& grid)
+{
+    ListedRecord row = currentListedRecord(grid, "kjkm", "帐户", 1);
+    if (row.name.rfind("  |_ ", 0) == 0) row.name.erase(0, 5);
+    return row;
+}
+
+}  // namespace
+
 void AccountListForm::handleAccountListToolbar(int index)
 {
     switch (index) {
@@ -92,10 +106,12 @@ void AccountListForm::handleAccountListToolbar(int index)
     case listwindow::kEditButton: {
         const long long id = listwindow::currentIdNumber(grid);
         if (id <= 0) break;
-        subjectEditId = std::to_string(id);
-        subjectEditParent = std::to_string(id);
-        openWindow("SubjectEditForm", {WindowPlacement::Modal, this, std::string()});
-        if (subjectSaved == 1) fillAccountList();
+        editListedRecord(listedAccount(grid), [this, id] {
+            subjectEditId = std::to_string(id);
+            subjectEditParent = std::to_string(id);
+            openWindow("SubjectEditForm", {WindowPlacement::Modal, this, std::string()});
+            if (subjectSaved == 1) fillAccountList();
+        }, [this] { fillAccountList(); });
         break;
     }
     case listwindow::kDeleteButton: deleteCurrentAccount(); break;
@@ -109,13 +125,19 @@ void AccountListForm::deleteCurrentAccount()
     const long long id = listwindow::currentIdNumber(grid);
     if (id <= finance::kLastFixedSubjectId) return;
     const std::string idText = std::to_string(id);
+    const ListedRecord row = listedAccount(grid);
+    if (std::string gone = listedRecordGone(row); !gone.empty()) {
+        showMessageBox(gone, 0);
+        fillAccountList();
+        return;
+    }
     if (!isRecordUnreferenced(finance::subjectReferenceColumns(), idText)) return;
-    if (!listwindow::confirmDelete(listwindow::listedName("kjkm", idText))) return;
+    if (!listwindow::confirmDelete(row.name)) return;
     const std::string error = finance::deleteUnreferencedSubject(idText);
     if (error.empty())
         fillAccountList();
     else
-        showMessageBox(error, 0);
+        showMessageBox(error == kRowGoneText ? deletedElsewhereMessage(row.name, row.kind) : error, 0);
 }
 
 void AccountListForm::addCashAccount() { addAccountUnder("1001"); }

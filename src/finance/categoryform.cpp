@@ -1,6 +1,8 @@
 #include "finance/categoryform.h"
 
 #include "common/dialogs/gridsetup.h"
+#include "common/listwindow/listedrecord.h"
+#include "data/writeguard.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -101,24 +103,33 @@ void IncomeExpenseCategoryForm::editCurrentCategory()
         showMessageBox("当前项目系统用，不可修改和删除！", 0);
         return;
     }
-    subjectEditId = id;
-    subjectEditParent = id;
-    openWindow("SubjectEditForm", {WindowPlacement::Modal, this, std::string()});
-    fillIncomeExpenseCategories();
+    editListedRecord(currentListedRecord(grid, "kjkm", "项目", 1), [this, id] {
+        subjectEditId = id;
+        subjectEditParent = id;
+        openWindow("SubjectEditForm", {WindowPlacement::Modal, this, std::string()});
+        fillIncomeExpenseCategories();
+    }, [this] { fillIncomeExpenseCategories(); });
 }
 
 void IncomeExpenseCategoryForm::deleteCurrentCategory()
 {
-    listwindow::deleteCurrentRow(grid, [](const std::string& id) {
+    const ListedRecord listed = currentListedRecord(grid, "kjkm", "项目", 1);
+    if (!listed.id.empty())
+        if (std::string gone = listedRecordGone(listed); !gone.empty()) {
+            showMessageBox(gone, 0);
+            fillIncomeExpenseCategories();
+            return;
+        }
+    listwindow::deleteCurrentRow(grid, [&listed](const std::string& id) {
         if (masterTables.getAccount(id).get("XT") == "1") {
             showMessageBox("系统设定，不能删除！", 0);
             return false;
         }
         if (!isRecordUnreferenced(finance::subjectReferenceColumns(), id)) return false;
-        if (showMessageBox(listwindow::namingRow("确定删除吗?", listwindow::listedName("kjkm", id)), 4) != kMessageYes) return false;
+        if (showMessageBox(listwindow::namingRow("确定删除吗?", listed.name), 4) != kMessageYes) return false;
         const std::string error = finance::deleteUnreferencedSubject(id);
         if (error.empty()) return true;
-        showMessageBox(error, 0);
+        showMessageBox(error == kRowGoneText ? deletedElsewhereMessage(listed.name, listed.kind) : error, 0);
         return false;
     });
 }

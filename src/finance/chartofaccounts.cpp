@@ -75,7 +75,7 @@ std::string updateSubjectRow(const RecordRow& row, const RecordRow& loaded)
 
 ReferenceColumns subjectReferenceColumns()
 {
-    return referenceColumns("ZHID", {"wxsj", "wxmx", "djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc", "cg_djfygl", "cg_sfkmx"});
+    return referenceColumns("ZHID", {"wxsj", "wxmx", "djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc", "cg_djfygl", "cg_sfkmx", "kctz"});
 }
 
 std::string deleteUnreferencedSubject(const std::string& id)

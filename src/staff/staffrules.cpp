@@ -49,8 +49,8 @@ ColumnList employeeColumns()
 
 ReferenceColumns staffReferenceColumns()
 {
-    return referenceColumns("YGID", {"wxsj", "wxmx", "djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc", "ygjlcf", "kqdk",
-                                     "ts", "khlx", "gzmx"});
+    return referenceColumns("YGID", {"wxsj", "wxmx", "djfygl", "cg_djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc", "kctz",
+                                     "ygjlcf", "kqdk", "ts", "khlx", "gzmx"});
 }
 
 std::string codeTaken(const RecordRow& r)

@@ -4,6 +4,7 @@
 #include "common/treeorder.h"
 #include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
+#include "common/masterreferences.h"
 #include "data/generictables.h"
 #include "data/loadedrecord.h"
 #include "data/mastertables.h"
@@ -92,11 +93,11 @@ bool deletePartAsked(const std::string& id, const std::string& listedName)
         showMessageBox(gone, 0);
         return false;
     }
-    if (!isRecordUnreferenced(partReferenceColumns(), id)) return false;
+    if (!isRecordUnreferenced(partNamingColumns(), id)) return false;
     if (!listwindow::confirmDelete(row.name)) return false;
     // The check runs again with the delete: another workstation may have used or deleted the part
     // meanwhile.
-    const std::string error = deleteListedRecord(row, [&] { return findRecordReference(partReferenceColumns(), id); },
+    const std::string error = deleteListedRecord(row, [&] { return findRecordReference(partNamingColumns(), id); },
                                                  {"delete from pjsj where ID = " + quoteSql(id)});
     if (error.empty()) return true;
     showMessageBox(error, 0);

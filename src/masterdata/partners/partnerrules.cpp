@@ -5,6 +5,7 @@
 #include "common/treeorder.h"
 #include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
+#include "common/masterreferences.h"
 #include "data/dbconnection.h"
 #include "data/generictables.h"
 #include "data/loadedrecord.h"
@@ -164,7 +165,7 @@ bool deletePartnerAsked(const std::string& id, const std::string& listedName)
         showMessageBox(gone, 0);
         return false;
     }
-    if (!isRecordUnreferenced(partnerReferenceColumns(), id)) return false;
+    if (!isRecordUnreferenced(partnerNamingColumns(), id)) return false;
     if (readNumber(genericTables.lookupValue("khsj", "ID", "ID=" + quoteSql(id) + " and XT = '真'")) > 0) {
         showMessageBox(std::string(kSystemRowText), 0);
         return false;
@@ -175,7 +176,7 @@ bool deletePartnerAsked(const std::string& id, const std::string& listedName)
     const std::string error = deleteListedRecord(
         row,
         [&] {
-            if (std::string used = findRecordReference(partnerReferenceColumns(), id); !used.empty()) return used;
+            if (std::string used = findRecordReference(partnerNamingColumns(), id); !used.empty()) return used;
             const std::string system = dbConnection.queryBytes("select ID from khsj where ID = " + quoteSql(id) + " and XT = '真'");
             if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
             return system.empty() ? std::string() : std::string(kSystemRowText);
