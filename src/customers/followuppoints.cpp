@@ -1,4 +1,5 @@
 #include "customers/followuppoints.h"
+#include "common/listwindow/listedrecord.h"
 
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
@@ -59,7 +60,7 @@ std::string saveFollowUpPointRecord(RecordRow& record, const RecordRow& loaded)
                                              "update hfxx set " + ownedAssignments(record) + " where ID = " + quoteSql(id),
                                              [] { return std::string(kGone); });
         };
-        return writeLoadedRecord({"hfxx", id, loaded, "回访考核点“" + loaded.get("MC") + "”", "", "", kGone},
+        return writeLoadedRecord({"hfxx", id, loaded, "回访考核点“" + loaded.get("MC") + "”"},
                                  {"isgroup", "BH", "MC", "JE", "XS", "BZ"}, update);
     }
     RecordRow fresh = record;
@@ -89,8 +90,8 @@ std::string pointDeleteRefusal(const std::string& id)
     return std::string();
 }
 
-std::string deleteFollowUpPoint(const std::string& id)
+std::string deleteFollowUpPoint(const std::string& id, const std::string& name)
 {
-    return writeCheckedInTransaction([&id] { return pointDeleteRefusal(id); }, "delete from hfxx where ID =" + quoteSql(id),
-                                     [] { return std::string(); });
+    return deleteListedRecord({"hfxx", id, "回访考核点", name}, [&id] { return pointDeleteRefusal(id); },
+                              {"delete from hfxx where ID =" + quoteSql(id)});
 }

@@ -26,5 +26,6 @@ inline constexpr const char* kPointUsedText = "此项目已使用，不能删除
 // The refusal that holds now ("" when the row may go), read without a message box.
 std::string pointDeleteRefusal(const std::string& id);
 // Deletes the row after checking again, in the same write transaction, that nothing was added
-// below it and no answer names it. "" or the refusal or failure text.
-std::string deleteFollowUpPoint(const std::string& id);
+// below it and no answer names it; a row deleted elsewhere is refused by its name as listed. "" or
+// the refusal or failure text.
+std::string deleteFollowUpPoint(const std::string& id, const std::string& name = {});

@@ -136,7 +136,7 @@ void FollowUpPointTreeForm::handleFollowUpPointToolbar(int index)
         if (row <= 0) return;
         if (const std::string refusal = pointDeleteRefusal(id); !refusal.empty()) return (void)showMessageBox(refusal);
         if (showMessageBox(listwindow::namingRow("确定要删除选中的条目吗？", list.itemText(row)), 4) != kMessageYes) return;
-        const std::string failure = deleteFollowUpPoint(id);
+        const std::string failure = deleteFollowUpPoint(id, list.itemText(row));
         if (!failure.empty()) return (void)showMessageBox(failure);
         list.removeItem(row);
         break;

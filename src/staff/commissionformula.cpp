@@ -1,4 +1,5 @@
 #include "staff/commissionformula.h"
+#include "common/listwindow/listedrecord.h"
 
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
@@ -124,8 +125,8 @@ std::string commissionFormulaInUse(const std::string& id)
     return isAboveZero(member) ? std::string(kFormulaInUseText) : std::string();
 }
 
-std::string deleteCommissionFormula(const std::string& id)
+std::string deleteCommissionFormula(const std::string& id, const std::string& name)
 {
-    return writeCheckedInTransaction([&id] { return commissionFormulaInUse(id); }, "delete from tcgs where ID= " + quoteSql(id),
-                                     [] { return std::string(); });
+    return deleteListedRecord({"tcgs", id, "提成公式", name}, [&id] { return commissionFormulaInUse(id); },
+                              {"delete from tcgs where ID= " + quoteSql(id)});
 }

@@ -349,7 +349,7 @@ void CommissionSchemeForm::deleteSelectedFormula()
         return;
     }
     if (showMessageBox("确认删除 " + formulaList.itemText(index) + " 吗？", 4) == kMessageYes) {
-        if (const std::string error = deleteCommissionFormula(id); error.empty()) {
+        if (const std::string error = deleteCommissionFormula(id, formulaList.itemText(index)); error.empty()) {
             formulaBox.setText(std::string());
             showMessageBox("删除成功！", 0);
         } else {
