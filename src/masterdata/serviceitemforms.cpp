@@ -152,16 +152,16 @@ void ServiceItemListForm::handleServiceItemToolbar(int button)
         break;
     case listwindow::kEditButton:
         if (listwindow::currentIdText(grid).empty() || !toolbar.buttonEnabled(listwindow::kEditButton)) break;
-        editListedRecord(currentListedRecord(grid, "fwxm", "服务项目", 2, 1), [this] {
+        editListedRecord(currentListedRecord(grid, "fwxm", "服务项目", 2), [this] {
             serviceItemEditId = listwindow::currentIdText(grid);
             openWindow("ServiceItemEditForm", {WindowPlacement::Modal, this, ""});
         }, [this] {
-            dropGoneRow(grid, currentListedRecord(grid, "fwxm", "服务项目", 2, 1));
+            dropGoneRow(grid, currentListedRecord(grid, "fwxm", "服务项目", 2));
             listwindow::recountPagerBar(pagerBar, serviceItemPageQuery, grid);
         });
         break;
     case listwindow::kDeleteButton: {
-        const ListedRecord row = currentListedRecord(grid, "fwxm", "服务项目", 2, 1);
+        const ListedRecord row = currentListedRecord(grid, "fwxm", "服务项目", 2);
         if (row.id.empty() || !listwindow::confirmDelete(row.name)) break;
         const std::string error = deleteListedRecord(row, nullptr, {"update fwxm set xs = '真' where ID =" + quoteSql(row.id)});
         if (error.empty()) {

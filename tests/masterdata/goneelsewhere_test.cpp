@@ -1,4 +1,4 @@
-// Stores, brands and partners that another workstation deleted while a list showed them: 修改 opens
+// Stores, brands, partners and service items that another workstation deleted while a list showed them: 修改 opens
 // no editor and inserts nothing, an editor whose row went meanwhile never inserts one and keeps
 // what was typed, a delete names the row, and the list lets the row go. Every refusal names the row
 // as the list showed it, checked against what the sqlite3 tool reads in the file.
@@ -8,10 +8,12 @@
 #include "masterdata/catalogueeditors.h"
 #include "masterdata/partners/partnereditform.h"
 #include "masterdata/partners/partnerlistform.h"
+#include "masterdata/serviceitemforms.h"
 #include "masterdata/storeforms.h"
 #include "platform/forms/qtbridge.h"
 #include "support/gridinput.h"
 #include "support/messageanswers.h"
+#include "support/pagertext.h"
 #include "support/panelinput.h"
 
 #include <QToolButton>
@@ -26,6 +28,8 @@ struct OpenList {
     std::unique_ptr<forms::Window> window;
     forms::EGrid* grid = nullptr;
     forms::ToolBar* toolbar = nullptr;
+    // The pager bar of a paged list, null for a list without one.
+    forms::SimpleHtml* pager = nullptr;
 };
 
 struct ListCase {
@@ -56,6 +60,8 @@ protected:
             "(3, 'P-0003', '美的', 'md', '', '')");
         partner("20", "DW-01", "甲", "00000003#");
         partner("22", "DW-03", "丙", "00000003#");
+        run("insert into fwxm (ID, BH, MC, JE, XS) values (4, 'FW-0004', '上门安装', 50, '假'), (5, 'FW-0005', '清洗', 30, '假')");
+        serviceItemEditId.clear();
         brandEditId.clear();
         storeEditId.clear();
         brandSaved = 0;
@@ -104,7 +110,7 @@ protected:
                  form->load();
                  for (int i = 0; i < form->tree.count(); ++i)
                      if (form->tree.itemCaption(i) == "所有分类") form->tree.choose(i);
-                 OpenList list{nullptr, &form->grid, &form->toolbar};
+                 OpenList list{nullptr, &form->grid, &form->toolbar, &form->pagerBar};
                  list.window = std::move(form);
                  return list;
              },
@@ -113,6 +119,22 @@ protected:
                  testsupport::typeAndEnter(e.partnerEditPanel, "MC", "丙新");
                  testsupport::click(e.saveButton.widget());
                  return e.partnerEditPanel.getFieldText(e.partnerEditPanel.findField("MC"));
+             }},
+            {"service item", "fwxm", "4", "上门安装", 2, "服务项目【上门安装】已被其他工作站删除，不能修改。",
+             "服务项目“上门安装”已被其他工作站删除，本次没有写入任何数据。",
+             "服务项目【上门安装】已被其他工作站删除，本次没有写入任何数据。", "是",
+             [] {
+                 auto form = std::make_unique<ServiceItemListForm>();
+                 form->load();
+                 OpenList list{nullptr, &form->grid, &form->toolbar, &form->pagerBar};
+                 list.window = std::move(form);
+                 return list;
+             },
+             [](forms::Window& w) {
+                 auto& e = dynamic_cast<ServiceItemEditForm&>(w);
+                 e.nameBox.setText("上门安装调试");
+                 testsupport::click(e.saveButton.widget());
+                 return e.nameBox.text();
              }},
         };
     }
@@ -203,6 +225,8 @@ TEST_F(GoneElsewhereTest, DeletingARowDeletedElsewhereNamesItAndTheListLetsItGo)
         ASSERT_FALSE(messages().empty());
         EXPECT_EQ(c.deleteRefusal, messages().back());
         EXPECT_EQ(0, rowOf(*list.grid, c.nameColumn, c.name));
+        if (list.pager)
+            EXPECT_EQ("共[" + std::to_string(list.grid->rowCount() - 1) + "]", testsupport::pagerCountText(list.pager->content()));
         list.window->close();
     }
 }
