@@ -130,7 +130,9 @@ TEST(ReminderRule, ACountOfZeroOrNoNumberBecomesOneAndABadTimeIsRefused)
     for (const testsupport::TypedTimeCase& c : testsupport::typedTimeCases()) {
         std::string hhmm;
         EXPECT_EQ(*c.stored != 0, normaliseReminderTime(c.typed, hhmm)) << c.typed;
-        if (*c.stored) EXPECT_EQ(c.stored, hhmm) << c.typed;
+        if (*c.stored) {
+            EXPECT_EQ(c.stored, hhmm) << c.typed;
+        }
     }
     for (int half = 0; half < 48; ++half) {
         std::string hhmm;

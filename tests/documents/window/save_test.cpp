@@ -14,6 +14,7 @@
 #include "platform/ini.h"
 #include "documents/window/windowfixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPoint>
@@ -147,7 +148,8 @@ TEST_F(DocumentSave, ADateTypedIntoThePurchaseIsKeptWhicheverKeyLeavesTheBox)
         QWidget* box = form.日期框.widget();
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.typed) + " left by " + c.leave);
-            testsupport::click(box);
+            // A click on its year, where the box's own reckoning of the part being typed stays.
+            testsupport::click(box, QPoint(8, box->height() / 2));
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
             testsupport::typeKeys(box, c.typed);
             const std::string leave = c.leave;
@@ -156,6 +158,9 @@ TEST_F(DocumentSave, ADateTypedIntoThePurchaseIsKeptWhicheverKeyLeavesTheBox)
             else
                 QTest::keyClick(box, leave == "tab" ? Qt::Key_Tab : Qt::Key_Return);
             forms::pumpEvents();
+            if (leave != "return") {
+                EXPECT_NE(box, QApplication::focusWidget()) << "the box was not left";
+            }
             EXPECT_EQ(c.held, formatDate(form.日期框.value(), 0));
             EXPECT_TRUE(messages().empty()) << messages().front();
         }
