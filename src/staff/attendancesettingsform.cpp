@@ -140,6 +140,12 @@ bool AttendanceSettingsForm::saveSetting()
         const char* caption = box == &fromBox ? "从(分钟)" : "到(分钟)";
         std::string refused = deduction ? (box->enabled() ? readFigureBox(*box, caption, platform::countFigure) : std::string())
                                         : box->typedDateRefusal();
+        if (refused.empty() && !deduction) {
+            // A time stored before as no time (9::15) is not stored again as it was.
+            std::string text = box->text();
+            refused = platform::readTypedTimeBox(box == &fromBox ? "时间从" : "时间至", text);
+            if (refused.empty() && text != box->text()) box->setText(text);
+        }
         if (!refused.empty()) return showMessageBox(refused, 0), false;
     }
     if (std::string refused = readFigureBox(valueBox, deduction ? "扣款" : "延迟",

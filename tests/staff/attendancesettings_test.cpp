@@ -199,6 +199,13 @@ TEST_F(AttendanceSettingsTest, TimeBoxesAreTypedAsTimesOnTheShiftTabOnly)
         forms::pumpEvents();
         EXPECT_EQ("09:15", box->text()) << box->name();
     }
+    // 时 and 分 committed by an input method step as the keys do.
+    testsupport::click(w->fromBox.widget(), QPoint(2, w->fromBox.height() / 2));
+    QTest::keyClick(w->fromBox.widget(), Qt::Key_Home);
+    testsupport::typeGbk(w->fromBox.widget(), "17时45分");
+    QTest::keyClick(w->fromBox.widget(), Qt::Key_Return);
+    forms::pumpEvents();
+    EXPECT_EQ("17:45", w->fromBox.text());
     clickTab(*w, 1);
     for (forms::EditBox* box : {&w->fromBox, &w->toBox}) {
         testsupport::click(box->widget());
@@ -243,6 +250,26 @@ TEST_F(AttendanceSettingsTest, ATimeTypedFromTheCaretOrOverItIsStoredAsHoursAndM
                 EXPECT_TRUE(messages().empty()) << platform::gbkToUtf8(lastMessage());
                 EXPECT_EQ(from ? std::string(c.stored) + "|17:30" : "08:30|" + std::string(c.stored), stored);
             }
+}
+
+// A shift stored with times that are none (written past the program) is not saved again as it is:
+// the save names the box; a time stored without its leading zero is saved as hh:mm.
+TEST_F(AttendanceSettingsTest, AShiftStoredWithNoTimeIsRefusedAtTheSaveByItsCaption)
+{
+    run("update kqsz set RQ = '9::15', RQ1 = '25:45时分' where ID = 1");
+    auto w = open();
+    retype(w->valueBox.widget(), "10");
+    platform::clearShownMessages();
+    clickTool(w->toolbar, " 保存 ");
+    EXPECT_EQ(0u, lastMessage().find("时间从：不是时间")) << platform::gbkToUtf8(lastMessage());
+    EXPECT_EQ("9::15|25:45时分|5", sqliteTool("select RQ, RQ1, YCSJ from kqsz where ID = 1"));
+    run("update kqsz set RQ = '9:15', RQ1 = '17:30' where ID = 1");
+    w->showAttendanceSettingRow();
+    retype(w->valueBox.widget(), "10");
+    platform::clearShownMessages();
+    clickTool(w->toolbar, " 保存 ");
+    EXPECT_TRUE(messages().empty()) << platform::gbkToUtf8(lastMessage());
+    EXPECT_EQ("09:15|17:30|10", sqliteTool("select RQ, RQ1, YCSJ from kqsz where ID = 1"));
 }
 
 // A setting typed and not saved is asked about before 关闭 drops it: 取消 keeps the window with what
