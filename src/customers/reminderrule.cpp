@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "documents/engineparts.h"
+#include "platform/typedinput.h"
 
 #include <cmath>
 
@@ -69,6 +70,11 @@ std::string reminderItemValue(std::string_view rule, std::string_view word)
 
 bool normaliseReminderTime(std::string_view timeText, std::string& hhmm)
 {
+    // The forms every time-of-day box reads (915, 9时15分); a time with its seconds as before.
+    if (const platform::TypedTime typed = platform::readTypedTime(timeText); typed.problem.empty()) {
+        hhmm = typed.text;
+        return true;
+    }
     platform::DateTime value = 0;
     if (!platform::parseDateTime("2011-11-11 " + std::string(timeText), value)) return false;
     hhmm = hourMinute(value);

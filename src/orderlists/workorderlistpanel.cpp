@@ -589,10 +589,8 @@ int WorkOrderListPanel::onHeaderKey(int key)
     }
     const std::string type = headerPanel.getFieldType(field);
     if (type != "6" && type != "7") return 1;
-    // A date box opens with the caret after its text: typing goes over the date from its first digit.
-    // What is typed over the date selected is no whole date yet, and goes on at its end.
-    if (editor->selLength() == 0 && editor->text().size() >= 10 && editor->selStart() >= static_cast<int>(editor->text().size()))
-        editor->setSelection(0, 0);
+    // The box opens at the date's first digit and is typed by the date boxes' rule; a caret at its
+    // end is where a date typed over the selection goes on (2026-12-16 09:30, its time dropped).
     return selectDateTimeSegment(*editor, key) ? 1 : 0;
 }
 

@@ -3,7 +3,10 @@
 #include "platform/codepage.h"
 #include "platform/gbktext.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -292,28 +295,26 @@ bool wholeDateShown(std::string_view t)
 
 }  // namespace
 
-DateKeyResult typeDateKey(std::string_view text, int selectionStart, int selectionLength, char typed, bool withTime,
-                          int typedInPart)
+namespace {
+
+// Types the character at the caret of a whole date or time, shown with its parts starting at
+// starts (the last part runs to the end of the text): a digit goes into the part the caret is in,
+// a separator on to the next part.
+DateKeyResult typeIntoParts(std::string_view text, int caretAt, char typed, std::initializer_list<int> starts,
+                            int typedInPart)
 {
     DateKeyResult r;
     r.text.assign(text);
-    r.caret = selectionStart;
-    const int length = static_cast<int>(text.size());
-    if (selectionLength > 0 || !wholeDateShown(text) || selectionStart < 0) return r;
     r.handled = true;
-    if (selectionStart >= length) {
-        // A date alone in a date-and-time box: its time is typed after it as in any box.
-        r.handled = !(withTime && length == 10);
-        return r;
-    }
-    int p = selectionStart;
+    const int length = static_cast<int>(text.size());
+    int p = caretAt;
     if (!isDateSeparator(typed) && isDateSeparator(text[static_cast<std::size_t>(p)])) ++p;
-    static constexpr int starts[] = {0, 5, 8, 11, 14, 17};
-    int part = 0;
-    while (part + 1 < 6 && starts[part + 1] <= p) ++part;
-    const int start = starts[part];
-    const int width = part == 0 ? 4 : 2;
-    const int end = start + width;
+    int start = 0, end = length;
+    for (auto it = starts.begin(); it != starts.end() && *it <= p && *it < length; ++it) {
+        start = *it;
+        end = std::next(it) != starts.end() && *std::next(it) < length ? *std::next(it) - 1 : length;
+    }
+    const int width = end - start;
     if (isDateSeparator(typed)) {
         // On to the next part; what was typed into this one stands as it is shown.
         r.caret = p == start ? p : std::min(end + 1, length);
@@ -337,6 +338,121 @@ DateKeyResult typeDateKey(std::string_view text, int selectionStart, int selecti
     r.caret = start + count;
     r.typedInPart = count;
     return r;
+}
+
+// hh:mm, each part two characters, none of them a separator.
+bool wholeTimeShown(std::string_view t)
+{
+    if (t.size() != 5 || t[2] != ':') return false;
+    for (std::size_t i : {0u, 1u, 3u, 4u})
+        if (isDateSeparator(t[i]) || static_cast<unsigned char>(t[i]) < 0x21 || static_cast<unsigned char>(t[i]) > 0x7E)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+DateKeyResult typeDateKey(std::string_view text, int selectionStart, int selectionLength, char typed, bool withTime,
+                          int typedInPart)
+{
+    DateKeyResult r;
+    r.text.assign(text);
+    r.caret = selectionStart;
+    const int length = static_cast<int>(text.size());
+    if (selectionLength > 0 || !wholeDateShown(text) || selectionStart < 0) return r;
+    r.handled = true;
+    if (selectionStart >= length) {
+        // A date alone in a date-and-time box: its time is typed after it as in any box.
+        r.handled = !(withTime && length == 10);
+        return r;
+    }
+    return typeIntoParts(text, selectionStart, typed, {0, 5, 8, 11, 14, 17}, typedInPart);
+}
+
+DateKeyResult typeTimeKey(std::string_view text, int selectionStart, int selectionLength, char typed, int)
+{
+    DateKeyResult r;
+    r.text.assign(text);
+    r.caret = selectionStart;
+    if (selectionLength > 0 || !wholeTimeShown(text) || selectionStart < 0) return r;
+    r.handled = true;
+    if (selectionStart >= static_cast<int>(text.size())) return r;
+    const int start = selectionStart >= 3 ? 3 : 0;
+    if (isDateSeparator(typed)) {
+        r.caret = std::max(selectionStart, 3);
+        return r;
+    }
+    // What is typed from here goes in as over a selection, for the reader to read when the box is
+    // left: 915 and 9:15 alike are 09:15, which parts filled digit by digit could not give both.
+    r.text = std::string(text.substr(0, static_cast<std::size_t>(start))) + typed;
+    r.caret = start + 1;
+    return r;
+}
+
+char dateKeyCharacter(std::string_view c)
+{
+    if (c.size() == 1) return static_cast<unsigned char>(c[0]) >= 0x20 && static_cast<unsigned char>(c[0]) < 0x7F ? c[0] : 0;
+    if (c.size() != 2) return 0;
+    if (c == "年" || c == "月") return '-';
+    if (c == "日") return ' ';
+    if (c == "时" || c == "分" || c == "秒") return ':';
+    const char half = halfWidthOfGbk(static_cast<unsigned char>(c[0]), static_cast<unsigned char>(c[1]));
+    return (half >= '0' && half <= '9') || isDateSeparator(half) ? half : 0;
+}
+
+TypedTime readTypedTime(std::string_view typed)
+{
+    TypedTime result;
+    const std::string ascii = toHalfWidthGbk(typed);
+    std::string s(typedTrimmed(ascii));
+    // The written form: 9时15分, 9时5分, 9时.
+    int hour = -1, minute = -1;
+    const std::size_t written = s.find("时");
+    if (written != std::string::npos) {
+        std::string_view rest = std::string_view(s).substr(written + 2);
+        const bool minutes = rest.size() >= 2 && rest.substr(rest.size() - 2) == "分";
+        if (minutes) rest.remove_suffix(2);
+        std::size_t i = 0;
+        const std::string_view h = std::string_view(s).substr(0, written);
+        hour = readDateField(h, i, 2);
+        if (i != h.size()) hour = -1;
+        i = 0;
+        minute = rest.empty() && !minutes ? 0 : readDateField(rest, i, 2);
+        if (i != rest.size()) minute = -1;
+    } else if (const std::size_t colon = s.find(':'); colon != std::string::npos) {
+        std::size_t i = 0;
+        hour = readDateField(s, i, 2);
+        if (i != colon || s.size() != colon + 3) hour = -1;
+        i = colon + 1;
+        minute = readDateField(s, i, 2);
+        if (i != s.size()) minute = -1;
+    } else if ((s.size() == 3 || s.size() == 4) && s.find_first_not_of("0123456789") == std::string::npos) {
+        hour = std::stoi(s.substr(0, s.size() - 2));
+        minute = std::stoi(s.substr(s.size() - 2));
+    }
+    if (hour < 0 || minute < 0) {
+        result.problem = "不是时间（应为 时:分，如 09:15）";
+        return result;
+    }
+    if (hour > 23 || minute > 59) {
+        result.problem = "没有这一时刻（00:00至23:59）";
+        return result;
+    }
+    result.hour = hour;
+    result.minute = minute;
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d", hour, minute);
+    result.text = buffer;
+    return result;
+}
+
+std::string readTypedTimeBox(std::string_view field, std::string& text)
+{
+    const TypedTime read = readTypedTime(text);
+    if (!read.problem.empty())
+        return fieldProblem(field, read.problem) + "（" + std::string(typedTrimmed(toHalfWidthGbk(text))) + "），未修改";
+    text = read.text;
+    return std::string();
 }
 
 std::string charactersOutsideGbk(std::u16string_view text)

@@ -101,6 +101,35 @@ struct DateKeyResult {
 DateKeyResult typeDateKey(std::string_view text, int selectionStart, int selectionLength, char typed, bool withTime,
                           int typedInPart);
 
+// The rule of a box that holds a time of day (hh:mm), read by readTypedTime when it is left: typed
+// from the caret, a time is what it is typed over a selection. At the caret in a whole time's
+// hour, the first character typed replaces the time, in its minute the minute; a separator goes
+// on to the minute; nothing goes past the end; what follows is typed as in any box, so 915, 9:15
+// and 9时15分 from the first digit all read 09:15. Over a selection, or into what is no whole time,
+// the box types it as any box does.
+DateKeyResult typeTimeKey(std::string_view text, int selectionStart, int selectionLength, char typed, int typedInPart);
+
+// What the typing rules of date and time boxes read for one character typed (GBK): a printable
+// ASCII character itself; the written separators 年 and 月 as "-", 日 as a blank, 时, 分 and 秒
+// as ":"; a full-width digit or separator as its ASCII form; 0 for any other character, which the
+// box types as any box does.
+char dateKeyCharacter(std::string_view gbkCharacter);
+
+struct TypedTime {
+    std::string problem;  // "" when the text is a time of day
+    int hour = 0, minute = 0;
+    std::string text;  // hh:mm
+};
+
+// Reads a typed time of day: 9:15, 09:15, 915, 0915 and the written 9时15分 (9时 alone is nine
+// o'clock) all read as 09:15, with full-width digits and colon as their ASCII forms; an hour past 23
+// or a minute past 59 is refused rather than turned into another time, and so is any other text.
+TypedTime readTypedTime(std::string_view text);
+
+// Reads the time typed into the box named: "" when it is a time of day, text then hh:mm; else the
+// refusal "时间从：没有这一时刻（00:00至23:59）（25:45），未修改", text unchanged.
+std::string readTypedTimeBox(std::string_view field, std::string& text);
+
 // The characters of a UTF-16 text that GBK has no form for, each once in the order met, by their
 // code points ("U+1F600 U+20000", since GBK cannot show them): "" when GBK holds the whole text.
 std::string charactersOutsideGbk(std::u16string_view text);

@@ -8,6 +8,7 @@
 #include "data/writeguard.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
+#include "platform/typedinput.h"
 #include "staff/clockinform.h"
 
 namespace {
@@ -56,6 +57,17 @@ AttendanceSettingsForm::AttendanceSettingsForm()
     nameBox.on(forms::ev::SelectionChanged, [this](const forms::Event&) { onSettingNameSelected(); return 0; });
     fromBox.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onFromTimeKey(e.a) ? 1 : 0; });
     toBox.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onOffTimeKey(e.a) ? 1 : 0; });
+    // 关闭, Esc and the close box alike ask before typed content goes.
+    on(forms::ev::CloseQuery, [this](const forms::Event&) {
+        return typedContent() == shownContent_ || askToSaveFirst(kUnsavedContentQuestion, [this] { return saveSetting(); })
+                   ? 1
+                   : 0;
+    });
+}
+
+std::string AttendanceSettingsForm::typedContent() const
+{
+    return nameBox.text() + '\n' + fromBox.text() + '\n' + toBox.text() + '\n' + valueBox.text();
 }
 
 std::string AttendanceSettingsForm::tabIndex() const { return tabs.currentItem() == kRulesTab ? "1" : "0"; }
@@ -68,6 +80,9 @@ void AttendanceSettingsForm::onAttendanceSettingsTabChanged()
     const char* const ruleColumns[] = {"原因", "从(分钟)", "到(分钟)", "扣款(元)"};
     for (const char* caption : rules ? ruleColumns : shiftColumns) settingList.addColumn(caption, 90);
     valueLabel.setText(rules ? "扣款：" : "延迟：");
+    // A shift's times are times of day; a deduction's range is minutes.
+    fromBox.readAsTime("时间从", !rules);
+    toBox.readAsTime("时间至", !rules);
     onAttendanceSettingsToolbar(kNewButton);
     loadAttendanceSettingsList();
 }
@@ -95,6 +110,7 @@ void AttendanceSettingsForm::onAttendanceSettingsToolbar(int button)
         modeTag = kNewTag;
         shown_ = RecordRow();
         onSettingNameSelected();
+        shownContent_ = typedContent();
         return;
     case kSaveButton:
         saveSetting();
@@ -103,26 +119,39 @@ void AttendanceSettingsForm::onAttendanceSettingsToolbar(int button)
         deleteSetting();
         return;
     case kCloseButton:
-        close();
+        askToClose();
         return;
     default:
         return;
     }
 }
 
-void AttendanceSettingsForm::saveSetting()
+bool AttendanceSettingsForm::saveSetting()
 {
     const bool chosenName = nameBox.editable() ? !nameBox.text().empty() : nameBox.currentIndex() >= 0;
     if (!chosenName) {
         showMessageBox("请输入名称!", 0);
-        return;
+        return false;
     }
-    // A deduction is money; a shift's delay whole minutes.
+    // A shift's times are read as times of day (a tool button takes no focus from the box), a
+    // deduction's range as whole minutes; a deduction is money, a shift's delay whole minutes.
     const bool deduction = valueLabel.text() == "扣款：";
+    for (forms::EditBox* box : {&fromBox, &toBox}) {
+        const char* caption = box == &fromBox ? "从(分钟)" : "到(分钟)";
+        std::string refused = deduction ? (box->enabled() ? readFigureBox(*box, caption, platform::countFigure) : std::string())
+                                        : box->typedDateRefusal();
+        if (refused.empty() && !deduction) {
+            // A time stored before as no time (9::15) is not stored again as it was.
+            std::string text = box->text();
+            refused = platform::readTypedTimeBox(box == &fromBox ? "时间从" : "时间至", text);
+            if (refused.empty() && text != box->text()) box->setText(text);
+        }
+        if (!refused.empty()) return showMessageBox(refused, 0), false;
+    }
     if (std::string refused = readFigureBox(valueBox, deduction ? "扣款" : "延迟",
                                             deduction ? platform::moneyFigure : platform::countFigure);
         !refused.empty())
-        return (void)showMessageBox(refused, 0);
+        return showMessageBox(refused, 0), false;
     const std::string fields = "MC=" + quoteSql(nameBox.text()) + ",RQ=" + quoteSql(fromBox.text()) + ",RQ1=" +
                                quoteSql(toBox.text()) + ",LX=" + quoteSql(tabIndex()) + ",YCSJ=" + quoteSql(valueBox.text());
     std::string failure;
@@ -134,7 +163,7 @@ void AttendanceSettingsForm::saveSetting()
         if (selected < 0 || shown_.getId() != settingList.itemValue(selected)) {
             // Nothing was saved; what was typed stays in the fields.
             showMessageBox(kSettingNotSelectedText, 0);
-            return;
+            return false;
         }
         const std::string id = std::to_string(shown_.getId());
         const GuardOutcome outcome = writeGuarded({listedRow("kqsz", shown_, {"MC", "RQ", "RQ1", "YCSJ", "LX"}, "MC")},
@@ -143,9 +172,10 @@ void AttendanceSettingsForm::saveSetting()
     }
     if (!failure.empty()) {
         showMessageBox(failure, 0);
-        return;
+        return false;
     }
     afterChange();
+    return true;
 }
 
 void AttendanceSettingsForm::deleteSetting()
@@ -206,6 +236,7 @@ void AttendanceSettingsForm::showAttendanceSettingRow()
         valueBox.setText(row.get("YCSJ"));
     }
     onSettingNameSelected();
+    shownContent_ = typedContent();
 }
 
 void AttendanceSettingsForm::onSettingNameSelected()

@@ -39,7 +39,11 @@ public:
 
 private:
     bool onTimeKey(forms::EditBox& box, int keyCode);
-    void saveSetting();
+    // True when the setting was stored; else the refusal was shown and the fields keep what was typed.
+    bool saveSetting();
+    // The fields as typed, against what they showed when a setting (or a new one) was put in them.
+    std::string typedContent() const;
+    std::string shownContent_;
     void deleteSetting();
     void afterChange();
     std::string tabIndex() const;

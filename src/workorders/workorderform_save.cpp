@@ -89,8 +89,11 @@ std::string WorkOrderForm::saveWorkOrder()
     };
     // Held where either date is typed now: an order stored so earlier saves as it stands.
     const std::string intake = shown(workOrderHeaderPanel, "RQ"), completion = shown(workOrderFeedbackPanel, "WGRQ");
-    if (intake != loadedWorkOrderHeader.get("RQ") || completion != loadedWorkOrderHeader.get("WGRQ"))
+    if (intake != loadedWorkOrderHeader.get("RQ") || completion != loadedWorkOrderHeader.get("WGRQ")) {
         if (std::string refused = checkCompletionAfterIntake(intake, completion); !refused.empty()) return refused;
+        if (const std::string kept = completionKeptAfterIntake(intake, completion); kept != completion)
+            workOrderFeedbackPanel.setFieldText(workOrderFeedbackPanel.findField("WGRQ"), kept);
+    }
     // The header is checked with the customer; what the other panels hold is checked here, by
     // the captions the operator sees.
     for (FieldPanel* panel : {&workOrderFeedbackPanel, &workOrderFinancePanel})

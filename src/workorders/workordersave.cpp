@@ -76,6 +76,15 @@ std::string checkCompletionAfterIntake(const std::string& intake, const std::str
     return "完工日期：早于接机日期 " + in.text + "（" + done.text + "），未保存";
 }
 
+std::string completionKeptAfterIntake(const std::string& intake, const std::string& completion)
+{
+    const platform::TypedDateBox in = platform::readDateBox(intake, true, true);
+    const platform::TypedDateBox done = platform::readDateBox(completion, true, true);
+    if (!in.problem.empty() || !done.problem.empty() || done.text.rfind("0000-00-00", 0) == 0) return completion;
+    const bool dayOnly = done.text.compare(10, std::string::npos, " 00:00") == 0;
+    return dayOnly && done.text.compare(0, 10, in.text, 0, 10) == 0 && in.text > done.text ? in.text : completion;
+}
+
 std::string completeWorkOrderHeader(RecordRow& header, const WorkOrderFormValues& values)
 {
     header.set("KFID", values.warehouseId.empty() ? std::string("1") : values.warehouseId);

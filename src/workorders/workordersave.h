@@ -33,6 +33,9 @@ std::string checkDuplicateOrder(const RecordRow& header, int rule, int action);
 // before its day), else the refusal naming 完工日期. Both as the panels hold them (yyyy-mm-dd
 // hh:mm); an order's elapsed time would otherwise read "0/-1小时".
 std::string checkCompletionAfterIntake(const std::string& intake, const std::string& completion);
+// The completion as it is stored: a day typed alone (00:00) on the intake's day is completed at the
+// intake's time, so that the order never shows a negative time taken; any other completion as it is.
+std::string completionKeptAfterIntake(const std::string& intake, const std::string& completion);
 
 // What the save takes from the window besides the header panel.
 struct WorkOrderFormValues {

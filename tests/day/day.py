@@ -81,7 +81,7 @@ class Day:
         self.x = XServer(*map(int, size.split("x"))) if size else XServer()
         self.hands = Hands(self.x)
         self.hands.map_characters(TYPED + month.TYPED + week.TYPED + typedinput.TYPED + customers.TYPED + stores.TYPED
-                                 + inspectionfee.TYPED)
+                                 + inspectionfee.TYPED + orderrange.TYPED)
         self.program = None
         self.log = None
         self.password = ADMIN_PASSWORD

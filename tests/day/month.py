@@ -378,9 +378,10 @@ def clock_in_late(day):
     on, off = shift_times(datetime.datetime.now())
     w = day.window("考勤设置")
     day.settle()
-    # The shift tab shows 正常班: its times typed over segment by segment from the first digit.
+    # The shift tab shows 正常班: its times typed over from the first digit, with the colon (Shift
+    # held, as X sends it) and as four digits alike.
     w.click(72, 113)
-    day.hands.type(on.replace(":", ""))
+    day.hands.type(on)
     w.click(172, 113)
     day.hands.type(off.replace(":", ""))
     day.settle()

@@ -1,6 +1,7 @@
 """The repair list's date range as a new shop has it (no stored search header, so the two
 built-in date boxes): dates typed over the boxes digit by digit limit the list, checked against
-the orders the sqlite3 program finds in the range. The step takes the Day of day.py."""
+the orders the sqlite3 program finds in the range; the end typed with a time, as twelve digits or
+in the written form is its day. The step takes the Day of day.py."""
 import datetime
 import time
 
@@ -10,6 +11,7 @@ START_BOX, END_BOX = (120, 236), (258, 236)  # the text of the two date boxes, l
 
 
 MESSAGE = "^(信息|提示|询问|警告|错误)$"
+TYPED = ["年月日时分"]  # the written form of a date
 
 
 def type_date(day, box, digits, win=None):
@@ -58,6 +60,14 @@ def step_order_list_range(day):
     type_date(day, END_BOX, typed(taken))
     shows(True, "a range that holds the order's day does not list it")
     day.shot("list-range-holds")
+    # The range is of days: a date typed with its time (the colon by Shift), its digits together or
+    # in the written form is that day, its time dropped.
+    written = "%d年%d月%d日9时30分" % (taken.year, taken.month, taken.day)
+    for form in (taken.isoformat() + " 09:30", typed(taken) + "1530", written):
+        type_date(day, END_BOX, typed(before))
+        shows(False, "a range that ends before the order's day still lists it")
+        type_date(day, END_BOX, form)
+        shows(True, "the range's end typed as %s does not list the order" % form)
     # A day the calendar does not have is refused, and the list stays as it was.
     type_date(day, END_BOX, "20260230")
     box, text = day.message_text()
@@ -66,8 +76,9 @@ def step_order_list_range(day):
     day.hands.key("Return")
     wait_for("the refusal to close", lambda: not day.hands.windows(MESSAGE), 10)
     shows(True, "the refused search emptied the list")
-    day.note("order list range: built-in header, %s typed to %s lists nothing, to %s lists %s (taken in %s); "
-             "2026-02-30 refused" % (before, before + datetime.timedelta(days=30), taken, day.order_no, intake))
+    day.note("order list range: built-in header, %s typed to %s lists nothing, to %s lists %s (taken in %s), "
+             "and so does the end typed as %s 09:30, %s1530 and %s; 2026-02-30 refused"
+             % (before, before + datetime.timedelta(days=30), taken, day.order_no, intake, taken, typed(taken), written))
 
 
 STEPS = [("order_list_range", step_order_list_range)]

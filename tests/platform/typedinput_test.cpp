@@ -186,3 +186,121 @@ TEST(TypedDate, KeysAtTheCaretFillTheDatesPartsOneByOne)
     EXPECT_FALSE(typeDateKey("2024-02-29 10:00", 0, 16, '2', true, 0).handled);
     EXPECT_FALSE(typeDateKey("2024-02-2", 9, 0, '9', true, 0).handled);
 }
+
+namespace {
+
+// GBK characters typed one after another at the caret of a date or a time by the boxes' rule: a
+// character the rule does not read goes in at the caret as in any box.
+std::string typedIntoBox(std::string text, int caret, std::string_view keys, int kind)
+{
+    int inPart = 0;
+    for (std::size_t i = 0; i < keys.size();) {
+        const std::size_t n = static_cast<unsigned char>(keys[i]) < 0x80 ? 1 : 2;
+        const std::string_view character = keys.substr(i, n);
+        i += n;
+        const char c = dateKeyCharacter(character);
+        const DateKeyResult r = c == 0 ? DateKeyResult{}
+                                : kind == 5 ? typeTimeKey(text, caret, 0, c, inPart)
+                                            : typeDateKey(text, caret, 0, c, kind == 7, inPart);
+        if (!r.handled) {
+            text.insert(static_cast<std::size_t>(caret), character);
+            caret += static_cast<int>(n);
+            inPart = 0;
+            continue;
+        }
+        text = r.text;
+        caret = r.caret;
+        inPart = r.typedInPart;
+    }
+    return text;
+}
+
+}  // namespace
+
+// The written form and full-width digits typed from the caret step through the parts as the
+// ASCII forms do: never another time, and a time typed into a box of days goes nowhere.
+TEST(TypedDate, TheWrittenFormAtTheCaretFillsThePartsItNames)
+{
+    struct Case {
+        const char* held;
+        const char* keys;
+        int kind;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"2026-12-18 09:30", "2026年12月19日9时30分", 7, "2026-12-19 09:30"},
+        {"2026-12-18 09:30", "2026年1月6日15时5分", 7, "2026-01-06 15:05"},
+        {"2026-12-18 09:30", "2026年12月19日", 7, "2026-12-19 09:30"},
+        {"0000-00-00 00:00", "２０２６－１２－１９　９：３０", 7, "2026-12-19 09:30"},
+        {"2024-02-29", "2026年12月19日9时30分", 6, "2026-12-19"},
+        {"2024-02-29", "2026年1月6日", 6, "2026-01-06"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.shown, typedIntoBox(c.held, 0, c.keys, c.kind)) << c.keys;
+    EXPECT_EQ('-', dateKeyCharacter("年"));
+    EXPECT_EQ(' ', dateKeyCharacter("日"));
+    EXPECT_EQ(':', dateKeyCharacter("分"));
+    EXPECT_EQ('7', dateKeyCharacter("７"));
+    EXPECT_EQ(0, dateKeyCharacter("号"));
+    EXPECT_EQ(0, dateKeyCharacter("\t"));
+}
+
+// Every way people write a time of day reads as hh:mm; anything else is refused by its reason,
+// never turned into another time.
+TEST(TypedTime, TheFormsOfATimeReadAsHoursAndMinutes)
+{
+    struct Case {
+        const char* typed;
+        const char* stored;  // "" refused as no time, nullptr as a time the day does not have
+    };
+    const Case cases[] = {
+        {"9:15", "09:15"},   {"09:15", "09:15"},   {"915", "09:15"},      {"0915", "09:15"},
+        {"9时15分", "09:15"}, {"9时5分", "09:05"}, {"17时45分", "17:45"},   {"9时", "09:00"},
+        {" 9:15 ", "09:15"}, {"９：１５", "09:15"}, {"0:00", "00:00"},      {"23:59", "23:59"},
+        {"2545", nullptr},   {"25:45", nullptr},   {"9:61", nullptr},      {"24:00", nullptr},
+        {"25时45分", nullptr}, {"9::15", ""},       {"25:45时分", ""},       {"9:5", ""},
+        {"9", ""},           {"12345", ""},        {"9:15:00", ""},        {"-9:15", ""},
+        {"abc", ""},         {"", ""},             {"9:1a", ""},           {"9时15秒", ""},
+    };
+    for (const Case& c : cases) {
+        const TypedTime read = readTypedTime(c.typed);
+        if (!c.stored) {
+            EXPECT_EQ("没有这一时刻（00:00至23:59）", read.problem) << c.typed;
+        } else if (!*c.stored) {
+            EXPECT_EQ("不是时间（应为 时:分，如 09:15）", read.problem) << c.typed;
+        } else {
+            EXPECT_EQ("", read.problem) << c.typed;
+            EXPECT_EQ(c.stored, read.text) << c.typed;
+        }
+    }
+    std::string text = "2545";
+    EXPECT_EQ("时间从：没有这一时刻（00:00至23:59）（2545），未修改", readTypedTimeBox("时间从", text));
+    EXPECT_EQ("2545", text);
+    text = "9时15分";
+    EXPECT_EQ("", readTypedTimeBox("时间从", text));
+    EXPECT_EQ("09:15", text);
+}
+
+// Typed from the caret at the first digit of a whole time, every form reads as it does typed over
+// the time selected; a caret in the minute changes the minute; a separator steps to the minute.
+TEST(TypedTime, KeysAtTheCaretReadAsTheSameKeysOverASelection)
+{
+    for (const char* typed : {"9:15", "09:15", "915", "0915", "9时15分", "17时45分", "2545", "25:61", "9:5x", "abc"}) {
+        const std::string shown = typedIntoBox("08:30", 0, typed, 5);
+        const TypedTime fromCaret = readTypedTime(shown), overAll = readTypedTime(typed);
+        EXPECT_EQ(overAll.problem, fromCaret.problem) << typed << " shown as " << shown;
+        EXPECT_EQ(overAll.text, fromCaret.text) << typed << " shown as " << shown;
+    }
+    struct Case {
+        const char* held;
+        int caret;
+        const char* keys;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"08:30", 3, "45", "08:45"}, {"08:30", 0, ":45", "08:45"}, {"08:30", 5, "1", "08:30"}, {"08:30", 0, "::", "08:30"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.shown, typedIntoBox(c.held, c.caret, c.keys, 5)) << c.held << " " << c.keys;
+    EXPECT_FALSE(typeTimeKey("08:30", 0, 5, '9', 0).handled);
+    EXPECT_FALSE(typeTimeKey("9:1", 3, 0, '5', 0).handled);
+    EXPECT_FALSE(typeTimeKey("9::15", 0, 0, '5', 0).handled);
+}

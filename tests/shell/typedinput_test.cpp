@@ -305,6 +305,42 @@ void checkTypedDates(const std::string& place, const std::string& caption, bool 
     }
 }
 
+// A text box the window reads as a time of day: the one table of typed times, by keys as X sends
+// them from the caret at its first digit and over the time selected, is held as hh:mm or refused
+// once, naming the box, which keeps its time.
+void checkTimeBox(QLineEdit* box, const std::string& place, Tally& tally)
+{
+    const std::string caption = forms::fromQ(box->property(forms::kFieldCaption).toString());
+    auto leave = [&] {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box, &out);
+        forms::pumpEvents();
+    };
+    for (const testsupport::TypedTimeCase& c : testsupport::typedTimeCases())
+        for (const bool overAll : {true, false}) {
+            const std::string how = std::string(overAll ? "over all " : "from the caret ") + c.typed;
+            box->setText(QStringLiteral("08:30"));
+            leave();
+            box->setFocus();
+            QTest::keyClick(box, overAll ? Qt::Key_A : Qt::Key_Home, overAll ? Qt::ControlModifier : Qt::NoModifier);
+            testsupport::typeKeys(box, c.typed);
+            platform::clearShownMessages();
+            leave();
+            const std::string held = forms::fromQ(box->text());
+            const auto& shown = platform::shownMessages();
+            if (*c.stored) {
+                if (held != c.stored || !shown.empty())
+                    tally.faults.insert(place + ": " + how + " held as " + held + ", not " + c.stored +
+                                        (shown.empty() ? std::string() : ", told " + shown[0].text));
+                continue;
+            }
+            if (held != "08:30") tally.faults.insert(place + ": " + how + " took " + held);
+            if (shown.size() != 1 || shown[0].text.rfind(caption + "：", 0) != 0 || shown[0].text.find("，未修改") == std::string::npos)
+                tally.faults.insert(place + ": " + how + " told " + std::to_string(shown.size()) + " times" +
+                                    (shown.empty() ? std::string() : ": " + shown[0].text));
+        }
+}
+
 // Every text box the window reads as a date (found by the kind the form layer gives it): each bad
 // date, pasted over it or typed over its digits, is refused as the box is left, naming its caption,
 // "…，未修改", and the box keeps its text; the empty date only where the box takes it. A real date
@@ -318,6 +354,10 @@ void checkDateTextBoxes(forms::Window& window, const std::string& where, Tally& 
             continue;
         const std::string place = where + " " + forms::fromQ(box->objectName());
         tally.dateTextBoxes.insert(place);
+        if (kind == forms::EditBox::kTimeOfDayKind) {
+            checkTimeBox(box, place, tally);
+            continue;
+        }
         const std::string caption = forms::fromQ(box->property(forms::kFieldCaption).toString());
         const bool takesNoDate = box->property(forms::kTakesNoDate).toBool();
         auto leave = [&] {
@@ -747,6 +787,9 @@ void checkStoredTexts(forms::Window& window, const std::string& where, Tally& ta
             continue;
         }
         tally.storedTexts.insert(place + ": " + column);
+        // A date is read whole when the box is left and stored in its short form, however wide the
+        // written form typed (2026年12月19日9时30分).
+        if (box->property(forms::kDateKind).toInt() != 0) continue;
         const std::string caption = forms::fromQ(box->property(forms::kFieldCaption).toString());
         // The caption a refusal names is one the window shows (a TEXT column refuses no length).
         if (box->property(forms::kStoredWidth).toInt() > 0 && !windowShowsCaption(window, caption))

@@ -7,6 +7,7 @@
 #include "platform/datetime.h"
 #include "staff/attendancesettingsform.h"
 #include "staff/clockinform.h"
+#include "support/datebox.h"
 #include "support/renderingcheck.h"
 
 #include <QAbstractItemView>
@@ -183,7 +184,7 @@ TEST_F(AttendanceSettingsTest, TheValueIsReadByWhatTheTabMakesOfIt)
     }
 }
 
-TEST_F(AttendanceSettingsTest, TimeBoxesEditBySegmentOnTheShiftTabOnly)
+TEST_F(AttendanceSettingsTest, TimeBoxesAreTypedAsTimesOnTheShiftTabOnly)
 {
     auto w = open();
     clickTool(w->toolbar, " 新增 ");
@@ -191,11 +192,20 @@ TEST_F(AttendanceSettingsTest, TimeBoxesEditBySegmentOnTheShiftTabOnly)
         ASSERT_EQ("00:00", box->text());
         testsupport::click(box->widget(), QPoint(2, box->height() / 2));
         QTest::keyClick(box->widget(), Qt::Key_Home);
-        testsupport::type(box->widget(), "0915");
-        QTest::keyClick(box->widget(), Qt::Key_Backspace);  // never takes the shape apart
+        testsupport::type(box->widget(), "0916");
+        QTest::keyClick(box->widget(), Qt::Key_Backspace);  // edits as in any box
+        testsupport::type(box->widget(), "5");
+        QTest::keyClick(box->widget(), Qt::Key_Return);  // read as the box is left
         forms::pumpEvents();
         EXPECT_EQ("09:15", box->text()) << box->name();
     }
+    // 时 and 分 committed by an input method step as the keys do.
+    testsupport::click(w->fromBox.widget(), QPoint(2, w->fromBox.height() / 2));
+    QTest::keyClick(w->fromBox.widget(), Qt::Key_Home);
+    testsupport::typeGbk(w->fromBox.widget(), "17时45分");
+    QTest::keyClick(w->fromBox.widget(), Qt::Key_Return);
+    forms::pumpEvents();
+    EXPECT_EQ("17:45", w->fromBox.text());
     clickTab(*w, 1);
     for (forms::EditBox* box : {&w->fromBox, &w->toBox}) {
         testsupport::click(box->widget());
@@ -205,6 +215,100 @@ TEST_F(AttendanceSettingsTest, TimeBoxesEditBySegmentOnTheShiftTabOnly)
         forms::pumpEvents();
         EXPECT_EQ("05x", box->text()) << box->name();
     }
+}
+
+// The one table of typed times, by keys as X sends them into 时间从 and 至 of the stored shift, from
+// the caret at the first digit and over the time selected, then 保存: the sqlite3 tool reads the
+// time as hh:mm, or the refusal names the box and the shift keeps its time.
+TEST_F(AttendanceSettingsTest, ATimeTypedFromTheCaretOrOverItIsStoredAsHoursAndMinutesOrRefusedByItsCaption)
+{
+    auto w = open();
+    for (const testsupport::TypedTimeCase& c : testsupport::typedTimeCases())
+        for (const bool overAll : {false, true})
+            for (const bool from : {true, false}) {
+                forms::EditBox& box = from ? w->fromBox : w->toBox;
+                const std::string caption = from ? "时间从：" : "时间至：";
+                SCOPED_TRACE(caption + (overAll ? "over all " : "from the caret ") + c.typed);
+                run("update kqsz set RQ = '08:30', RQ1 = '17:30' where ID = 1");
+                w->showAttendanceSettingRow();
+                const std::string held = from ? "08:30" : "17:30";
+                ASSERT_EQ(held, box.text());
+                testsupport::click(box.widget(), QPoint(2, box.height() / 2));
+                QTest::keyClick(box.widget(), overAll ? Qt::Key_A : Qt::Key_Home, overAll ? Qt::ControlModifier : Qt::NoModifier);
+                testsupport::typeKeys(box.widget(), c.typed);
+                platform::clearShownMessages();
+                clickTool(w->toolbar, " 保存 ");
+                const std::string stored = sqliteTool("select RQ, RQ1 from kqsz where ID = 1");
+                if (!*c.stored) {
+                    ASSERT_EQ(1u, messages().size());
+                    EXPECT_EQ(0u, lastMessage().find(caption)) << platform::gbkToUtf8(lastMessage());
+                    EXPECT_NE(std::string::npos, lastMessage().find("，未修改")) << platform::gbkToUtf8(lastMessage());
+                    EXPECT_EQ(held, box.text());
+                    EXPECT_EQ("08:30|17:30", stored);
+                    continue;
+                }
+                EXPECT_TRUE(messages().empty()) << platform::gbkToUtf8(lastMessage());
+                EXPECT_EQ(from ? std::string(c.stored) + "|17:30" : "08:30|" + std::string(c.stored), stored);
+            }
+}
+
+// A shift stored with times that are none (written past the program) is not saved again as it is:
+// the save names the box; a time stored without its leading zero is saved as hh:mm.
+TEST_F(AttendanceSettingsTest, AShiftStoredWithNoTimeIsRefusedAtTheSaveByItsCaption)
+{
+    run("update kqsz set RQ = '9::15', RQ1 = '25:45时分' where ID = 1");
+    auto w = open();
+    retype(w->valueBox.widget(), "10");
+    platform::clearShownMessages();
+    clickTool(w->toolbar, " 保存 ");
+    EXPECT_EQ(0u, lastMessage().find("时间从：不是时间")) << platform::gbkToUtf8(lastMessage());
+    EXPECT_EQ("9::15|25:45时分|5", sqliteTool("select RQ, RQ1, YCSJ from kqsz where ID = 1"));
+    run("update kqsz set RQ = '9:15', RQ1 = '17:30' where ID = 1");
+    w->showAttendanceSettingRow();
+    retype(w->valueBox.widget(), "10");
+    platform::clearShownMessages();
+    clickTool(w->toolbar, " 保存 ");
+    EXPECT_TRUE(messages().empty()) << platform::gbkToUtf8(lastMessage());
+    EXPECT_EQ("09:15|17:30|10", sqliteTool("select RQ, RQ1, YCSJ from kqsz where ID = 1"));
+}
+
+// A setting typed and not saved is asked about before 关闭 drops it: 取消 keeps the window with what
+// was typed, 是 saves it first; a window nothing was typed into closes unasked.
+TEST_F(AttendanceSettingsTest, TypedContentIsAskedAboutBeforeTheWindowCloses)
+{
+    auto w = open();
+    testsupport::click(w->fromBox.widget(), QPoint(2, w->fromBox.height() / 2));
+    QTest::keyClick(w->fromBox.widget(), Qt::Key_Home);
+    testsupport::typeKeys(w->fromBox.widget(), "9:15");
+    platform::clearShownMessages();
+    answer("取消");
+    clickTool(w->toolbar, "关闭");
+    EXPECT_EQ((std::vector<std::string>{kUnsavedContentQuestion}), messages());
+    ASSERT_TRUE(w->loaded());
+    EXPECT_EQ("9:15", w->fromBox.text());
+    answer("是");
+    clickTool(w->toolbar, "关闭");
+    EXPECT_FALSE(w->loaded());
+    EXPECT_EQ("09:15|17:30", sqliteTool("select RQ, RQ1 from kqsz where ID = 1"));
+
+    // A refused time keeps the window open with the refusal named.
+    w = open();
+    testsupport::click(w->toBox.widget(), QPoint(2, w->toBox.height() / 2));
+    QTest::keyClick(w->toBox.widget(), Qt::Key_Home);
+    testsupport::typeKeys(w->toBox.widget(), "2545");
+    platform::clearShownMessages();
+    answer("是");
+    clickTool(w->toolbar, "关闭");
+    EXPECT_TRUE(w->loaded());
+    EXPECT_EQ(0u, lastMessage().find("时间至：")) << platform::gbkToUtf8(lastMessage());
+    EXPECT_EQ("09:15|17:30", sqliteTool("select RQ, RQ1 from kqsz where ID = 1"));
+    w->close();
+
+    w = open();
+    platform::clearShownMessages();
+    clickTool(w->toolbar, "关闭");
+    EXPECT_FALSE(w->loaded());
+    EXPECT_TRUE(messages().empty()) << platform::gbkToUtf8(lastMessage());
 }
 
 TEST_F(AttendanceSettingsTest, SaveChangeAndDeleteAreReadBackAndTheOpenClockInPageFollows)

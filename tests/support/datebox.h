@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/qtbridge.h"
 #include "support/operatorinput.h"
 
 namespace testsupport {
@@ -26,16 +27,20 @@ inline void putDate(QWidget* box, const std::string& text)
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
 }
 
-// Keys as X sends them for the text: a colon is the Shift key held around Shift+colon.
+// Keys as X sends them for the text (GBK): a colon is the Shift key held around Shift+colon; a
+// character of no key on the keyboard (年, ：) comes as a key of its own carrying that character.
 inline void typeKeys(QWidget* box, const std::string& text)
 {
-    for (const char c : text) {
-        if (c == ':') {
+    for (const QChar c : forms::toQ(text)) {
+        if (c == QLatin1Char(':')) {
             QTest::keyPress(box, Qt::Key_Shift);
             QTest::keyClick(box, ':', Qt::ShiftModifier);
             QTest::keyRelease(box, Qt::Key_Shift, Qt::ShiftModifier);
+        } else if (c.unicode() < 0x80) {
+            QTest::keyClick(box, c.toLatin1());
         } else {
-            QTest::keyClick(box, c);
+            QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
 }
@@ -46,18 +51,21 @@ inline void typeKeys(QWidget* box, const std::string& text)
 struct TypedDateCase {
     const char* typed;
     const char* dateTime;  // in a date-and-time box; "" refused
-    const char* date;      // in a date box; "" refused, nullptr not typed there
+    const char* date;      // in a date box (of days: a time typed is dropped); "" refused
 };
 inline const std::vector<TypedDateCase>& typedDateCases()
 {
     static const std::vector<TypedDateCase> cases = {
-        {"2026-12-16 15:30", "2026-12-16 15:30", nullptr},
-        {"2026/12/16 15:30", "2026-12-16 15:30", nullptr},
-        {"2026/1/6 9:05", "2026-01-06 09:05", nullptr},
-        {"202612161530", "2026-12-16 15:30", nullptr},
+        {"2026-12-16 15:30", "2026-12-16 15:30", "2026-12-16"},
+        {"2026/12/16 15:30", "2026-12-16 15:30", "2026-12-16"},
+        {"2026/1/6 9:05", "2026-01-06 09:05", "2026-01-06"},
+        {"202612161530", "2026-12-16 15:30", "2026-12-16"},
         {"2026-12-16", "2026-12-16 00:00", "2026-12-16"},
         {"2026/1/6", "2026-01-06 00:00", "2026-01-06"},
         {"20261216", "2026-12-16 00:00", "2026-12-16"},
+        // The written form, whole (wider than the date it stores) and of the day alone.
+        {"2026年12月19日9时30分", "2026-12-19 09:30", "2026-12-19"},
+        {"2026年1月6日", "2026-01-06 00:00", "2026-01-06"},
         {"2026-13-45", "", ""},
         {"2026-02-30", "", ""},
         {"abc", "", ""},
@@ -75,8 +83,24 @@ inline std::string typedDateResult(const TypedDateCase& c, bool dateTime, bool o
 {
     const std::string stored = dateTime ? c.dateTime : c.date;
     const std::string typed = c.typed;
-    if (stored.empty() || !dateTime || overAll || typed.find(' ') != std::string::npos || typed.size() == 12) return stored;
+    const bool timeTyped = typed.find(' ') != std::string::npos || typed.find("时") != std::string::npos ||
+                           (typed.size() == 12 && typed.find_first_not_of("0123456789") == std::string::npos);
+    if (stored.empty() || !dateTime || overAll || timeTyped) return stored;
     return stored.substr(0, 10) + std::string(typedDateHeld).substr(10);
+}
+
+// The ways people write a time of day, and what a time-of-day box (hh:mm) then holds: "" refused.
+struct TypedTimeCase {
+    const char* typed;
+    const char* stored;
+};
+inline const std::vector<TypedTimeCase>& typedTimeCases()
+{
+    static const std::vector<TypedTimeCase> cases = {
+        {"9:15", "09:15"}, {"09:15", "09:15"}, {"915", "09:15"}, {"0915", "09:15"}, {"9时15分", "09:15"},
+        {"17时45分", "17:45"}, {"2545", ""}, {"25:61", ""}, {"9:5x", ""}, {"abc", ""},
+    };
+    return cases;
 }
 
 }  // namespace testsupport

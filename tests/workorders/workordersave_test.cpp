@@ -55,6 +55,28 @@ TEST(WorkOrderSaveNumbers, AStoredOrderNeedsARealNumber)
         EXPECT_EQ(c.result, checkStoredOrderNumber(row({{"ID", c.id}, {"BH", c.bh}, {"NO", c.no}}))) << c.id << c.bh << c.no;
 }
 
+// A completion typed as a day alone on the intake's day is completed at the intake's time; any other
+// completion is stored as typed (one before the intake is refused by the check beside it).
+TEST(WorkOrderCompletion, ADayAloneOnTheIntakesDayKeepsTheIntakesTime)
+{
+    struct Case {
+        const char* intake;
+        const char* completion;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"2026-12-16 09:30", "2026-12-16 00:00", "2026-12-16 09:30"},
+        {"2026-12-16 09:30", "2026-12-16", "2026-12-16 09:30"},
+        {"2026-12-16 09:30", "2026-12-16 10:00", "2026-12-16 10:00"},
+        {"2026-12-16 09:30", "2026-12-17 00:00", "2026-12-17 00:00"},
+        {"2026-12-16 00:00", "2026-12-16 00:00", "2026-12-16 00:00"},
+        {"2026-12-16 09:30", "0000-00-00 00:00", "0000-00-00 00:00"},
+        {"0000-00-00 00:00", "2026-12-16 00:00", "2026-12-16 00:00"},
+        {"2026-12-16 09:30", "2026-12-32", "2026-12-32"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.kept, completionKeptAfterIntake(c.intake, c.completion)) << c.completion;
+}
+
 TEST(WorkOrderDuplicateCondition, ByTheRuleOnlyWhenEveryComparedValueIsFilled)
 {
     const RecordRow full = row({{"JH1", "J1"}, {"XXLY", "电话"}, {"DJLX", "维修"}, {"CPBH", "CP-9"}});

@@ -169,7 +169,7 @@ void CalendarForm::onCalendarDayClick(int row, int col)
         const std::string text = std::to_string(date.year) + "-" + twoDigits(date.month) + "-" +
                                  twoDigits(wholeNumber(readNumber(day))) + " " + twoDigits(now.hour) + ":" +
                                  twoDigits(now.minute);
-        const int limit = editor->maxLength() > 0 ? editor->maxLength() : static_cast<int>(text.size());
+        const int limit = editor->datesKind() == 6 ? 10 : editor->maxLength() > 0 ? editor->maxLength() : static_cast<int>(text.size());
         editor->setText(text.substr(0, static_cast<std::size_t>(limit)));
     }
     if (calendarCallback) callRoutine(calendarCallback);

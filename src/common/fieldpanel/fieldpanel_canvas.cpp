@@ -244,7 +244,9 @@ void FieldPanel::openField(int i)
     if (isDateType(f->type)) {
         holdToColumn(*editor, {}, {}, f->caption);
         const int limit = dateLength(f->type);
-        editor->setMaxLength(limit);
+        // Any form is read whole when the field is left (a time typed into a field of days is
+        // dropped then): a limit would cut 202612161530 or the written form short.
+        editor->setMaxLength(0);
         const std::string d = isFieldDate(f->text) ? f->text : kZeroDate;
         editor->setText(d.substr(0, static_cast<std::size_t>(limit)));
     } else {

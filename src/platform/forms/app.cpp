@@ -272,7 +272,8 @@ private:
     static bool tooWide(QObject* watched, QEvent* event, const QString& input, Place place)
     {
         const int width = watched->property(kStoredWidth).toInt();
-        if (width <= 0) return false;
+        // A date or time is read whole when the box is left, and stored in its own short form.
+        if (width <= 0 || watched->property(kTypedAsDate).toInt() != 0) return false;
         const std::string problem = platform::widthProblem(fromQ(textAfter(watched, event, input, place)), width);
         if (problem.empty()) return false;
         std::string message = platform::fieldProblem(fromQ(watched->property(kFieldCaption).toString()), problem);

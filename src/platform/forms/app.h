@@ -61,9 +61,14 @@ inline constexpr const char* kKeepsAnyText = "korvelKeepsAnyText";
 inline constexpr const char* kStoredColumn = "korvelStoredColumn";
 inline constexpr const char* kStoredWidth = "korvelStoredWidth";
 inline constexpr const char* kFieldCaption = "korvelFieldCaption";
-// A text box that holds a date: 6 a date, 7 a date and time (the kinds of a field panel's fields);
-// what is typed is read whole by the date reader when the operator leaves the box (EditBox::readAsDate).
+// A text box that holds a date: 6 a date, 7 a date and time (the kinds of a field panel's fields),
+// 5 a time of day; what is typed is read whole by the date or time reader when the operator leaves
+// the box (EditBox::readAsDate, EditBox::readAsTime).
 inline constexpr const char* kDateKind = "korvelDateKind";
+// A line box typed by the date or time boxes' rule (6 a date, 7 a date and time, 5 a time of day):
+// its text is read whole when it is left, so no column width cuts the written form short while it
+// is typed (2026年12月19日9时30分 is wider than the 2026-12-19 09:30 stored).
+inline constexpr const char* kTypedAsDate = "korvelTypedAsDate";
 // Set on such a box whose meaning allows no date (a complaint not yet handled): it takes the empty date.
 inline constexpr const char* kTakesNoDate = "korvelTakesNoDate";
 // A line box whose paste (by keys or its menu) replaces its whole text with the clipboard's first

@@ -3,11 +3,13 @@
 #include "platform/forms/app.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QHBoxLayout>
@@ -114,17 +116,19 @@ protected:
 
 class EditBox::DateReading : public QObject {
 public:
-    DateReading(QLineEdit* line, std::string caption, bool withTime, bool allowsNoDate)
-        : QObject(line), line_(line), caption_(std::move(caption)), withTime_(withTime), allowsNoDate_(allowsNoDate),
-          held_(fromQ(line->text()))
+    // reader: "" when the text is taken (and puts it in its stored form), else the refusal.
+    DateReading(QLineEdit* line, std::function<std::string(std::string&)> reader)
+        : QObject(line), line_(line), reader_(std::move(reader)), held_(fromQ(line->text()))
     {
     }
     void hold(const std::string& text) { held_ = text; }
+    // A box that holds a time of day on one page and a number on another reads only where it holds one.
+    void setActive(bool v) { active_ = v; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != line_ || line_->isReadOnly()) return false;
+        if (watched != line_ || line_->isReadOnly() || !active_) return false;
         if (event->type() == QEvent::FocusOut) {
             // A menu or another window takes the focus for a while: the box is read when it is left
             // within its window, or when the window reads it (typedDateRefusal).
@@ -143,9 +147,9 @@ public:
     std::string read()
     {
         const std::string shown = fromQ(line_->text());
-        if (shown == held_) return std::string();
+        if (shown == held_ || !active_) return std::string();
         std::string text = shown;
-        const std::string refused = platform::readTypedDateBox(caption_, text, withTime_, allowsNoDate_);
+        const std::string refused = reader_(text);
         if (refused.empty()) {
             held_ = text;
             if (text != shown) line_->setText(toQ(text));
@@ -175,9 +179,8 @@ private:
     }
 
     QLineEdit* line_;
-    std::string caption_;
-    bool withTime_;
-    bool allowsNoDate_;
+    std::function<std::string(std::string&)> reader_;
+    bool active_ = true;
     std::string held_;  // the text the box held before the typing: set by the window or taken
 };
 
@@ -185,19 +188,29 @@ namespace {
 // A click into a date box puts the caret at the start of the year, month, day, hour or minute it
 // lands in ("2019-06-18 14:05": the part begins at the last start before the click), so that the
 // digits typed next replace that part.
+// Characters an input method commits (年, 月, 日, 时, 分, full-width digits) are typed by the
+// same rule as the keys: typeOne types one key and tells whether the rule took it.
 class DatePartClicks : public QObject {
 public:
-    explicit DatePartClicks(QLineEdit* line) : QObject(line), line_(line) {}
+    DatePartClicks(QLineEdit* line, std::function<bool(QKeyEvent&)> typeOne)
+        : QObject(line), line_(line), typeOne_(std::move(typeOne))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched == line_ && event->type() == QEvent::InputMethod && !line_->isReadOnly()) return typeCommitted(*static_cast<QInputMethodEvent*>(event));
         if (watched != line_ || event->type() != QEvent::MouseButtonRelease ||
             static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || line_->hasSelectedText())
             return false;
         const QString shown = line_->text();
-        if (shown.size() < 10 || shown[4] != u'-' || shown[7] != u'-') return false;
         const int at = line_->cursorPosition();
+        if (shown.size() == 5 && shown[2] == u':') {
+            line_->setCursorPosition(at >= 3 ? 3 : 0);
+            return false;
+        }
+        if (shown.size() < 10 || shown[4] != u'-' || shown[7] != u'-') return false;
         for (const int start : {17, 14, 11, 8, 5, 0})
             if (at >= start && start < shown.size()) {
                 line_->setCursorPosition(start);
@@ -207,24 +220,43 @@ protected:
     }
 
 private:
+    bool typeCommitted(const QInputMethodEvent& commit)
+    {
+        const QString text = commit.commitString();
+        if (line_->property(kTypedAsDate).toInt() == 0 || text.isEmpty() || !commit.preeditString().isEmpty() ||
+            commit.replacementLength() != 0)
+            return false;
+        for (const QChar ch : text)
+            if (platform::dateKeyCharacter(fromQ(QString(ch))) == 0) return false;
+        for (const QChar ch : text) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            if (!typeOne_(key)) line_->insert(QString(ch));
+        }
+        return true;
+    }
+
     QLineEdit* line_;
+    std::function<bool(QKeyEvent&)> typeOne_;
 };
 
 // The date boxes' one typing rule (platform::typeDateKey) for a key typed into the line: true
 // when the rule typed it. caret and typedInPart carry what the last key typed by the rule left.
-bool typeDateKeyInto(QLineEdit& line, const QKeyEvent& key, bool withTime, int& caret, int& typedInPart)
+bool typeDateKeyInto(QLineEdit& line, const QKeyEvent& key, int kind, int& caret, int& typedInPart)
 {
     const QString typed = key.text();
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || typed.size() != 1 ||
-        typed[0].unicode() < 0x20 || typed[0].unicode() >= 0x7F) {
+    // The written separators (2026年12月19日9时30分) and full-width digits step as their ASCII forms.
+    const char c = typed.size() == 1 ? platform::dateKeyCharacter(fromQ(typed)) : 0;
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || c == 0) {
         caret = -1;
         return false;
     }
     const std::string text = fromQ(line.text());
+    // A date and a time are ASCII where the rule types: positions in characters are its bytes.
     const int start = line.hasSelectedText() ? line.selectionStart() : line.cursorPosition();
     const int selected = line.hasSelectedText() ? static_cast<int>(line.selectedText().size()) : 0;
-    const platform::DateKeyResult r = platform::typeDateKey(text, start, selected, static_cast<char>(typed[0].unicode()),
-                                                            withTime, start == caret ? typedInPart : 0);
+    const int given = start == caret ? typedInPart : 0;
+    const platform::DateKeyResult r = kind == EditBox::kTimeOfDayKind ? platform::typeTimeKey(text, start, selected, c, given)
+                                                             : platform::typeDateKey(text, start, selected, c, kind == 7, given);
     if (!r.handled) {
         caret = -1;
         return false;
@@ -243,34 +275,43 @@ bool typeDateKeyInto(QLineEdit& line, const QKeyEvent& key, bool withTime, int& 
 // A line that is no box of a window (a grid cell's editor) typed by the rule from its own keys.
 class DateLineTyping : public DatePartClicks {
 public:
-    DateLineTyping(QLineEdit* line, bool withTime) : DatePartClicks(line), line_(line), withTime_(withTime) {}
+    DateLineTyping(QLineEdit* line, bool withTime)
+        : DatePartClicks(line, [this](QKeyEvent& key) { return typeDateKeyInto(*line_, key, kind_, caret_, typedInPart_); }),
+          line_(line), kind_(withTime ? 7 : 6)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == line_ && event->type() == QEvent::KeyPress)
-            return typeDateKeyInto(*line_, *static_cast<QKeyEvent*>(event), withTime_, caret_, typedInPart_);
+            return typeDateKeyInto(*line_, *static_cast<QKeyEvent*>(event), kind_, caret_, typedInPart_);
         if (event->type() == QEvent::MouseButtonRelease) caret_ = -1;
         return DatePartClicks::eventFilter(watched, event);
     }
 
 private:
     QLineEdit* line_;
-    bool withTime_;
+    int kind_;
     int caret_ = -1;
     int typedInPart_ = 0;
 };
 }  // namespace
 
-void typeLineAsDate(QLineEdit& line, bool withTime) { line.installEventFilter(new DateLineTyping(&line, withTime)); }
+void typeLineAsDate(QLineEdit& line, bool withTime)
+{
+    line.setProperty(kTypedAsDate, withTime ? 7 : 6);
+    line.installEventFilter(new DateLineTyping(&line, withTime));
+}
 
 void EditBox::typeAsDate(int kind)
 {
     if (!line_) return;
-    dateKind_ = kind == 6 || kind == 7 ? kind : 0;
+    dateKind_ = kind == 6 || kind == 7 || kind == kTimeOfDayKind ? kind : 0;
     dateCaret_ = -1;
+    line_->setProperty(kTypedAsDate, dateKind_ != 0 ? QVariant(dateKind_) : QVariant());
     if (dateKind_ != 0 && !dateClicks_) {
-        dateClicks_ = new DatePartClicks(line_);
+        dateClicks_ = new DatePartClicks(line_, [this](QKeyEvent& key) { return typeKey(key); });
         line_->installEventFilter(dateClicks_);
     }
 }
@@ -288,7 +329,7 @@ bool EditBox::typeKey(QKeyEvent& key)
     default:
         break;
     }
-    return typeDateKeyInto(*line_, key, dateKind_ == 7, dateCaret_, typedInPart_);
+    return typeDateKeyInto(*line_, key, dateKind_, dateCaret_, typedInPart_);
 }
 
 void EditBox::readAsDate(const std::string& caption, bool withTime, bool allowsNoDate)
@@ -299,8 +340,24 @@ void EditBox::readAsDate(const std::string& caption, bool withTime, bool allowsN
     line_->setProperty(kTakesNoDate, allowsNoDate);
     line_->setProperty(kPastesWhole, true);
     if (line_->property(kFieldCaption).toString().isEmpty()) line_->setProperty(kFieldCaption, toQ(caption));
-    dateReading_ = new DateReading(line_, caption, withTime, allowsNoDate);
+    dateReading_ = new DateReading(line_, [caption, withTime, allowsNoDate](std::string& text) {
+        return platform::readTypedDateBox(caption, text, withTime, allowsNoDate);
+    });
     line_->installEventFilter(dateReading_);
+}
+
+void EditBox::readAsTime(const std::string& caption, bool holdsTime)
+{
+    if (!line_) return;
+    if (!dateReading_) {
+        dateReading_ = new DateReading(line_, [caption](std::string& text) { return platform::readTypedTimeBox(caption, text); });
+        line_->installEventFilter(dateReading_);
+        line_->setProperty(kFieldCaption, toQ(caption));
+    }
+    dateReading_->setActive(holdsTime);
+    typeAsDate(holdsTime ? kTimeOfDayKind : 0);
+    line_->setProperty(kDateKind, holdsTime ? QVariant(kTimeOfDayKind) : QVariant());
+    line_->setProperty(kPastesWhole, holdsTime);
 }
 
 std::string EditBox::typedDateRefusal() { return dateReading_ ? dateReading_->read() : std::string(); }

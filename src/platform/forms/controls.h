@@ -76,7 +76,11 @@ public:
     // and the reason, "…，未修改", the box going back to the text it held, and the event that left
     // the box (a click on 保存) goes no further. The empty date only where allowsNoDate.
     void readAsDate(const std::string& caption, bool withTime, bool allowsNoDate);
-    // From now on (kind 6 a date, 7 a date and time; 0 no longer) the box is typed by the date
+    // While holdsTime, the box holds a time of day (hh:mm), named caption: typed by the time boxes'
+    // rule (platform::typeTimeKey) and read whole when left or by typedDateRefusal, as a date box
+    // is; otherwise it is a box as any other.
+    void readAsTime(const std::string& caption, bool holdsTime = true);
+    // From now on (kind 6 a date, 7 a date and time, kTimeOfDayKind a time; 0 no longer) the box is typed by the date
     // boxes' one rule (platform::typeDateKey): at the caret of a whole date characters go over its
     // digits, over a selection or into what is no whole date they are typed as in any box;
     // BackSpace and Delete edit as in any box; Up, Down and the page keys stay in the box; a click
@@ -87,6 +91,7 @@ public:
     // Such a box read now, as a save reads it (a tool button takes no focus from the box): "" when
     // its date is taken, else the refusal, the box holding its earlier text.
     std::string typedDateRefusal();
+    static constexpr int kTimeOfDayKind = 5;
 
 private:
     class DateReading;

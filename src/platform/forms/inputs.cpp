@@ -379,6 +379,14 @@ protected:
             return;
         QDateEdit::keyPressEvent(event);
     }
+    // Tab and Shift+Tab leave the box with what was typed taken, as a click elsewhere does; the
+    // base would step through the year, month and day, and from a part it had not followed (the
+    // typing sets the text itself) put back the date held before.
+    bool focusNextPrevChild(bool next) override
+    {
+        takeTyped();
+        return QAbstractSpinBox::focusNextPrevChild(next);
+    }
     void focusOutEvent(QFocusEvent* event) override
     {
         takeTyped();
@@ -417,9 +425,10 @@ private:
         const int clicked = std::exchange(clickedPart_, -1);
         const QString key = event->text();
         if (key.size() != 1 || (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) return false;
-        const QChar c = key[0];
-        const bool digit = c >= u'0' && c <= u'9';
-        if (!digit && c != u'-' && c != u'/' && c != u'.') return false;
+        // The written form's 年 and 月 step as "-"; its 日 and a time after it go past the date, where
+        // nothing is typed.
+        const char c = platform::dateKeyCharacter(fromQ(key));
+        if (c == 0 || (!(c >= '0' && c <= '9') && c != '-' && c != '/' && c != '.' && c != ' ' && c != ':')) return false;
         QLineEdit* line = lineEdit();
         QString text = line->text();
         if (!wholeDate(text)) return false;
@@ -428,8 +437,8 @@ private:
         // The box's own handlers would read each step's text as a date of its own (2026-02-15 on
         // the way to 2026-02-30): the text is read once, when it is taken.
         const QSignalBlocker quiet(line);
-        const platform::DateKeyResult r = platform::typeDateKey(text.toStdString(), at, 0, static_cast<char>(c.unicode()),
-                                                                false, at == typedCaret_ ? typedInPart_ : 0);
+        const platform::DateKeyResult r =
+            platform::typeDateKey(text.toStdString(), at, 0, c, false, at == typedCaret_ ? typedInPart_ : 0);
         if (r.text != text.toStdString()) line->setText(QString::fromStdString(r.text));
         line->setCursorPosition(r.caret);
         typedCaret_ = r.caret;

@@ -164,12 +164,13 @@ TEST_F(PanelEditing, DateFieldsOpenOnTheirDateAndRefuseOtherText)
     panel.setFieldText(RQ, "2019-06-18 10:00:00");
     clickField(RQ);
     EXPECT_EQ("2019-06-18", window.editor.text());
-    EXPECT_EQ(10, window.editor.maxLength());
+    // No limit of the box's own: a date and time or the written form is read whole when left.
+    EXPECT_EQ(0, window.editor.maxLength());
     retype("2019/6/8");
     clickField(SJ);
     EXPECT_EQ("2019-06-08", panel.getFieldText(RQ));  // read as a date, kept as dates are compared
     EXPECT_EQ("0000-00-00 00:00", window.editor.text());  // empty: the zero date
-    EXPECT_EQ(16, window.editor.maxLength());
+    EXPECT_EQ(0, window.editor.maxLength());
     // What is no date, or no date the program handles, is refused with the field named once the
     // event has run, and the field keeps its value; whichever way the field was left.
     struct Refused {
@@ -303,7 +304,7 @@ TEST_F(PanelEditing, EnterAdvancesToTheNextEditableField)
     EXPECT_EQ("secret", panel.getFieldId(MM));  // the masked text never becomes the password
     EXPECT_EQ(RQ, panel.getCurrentField());
     EXPECT_EQ("0000-00-00", window.editor.text());
-    EXPECT_EQ(10, window.editor.maxLength());
+    EXPECT_EQ(0, window.editor.maxLength());
     const auto b = box(RQ);
     EXPECT_EQ(b.left + 1, window.editor.left());
     EXPECT_EQ(b.top + 1, window.editor.top());

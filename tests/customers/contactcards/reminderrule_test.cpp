@@ -4,6 +4,7 @@
 
 #include "common/dates.h"
 #include "platform/datetime.h"
+#include "support/datebox.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,14 @@ TEST(ReminderRule, ACountOfZeroOrNoNumberBecomesOneAndABadTimeIsRefused)
     for (const char* time : {"25:00", "abc", "12:61"}) {
         bad.timeText = time;
         EXPECT_FALSE(buildReminderRule(bad, at(2026, 3, 9, 14, 5), out)) << time;
+    }
+    // The forms people write a time in read as that time; none is read as another.
+    for (const testsupport::TypedTimeCase& c : testsupport::typedTimeCases()) {
+        std::string hhmm;
+        EXPECT_EQ(*c.stored != 0, normaliseReminderTime(c.typed, hhmm)) << c.typed;
+        if (*c.stored) {
+            EXPECT_EQ(c.stored, hhmm) << c.typed;
+        }
     }
     for (int half = 0; half < 48; ++half) {
         std::string hhmm;

@@ -1,3 +1,4 @@
+#include "common/dates.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "data/rights.h"
@@ -13,6 +14,7 @@
 #include "platform/ini.h"
 #include "documents/window/windowfixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPoint>
@@ -25,6 +27,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "support/datebox.h"
 #include "support/documentstate.h"
 #include "support/readhook.h"
 #include "common/oplog.h"
@@ -123,6 +126,49 @@ protected:
 };
 
 const std::vector<Line> kThreeParts = {{"12", "2", "100"}, {"15", "3", "5.5"}, {"16", "1", "20"}};
+
+// The purchase's 日期 typed over (all of it selected) and left by Tab, by Return or by a click on
+// another box, several times in a row: each date typed is the one the box holds, and the one saved
+// is what the sqlite3 tool reads.
+TEST_F(DocumentSave, ADateTypedIntoThePurchaseIsKeptWhicheverKeyLeavesTheBox)
+{
+    open("2", "", [&](GenericDocumentForm& form) {
+        fill(form, "5", kThreeParts);
+        struct Case {
+            const char* typed;
+            const char* leave;  // "tab", "return" or "click"
+            const char* held;
+        };
+        const Case cases[] = {
+            {"2026.12.07", "tab", "2026-12-07"},       {"2026-12-08", "tab", "2026-12-08"},
+            {"20261209", "tab", "2026-12-09"},         {"2026/1/6", "return", "2026-01-06"},
+            {"2026年12月10日", "tab", "2026-12-10"},    {"2026-12-11 09:30", "click", "2026-12-11"},
+            {"2026.12.12", "tab", "2026-12-12"},
+        };
+        QWidget* box = form.日期框.widget();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + " left by " + c.leave);
+            // A click on its year, where the box's own reckoning of the part being typed stays.
+            testsupport::click(box, QPoint(8, box->height() / 2));
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            testsupport::typeKeys(box, c.typed);
+            const std::string leave = c.leave;
+            if (leave == "click")
+                testsupport::click(form.单号编辑框.widget());
+            else
+                QTest::keyClick(box, leave == "tab" ? Qt::Key_Tab : Qt::Key_Return);
+            forms::pumpEvents();
+            if (leave != "return") {
+                EXPECT_NE(box, QApplication::focusWidget()) << "the box was not left";
+            }
+            EXPECT_EQ(c.held, formatDate(form.日期框.value(), 0));
+            EXPECT_TRUE(messages().empty()) << messages().front();
+        }
+        click("save");
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_EQ("2026-12-12", stored("select substr(RQ, 1, 10) from wxsj where ID = " + testsupport::documentState().id));
+    });
+}
 
 TEST_F(DocumentSave, ANewPurchaseIsNumberedAndMovesStock)
 {

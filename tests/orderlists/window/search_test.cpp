@@ -1,6 +1,7 @@
 // The search header and the state filter driven as the operator does: the date window and the
 // store by rights, the state boxes stored in ztk, and the orders each condition lists.
 #include "orderlists/window/orderlistfixture.h"
+#include "support/datebox.h"
 
 #include "common/dates.h"
 #include "platform/gbktext.h"
@@ -232,6 +233,58 @@ TEST_F(ListSearch, TheBuiltInHeadersDateRangeLimitsTheListAndTakesTypedDigits)
     EXPECT_EQ(1, header.getFieldP(2));
     clickSearch(f);
     EXPECT_EQ((std::vector<std::string>{"4", "3", "2", "1"}), listed(f.高级表格1));
+}
+
+// Every form a date is written in, typed by keys into the range's 从 and 至 over the date selected
+// or from its first digit, then Enter: the range takes its day (a time typed is dropped) and
+// searches by it; what is no date is refused in the range's words and the bound keeps its day.
+TEST_F(ListSearch, TheHeadersDateRangeTakesEveryFormOfADate)
+{
+    setIni("日期", "维修日期", "10");
+    WorkOrderListForm& f = repairList();
+    FieldPanel& header = repairOrderList.header();
+    ASSERT_EQ(2, header.getFieldCount());
+    struct Case {
+        int field;
+        const char* typed;
+        const char* held;  // "" refused
+    };
+    const Case cases[] = {
+        {2, "2024-03-01 09:30", "2024-03-01"},      {2, "202403011530", "2024-03-01"},
+        {2, "2024年3月1日9时30分", "2024-03-01"},   {2, "2024年3月1日", "2024-03-01"},
+        {1, "2024-02-21 09:30", "2024-02-21"},      {1, "202402211530", "2024-02-21"},
+        {1, "2024/2/21", "2024-02-21"},              {2, "2024-13-01", ""},
+        {2, "2024年2月30日", ""},
+    };
+    for (const Case& c : cases)
+        for (const bool overAll : {true, false}) {
+            SCOPED_TRACE(std::string(overAll ? "over all " : "from the caret ") + c.typed);
+            header.setFieldText(1, "2024-02-24");
+            header.setFieldText(2, "2024-03-05");
+            const std::vector<std::string> box = platform::splitGbkText(header.fields()[static_cast<std::size_t>(c.field - 1)].box, ',');
+            testsupport::click(f.画板头1.widget(), QPoint(std::stoi(box[0]) + 12, std::stoi(box[1]) + 6));
+            forms::pumpEvents();
+            ASSERT_EQ(c.field, header.getCurrentField());
+            QWidget* editor = f.编辑框1.widget();
+            QTest::keyClick(editor, overAll ? Qt::Key_A : Qt::Key_Home, overAll ? Qt::ControlModifier : Qt::NoModifier);
+            testsupport::typeKeys(editor, c.typed);
+            platform::clearShownMessages();
+            testsupport::key(editor, Qt::Key_Return);
+            forms::pumpEvents();
+            const std::string before = c.field == 1 ? "2024-02-24" : "2024-03-05";
+            if (!*c.held) {
+                ASSERT_EQ(1u, platform::shownMessages().size());
+                EXPECT_EQ(std::string("【接机日期】的") + (c.field == 1 ? "开始" : "结束") + "日期不是有效日期（1900-01-01至2100-12-31），请重新输入！",
+                          platform::shownMessages()[0].text);
+                EXPECT_EQ(before, header.getFieldText(c.field));
+                continue;
+            }
+            EXPECT_TRUE(platform::shownMessages().empty()) << platform::shownMessages()[0].text;
+            EXPECT_EQ(c.held, header.getFieldText(c.field));
+            const std::vector<std::string> want =
+                c.field == 2 ? std::vector<std::string>{"2"} : std::vector<std::string>{"4", "2", "1"};
+            EXPECT_EQ(want, listed(f.高级表格1));
+        }
 }
 
 TEST_F(ListSearch, WithTheRightToAllStoresTheStoreIsFreeAndTheInstallationListReadsItsOwnKeys)

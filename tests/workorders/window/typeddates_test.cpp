@@ -227,7 +227,7 @@ TEST_F(WorkOrderTypedDates, ACompletionBeforeTheIntakeIsRefusedNamingTheCompleti
     const Case cases[] = {
         {"2024-03-01 08:59", "完工日期：早于接机日期 2024-03-01 09:00（2024-03-01 08:59），未保存", "2024-03-04 16:00"},
         {"2024-02-28", "完工日期：早于接机日期 2024-03-01 09:00（2024-02-28 00:00），未保存", "2024-03-04 16:00"},
-        {"2024-03-01", "", "2024-03-01 00:00"},
+        {"2024-03-01", "", "2024-03-01 09:00"},  // a day alone on the intake's day keeps its time
         {"2024-03-01 09:00", "", "2024-03-01 09:00"},
     };
     for (const Case& c : cases) {
@@ -250,6 +250,47 @@ TEST_F(WorkOrderTypedDates, ACompletionBeforeTheIntakeIsRefusedNamingTheCompleti
         });
         EXPECT_EQ(c.stored, sqliteTool("select WGRQ from wxsj where ID = 40"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The written form typed by keys from the caret at the first digit of the order header's dates, then
+// 保存: the sqlite3 tool reads the date and time written, never another time, as over a selection.
+TEST_F(WorkOrderTypedDates, TheWrittenFormTypedFromTheCaretIsStoredAsWritten)
+{
+    struct Case {
+        const char* key;
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"YYRQ", "2026年12月19日9时30分", "2026-12-19 09:30"},
+        {"YYRQ", "2026年1月6日15时5分", "2026-01-06 15:05"},
+        {"YYRQ", "2026年12月20日", "2026-12-20 09:30"},
+        {"GJRQ", "2026年12月19日9时30分", "2026-12-19"},
+    };
+    for (const Case& c : cases)
+        for (const bool overAll : {false, true}) {
+            SCOPED_TRACE(std::string(c.key) + (overAll ? " over all " : " from the caret ") + c.typed);
+            run("update wxsj set YYRQ = '2026-12-18 09:30', GJRQ = '2023-11-20' where ID = 40");
+            std::string want = c.stored;
+            if (overAll && std::string(c.typed).find("时") == std::string::npos && want.size() == 16) want = want.substr(0, 10) + " 00:00";
+            openOrder("40", [&](WorkOrderForm& form) {
+                FieldPanel& panel = workOrderHeaderPanel;
+                testsupport::clickField(panel, c.key);
+                QWidget* editor = panel.editor()->widget();
+                QTest::keyClick(editor, overAll ? Qt::Key_A : Qt::Key_Home, overAll ? Qt::ControlModifier : Qt::NoModifier);
+                testsupport::typeKeys(editor, c.typed);
+                platform::clearShownMessages();
+                click(workOrderMainToolbarButtons, "save");
+                forms::pumpEvents();
+                EXPECT_TRUE(messages().empty()) << messages()[0];
+                form.close();
+            });
+            EXPECT_EQ(want, sqliteTool(std::string("select ") + c.key + " from wxsj where ID = 40"));
+        }
 }
 
 }  // namespace
