@@ -174,6 +174,10 @@ TEST_F(StaffEditFields, AMemberOpenedAndLeftAsHeWasClosesUnasked)
     } cases[] = {
         {"an empty date opened", [](StaffEditForm& e) { testsupport::clickField(e.staffFieldPanel, "CSRQ"); }, "", "3000.0|假|"},
         {"the name opened", [](StaffEditForm& e) { testsupport::clickField(e.staffFieldPanel, "MC"); }, "", "3000.0|假|"},
+        {"a date opened and left for the code", [](StaffEditForm& e) {
+             testsupport::clickField(e.staffFieldPanel, "CSRQ");
+             testsupport::clickField(e.staffFieldPanel, "BH");
+         }, "", "3000.0|假|"},
         {"a wage typed into the open field", [](StaffEditForm& e) {
              testsupport::clickField(e.staffFieldPanel, "JBGZ");
              QTest::keyClick(editorOf(e), Qt::Key_A, Qt::ControlModifier);

@@ -9,6 +9,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/inputs.h"
 #include "platform/forms/window.h"
+#include "platform/typedinput.h"
 
 void setEditorButtonsBusy(std::initializer_list<forms::Control*> buttons, bool busy)
 {
@@ -90,7 +91,14 @@ std::string panelContent(const FieldPanel& panel)
 {
     std::string content;
     for (int i = 1; i <= panel.getFieldCount(); ++i) {
-        addContent(content, panel.typedFieldText(i));
+        std::string text = panel.typedFieldText(i);
+        // A date field left empty commits as the empty date: the same nothing as before.
+        const std::string type = panel.getFieldType(i);
+        if (type == "6" || type == "7") {
+            const platform::TypedDateBox read = platform::readDateBox(text, type == "7", true);
+            if (read.problem.empty() && read.text.rfind("0000-00-00", 0) == 0) text.clear();
+        }
+        addContent(content, text);
         addContent(content, panel.getFieldId(i));
     }
     return content;
