@@ -79,7 +79,13 @@ MessageEditForm::MessageEditForm(std::string mode)
 
     using forms::Event;
     namespace ev = forms::ev;
-    on(ev::Created, [this](const Event&) { return loadMessageEditForm(), 0; });
+    on(ev::Created, [this](const Event&) {
+        loadMessageEditForm();
+        shown_.mark();
+        return 0;
+    });
+    // 关闭, Esc and the close box alike ask before a typed notice goes; one only shown asks nothing.
+    shown_.bind(*this, [this] { return typedNoticeContent(); }, [this] { return saveMessage(); });
     按钮保存.on(ev::Clicked, [this](const Event&) { return onSaveMessageClicked(), 0; });
     按钮2.on(ev::Clicked, [this](const Event&) { return closeMessageEditForm(), 0; });
     超级按钮1.on(ev::Clicked, [this](const Event&) { return uploadMessageFile(), 0; });
@@ -174,7 +180,18 @@ bool MessageEditForm::saveMessage()
     return true;
 }
 
-void MessageEditForm::closeMessageEditForm() { close(); }
+void MessageEditForm::closeMessageEditForm() { askToClose(); }
+
+std::string MessageEditForm::typedNoticeContent() const
+{
+    // A notice shown without 保存 cannot be changed.
+    if (!按钮保存.visible()) return std::string();
+    std::string content;
+    for (const forms::EditBox* box : {&编辑框1, &编辑框2, &编辑框3}) addContent(content, box->text());
+    addContent(content, noticeTime(日期框1.value()));
+    for (int i = 0; i < 选择列表框1.count(); ++i) content += 选择列表框1.itemChecked(i) ? '1' : '0';
+    return content + (选择框1.checked() ? '1' : '0');
+}
 
 void MessageEditForm::uploadMessageFile()
 {

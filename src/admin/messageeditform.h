@@ -4,6 +4,7 @@
 // messageEditId. Opened modally through the window registry under "MessageEditForm".
 #include <string>
 
+#include "common/listwindow/editorsave.h"
 #include "data/record.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/controls.h"
@@ -48,6 +49,9 @@ private:
     std::string mode_;
     // The notice as loaded; its ID is 0 when there was none.
     RecordRow loaded_;
+    // Everything the operator can change, as one text, and what was shown.
+    std::string typedNoticeContent() const;
+    ShownContent shown_;
 };
 
 void registerMessageEditForm();

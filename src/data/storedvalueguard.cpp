@@ -338,11 +338,19 @@ StoredColumnRule storedColumnRule(std::string_view table, std::string_view colum
         rule.number = c.number;
         rule.width = c.width;
     }
-    // Prices and stock limits of a part are never below zero.
-    static const std::string_view partFigures[] = {"JHJ", "WXJ", "XSJ", "XJHJ", "XWXJ", "XXSJ", "ZDKC", "ZXKC"};
-    if (rule.number && table == "pjsj")
-        for (std::string_view figure : partFigures)
-            if (upper(std::string(column)) == figure) rule.negative = false;
+    // Figures that are never below zero: a part's prices and stock limits, a member's basic wage,
+    // a service item's fee and commission.
+    struct Figure {
+        std::string_view table;
+        std::string_view column;
+    };
+    static const Figure positiveFigures[] = {
+        {"pjsj", "JHJ"},  {"pjsj", "WXJ"},  {"pjsj", "XSJ"},  {"pjsj", "XJHJ"}, {"pjsj", "XWXJ"}, {"pjsj", "XXSJ"},
+        {"pjsj", "ZDKC"}, {"pjsj", "ZXKC"}, {"ygsj", "JBGZ"}, {"fwxm", "JE"},   {"fwxm", "FWTC"},
+    };
+    if (rule.number)
+        for (const Figure& f : positiveFigures)
+            if (table == f.table && upper(std::string(column)) == f.column) rule.negative = false;
     return rule;
 }
 

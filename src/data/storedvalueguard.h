@@ -29,7 +29,7 @@ inline constexpr std::string_view storedValueRefusal = "数据未保存：";
 struct StoredColumnRule {
     bool known = false;     // the table has the column
     bool number = false;    // INTEGER, DOUBLE and the like
-    bool negative = true;   // false where a negative figure means nothing (prices, stock limits)
+    bool negative = true;   // false where a negative figure means nothing (prices, stock limits, wages)
     int width = 0;          // CHAR(n): n bytes of GBK text; 0 for no limit
 };
 StoredColumnRule storedColumnRule(std::string_view table, std::string_view column);

@@ -109,7 +109,9 @@ CatalogueEditForm::CatalogueEditForm(std::string formName, int width, int height
         }
         return 0;
     });
-    cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { return close(), 0; });
+    // 取消, Esc and the close box alike ask before a typed entry goes.
+    cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { return askToClose(), 0; });
+    shown_.bind(*this, [this] { return typedContent(); }, [this] { return saveEditor() == 1; });
 }
 
 void CatalogueEditForm::placeButtons(int top)
@@ -167,6 +169,7 @@ void BrandEditForm::initEditor()
     afterSales.setChecked(brandRecord.get("SH") == "1");
     selectComboRecordById(partnerCombo, brandRecord.get("DWID"), "khsj");
     remarkBox.setText(brandRecord.get("BZ"));
+    shown_.mark();
 }
 
 int BrandEditForm::saveEditor()
@@ -185,6 +188,14 @@ int BrandEditForm::saveEditor()
 }
 
 void BrandEditForm::clearEditId() { brandEditId.clear(); }
+
+std::string BrandEditForm::typedContent() const
+{
+    std::string content;
+    for (const forms::EditBox* box : {&codeBox, &nameBox, &initialsBox, &remarkBox}) addContent(content, box->text());
+    addContent(content, partnerCombo.text());
+    return content + (afterSales.checked() ? '1' : '0');
+}
 
 void BrandEditForm::pickBrandPartner()
 {
@@ -272,6 +283,7 @@ void ApplianceCategoryEditForm::initEditor()
     initialsBox.setText(categoryRecord.get("SPYM"));
     addRecordToCombo("khsj", partnerCombo, categoryRecord.get("DWID"));
     remarkBox.setText(categoryRecord.get("BZ"));
+    shown_.mark();
 }
 
 int ApplianceCategoryEditForm::saveEditor()
@@ -292,6 +304,15 @@ int ApplianceCategoryEditForm::saveEditor()
 }
 
 void ApplianceCategoryEditForm::clearEditId() { categoryEditId.clear(); }
+
+std::string ApplianceCategoryEditForm::typedContent() const
+{
+    std::string content;
+    for (const forms::EditBox* box : {&codeBox, &nameBox, &initialsBox, &remarkBox}) addContent(content, box->text());
+    addContent(content, partnerCombo.text());
+    for (int row = 1; row < parameterGrid.rowCount(); ++row) addContent(content, parameterGrid.cellText(row, 0));
+    return content;
+}
 
 // ---- models ----
 
@@ -330,6 +351,7 @@ void ModelEditForm::initEditor()
     selectComboRecordById(brandCombo, modelRecord.get("PPID"), "dqpp");
     selectComboRecordById(categoryCombo, modelRecord.get("LBID"), "dqlb");
     remarkBox.setText(modelRecord.get("BZ"));
+    shown_.mark();
 }
 
 int ModelEditForm::saveEditor()
@@ -347,3 +369,11 @@ int ModelEditForm::saveEditor()
 }
 
 void ModelEditForm::clearEditId() { modelEditId.clear(); }
+
+std::string ModelEditForm::typedContent() const
+{
+    std::string content;
+    for (const forms::EditBox* box : {&codeBox, &nameBox, &remarkBox}) addContent(content, box->text());
+    for (const forms::ComboBox* box : {&brandCombo, &categoryCombo}) addContent(content, box->text());
+    return content;
+}

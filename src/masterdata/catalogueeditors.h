@@ -3,6 +3,7 @@
 // ApplianceCategoryEditForm (dqlb, with its parameter list DQCS) and ModelEditForm (dqxh). Each
 // loads the row of its ID input or proposes the next code, and saves, saves and starts the next
 // new entry, or closes.
+#include "common/listwindow/editorsave.h"
 #include "data/record.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/egrid.h"
@@ -35,12 +36,16 @@ public:
     virtual int saveEditor() = 0;
     // Clears the ID input so that the next preparation starts a new entry.
     virtual void clearEditId() = 0;
+    // Everything the operator can change, as one text.
+    virtual std::string typedContent() const = 0;
 
 protected:
     // Places the buttons at the given top.
     void placeButtons(int top);
     // The row as read, which the save relies on.
     RecordRow loaded_;
+    // What initEditor showed: closing asks once the content differs.
+    ShownContent shown_;
 };
 
 class BrandEditForm : public CatalogueEditForm {
@@ -58,6 +63,7 @@ public:
     void initEditor() override;  // initBrandEditForm
     int saveEditor() override;   // saveBrand
     void clearEditId() override;
+    std::string typedContent() const override;
     void pickBrandPartner();
 };
 
@@ -79,6 +85,7 @@ public:
     void initEditor() override;  // initApplianceCategoryEditForm
     int saveEditor() override;   // saveApplianceCategory
     void clearEditId() override;
+    std::string typedContent() const override;
 };
 
 class ModelEditForm : public CatalogueEditForm {
@@ -94,4 +101,5 @@ public:
     void initEditor() override;  // initModelEditForm
     int saveEditor() override;   // saveModel
     void clearEditId() override;
+    std::string typedContent() const override;
 };

@@ -228,6 +228,16 @@ RepairItemEditForm::RepairItemEditForm()
     on(forms::ev::Created, [this](const forms::Event&) { return initRepairItemEditForm(), 0; });
     bindEditorButtons(*this, &saveNewButton, saveButton, cancelButton, [this] { saveAndNewRepairItem(); },
                       [this] { saveAndCloseRepairItem(); });
+    // 取消, Esc and the close box alike ask before a typed item goes.
+    shown_.bind(*this, [this] { return typedRepairItemContent(); }, [this] { return saveRepairItem(); });
+}
+
+std::string RepairItemEditForm::typedRepairItemContent() const
+{
+    std::string content;
+    for (const forms::EditBox* box : {&codeBox, &nameBox, &remarkBox}) addContent(content, box->text());
+    for (const forms::ComboBox* box : {&brandCombo, &categoryCombo}) addContent(content, box->text());
+    return content + (appFlag.checked() ? '1' : '0');
 }
 
 void RepairItemEditForm::initRepairItemEditForm()
@@ -256,6 +266,7 @@ void RepairItemEditForm::showRepairItem()
     selectComboRecordById(categoryCombo, repairItemRecord.get("LBID"), "dqlb");
     selectComboRecordById(brandCombo, repairItemRecord.get("PPID"), "dqpp");
     appFlag.setChecked(repairItemRecord.get("APP") == "真");
+    shown_.mark();
 }
 
 bool RepairItemEditForm::saveRepairItem()

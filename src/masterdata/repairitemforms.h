@@ -1,6 +1,7 @@
 #pragma once
 // RepairItemListForm and RepairItemEditForm: the install and repair items (wxxm), short phrases
 // of six fixed kinds that operators pick for the free-text fields of a work order.
+#include "common/listwindow/editorsave.h"
 #include "data/record.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
@@ -56,6 +57,9 @@ public:
     RecordRow repairItemRecord;
     // The row as read, which the save relies on.
     RecordRow loadedRepairItem_;
+    // Everything the operator can change, as one text, and what was shown.
+    std::string typedRepairItemContent() const;
+    ShownContent shown_;
 
     void initRepairItemEditForm();
     // Steps that show the record (also for the next new item after 保存新增).

@@ -215,6 +215,16 @@ ServiceItemEditForm::ServiceItemEditForm()
     on(forms::ev::Created, [this](const forms::Event&) { return initServiceItemEditForm(), 0; });
     bindEditorButtons(*this, &saveNewButton, saveButton, cancelButton, [this] { onServiceItemSaveAndNew(); },
                       [this] { onServiceItemSave(); });
+    // 取消, Esc and the close box alike ask before a typed item goes; the save closes the editor.
+    shown_.bind(*this, [this] { return typedServiceItemContent(); }, [this] { return onServiceItemSave(), !loaded(); });
+}
+
+std::string ServiceItemEditForm::typedServiceItemContent() const
+{
+    std::string content;
+    for (const forms::EditBox* box : {&codeBox, &nameBox, &feeBox, &commissionBox, &remarkBox}) addContent(content, box->text());
+    for (const forms::ComboBox* box : {&brandCombo, &categoryCombo}) addContent(content, box->text());
+    return content + (retired.checked() ? '1' : '0');
 }
 
 void ServiceItemEditForm::initServiceItemEditForm()
@@ -241,6 +251,7 @@ void ServiceItemEditForm::initServiceItemEditForm()
     retired.setChecked(record.get("XS") == "真");
     selectComboRecordById(brandCombo, record.get("PPID"), "dqpp");
     selectComboRecordById(categoryCombo, record.get("LBID"), "dqlb");
+    shown_.mark();
 }
 
 std::string ServiceItemEditForm::saveServiceItem()

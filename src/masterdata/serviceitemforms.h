@@ -2,6 +2,7 @@
 // ServiceItemListForm and ServiceItemEditForm: the service items (fwxm) that a work order
 // charges besides parts. Items are retired, never deleted.
 #include "data/paging.h"
+#include "common/listwindow/editorsave.h"
 #include "data/record.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
@@ -58,6 +59,9 @@ public:
     RecordRow serviceItemEditRecord;
     // The row as read, which the save relies on.
     RecordRow loadedServiceItem_;
+    // Everything the operator can change, as one text, and what was shown.
+    std::string typedServiceItemContent() const;
+    ShownContent shown_;
 
     void initServiceItemEditForm();
     // "" on success, else the message to show.

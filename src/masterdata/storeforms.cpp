@@ -121,6 +121,15 @@ StoreEditForm::StoreEditForm()
     retired.setCaption("停用");
     on(forms::ev::Created, [this](const forms::Event&) { return initStoreEditForm(), 0; });
     bindEditorButtons(*this, nullptr, saveButton, cancelButton, {}, [this] { saveStore(); });
+    // 取消, Esc and the close box alike ask before a typed store goes; the save closes the editor.
+    shown_.bind(*this, [this] { return typedStoreContent(); }, [this] { return saveStore(), !loaded(); });
+}
+
+std::string StoreEditForm::typedStoreContent() const
+{
+    std::string content;
+    for (const forms::EditBox* box : {&codeBox, &nameBox, &remarkBox}) addContent(content, box->text());
+    return content + (retired.checked() ? '1' : '0');
 }
 
 void StoreEditForm::initStoreEditForm()
@@ -137,6 +146,7 @@ void StoreEditForm::initStoreEditForm()
     nameBox.setText(record.get("MC"));
     remarkBox.setText(record.get("BZ"));
     retired.setChecked(record.get("XS") == "真");
+    shown_.mark();
 }
 
 void StoreEditForm::saveStore()

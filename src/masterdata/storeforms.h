@@ -1,6 +1,7 @@
 #pragma once
 // StoreListForm and StoreEditForm: the stores (mdxx) of the business. The list hides retired
 // stores unless asked; a store is deleted only when nothing refers to it.
+#include "common/listwindow/editorsave.h"
 #include "data/record.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
@@ -37,6 +38,9 @@ public:
     RecordRow storeEditRecord;
     // The row as read, which the save relies on.
     RecordRow loadedStore_;
+    // Everything the operator can change, as one text, and what was shown.
+    std::string typedStoreContent() const;
+    ShownContent shown_;
 
     void initStoreEditForm();
     void saveStore();

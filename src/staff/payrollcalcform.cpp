@@ -1,7 +1,6 @@
 #include "staff/payrollcalcform.h"
 
 #include "common/fieldpanel/panelvalues.h"
-#include "documents/unsavedchanges.h"
 
 #include "common/dates.h"
 #include "common/dialogs/balloon.h"
@@ -83,9 +82,9 @@ PayrollCalcForm::PayrollCalcForm()
     calculateButton.on(forms::ev::Clicked, [this](const forms::Event&) { recomputePayrollRows(); return 0; });
     saveButton.on(forms::ev::Clicked, [this](const forms::Event&) { savePayroll(); return 0; });
     closeButton.on(forms::ev::Clicked, [this](const forms::Event&) { askToClose(); return 0; });
+    // 关闭 and the close box ask before a typed remark, or a month whose save was refused, goes.
     on(forms::ev::CloseQuery, [this](const forms::Event&) {
-        if (saveRefused_) return showMessageBox(kUnsavedChangesQuestion, 4) == kMessageYes ? 1 : 0;
-        return mayDropRemarks() ? 1 : 0;
+        return !holdsUnsavedInput() || askToSaveFirst(kUnsavedContentQuestion, [this] { return storePayroll(); }) ? 1 : 0;
     });
     grid.on(forms::ev::CellEditEnded, [this](const forms::Event&) { recomputePayrollRows(); return 0; });
     grid.on(forms::ev::KeyUp, [this](const forms::Event& e) { onPayrollGridKeyUp(e.a); return 0; });
@@ -197,6 +196,14 @@ void PayrollCalcForm::onPayrollCalcFormResized()
     frame.move(1, grid.top() + grid.height(), width, frame.height());
 }
 
+bool PayrollCalcForm::holdsUnsavedInput() const
+{
+    if (saveRefused_ || !remarkBox.text().empty()) return true;
+    for (int r = 1; r < grid.rowCount(); ++r)
+        if (!grid.cellText(r, payrollcol::Remark).empty()) return true;
+    return false;
+}
+
 bool PayrollCalcForm::mayDropRemarks()
 {
     for (int r = 1; r < grid.rowCount(); ++r)
@@ -211,24 +218,30 @@ PayrollBasis PayrollCalcForm::currentPayrollBasis() const
 
 void PayrollCalcForm::savePayroll()
 {
+    // Saved, the remarks typed are stored: the window closes without asking about them.
+    if (storePayroll()) close();
+}
+
+bool PayrollCalcForm::storePayroll()
+{
     const PayrollInputFault fault = checkPayrollInputs(accountBox.text(), yearBox.text(), monthBox.text());
     if (fault != PayrollInputFault::None) {
         const forms::Control& at = fault == PayrollInputFault::Account ? static_cast<const forms::Control&>(accountBox)
                                    : fault == PayrollInputFault::Year  ? yearBox
                                                                        : monthBox;
         showBalloonTip(at, balloon, payrollInputFaultText(fault));
-        return;
+        return false;
     }
     if (grid.rowCount() <= 1) {
         showMessageBox("无保存工资信息！", 0);
-        return;
+        return false;
     }
     // The lines were calculated for another month or basis than the boxes give now.
     if (currentPayrollBasis() != calculatedBasis_) {
         showMessageBox(kPayrollRecalculateText, 0);
-        return;
+        return false;
     }
-    if (showMessageBox(payrollSaveQuestion(periodLabel.text()), kMessageYesNo) != kMessageYes) return;
+    if (showMessageBox(payrollSaveQuestion(periodLabel.text()), kMessageYesNo) != kMessageYes) return false;
     showWaitWindow(this);
     recomputePayrollRows();
     PayrollSaveInputs in;
@@ -267,9 +280,8 @@ void PayrollCalcForm::savePayroll()
     saveRefused_ = !result.empty() && result != "取消";
     if (result.empty()) {
         showMessageBox("保存成功！", 0);
-        // The remarks typed are saved now: the window closes without asking about them.
-        close();
-    } else if (result != "取消") {
-        showMessageBox(result, 0);
+        return true;
     }
+    if (result != "取消") showMessageBox(result, 0);
+    return false;
 }

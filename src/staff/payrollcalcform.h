@@ -54,6 +54,10 @@ public:
     // 保存: checks the inputs and the month calculated, asks, and writes the month's payroll
     // document with the grid's lines; closes the window once saved.
     void savePayroll();
+    // The same without closing: true once the month is written.
+    bool storePayroll();
+    // A remark typed (the window's or a line's), or a month whose save was refused: not stored.
+    bool holdsUnsavedInput() const;
     // The month, period and basis the boxes stand for now.
     PayrollBasis currentPayrollBasis() const;
 

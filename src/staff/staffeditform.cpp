@@ -94,7 +94,21 @@ StaffEditForm::StaffEditForm()
                            [this] { showStaffRecord(); })) close();
         return 0;
     });
-    cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { close(); return 0; });
+    // 取消, Esc and the close box alike ask before a typed member goes.
+    cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { askToClose(); return 0; });
+    shownStaff_.bind(*this, [this] { return typedStaffContent(); }, [this] {
+        return runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return saveStaffMember(); },
+                             [this] { showStaffRecord(); });
+    });
+}
+
+std::string StaffEditForm::typedStaffContent() const
+{
+    std::string content = panelContent(staffFieldPanel);
+    for (const forms::EditBox* box : {&remarkBox, &passwordBox, &repeatBox}) addContent(content, box->text());
+    for (const forms::CheckBox* box : {&operatorBox, &salesmanBox, &repairerBox, &resignedBox})
+        content += box->checked() ? '1' : '0';
+    return content;
 }
 
 StaffEditForm::~StaffEditForm() = default;
@@ -162,6 +176,7 @@ void StaffEditForm::showStaffRecord()
     passwordChangeAsked_ = false;
     toggleStaffPasswordHint();
     layoutStaffEditForm();
+    shownStaff_.mark();
 }
 
 bool StaffEditForm::passwordBoxesOpen() const

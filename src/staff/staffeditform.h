@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/fieldpanel/fieldpanel.h"
+#include "common/listwindow/editorsave.h"
 #include "data/record.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/drawpanel.h"
@@ -51,4 +52,7 @@ private:
     bool passwordChangeAsked_ = false;
     // The row as read, which the save relies on.
     RecordRow loadedStaff_;
+    // Everything the operator can change, as one text.
+    std::string typedStaffContent() const;
+    ShownContent shownStaff_;
 };

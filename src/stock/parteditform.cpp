@@ -2,7 +2,6 @@
 
 #include "common/dialogs/messagebox.h"
 #include "common/fieldpanel/panelvalues.h"
-#include "documents/unsavedchanges.h"
 #include "platform/messageanswers.h"
 
 #include "common/layouts/layoutdefaults.h"
@@ -84,13 +83,16 @@ PartEditForm::PartEditForm()
     on(forms::ev::Created, [this](const forms::Event&) { return initPartEditForm(), 0; });
     on(forms::ev::Resized, [this](const forms::Event&) { return layoutPartEditForm(), 0; });
     // No close while a save runs and window events are let through.
+    // 取消, Esc and the close box alike ask before a typed part goes.
+    shownPart_.watch([this] { return typedPartContent(); });
+    setClosesOnEscape(true);
     on(forms::ev::CloseQuery, [this](const forms::Event&) {
         if (!saveButton.enabled()) return 0;
-        return !saveRefused_ || showMessageBox(kUnsavedChangesQuestion, 4) == kMessageYes ? 1 : 0;
+        return shownPart_.letGo([this] { return runPartSave(); }) ? 1 : 0;
     });
     saveAndNewButton.on(forms::ev::Clicked, [this](const forms::Event&) { return onPartSaveNewButton(), 0; });
     saveButton.on(forms::ev::Clicked, [this](const forms::Event&) { return onPartSaveButton(), 0; });
-    cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { return close(), 0; });
+    cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) { return askToClose(), 0; });
     pages.on(forms::ev::PageChanged, [this](const forms::Event&) { return onPartEditorTabChanged(), 0; });
     pictureList.on(forms::ev::SelectionChanged, [this](const forms::Event&) { return openPartPicture(), 0; });
     pictureList.on(forms::ev::DoubleClick, [this](const forms::Event&) { return setPartPicture(), 0; });
@@ -156,6 +158,15 @@ void PartEditForm::showPartRecord(bool again)
     }
     retiredBox.setChecked(record.get("XS") == "真");
     layoutPartEditForm();
+    shownPart_.mark();
+}
+
+std::string PartEditForm::typedPartContent() const
+{
+    std::string content = panelContent(partFieldPanel);
+    addContent(content, remarkBox.text());
+    for (int i = 0; i < tree.count(); ++i) content += tree.checked(i) ? '1' : '0';
+    return content + (retiredBox.checked() ? '1' : '0');
 }
 
 std::string PartEditForm::savePart()
@@ -183,12 +194,8 @@ std::string PartEditForm::savePart()
 
 bool PartEditForm::runPartSave()
 {
-    bool reopened = false;
-    const bool saved = runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePart(); },
-                                     [&] { reopenStoredPart(), reopened = true; });
-    // Reopened, the editor shows what is stored: nothing typed is left to lose at close.
-    saveRefused_ = !saved && !reopened;
-    return saved;
+    return runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePart(); },
+                         [this] { reopenStoredPart(); });
 }
 
 void PartEditForm::reopenStoredPart()

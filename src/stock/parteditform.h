@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/fieldpanel/fieldpanel.h"
+#include "common/listwindow/editorsave.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/drawpanel.h"
@@ -54,8 +55,9 @@ private:
     // part. True when saved.
     bool runPartSave();
     void reopenStoredPart();
-    // The last save was refused: what was typed is not stored, and closing asks.
-    bool saveRefused_ = false;
+    // Everything the operator can change, as one text.
+    std::string typedPartContent() const;
+    ShownContent shownPart_;
     // The row as read, which the save relies on.
     RecordRow loadedPart_;
 };

@@ -218,6 +218,19 @@ WarehouseEditForm::WarehouseEditForm()
     nameBox.on(forms::ev::TextChanged, [this](const forms::Event&) { return onWarehouseNameChanged(), 0; });
     bindEditorButtons(*this, &saveNewButton, saveButton, cancelButton, [this] { onWarehouseSaveNewButton(); },
                       [this] { onWarehouseSaveButton(); });
+    // 取消, Esc and the close box alike ask before a typed warehouse goes; the save closes the editor.
+    shown_.bind(*this, [this] { return typedWarehouseContent(); }, [this] { return onWarehouseSaveButton(), !loaded(); });
+}
+
+std::string WarehouseEditForm::typedWarehouseContent() const
+{
+    std::string content;
+    for (const forms::EditBox* box : {&codeBox, &nameBox, &phoneBox, &addressBox, &remarkBox}) addContent(content, box->text());
+    for (const forms::ComboBox* box : {&keeperBox, &kindBox, &conditionBox, &employeeBox, &storeBox}) {
+        addContent(content, box->text());
+        addContent(content, std::to_string(box->currentIndex()));
+    }
+    return content + (retiredBox.checked() ? '1' : '0');
 }
 
 void WarehouseEditForm::initWarehouseEditForm()
@@ -266,6 +279,7 @@ void WarehouseEditForm::initWarehouseEditForm()
         employeeLabel.setVisible(true);
         employeeBox.setVisible(true);
     }
+    shown_.mark();
 }
 
 void WarehouseEditForm::fillStoreBox(const std::string& store)

@@ -3,6 +3,7 @@
 // three kinds, company new-part stores, staff new-part stores and company old-part stores.
 #include <string>
 
+#include "common/listwindow/editorsave.h"
 #include "data/record.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
@@ -66,6 +67,9 @@ public:
     RecordRow warehouseEditRow;
     // The row as read, which the save relies on.
     RecordRow loadedWarehouse_;
+    // Everything the operator can change, as one text, and what was shown.
+    std::string typedWarehouseContent() const;
+    ShownContent shown_;
 
     void initWarehouseEditForm();
     // The 门店 box: the stores the operator may choose, the warehouse's own selected.

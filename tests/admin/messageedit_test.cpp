@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/forms/app.h"
 #include "support/operatorinput.h"
+#include "support/closequestion.h"
 #include "support/renderingcheck.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
@@ -288,6 +289,36 @@ TEST_F(MessageEditTest, FileButtonsRefuseWithTheirMessages)
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0], kNoticeFileMissingText);
     for (const auto& m : platform::shownModals()) EXPECT_NE(m.form, "desktop");
+}
+
+// A notice typed and not saved is asked about before 关闭, Esc or the close box drop it; another
+// publisher's notice, which cannot be saved, closes unasked whatever was typed into it.
+TEST_F(MessageEditTest, ATypedNoticeIsAskedAboutBeforeTheEditorCloses)
+{
+    testsupport::EditorUnderClose editor;
+    editor.open = [] {
+        auto w = std::make_unique<MessageEditForm>("新增");
+        w->load();
+        forms::pumpEvents();
+        return std::unique_ptr<forms::Window>(std::move(w));
+    };
+    editor.type = [](forms::Window& w) { typeInto(dynamic_cast<MessageEditForm&>(w).编辑框1, "停电通知"); };
+    editor.closeButton = [](forms::Window& w) { return dynamic_cast<MessageEditForm&>(w).按钮2.widget(); };
+    editor.stored = [this] { return said("select ifnull(group_concat(MC), '-') from xx"); };
+    editor.storedAfterSave = "停电通知";
+    testsupport::expectAskedBeforeTypingGoes(editor);
+
+    notice(40, "7", "|1|", "假");
+    messageEditId = "40";
+    MessageEditForm other("修改");
+    other.load();
+    forms::pumpEvents();
+    typeInto(other.编辑框2, "改了");
+    platform::clearShownMessages();
+    other.widget()->close();
+    forms::pumpEvents();
+    EXPECT_FALSE(other.loaded());
+    EXPECT_TRUE(messages().empty());
 }
 
 }  // namespace messageedittest

@@ -3,7 +3,7 @@
 #include "stockfixture.h"
 
 #include "stock/goodslistform.h"
-#include "documents/unsavedchanges.h"
+#include "support/closequestion.h"
 #include "stock/parteditform.h"
 #include "support/gridinput.h"
 #include "support/pagertext.h"
@@ -178,8 +178,8 @@ TEST_F(PartEditTest, TheSaveRefusesAMissingNameADuplicateCodeAndUnderTheOptionAM
     EXPECT_EQ("新件|X-1|000000-1#", sqliteTool("select MC, PJCB, LBBM from pjsj where BH = 'PJ-0101'"));
 }
 
-// After a refused save what was typed is not stored: closing asks, 否 keeps the window, and a save
-// that goes through closes it without a question.
+// After a refused save what was typed is not stored: closing asks, 取消 keeps the window, and a
+// save that goes through closes it without a question.
 TEST_F(PartEditTest, AfterARefusedSaveClosingAsks)
 {
     PartEditForm e;
@@ -190,9 +190,9 @@ TEST_F(PartEditTest, AfterARefusedSaveClosingAsks)
     testsupport::click(e.saveButton.widget());
     EXPECT_EQ("编号不能重复，请修改！", messages().back());
     platform::clearShownMessages();
-    answer("否");
+    answer("取消");
     EXPECT_FALSE(e.askToClose());
-    EXPECT_EQ(std::vector<std::string>{kUnsavedChangesQuestion}, messages());
+    EXPECT_EQ(std::vector<std::string>{kUnsavedContentQuestion}, messages());
     EXPECT_TRUE(e.loaded());
     EXPECT_EQ("新件", field(e, "MC"));
     testsupport::typeAndEnter(e.partFieldPanel, "BH", "PJ-0102");
@@ -201,6 +201,21 @@ TEST_F(PartEditTest, AfterARefusedSaveClosingAsks)
     EXPECT_FALSE(e.loaded());
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ("新件", sqliteTool("select MC from pjsj where BH = 'PJ-0102'"));
+}
+
+// A part typed and not saved is asked about before Esc, the close box or 取消 drop it.
+TEST_F(PartEditTest, ATypedPartIsAskedAboutBeforeTheEditorCloses)
+{
+    testsupport::EditorUnderClose editor;
+    editor.open = [] {
+        partEditId.clear();
+        return testsupport::loadedEditor<PartEditForm>();
+    };
+    editor.type = [](forms::Window& w) { testsupport::typeAndEnter(dynamic_cast<PartEditForm&>(w).partFieldPanel, "MC", "压缩机X"); };
+    editor.closeButton = [](forms::Window& w) { return dynamic_cast<PartEditForm&>(w).cancelButton.widget(); };
+    editor.stored = [this] { return sqliteTool("select ifnull(group_concat(MC), '-') from pjsj where MC = '压缩机X'"); };
+    editor.storedAfterSave = "压缩机X";
+    testsupport::expectAskedBeforeTypingGoes(editor);
 }
 
 TEST_F(PartEditTest, CategoriesAreTickedFromTheCodesAndStoredLowestFirst)

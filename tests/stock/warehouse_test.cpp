@@ -2,6 +2,7 @@
 // store's employee, the code and its counter, edit and delete.
 #include "stockfixture.h"
 
+#include "support/closequestion.h"
 #include "support/gridinput.h"
 #include "support/renderingcheck.h"
 
@@ -613,6 +614,38 @@ TEST_F(WarehouseBooksTest, NoMoneyIsPostedOnTheInventoryAccount)
     EXPECT_EQ("1", sqliteTool("select ifnull(SH, '') <> '3' from wxsj where ID = " + id));
     EXPECT_EQ("帐户不能是库存商品科目：它只随货品出入库记账，请另选！", engine::postedAccountRefusal(" 39"));
     EXPECT_EQ("", engine::postedAccountRefusal("2"));
+}
+
+// A warehouse typed and not saved is asked about before Esc, the close box or 取消 drop it; one
+// opened and left as it was closes unasked.
+TEST_F(WarehouseTest, ATypedWarehouseIsAskedAboutBeforeTheEditorCloses)
+{
+    testsupport::EditorUnderClose editor;
+    editor.open = [] {
+        warehouseEditId.clear();
+        warehouseEditMode = 1;
+        return testsupport::loadedEditor<WarehouseEditForm>();
+    };
+    editor.type = [](forms::Window& w) {
+        auto& e = dynamic_cast<WarehouseEditForm&>(w);
+        testsupport::click(e.nameBox.widget());
+        testsupport::typeGbk(e.nameBox.widget(), "城西库");
+        forms::pumpEvents();
+    };
+    editor.closeButton = [](forms::Window& w) { return dynamic_cast<WarehouseEditForm&>(w).cancelButton.widget(); };
+    editor.stored = [this] { return sqliteTool("select ifnull(group_concat(MC), '-') from kfsj where MC = '城西库'"); };
+    editor.storedAfterSave = "城西库";
+    testsupport::expectAskedBeforeTypingGoes(editor);
+
+    warehouseEditId = "3";
+    WarehouseEditForm e;
+    e.load();
+    testsupport::click(e.phoneBox.widget());
+    platform::clearShownMessages();
+    e.widget()->close();
+    forms::pumpEvents();
+    EXPECT_FALSE(e.loaded());
+    EXPECT_TRUE(messages().empty());
 }
 
 }  // namespace warehousetests

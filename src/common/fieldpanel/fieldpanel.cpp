@@ -59,6 +59,7 @@ FieldPanel::FieldPanel(const FieldPanel& other)
       idBoundKeys_(other.idBoundKeys_),
       typedOverIdKey_(other.typedOverIdKey_),
       typedOverKeys_(other.typedOverKeys_),
+      openedWith_(other.openedWith_),
       panelTag_(other.panelTag_),
       rowHeight_(other.rowHeight_),
       leftMargin_(other.leftMargin_),
@@ -83,6 +84,7 @@ FieldPanel& FieldPanel::operator=(const FieldPanel& other)
     idBoundKeys_ = other.idBoundKeys_;
     typedOverIdKey_ = other.typedOverIdKey_;
     typedOverKeys_ = other.typedOverKeys_;
+    openedWith_ = other.openedWith_;
     panelTag_ = other.panelTag_;
     rowHeight_ = other.rowHeight_;
     leftMargin_ = other.leftMargin_;
@@ -145,6 +147,13 @@ int FieldPanel::getFieldAttrA(int i) const
 std::string FieldPanel::getFieldAttrB(int i) const { return textOf(field(i), &PanelField::attrB); }
 std::string FieldPanel::getFieldL(int i) const { return textOf(field(i), &PanelField::l); }
 std::string FieldPanel::getFieldText(int i) const { return textOf(field(i), &PanelField::text); }
+
+std::string FieldPanel::typedFieldText(int i) const
+{
+    const forms::EditBox* editor = editor_.get();
+    if (i != getCurrentField() || !editor || editor->text() == openedWith_) return getFieldText(i);
+    return editor->text();
+}
 std::string FieldPanel::getFieldId(int i) const { return textOf(field(i), &PanelField::id); }
 
 const std::vector<FieldOption>& FieldPanel::fieldOptionList(int i) const

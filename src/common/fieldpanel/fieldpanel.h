@@ -185,6 +185,9 @@ public:
     void setFieldId(int i, const std::string& id);
     std::string getFieldText(int i) const;
     std::string getFieldId(int i) const;
+    // The text of field i as the operator sees it: while its editor is open on it and holds other
+    // than what opening put there, what the editor holds; else the field's text.
+    std::string typedFieldText(int i) const;
     void setOptionMode(int columnsPerRow) { columnsPerRow_ = columnsPerRow; }
     bool isCalendarOpen() const;
     // Adds the fields of a section ("H" when empty; the variable receives it) of a layout text.
@@ -244,6 +247,8 @@ private:
     std::string idBoundKeys_;
     std::string typedOverIdKey_;
     std::string typedOverKeys_;
+    // What the editor was given when it opened on the current field.
+    std::string openedWith_;
     std::string panelTag_;
     int rowHeight_ = 0;
     int leftMargin_ = 0;

@@ -255,6 +255,7 @@ void FieldPanel::openField(int i)
         holdToColumn(*editor, storedTable_, storedColumnOf(*this, i, storedTable_, shownIn_), f->caption);
         if (f->type == "0" || f->type == "2") editor->setEnabled(false);
     }
+    openedWith_ = editor->text();
     editor->setFocus();
     // A date is typed over its shape digit by digit: the caret waits at its first digit, where
     // the operator's first key goes (after the date every key would be eaten).

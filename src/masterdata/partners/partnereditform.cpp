@@ -108,9 +108,14 @@ PartnerEditForm::PartnerEditForm()
         onPartnerSave();
         return 0;
     });
+    // 取消, Esc and the close box alike ask before a typed partner goes.
     cancelButton.on(forms::ev::Clicked, [this](const forms::Event&) {
-        close();
+        askToClose();
         return 0;
+    });
+    shownPartner_.bind(*this, [this] { return typedPartnerContent(); }, [this] {
+        return runEditorSave({&saveAndNewButton, &saveButton, &cancelButton}, [this] { return savePartner(); },
+                             [this] { showPartnerRecord(true); });
     });
     scrollBar.on(forms::ev::PositionChanged, [this](const forms::Event&) {
         scrollPartnerPanel();
@@ -183,6 +188,16 @@ void PartnerEditForm::showPartnerRecord(bool again)
     logisticsBox.setChecked(record.get("WLBZ") == "真" || (record.getId() <= 0 && newPartnerIsLogistics == 1));
     retiredBox.setChecked(record.get("XS") == "真");
     layoutPartnerEditForm();
+    shownPartner_.mark();
+}
+
+std::string PartnerEditForm::typedPartnerContent() const
+{
+    std::string content = panelContent(partnerEditPanel);
+    addContent(content, remarkBox.text());
+    for (int i = 0; i < tree.count(); ++i) content += tree.checked(i) ? '1' : '0';
+    for (const forms::CheckBox* box : {&makerBox, &logisticsBox, &retiredBox}) content += box->checked() ? '1' : '0';
+    return content;
 }
 
 std::string PartnerEditForm::savePartner()

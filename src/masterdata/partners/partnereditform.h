@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/fieldpanel/fieldpanel.h"
+#include "common/listwindow/editorsave.h"
 #include "data/record.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
@@ -65,6 +66,9 @@ public:
 private:
     // The row as read, which the save relies on.
     RecordRow loadedPartner_;
+    // Everything the operator can change, as one text.
+    std::string typedPartnerContent() const;
+    ShownContent shownPartner_;
 };
 
 // Writes a saved partner into the grid of the open partner list or manufacturer list: the row of

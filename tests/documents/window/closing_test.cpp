@@ -118,6 +118,32 @@ TEST_F(DocumentClosing, AnEditedPurchaseAsksBeforeItClosesAndAnUntouchedOneDoesN
     });
 }
 
+// An audited purchase shows read-only what is stored: just audited, or opened again, it closes
+// without a question.
+TEST_F(DocumentClosing, AnAuditedPurchaseClosesWithoutAQuestion)
+{
+    storeDefinition("jh", [](JsonObject& d) { d.setNumber("B.ip", 0); });
+    open("2", "", [&](GenericDocumentForm& form) {
+        pickPartnerAndSalesman();
+        typeIntoCell(form, 1, kClosingCode, "PJ-0012");
+        typeIntoCell(form, 1, kClosingQuantity, "2");
+        platform::scriptedMessageAnswers().push_back(kMessageYes);
+        form.onDocumentToolbar("sh");
+        ASSERT_EQ("3", scalar("select SH from wxsj where KID = '2'")) << (messages().empty() ? "" : messages().back());
+        platform::clearShownMessages();
+        clickCloseBox(form);
+        EXPECT_FALSE(form.loaded());
+        EXPECT_TRUE(messages().empty()) << messages().front();
+    });
+    const std::string id = scalar("select ID from wxsj where KID = '2'");
+    open("2", id, [&](GenericDocumentForm& form) {
+        platform::clearShownMessages();
+        clickCloseBox(form);
+        EXPECT_FALSE(form.loaded());
+        EXPECT_TRUE(messages().empty()) << messages().front();
+    });
+}
+
 TEST_F(DocumentClosing, EscapeClosesAsTheCloseBoxDoesAskingFirstAboutTypedLines)
 {
     open("2", "", [&](GenericDocumentForm& form) {

@@ -8,6 +8,7 @@
 #include "masterdata/cataloguequery.h"
 #include "common/picker/pickerform.h"
 #include "platform/ini.h"
+#include "support/closequestion.h"
 #include "support/gridinput.h"
 #include "support/renderingcheck.h"
 
@@ -355,6 +356,47 @@ TEST_F(CatalogueTest, AModelStoresItsBrandAndCategoryOrMinusOneAndDeleteClearsAC
     });
     openWindow("ModelEditForm");
     EXPECT_EQ(scalar("select group_concat(BH||':'||PPID||':'||LBID, ',') from dqxh"), "X-0001:1:2,X-0002:-1:-1");
+}
+
+// Each catalogue editor asks before a typed entry goes, whether 取消, Esc or the close box
+// closes it; untouched it closes unasked, and 是 stores the entry.
+TEST_F(CatalogueTest, EachEditorAsksBeforeATypedEntryGoes)
+{
+    const auto typeInto = [](forms::EditBox& box, const std::string& gbk) {
+        testsupport::click(box.widget());
+        testsupport::key(box.widget(), Qt::Key_A, Qt::ControlModifier);
+        testsupport::typeGbk(box.widget(), gbk);
+        forms::pumpEvents();
+    };
+    const std::string file = dir.file("kv_data.wdb");
+    const auto stored = [file](const char* table) {
+        return [file, table] { return testsupport::sqlite3Says(file, std::string("select ifnull(group_concat(MC), '-') from ") + table); };
+    };
+    struct Editor {
+        const char* name;
+        std::function<std::unique_ptr<forms::Window>()> open;
+        std::function<void(forms::Window&)> type;
+        const char* table;
+        const char* saved;
+    };
+    const Editor editors[] = {
+        {"brand", [] { brandEditId.clear(); return testsupport::loadedEditor<BrandEditForm>(); },
+         [&](forms::Window& w) { typeInto(dynamic_cast<BrandEditForm&>(w).nameBox, "格力"); }, "dqpp", "格力"},
+        {"category", [] { categoryEditId.clear(); return testsupport::loadedEditor<ApplianceCategoryEditForm>(); },
+         [&](forms::Window& w) { typeInto(dynamic_cast<ApplianceCategoryEditForm&>(w).nameBox, "空调"); }, "dqlb", "空调"},
+        {"model", [] { modelEditId.clear(); return testsupport::loadedEditor<ModelEditForm>(); },
+         [&](forms::Window& w) { typeInto(dynamic_cast<ModelEditForm&>(w).nameBox, "KFR-35"); }, "dqxh", "KFR-35"},
+    };
+    for (const Editor& e : editors) {
+        SCOPED_TRACE(e.name);
+        testsupport::EditorUnderClose editor;
+        editor.open = e.open;
+        editor.type = e.type;
+        editor.closeButton = [](forms::Window& w) { return dynamic_cast<CatalogueEditForm&>(w).cancelButton.widget(); };
+        editor.stored = stored(e.table);
+        editor.storedAfterSave = e.saved;
+        testsupport::expectAskedBeforeTypingGoes(editor);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 
+#include "support/closequestion.h"
 #include "support/panelinput.h"
 #include "support/renderingcheck.h"
 
@@ -321,4 +322,35 @@ TEST_F(PartnerEditTest, AddressButtonOpensTheRegionTreeAndTakesItsPath)
     testsupport::click(f.canvas.widget(), button);
     EXPECT_EQ("浙江省杭州市", f.editor.text());
     registerWindow("RegionTreeForm", {});
+}
+
+// A partner typed and not saved is asked about before Esc, the close box or 取消 drop him; one
+// opened and left as he was, or with a category ticked and unticked again, closes unasked.
+TEST_F(PartnerEditTest, ATypedPartnerIsAskedAboutBeforeTheEditorCloses)
+{
+    testsupport::EditorUnderClose editor;
+    editor.open = [] {
+        partnerEditId.clear();
+        partnerEditCategoryId = 3;
+        return testsupport::loadedEditor<PartnerEditForm>();
+    };
+    editor.type = [](forms::Window& w) { testsupport::typeAndEnter(dynamic_cast<PartnerEditForm&>(w).partnerEditPanel, "MC", "张三电器"); };
+    editor.closeButton = [](forms::Window& w) { return dynamic_cast<PartnerEditForm&>(w).cancelButton.widget(); };
+    editor.stored = [this] { return sqliteTool("select ifnull(group_concat(MC || '|' || LBMC), '-') from khsj where MC = '张三电器'"); };
+    editor.storedAfterSave = "张三电器|客户#";
+    testsupport::expectAskedBeforeTypingGoes(editor);
+
+    partner("40", "DW-40", "李四商行", "00000003#");
+    partnerEditId = "40";
+    PartnerEditForm f;
+    f.load();
+    testsupport::clickField(f.partnerEditPanel, "MC");
+    const int maker = node(f, "厂家");
+    f.tree.setChecked(maker, true);
+    f.tree.setChecked(maker, false);
+    platform::clearShownMessages();
+    f.widget()->close();
+    forms::pumpEvents();
+    EXPECT_FALSE(f.loaded());
+    EXPECT_TRUE(messages().empty());
 }

@@ -1,8 +1,12 @@
 // Stores: the list without retired stores, the editor's code and checks, and the delete that
-// looks at every table holding a store.
+// looks at every table holding a store. The register editors (store, service item, repair item)
+// ask before typed content goes.
 #include "masterdata/masterdatafixture.h"
 
+#include "masterdata/repairitemforms.h"
+#include "masterdata/serviceitemforms.h"
 #include "masterdata/storeforms.h"
+#include "support/closequestion.h"
 
 namespace {
 
@@ -98,6 +102,56 @@ TEST_F(StoreTest, AStoreThatAnOperatorOrAPartnerHoldsIsNotDeleted)
     EXPECT_EQ(columnTexts(form->grid, 1), (std::vector<std::string>{"总店"}));
     EXPECT_EQ(scalar("select count(*) from mdxx where ID=3"), "0");
     form->close();
+}
+
+
+// The store, service item and repair item editors ask before a typed entry goes, whether 取消,
+// Esc or the close box closes them; untouched they close unasked, and 是 stores the entry.
+TEST_F(StoreTest, EachRegisterEditorAsksBeforeATypedEntryGoes)
+{
+    const auto typeInto = [](forms::EditBox& box, const std::string& gbk) {
+        testsupport::click(box.widget());
+        testsupport::key(box.widget(), Qt::Key_A, Qt::ControlModifier);
+        testsupport::typeGbk(box.widget(), gbk);
+        forms::pumpEvents();
+    };
+    const std::string file = dir.file("kv_data.wdb");
+    struct Editor {
+        const char* name;
+        std::function<std::unique_ptr<forms::Window>()> open;
+        std::function<void(forms::Window&)> type;
+        std::function<QWidget*(forms::Window&)> cancel;
+        const char* read;
+        const char* saved;
+    };
+    const Editor editors[] = {
+        {"store", [] { storeEditId.clear(); return testsupport::loadedEditor<StoreEditForm>(); },
+         [&](forms::Window& w) { typeInto(dynamic_cast<StoreEditForm&>(w).nameBox, "南门店"); },
+         [](forms::Window& w) { return dynamic_cast<StoreEditForm&>(w).cancelButton.widget(); },
+         "select ifnull(group_concat(MC), '-') from mdxx where ID > 3", "南门店"},
+        {"service item", [] { serviceItemEditId.clear(); return testsupport::loadedEditor<ServiceItemEditForm>(); },
+         [&](forms::Window& w) {
+             auto& e = dynamic_cast<ServiceItemEditForm&>(w);
+             typeInto(e.nameBox, "上门费");
+             typeInto(e.feeBox, "30");
+         },
+         [](forms::Window& w) { return dynamic_cast<ServiceItemEditForm&>(w).cancelButton.widget(); },
+         "select ifnull(group_concat(MC || '|' || JE), '-') from fwxm", "上门费|30.0"},
+        {"repair item", [] { repairItemEditId.clear(); return testsupport::loadedEditor<RepairItemEditForm>(); },
+         [&](forms::Window& w) { typeInto(dynamic_cast<RepairItemEditForm&>(w).nameBox, "换压缩机"); },
+         [](forms::Window& w) { return dynamic_cast<RepairItemEditForm&>(w).cancelButton.widget(); },
+         "select ifnull(group_concat(MC), '-') from wxxm", "换压缩机"},
+    };
+    for (const Editor& e : editors) {
+        SCOPED_TRACE(e.name);
+        testsupport::EditorUnderClose editor;
+        editor.open = e.open;
+        editor.type = e.type;
+        editor.closeButton = e.cancel;
+        editor.stored = [file, read = e.read] { return testsupport::sqlite3Says(file, read); };
+        editor.storedAfterSave = e.saved;
+        testsupport::expectAskedBeforeTypingGoes(editor);
+    }
 }
 
 }  // namespace

@@ -183,10 +183,11 @@ TEST_F(PayrollCalcTest, TypedRemarksAreDroppedOnlyAfterAQuestion)
     ASSERT_EQ(1u, messages().size());
     EXPECT_EQ("表格中输入的备注还没有保存，是否放弃？", messages()[0]);
     EXPECT_EQ("bonus", w->grid.cellText(r, Remark));
-    answer("否");
+    answer("取消");
     press(w->closeButton);
     EXPECT_TRUE(w->loaded());
-    EXPECT_EQ(2u, messages().size());
+    ASSERT_EQ(2u, messages().size());
+    EXPECT_EQ(kUnsavedContentQuestion, messages()[1]);
     answer("是");
     press(w->addButton);
     EXPECT_EQ("", w->grid.cellText(rowOf(*w, "12"), Remark));

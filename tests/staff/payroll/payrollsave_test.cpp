@@ -2,7 +2,6 @@
 // payroll day 25 (period 2024-02-26 to 2024-03-25): the refusals, the questions, the document as
 // the sqlite3 program reads it, a month saved again, a failed batch and a month deleted elsewhere
 // meanwhile, and the lock a month saved on the audit date puts on its orders.
-#include "documents/unsavedchanges.h"
 #include "payrollfixture.h"
 
 #include "data/documenttables.h"
@@ -483,11 +482,11 @@ TEST_F(PayrollSaveTest, ADeclinedOrFailedSaveLeavesTheMonthAsItWas)
     EXPECT_EQ(before, savedState());
     EXPECT_TRUE(w->loaded());
     EXPECT_EQ(5, w->grid.rowCount());
-    // The month is not stored: closing asks, and 否 keeps the window with its lines.
+    // The month is not stored: closing asks, and 取消 keeps the window with its lines.
     platform::clearShownMessages();
-    answer("否");
+    answer("取消");
     EXPECT_FALSE(w->askToClose());
-    EXPECT_EQ(std::vector<std::string>{kUnsavedChangesQuestion}, messages());
+    EXPECT_EQ(std::vector<std::string>{kUnsavedContentQuestion}, messages());
     EXPECT_TRUE(w->loaded());
     EXPECT_EQ(5, w->grid.rowCount());
 }
@@ -559,6 +558,63 @@ TEST_F(PayrollSaveTest, AnAmountEnteredElsewhereAfterTheCalculationStopsTheSave)
     const std::string id = payrollId();
     EXPECT_EQ("15.0|kept", sqliteTool("select (select TC from gzmx where YGID = '12'), (select BZ from gzmx where YGID = '11')"));
     EXPECT_EQ(id, sqliteTool("select JSID from wxsj where ID = 105"));
+}
+
+// A remark typed into the window, or into a line, is not stored until the month is saved: 关闭
+// and the close box ask. 取消 keeps the window, 否 lets it go with nothing written, 是 saves the
+// month with the remark (asking as 保存 does) and closes. Calculated and recalculated with nothing
+// typed, the window closes unasked.
+TEST_F(PayrollSaveTest, ATypedRemarkIsAskedAboutBeforeTheWindowCloses)
+{
+    const std::string before = savedState();
+    const struct {
+        const char* what;
+        bool remark;      // 备注 typed into the window
+        bool lineRemark;  // a line's 备注 typed
+        bool closeBox;    // the title bar's close, else 关闭
+        std::vector<std::string> answers;
+        bool open;   // the window afterwards
+        bool saved;  // the month with the remark stored
+    } cases[] = {
+        {"nothing typed", false, false, false, {}, false, false},
+        {"a remark, 取消", true, false, false, {"取消"}, true, false},
+        {"a remark, 否", true, false, true, {"否"}, false, false},
+        {"a line's remark, 取消", false, true, true, {"取消"}, true, false},
+        {"a remark, 是", true, false, true, {"是", "是"}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = open();
+        chooseCash(*w);
+        press(w->calculateButton);
+        if (c.remark) {
+            testsupport::click(w->remarkBox.widget());
+            testsupport::typeGbk(w->remarkBox.widget(), "三月工资");
+        }
+        if (c.lineRemark) testsupport::typeIntoCell(w->grid, rowOf(*w, "12"), Remark, "ok");
+        press(w->calculateButton);
+        platform::clearShownMessages();
+        for (const std::string& a : c.answers) testsupport::answerMessage(a);
+        if (c.closeBox) {
+            w->widget()->close();
+            forms::pumpEvents();
+        } else {
+            press(w->closeButton);
+        }
+        EXPECT_EQ(c.open, w->loaded());
+        if (c.answers.empty()) {
+            EXPECT_TRUE(messages().empty());
+        } else {
+            ASSERT_FALSE(messages().empty());
+            EXPECT_EQ(kUnsavedContentQuestion, messages().front());
+        }
+        if (c.saved) {
+            EXPECT_EQ("三月工资", sqliteTool("select BZ from wxsj where KID = '39'"));
+            EXPECT_EQ("保存成功！", messages().back());
+        } else {
+            EXPECT_EQ(before, savedState());
+        }
+    }
 }
 
 }  // namespace

@@ -517,6 +517,41 @@ TEST_F(WorkOrderLoading, AnUntouchedOrderClosesWithoutAQuestion)
     });
 }
 
+// An audited order shows read-only what is stored: opened and closed, nothing changed, nothing is
+// asked, whether a clerk or the administrator opens it.
+TEST_F(WorkOrderLoading, AnAuditedOrderClosesWithoutAQuestion)
+{
+    run("update wxsj set SH = '3', SHYG = '管理员', SHRQ = '2024-03-05 09:00' where ID = 40");
+    for (const char* rights : {"", "2001,2002,2003,2004"}) {
+        SCOPED_TRACE(*rights ? "a clerk" : "the administrator");
+        if (*rights) logInWith(rights);
+        openOrder("40", [&](WorkOrderForm& form) {
+            EXPECT_EQ("", form.collectWorkOrderChanges());
+            platform::clearShownMessages();
+            EXPECT_TRUE(form.askToClose());
+            EXPECT_EQ(Keys{}, messages());
+        });
+    }
+}
+
+TEST_F(WorkOrderLoading, AnOrderAuditedInTheWindowClosesWithoutAQuestion)
+{
+    openOrder("40", [&](WorkOrderForm& form) {
+        form.auditWorkOrder();
+        ASSERT_EQ("3", scalar("select SH from wxsj where ID = 40")) << lastMessage();
+        EXPECT_EQ("", form.collectWorkOrderChanges());
+        platform::clearShownMessages();
+        EXPECT_TRUE(form.askToClose());
+        EXPECT_EQ(Keys{}, messages());
+    });
+    openOrder("40", [&](WorkOrderForm& form) {
+        EXPECT_EQ("", form.collectWorkOrderChanges());
+        platform::clearShownMessages();
+        EXPECT_TRUE(form.askToClose());
+        EXPECT_EQ(Keys{}, messages());
+    });
+}
+
 TEST_F(WorkOrderLoading, TotalsStoredApartFromTheLinesReadAsAChange)
 {
     run("update wxsj set YHHJ = 0 where ID = 40");

@@ -194,6 +194,29 @@ TEST_F(WorkOrderToolbar, TheAuditMenuWithoutTheAuditButtonIsRefusedWithoutTheRig
     });
 }
 
+// Audited in the window, the order is shown again read-only as stored: nothing could change, so
+// closing it asks nothing; neither does the audited order opened again.
+TEST_F(WorkOrderToolbar, AnOrderJustAuditedClosesWithoutAQuestion)
+{
+    run("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, GDDH, BX, HHZT, SH, WGRQ, RQ) values"
+        " (40, 'WX-0040', 40, '1', '2', '0', '7', '李四家电', '13800000000', '保外', '在修', '', '2024-03-05', '2024-03-05 09:00')");
+    openOrder("40", [&](WorkOrderForm& form) {
+        setField("JH1", "J-40");
+        form.auditWorkOrder();
+        ASSERT_EQ("3|J-40", sqliteTool("select SH, JH1 from wxsj where ID = 40")) << lastMessage();
+        EXPECT_EQ("", form.collectWorkOrderChanges());
+        platform::clearShownMessages();
+        EXPECT_TRUE(form.askToClose());
+        EXPECT_EQ(std::vector<std::string>{}, messages());
+    });
+    openOrder("40", [&](WorkOrderForm& form) {
+        EXPECT_EQ("", form.collectWorkOrderChanges());
+        platform::clearShownMessages();
+        EXPECT_TRUE(form.askToClose());
+        EXPECT_EQ(std::vector<std::string>{}, messages());
+    });
+}
+
 TEST_F(WorkOrderToolbar, CustomerWindowsNotBuiltSaySo)
 {
     run("insert into wxsj (ID, BH, NO, KID, MDID, ZH, DWID, KHXM, SH) values (41, 'WX-0041', 41, '1', '2', '0', '7', '李四家电', '')");
