@@ -8,8 +8,8 @@
 // deleted elsewhere is one with no row at its ID, also when a new row was saved a moment later.
 // A row acted on from a list is the row as the list showed it, not as it reads at the click: every
 // column of its own table that the list read for it is compared as text with the stored row (the
-// repair list and the batch windows hold their orders whole, 单据查询 and the template lists the
-// columns they show); a column of a joined table, or an alias or sum the list made, is its own and is
+// repair list, the batch windows and the template list hold their rows whole, 单据查询 the
+// columns it shows); a column of a joined table, or an alias or sum the list made, is its own and is
 // not compared. No change stamp: other programs write the file too (the sqlite3 tool, the upgrade,
 // earlier versions) and would not move one.
 // The inputs, one class each, all under writeShown or writeGuarded and their one write lock:
