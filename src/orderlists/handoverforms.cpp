@@ -247,6 +247,8 @@ void OrderReceiveForm::loadReceivableOrders()
         showMessageBox(failure);
         return;
     }
+    listedOrders_.clear();
+    for (const RecordRow& row : orders) listedOrders_[row.get("ID")] = row;
     appendRows(高级表格1, orders, {"BH", "KHXM", "GDDH", "LXDZ", "DQPP"});
 }
 
@@ -265,8 +267,12 @@ void OrderReceiveForm::receiveDispatchedOrder(int index)
         showMessageBox("您还没有选择要接收的工单！");
         return;
     }
+    std::vector<RecordRow> listed;
+    listed.reserve(ids.size());
+    for (const std::string& id : ids)
+        if (auto at = listedOrders_.find(id); at != listedOrders_.end()) listed.push_back(at->second);
     const handover::ReceiptOutcome outcome =
-        handover::receiveOrders(ids, currentStoreId, currentOperatorId, formatDate(getCurrentDateTime(), 2));
+        handover::receiveOrders(listed, currentStoreId, currentOperatorId, formatDate(getCurrentDateTime(), 2));
     if (!outcome.failure.empty()) {
         showMessageBox(outcome.failure);
         return;

@@ -198,7 +198,8 @@ TEST_F(StoreDispatch, OrdersChangedElsewhereSinceListedAreLeftOutAndNamedTheOthe
         {"dispatched elsewhere", false, "update wxsj set PDBMID='3' where ID=22", "待修|0|3|"},
         {"received elsewhere", true, "update wxsj set JDYID='7', MDID='3' where ID=22", "待修|0|3|7"},
         {"deleted", false, "delete from wxsj where ID=22", ""},
-        {"a column the dispatch does not rely on", false, "update wxsj set LXDZ='别处' where ID=22", "待修|0|5|"},
+        // The order as listed is the whole row the window read, its address among the columns it shows.
+        {"its address corrected elsewhere", false, "update wxsj set LXDZ='别处' where ID=22", "待修|0||"},
     };
     for (const DispatchElsewhereCase& c : cases) {
         SCOPED_TRACE(c.name);
