@@ -567,8 +567,12 @@ void RepairAssistantForm::onNoteToolbarClick(int index)
             if (fate == RowWrite::Refused) {
                 if (masterTables.getRepairArticle(std::to_string(id)).getId() <= 0)
                     超级列表框资料.removeItem(超级列表框资料.currentIndex());
-                else
+                else {
                     showSelectedRepairNote();
+                    const int item = 超级列表框资料.currentIndex();
+                    超级列表框资料.setItemText(item, 0, shownNote_.get("MC"));
+                    超级列表框资料.setItemText(item, 1, shownNote_.get("XH"));
+                }
             }
             showMessageBox(error);
             return;
