@@ -1277,4 +1277,7 @@ void WorkOrderListPanel::openServiceProgress()
     if (serviceProgressSaved != 1) return;
     for (long long k = 1; k <= columnList.count(); ++k)
         if (columnList.at(k).get("LM") == "KF") grid->setCellText(row, static_cast<int>(k), serviceProgressText);
+    // The note this workstation saved is the order as the list now shows it.
+    if (auto kept = listedRows.find(serviceProgressOrderId); kept != listedRows.end() && kept->second.holds("KF"))
+        kept->second.set("KF", serviceProgressText);
 }

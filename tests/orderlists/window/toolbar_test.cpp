@@ -631,6 +631,14 @@ TEST_F(ListToolbar, ServiceProgressIsSavedWithAQuoteAndShownInTheKfColumn)
     chooseMenu(f, "服务进度");
     EXPECT_EQ("", stored("select KF from wxsj where ID=1"));
     EXPECT_EQ(before, f.高级表格1.cellText(row1, 1) + f.高级表格1.cellText(row1, 2));
+
+    // The note this workstation saved is no other workstation's change: 删除 takes the order.
+    selectRow(f, row1);
+    platform::clearShownMessages();
+    testsupport::answerMessage("是");
+    press(*tagged(f.panel(), "del"));
+    EXPECT_EQ(std::vector<std::string>{"是否确认删除 1条 数据？（WX-001）"}, shownTexts());
+    EXPECT_EQ("0", stored("select count(*) from wxsj where ID=1"));
 }
 
 // The note edited from two places: the other place's save comes first, through the same reading and
