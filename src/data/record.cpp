@@ -90,6 +90,19 @@ std::string_view RecordRow::view(std::string_view name) const
 
 std::string RecordRow::get(std::string_view name) const { return std::string(view(name)); }
 
+std::vector<std::string> RecordRow::names() const
+{
+    std::vector<std::string> out;
+    // Each entry: "," name "," and the value's start and length.
+    for (std::size_t at = 0; at < index_.size() && index_[at] == ',';) {
+        const std::size_t end = index_.find(',', at + 1);
+        if (end == std::string::npos) break;
+        out.push_back(index_.substr(at + 1, end - at - 1));
+        at = end + 1 + kFieldBytes;
+    }
+    return out;
+}
+
 uint32_t RecordRow::readShort(std::string_view source, std::size_t offset)
 {
     if (offset == 0) return 0;

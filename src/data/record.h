@@ -33,6 +33,10 @@ public:
 
     // True when the bytes of key occur anywhere in the index (a bare name is a substring test).
     bool has(std::string_view key) const;
+    // True when the row holds a value under the name (also an empty one).
+    bool holds(std::string_view name) const { return findKey(name) != std::string::npos; }
+    // The names the row holds values under, in the order of the index.
+    std::vector<std::string> names() const;
 
     const std::string& getIndexBytes() const { return index_; }
     const std::string& getDataBytes() const { return data_; }

@@ -5,6 +5,7 @@
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
+#include "data/writeguard.h"
 #include "platform/dialogs.h"
 #include "platform/gbktext.h"
 
@@ -155,22 +156,15 @@ bool isRecordUnreferencedIn(std::string_view field, std::string_view id, std::in
 std::string writeCheckedInTransaction(const std::function<std::string()>& refusal, std::string_view statement,
                                       const std::function<std::string()>& whyNothingWent)
 {
-    WriteTransaction transaction;
-    if (!transaction.error().empty()) return transaction.error();
-    // No box waits while the lock is held, and a check whose read failed lets nothing go.
-    QuietReads quiet;
-    std::string refused = refusal();
-    if (refused.empty()) refused = quiet.failure();
-    if (!refused.empty()) return refused;
-    if (std::string failed = dbConnection.execute(statement); !failed.empty()) return failed;
-    const std::string changed = dbConnection.queryBytes("select changes()");
-    if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
-    if (readNumber(changed) <= 0) {
-        std::string why = whyNothingWent();
-        if (why.empty()) why = quiet.failure();
-        return why.empty() ? std::string(kRowGoneText) : why;
-    }
-    return transaction.commit();
+    // The guard's one route: its lock, its quiet reads, its order of checks.
+    return writeShown(nullptr, refusal, [&]() -> std::string {
+        if (std::string failed = dbConnection.execute(statement); !failed.empty()) return failed;
+        const std::string changed = dbConnection.queryBytes("select changes()");
+        if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+        if (readNumber(changed) > 0) return {};
+        const std::string why = whyNothingWent();
+        return why.empty() && dbConnection.getLastError().empty() ? std::string(kRowGoneText) : why;
+    });
 }
 
 void appendAddNewEntry(platform::ListTarget& combo)

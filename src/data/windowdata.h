@@ -57,11 +57,12 @@ std::string findRecordReference(const ReferenceColumns& columns, std::string_vie
 // findRecordReference, its answer shown to the operator; true when nothing refers to id.
 bool isRecordUnreferenced(const ReferenceColumns& columns, std::string_view id);
 
-// A check and the delete or update it guards in one write transaction, so that no other workstation
-// can change what the check looks for in between: refusal() (quiet reads; "" lets the statement go),
-// the statement, and then, when it changed no row, whyNothingWent() (quiet reads) as the answer, or
-// the row-gone text when that is "". "" when rows changed; any other answer leaves everything as it
-// was. Shows nothing.
+// A check and the delete or update it guards, through the write guard's route (writeShown) under its
+// one lock, so that no other workstation can change what the check looks for in between: refusal()
+// (quiet reads; "" lets the statement go), the statement, and then, when it changed no row,
+// whyNothingWent() (quiet reads) as the answer, or the row-gone text when that is "". "" when rows
+// changed; any other answer leaves everything as it was. Shows nothing. A row a list shows is better
+// written through writeListedRow, which names it when it is gone.
 std::string writeCheckedInTransaction(const std::function<std::string()>& refusal, std::string_view statement,
                                       const std::function<std::string()>& whyNothingWent);
 

@@ -19,6 +19,8 @@ constexpr double kAmountTolerance = 0.0000001;
 bool holds(const RecordRow& stored, const std::vector<ReliedValue>& relied)
 {
     for (const ReliedValue& value : relied) {
+        // A row read whole lacks only the columns the list made itself (a join's, an alias).
+        if (!stored.holds(value.column)) continue;
         const std::string_view now = stored.view(value.column);
         if (value.amount ? std::fabs(readNumber(now) - readNumber(value.shown)) > kAmountTolerance : now != value.shown)
             return false;
@@ -67,19 +69,27 @@ std::string runUnderWriteLock(const std::function<std::string()>& work)
 }
 
 std::string writeShown(ShownRows* shown, const std::function<std::string()>& refused, const std::function<std::string()>& write,
-                       const std::function<std::string()>& takeAgain)
+                       const std::function<std::string()>& takeAgain, RowWrite* fate)
 {
-    return runUnderWriteLock([&]() -> std::string {
+    // A check's answer is a refusal unless the read it made failed.
+    bool refusal = false;
+    const auto check = [&](std::string answer) {
+        refusal = !answer.empty() && dbConnection.getLastError().empty();
+        return answer;
+    };
+    const std::string answer = runUnderWriteLock([&]() -> std::string {
         if (shown)
-            if (std::string gone = shown->checkGone(); !gone.empty()) return gone;
+            if (std::string gone = check(shown->checkGone()); !gone.empty()) return gone;
         if (refused)
-            if (std::string refusal = refused(); !refusal.empty()) return refusal;
+            if (std::string stated = check(refused()); !stated.empty()) return stated;
         if (shown)
-            if (std::string changed = shown->check(); !changed.empty()) return changed;
+            if (std::string changed = check(shown->check()); !changed.empty()) return changed;
         if (std::string failure = write(); !failure.empty()) return failure;
         if (takeAgain) return takeAgain();
         return shown ? shown->takeAgain() : std::string();
     });
+    if (fate) *fate = answer.empty() ? RowWrite::Written : refusal ? RowWrite::Refused : RowWrite::Failed;
+    return answer;
 }
 
 ListedRow::ListedRow(std::string table, const RecordRow& listed, std::vector<std::string> identity, std::vector<std::string> state,
@@ -96,8 +106,30 @@ ListedRow::ListedRow(std::string table, const RecordRow& listed, std::vector<std
         for (const std::string& column : *columns) listed_.set(column, listed.view(column));
 }
 
+ListedRow ListedRow::asListed(std::string table, const RecordRow& listed, const std::vector<std::string>& identity, std::string name,
+                              std::string what)
+{
+    std::vector<std::string> held, state;
+    for (std::string& column : listed.names()) {
+        if (column == "ID") continue;
+        if (std::find(identity.begin(), identity.end(), column) != identity.end())
+            held.push_back(std::move(column));
+        else
+            state.push_back(std::move(column));
+    }
+    ListedRow row(std::move(table), listed, std::move(held), std::move(state), std::move(name), std::move(what));
+    row.asRead_ = true;
+    return row;
+}
+
 std::string ListedRow::read(RecordRow& stored) const
 {
+    if (asRead_) {
+        const RecordList rows = dbConnection.query("select * from " + table_ + " where ID = " + quoteSql(id_));
+        if (std::string failure = dbConnection.getLastError(); !failure.empty()) return failure;
+        stored = rows.count() > 0 ? rows.at(1) : RecordRow();
+        return {};
+    }
     std::string columns = "ID";
     for (const auto* list : {&identity_, &state_})
         for (const std::string& column : *list) columns += "," + column;
@@ -111,7 +143,7 @@ bool ListedRow::sameIdentity(const RecordRow& stored) const
 {
     if (stored.view("ID").empty() || stored.view("ID") != listed_.view("ID")) return false;
     for (const std::string& column : identity_)
-        if (stored.view(column) != listed_.view(column)) return false;
+        if ((!asRead_ || stored.holds(column)) && stored.view(column) != listed_.view(column)) return false;
     return true;
 }
 
@@ -128,7 +160,8 @@ std::string ListedRow::check()
     if (std::string failure = read(stored); !failure.empty()) return failure;
     if (!sameIdentity(stored)) return deletedElsewhereMessage(name_, what_);
     for (const std::string& column : state_)
-        if (stored.view(column) != listed_.view(column)) return changedElsewhereMessage(name_, what_);
+        if ((!asRead_ || stored.holds(column)) && stored.view(column) != listed_.view(column))
+            return changedElsewhereMessage(name_, what_);
     return {};
 }
 
@@ -137,15 +170,21 @@ std::string ListedRow::takeAgain()
     RecordRow stored;
     if (std::string failure = read(stored); !failure.empty()) return failure;
     // Deleted by the write: empty, so that no row at the ID is this one any more.
-    listed_ = stored;
+    if (stored.view("ID").empty() || !asRead_) {
+        listed_ = stored;
+        return {};
+    }
+    // Only the columns the list read: the rest were never shown.
+    for (const auto* columns : {&identity_, &state_})
+        for (const std::string& column : *columns)
+            if (stored.holds(column)) listed_.set(column, stored.view(column));
     return {};
 }
 
-std::string GuardOutcome::changedMessage() const
+std::string GuardOutcome::changedNamesText() const
 {
-    if (changedNames.empty()) return {};
-    std::string text = "以下单据已被其他工作站修改或删除，请刷新后重试：";
     // Several rows of one document (its lines) name it once.
+    std::string text;
     std::vector<std::string> named;
     for (const std::string& name : changedNames) {
         if (std::find(named.begin(), named.end(), name) != named.end()) continue;
@@ -154,6 +193,12 @@ std::string GuardOutcome::changedMessage() const
         named.push_back(name);
     }
     return text;
+}
+
+std::string GuardOutcome::changedMessage() const
+{
+    if (changedNames.empty()) return {};
+    return "以下单据已被其他工作站修改或删除，请刷新后重试：" + changedNamesText();
 }
 
 std::string GuardOutcome::message() const { return failure.empty() ? changedMessage() : failure; }
@@ -258,6 +303,18 @@ GuardedRow listedRow(std::string_view table, const RecordRow& listed, std::initi
     row.idColumn = idColumn;
     row.id = listed.get(idColumn);
     for (const char* column : relied) row.relied.push_back({column, listed.get(column)});
+    row.name = listed.get(nameColumn);
+    return row;
+}
+
+GuardedRow rowAsListed(std::string_view table, const RecordRow& listed, std::string_view nameColumn, std::string_view idColumn)
+{
+    GuardedRow row;
+    row.table = table;
+    row.idColumn = idColumn;
+    row.id = listed.get(idColumn);
+    for (const std::string& column : listed.names())
+        if (column != idColumn) row.relied.push_back({column, listed.get(column)});
     row.name = listed.get(nameColumn);
     return row;
 }

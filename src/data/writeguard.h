@@ -6,9 +6,18 @@
 //
 // A row is known by its ID: the file never hands an ID out twice (platform/retiredids.h), so a row
 // deleted elsewhere is one with no row at its ID, also when a new row was saved a moment later.
-// The inputs, one class each: ListedRow (writeListedRow for a master row) for a row a list shows,
-// GuardedRow for the rows of a batch, an audit or a settlement, LoadedRows/LoadedSet for a document
-// as its window loaded it.
+// A row acted on from a list is the row as the list showed it, not as it reads at the click: every
+// column of its own table that the list read for it is compared as text with the stored row (the
+// repair list, the batch windows and the template list hold their rows whole, 单据查询 the
+// columns it shows); a column of a joined table, or an alias or sum the list made, is its own and is
+// not compared. No change stamp: other programs write the file too (the sqlite3 tool, the upgrade,
+// earlier versions) and would not move one.
+// The inputs, one class each, all under writeShown or writeGuarded and their one write lock:
+// - ListedRow: one row a list shows, for an action on it (delete, un-audit, convert, clear, rename);
+//   ListedRow::asListed takes the row as the list read it. writeListedRow for a master row by ID.
+// - GuardedRow: the rows of a batch, an audit or a settlement; rowAsListed takes a row as the list
+//   read it, listedRow the columns named. The rows that changed are left out and named, the rest go.
+// - LoadedRows/LoadedSet: a document as its window loaded it.
 #include "data/record.h"
 
 #include <cstddef>
@@ -73,6 +82,8 @@ struct GuardOutcome {
     // "" when no row changed, else "以下单据已被其他工作站修改或删除，请刷新后重试：" with the names,
     // each once.
     std::string changedMessage() const;
+    // The names of the rows that changed, each once, joined by "、".
+    std::string changedNamesText() const;
     // The failure, else changedMessage().
     std::string message() const;
 };
@@ -103,6 +114,11 @@ std::vector<RereadRow> rereadRows(const std::vector<GuardedRow>& rows, std::stri
 GuardedRow listedRow(std::string_view table, const RecordRow& listed, std::initializer_list<const char*> relied,
                      std::string_view nameColumn = "BH", std::string_view idColumn = "ID");
 
+// The row of the table as a list read it (every column of the table the list read, compared as texts;
+// the list's own columns, a join's or an alias, are not), named by its nameColumn.
+GuardedRow rowAsListed(std::string_view table, const RecordRow& listed, std::string_view nameColumn = "BH",
+                       std::string_view idColumn = "ID");
+
 // The IDs of the rows that a write which left out the changed ones wrote: none when nothing was
 // written, else every row given but those changed or gone.
 std::vector<std::string> heldIds(const std::vector<GuardedRow>& rows, const GuardOutcome& outcome);
@@ -126,10 +142,17 @@ public:
 // one a settlement holds), then a change elsewhere since the window showed them, then write runs,
 // and last the window takes the rows again as its write left them (takeAgain in place of the rows'
 // own, for a new document that got its ID in the write). shown null checks nothing; refused may be
-// empty. "" when written; else the first refusal or failure, and nothing is written. No message box
-// waits under the lock: the caller tells the answer.
+// empty. "" when written; else the first refusal or failure, and nothing is written; fate, when
+// given, receives which. No message box waits under the lock: the caller tells the answer.
+// What became of one row's write, for a list or batch that goes on with its other rows after a
+// refusal and stops at a failure.
+enum class RowWrite {
+    Written,
+    Refused,  // gone, changed since shown, or refused by its stored state: nothing written, the rest may go on
+    Failed,   // the lock, a read or the write failed: nothing written, the rest should stop
+};
 std::string writeShown(ShownRows* shown, const std::function<std::string()>& refused, const std::function<std::string()>& write,
-                       const std::function<std::string()>& takeAgain = {});
+                       const std::function<std::string()>& takeAgain = {}, RowWrite* fate = nullptr);
 
 // One row as a list showed it, for an action on it from the list: its ID, identity the columns that
 // tell it from a row another program wrote at its ID after it was deleted (a document's kind, number,
@@ -140,6 +163,10 @@ public:
     // what: the kind of row the messages name it as (单据, or 数据 for a master row).
     ListedRow(std::string table, const RecordRow& listed, std::vector<std::string> identity, std::vector<std::string> state,
               std::string name, std::string what = "单据");
+    // The row as the list read it: identity those of the columns given that the list read, state every
+    // other column it read; those the table does not have (a join's, an alias) are not compared.
+    static ListedRow asListed(std::string table, const RecordRow& listed, const std::vector<std::string>& identity, std::string name,
+                              std::string what = "单据");
     std::string checkGone() override;
     // A change of a state column: "单据【name】已被其他工作站修改，本次没有写入任何数据。".
     std::string check() override;
@@ -162,6 +189,8 @@ private:
     std::vector<std::string> state_;
     std::string name_;
     std::string what_;
+    // Read whole, the columns the table lacks left out of the comparison.
+    bool asRead_ = false;
 };
 
 // One write on a master row a list shows by its ID (an ID is never handed out twice, see

@@ -224,14 +224,10 @@ void BatchOperationsForm::fillBatchOrderGrid(int page)
     Pager pager = genericTables.loadPage(batchOrderQuery);
     headerOnly(高级表格_上);
     listedOrders_.clear();
-    const int last = 高级表格_上.colCount() - 1;
     for (const RecordRow& row : pager.rows()) {
-        listedOrders_[row.get("ID")] = row;
         const int r = 高级表格_上.rowCount();
         高级表格_上.setRowCount(r + 1);
-        for (int c = 1; c < static_cast<int>(batchOrderColumnKeys.size()) && c <= last; ++c)
-            高级表格_上.setCellText(r, c, row.get(batchOrderColumnKeys[c]));
-        高级表格_上.setCellText(r, last, row.get("ID"));
+        showBatchOrder(r, row);
     }
     lockAllButTicks(高级表格_上);
     简单超文本框1.setContent(renderPagerHtml(pager));
@@ -361,41 +357,78 @@ void BatchOperationsForm::batchDeleteOrders()
     const int last = 高级表格_上.colCount() - 1;
     int deleted = 0, skipped = 0;
     bool failed = false;
+    std::vector<std::string> refusedIds, refusedNames;
     for (int r = 1; r < 高级表格_上.rowCount();) {
         const std::string id = 高级表格_上.cellText(r, last);
         if (!高级表格_上.cellChecked(r, 0) || number(id) <= 0) {
             ++r;
             continue;
         }
-        // Only an order of the page as listed: its row tells it from one that took its ID since.
+        // Only an order of the page as listed: its row tells it from one that took its ID since, or
+        // one changed since it was listed.
         const auto at = listedOrders_.find(id);
         if (at == listedOrders_.end()) {
             ++r;
             continue;
         }
         std::string failure;
-        switch (batchwork::deleteOpenOrder(at->second, failure)) {
-        case batchwork::DeleteOutcome::Deleted:
+        const batchwork::DeleteOutcome outcome = batchwork::deleteOpenOrder(at->second, failure);
+        if (outcome == batchwork::DeleteOutcome::Deleted) {
             listedOrders_.erase(id);
             高级表格_上.deleteRow(r);
             ++deleted;
-            break;
-        case batchwork::DeleteOutcome::Failed:
+            continue;
+        }
+        ++r;
+        if (outcome == batchwork::DeleteOutcome::Skipped) {
+            ++skipped;
+        } else if (outcome == batchwork::DeleteOutcome::Refused) {
+            refusedIds.push_back(id);
+            refusedNames.push_back(at->second.get("BH"));
+        } else {
+            // The database's own failure: that order stays, the run goes on.
             showMessageBox(failure);
             failed = true;
-            ++r;
-            break;
-        case batchwork::DeleteOutcome::Skipped:
-            ++skipped;
-            ++r;
-            break;
         }
+    }
+    // The refused orders show as stored now, unticked, or leave the list when gone or no longer its.
+    int left = 0;
+    for (const std::string& id : refusedIds) {
+        const int r = rowOfOrder(id);
+        if (r <= 0) continue;
+        const RecordRow order = genericTables.queryFirst(batchOrderQuery.getSql() + " and ID = " + quoteSql(id));
+        if (!genericTables.getLastError().empty()) continue;
+        if (order.getId() <= 0) {
+            listedOrders_.erase(id);
+            高级表格_上.deleteRow(r);
+            ++left;
+            continue;
+        }
+        showBatchOrder(r, order);
+        高级表格_上.setCellChecked(r, 0, false);
     }
     forms::restoreCursor();
     // The count follows the orders that went.
-    batchOrderPager_.setTotal(std::max(0, batchOrderPager_.getTotal() - deleted));
+    batchOrderPager_.setTotal(std::max(0, batchOrderPager_.getTotal() - deleted - left));
     简单超文本框1.setContent(renderPagerHtml(batchOrderPager_));
-    if (!failed || deleted > 0) showMessageBox(batchwork::deleteOutcomeMessage(deleted, skipped));
+    if (!failed || deleted > 0 || !refusedNames.empty()) showMessageBox(batchwork::deleteOutcomeMessage(deleted, skipped, refusedNames));
+}
+
+int BatchOperationsForm::rowOfOrder(const std::string& id) const
+{
+    const int last = 高级表格_上.colCount() - 1;
+    for (int r = 1; r < 高级表格_上.rowCount(); ++r)
+        if (高级表格_上.cellText(r, last) == id) return r;
+    return 0;
+}
+
+void BatchOperationsForm::showBatchOrder(int r, const RecordRow& order)
+{
+    listedOrders_[order.get("ID")] = order;
+    const int last = 高级表格_上.colCount() - 1;
+    for (int c = 1; c < static_cast<int>(batchOrderColumnKeys.size()) && c <= last; ++c)
+        高级表格_上.setCellText(r, c, order.get(batchOrderColumnKeys[c]));
+    高级表格_上.setCellText(r, last, order.get("ID"));
 }
 
 BatchAuditForm::BatchAuditForm()
@@ -484,6 +517,7 @@ void BatchAuditForm::fillBatchAuditPage(int page)
     batchAuditPageQuery.setPage(page);
     Pager pager = documentTables.queryPage(batchAuditPageQuery);
     batchAuditPager_ = pager;
+    listedOrders_.clear();
     int i = 0;
     for (const RecordRow& row : pager.rows()) {
         const int r = 高级表格1.rowCount();
@@ -500,6 +534,7 @@ void BatchAuditForm::showAuditOrder(int r, const RecordRow& order)
     const char* keys[] = {"BH", "CJBH", "KHXM", "WGRQ", "CJHJ", "BCJS", "YHHJ", "YHJS"};
     for (int c = 1; c <= 8; ++c) 高级表格1.setCellText(r, c, order.get(keys[c - 1]));
     高级表格1.setCellText(r, 13, batchwork::auditKeyText(order));
+    listedOrders_[order.get("ID")] = order;
 }
 
 void BatchAuditForm::onBatchAuditPageLink(const std::string& link)
@@ -537,6 +572,7 @@ void BatchAuditForm::batchAuditOrders()
         row.position = r;
         row.number = 高级表格1.cellText(r, 1);
         batchwork::parseAuditKey(高级表格1.cellText(r, 13), row.key);
+        if (auto listed = listedOrders_.find(row.key.id); listed != listedOrders_.end()) row.listed = listed->second;
         row.unitTotal = 高级表格1.cellText(r, 5);
         row.unitSettled = 高级表格1.cellText(r, 6);
         row.userTotal = 高级表格1.cellText(r, 7);

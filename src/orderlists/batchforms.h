@@ -87,7 +87,11 @@ public:
     std::vector<std::string> tickedOrderIds() const;
 
 private:
-    // The listed orders by ID, as a dispatch relies on them.
+    // The grid row of the order, 0 when it is not listed.
+    int rowOfOrder(const std::string& id) const;
+    // The cells of grid row r from the order, which becomes the order as listed.
+    void showBatchOrder(int r, const RecordRow& order);
+    // The listed orders by ID as the window read them, as a dispatch and a delete rely on them.
     std::map<std::string, RecordRow> listedOrders_;
     // The page on show, whose count follows the orders a delete takes away.
     Pager batchOrderPager_;
@@ -122,12 +126,14 @@ public:
     void openBatchAuditOrderDetails();
     void showBatchAuditSearchHint();
     void batchAuditOrders();
-    // Cells 1 to 8 and the key record of grid row r from the order.
+    // Cells 1 to 8 and the key record of grid row r from the order, which becomes the order as listed.
     void showAuditOrder(int r, const RecordRow& order);
 
 private:
     // The page on show, whose count follows the orders that leave it.
     Pager batchAuditPager_;
+    // The listed orders by ID as the window read them: what an audit relies on.
+    std::map<std::string, RecordRow> listedOrders_;
 };
 
 // BatchOperationsForm and BatchAuditForm by name.

@@ -47,7 +47,7 @@ std::vector<std::string> dispatchStatements(const std::vector<std::string>& orde
     return statements;
 }
 
-GuardedRow listedForDispatch(const RecordRow& listed) { return listedRow("wxsj", listed, {"HHZT", "SH"}); }
+GuardedRow listedForDispatch(const RecordRow& listed) { return rowAsListed("wxsj", listed); }
 
 GuardOutcome dispatchOrders(const std::vector<GuardedRow>& listed, const Dispatch& dispatch)
 {
@@ -59,10 +59,16 @@ GuardOutcome dispatchOrders(const std::vector<GuardedRow>& listed, const Dispatc
     });
 }
 
-std::string deleteOutcomeMessage(int deleted, int skipped)
+std::string deleteOutcomeMessage(int deleted, int skipped, const std::vector<std::string>& refused)
 {
-    std::string told = deleted > 0 || skipped == 0 ? "已删除 " + std::to_string(deleted) + " 张工单。" : std::string();
+    std::string told = deleted > 0 || (skipped == 0 && refused.empty()) ? "已删除 " + std::to_string(deleted) + " 张工单。" : std::string();
     if (skipped > 0) told += (told.empty() ? "" : "\r\n") + std::string("另有 ") + std::to_string(skipped) + " 张有配件信息或已审核，未删除。";
+    if (!refused.empty()) {
+        GuardOutcome outcome;
+        outcome.changedNames = refused;
+        told += (told.empty() ? "" : "\r\n") + std::string("另有 ") + std::to_string(refused.size()) +
+                " 张已被其他工作站修改或删除，未删除：" + outcome.changedNamesText();
+    }
     return told;
 }
 
@@ -71,7 +77,8 @@ DeleteOutcome deleteOpenOrder(const RecordRow& listed, std::string& failure)
     bool deleted = false;
     const std::string orderId = listed.get("ID");
     const std::string id = quoteSql(orderId);
-    ListedRow row("wxsj", listed, {"BH", "KID", "ZDYG", "ZDRQ"}, {}, listed.get("BH"));
+    ListedRow row = ListedRow::asListed("wxsj", listed, {"BH", "KID", "ZDYG", "ZDRQ"}, listed.get("BH"));
+    RowWrite fate = RowWrite::Written;
     failure = writeShown(&row, nullptr, [&]() -> std::string {
         std::string readFailure;
         RecordList blockers = engine::readRows("select ID from wxmx where GDID=" + id + " or DJID=" + id +
@@ -93,8 +100,8 @@ DeleteOutcome deleteOpenOrder(const RecordRow& listed, std::string& failure)
         // A log row that cannot be written does not undo the deletion.
         writeOperationLog("批量删除单据：单号{" + number + "}", orderId);
         return {};
-    });
-    if (!failure.empty()) return DeleteOutcome::Failed;
+    }, {}, &fate);
+    if (!failure.empty()) return fate == RowWrite::Refused ? DeleteOutcome::Refused : DeleteOutcome::Failed;
     return deleted ? DeleteOutcome::Deleted : DeleteOutcome::Skipped;
 }
 
@@ -147,7 +154,7 @@ namespace {
 GuardedRow listedForAudit(const AuditRow& row)
 {
     const AuditKey& k = row.key;
-    return {"wxsj",
+    GuardedRow guarded{"wxsj",
             "ID",
             k.id,
             {{"CJHJ", row.unitTotal, true},
@@ -163,7 +170,10 @@ GuardedRow listedForAudit(const AuditRow& row)
              {"SH", k.audit},
              {"SHYG", ""}},
             row.number,
-            true};
+            false};
+    // And the order as the window read it: a change elsewhere to any of it is no order the operator ticked.
+    for (ReliedValue& value : rowAsListed("wxsj", row.listed).relied) guarded.relied.push_back(std::move(value));
+    return guarded;
 }
 
 // The row as stored now, with the listed row's position, number and discount.
@@ -221,7 +231,10 @@ AuditOutcome auditOrders(std::vector<AuditRow> rows, const AuditChoices& c)
     if (!outcome.failure.empty()) return outcome;
     if (guarded.written) outcome.audited = std::move(audited);
     for (std::size_t i : guarded.changed) outcome.leftOut.push_back(rows[i].position);
-    outcome.leftOutMessage = guarded.changedMessage();
+    if (!guarded.changed.empty())
+        outcome.leftOutMessage = "已审核 " + std::to_string(outcome.audited.size()) + " 张单据。\r\n另有 " +
+                                 std::to_string(guarded.changed.size()) + " 张已被其他工作站修改或删除，未审核：" +
+                                 guarded.changedNamesText();
     return outcome;
 }
 

@@ -31,23 +31,26 @@ struct Dispatch {
 // time, and the repairer's new staff row (RQ the time's date with the present hours and minutes).
 std::vector<std::string> dispatchStatements(const std::vector<std::string>& orderIds, const Dispatch& dispatch);
 
-// An order as the batch operations window listed it, for the guard of a dispatch: its state and
-// audit mark as listed, named by its number.
+// An order as the batch operations window read it, for the guard of a dispatch: every column as
+// listed, named by its number.
 GuardedRow listedForDispatch(const RecordRow& listed);
-// Dispatches the orders under the write lock: those whose state or audit mark is no longer what the
-// window listed, or which are gone, are left out and named; the others are dispatched in one batch.
+// Dispatches the orders under the write lock: those no longer as the window listed them, or which
+// are gone, are left out and named; the others are dispatched in one batch.
 GuardOutcome dispatchOrders(const std::vector<GuardedRow>& listed, const Dispatch& dispatch);
 
-enum class DeleteOutcome { Deleted, Skipped, Failed };
-// Deletes the order as the window listed it (its row) when the list's delete rule allows it (a repair
-// order, not audited, without parts or service lines), with its staff, services, reminders and pending
-// postings, and logs "批量删除单据：单号{BH}". The rule is read under the write lock, so an order
-// audited meanwhile is skipped; one deleted elsewhere, also when another order took its ID since, is
-// Failed with the sentence that says so. failure receives the refusal or the database's text for Failed.
+enum class DeleteOutcome { Deleted, Skipped, Refused, Failed };
+// Deletes the order as the window listed it (its row, every column as read) when the list's delete
+// rule allows it (a repair order, not audited, without parts or service lines), with its staff,
+// services, reminders and pending postings, and logs "批量删除单据：单号{BH}". The rule is read under
+// the write lock, so an order audited meanwhile is skipped; one deleted elsewhere (also when another
+// order took its ID since) or changed since it was listed is Refused with the sentence that says so,
+// and the others may go on; Failed is the database's. failure receives the refusal or the failure.
 DeleteOutcome deleteOpenOrder(const RecordRow& listed, std::string& failure);
 // What a batch delete tells when it is done: "已删除 <n> 张工单。", then the ticked orders it left
-// ("另有 <m> 张有配件信息或已审核，未删除。"), which stand alone when none went.
-std::string deleteOutcomeMessage(int deleted, int skipped);
+// ("另有 <m> 张有配件信息或已审核，未删除。"), then those refused because another workstation changed
+// or deleted them ("另有 <k> 张已被其他工作站修改或删除，未删除：" and their numbers); the lines after
+// the first stand alone when none went.
+std::string deleteOutcomeMessage(int deleted, int skipped, const std::vector<std::string>& refused = {});
 
 // The hidden key record of a batch audit row, with the order's state and audit mark as listed.
 struct AuditKey {
@@ -66,6 +69,8 @@ struct AuditRow {
     std::string number;
     AuditKey key;
     std::string unitTotal, unitSettled, userTotal, userSettled, discount;
+    // The order as the window read it; none for a row built without a list.
+    RecordRow listed;
 };
 struct AuditChoices {
     bool replaceAll = false;  // 结算信息条全部用当前厂家和帐户
@@ -85,9 +90,10 @@ struct AuditOutcome {
     std::string leftOutMessage;  // "" or the text that names those
 };
 // Checks the rows as shown, then under one write lock re-reads the orders: one whose amounts,
-// customer, manufacturer, account, staff, warehouse, state or audit is no longer as listed, or that
-// is gone, is left out and named; the others are checked again, and their audit and settlement
-// statements built, from what is stored now and run as one batch.
+// customer, manufacturer, account, staff, warehouse, state or audit, or any other column the window
+// read, is no longer as listed, or that is gone, is left out and named (with the counts of both); the
+// others are checked again, and their audit and settlement statements built, from what is stored now
+// and run as one batch.
 AuditOutcome auditOrders(std::vector<AuditRow> rows, const AuditChoices& choices);
 
 }  // namespace batchwork

@@ -78,7 +78,7 @@ std::string dispatchMessage(std::size_t dispatched, const std::string& storeName
 
 GuardedRow listedForStoreDispatch(const RecordRow& listed)
 {
-    return listedRow("wxsj", listed, {"HHZT", "SH", "PDBMID", "JDYID"});
+    return rowAsListed("wxsj", listed);
 }
 
 GuardOutcome dispatchToStore(const std::vector<GuardedRow>& listed, const std::string& storeId, const std::string& storeName,
@@ -98,43 +98,50 @@ std::string receivableOrdersSql(const std::string& storeId)
     return "select * from wxsj where PDBMID=" + quoteSql(storeId) + " and PDBMID > 0 and " + isEmptyTextSql("JDYID") + " limit 300";
 }
 
-ReceiptOutcome receiveOrders(const std::vector<std::string>& orderIds, const std::string& storeId,
-                             const std::string& operatorId, const std::string& now)
+ReceiptOutcome receiveOrders(const std::vector<RecordRow>& listed, const std::string& storeId, const std::string& operatorId,
+                             const std::string& now)
 {
     ReceiptOutcome outcome;
-    if (orderIds.empty()) return outcome;
+    if (listed.empty()) return outcome;
     if (!isAboveZero(storeId)) {
-        outcome.notWaiting = static_cast<int>(orderIds.size());
+        outcome.notWaiting = static_cast<int>(listed.size());
         return outcome;
     }
     const std::string store = quoteSql(storeId);
     const std::string waiting = " and PDBMID=" + store + " and " + isEmptyTextSql("JDYID");
-    outcome.failure = runUnderWriteLock([&]() -> std::string {
-        std::string failure;
-        const RecordList still = engine::readRows("select ID from wxsj where ID in " + quotedList(orderIds) + waiting, failure);
-        if (!failure.empty()) return failure;
-        std::vector<std::string> batch;
-        for (const std::string& id : orderIds) {
-            const bool isWaiting = std::any_of(still.begin(), still.end(), [&](const RecordRow& row) {
-                return std::to_string(row.getId()) == id || row.get("ID") == id;
-            });
-            if (!isWaiting) continue;
-            batch.push_back("update wxsj set MDID=" + store + ",JDYID=" + quoteSql(operatorId) + ",JDRQ=" + quoteSql(now) +
-                            " where ID=" + quoteSql(id) + waiting);
-            batch.push_back("delete from tctx where DJID =" + quoteSql(id) + " AND KID ='派单'");
-            ++outcome.received;
-        }
-        if (batch.empty()) return {};
-        return engine::runBatch(batch);
-    });
-    if (!outcome.failure.empty()) outcome.received = 0;
-    else outcome.notWaiting = static_cast<int>(orderIds.size()) - outcome.received;
+    std::vector<GuardedRow> rows;
+    rows.reserve(listed.size());
+    for (const RecordRow& row : listed) rows.push_back(rowAsListed("wxsj", row));
+    int received = 0;
+    const GuardOutcome guarded =
+        writeGuarded(rows, OnChanged::LeaveOut, [&](const std::vector<RereadRow>& holding, std::vector<std::string>& batch) {
+            for (const RereadRow& row : holding) {
+                // As listed, it waits for this store; one listed for another never does.
+                const RecordRow& stored = row.stored;
+                if (stored.get("PDBMID") != storeId || !platform::trimBlanks(stored.get("JDYID")).empty()) continue;
+                const std::string id = quoteSql(rows[row.index].id);
+                batch.push_back("update wxsj set MDID=" + store + ",JDYID=" + quoteSql(operatorId) + ",JDRQ=" + quoteSql(now) +
+                                " where ID=" + id + waiting);
+                batch.push_back("delete from tctx where DJID =" + id + " AND KID ='派单'");
+                ++received;
+            }
+            return std::string();
+        });
+    outcome.failure = guarded.failure;
+    if (!outcome.failure.empty()) return outcome;
+    outcome.received = received;
+    outcome.notWaiting = static_cast<int>(listed.size()) - received;
+    outcome.leftNames = guarded.changedNames;
     return outcome;
 }
 
 std::string receiptMessage(const ReceiptOutcome& outcome)
 {
-    const std::string left = std::to_string(outcome.notWaiting) + " 条工单已被接收或已改派，未做接收。";
+    GuardOutcome named;
+    named.changedNames = outcome.leftNames;
+    const std::string names = named.changedNamesText();
+    const std::string left = std::to_string(outcome.notWaiting) + " 条工单已被其他工作站接收、改派或修改，未做接收" +
+                             (names.empty() ? std::string("。") : "：" + names);
     if (outcome.received == 0) return "所选的 " + left;
     if (outcome.notWaiting == 0) return "此单已成功接收！";
     return "此单已成功接收！\r\n\r\n另有 " + left;

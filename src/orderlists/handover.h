@@ -22,8 +22,8 @@ std::string dispatchSearchSql(bool redispatch, const std::string& text);
 std::vector<std::string> dispatchStatements(const std::vector<std::string>& orderIds, const std::string& storeId,
                                             const std::string& storeName, const std::string& now);
 
-// An order as the dispatch window listed it, for the guard of a dispatch: its state, audit mark and
-// hand-over columns as listed, named by its number.
+// An order as the dispatch window read it, for the guard of a dispatch: every column as listed,
+// named by its number.
 GuardedRow listedForStoreDispatch(const RecordRow& listed);
 // Dispatches the orders to the store under the write lock: those no longer as listed (completed,
 // audited, dispatched or received elsewhere) or gone are left out and named; the others are
@@ -41,12 +41,14 @@ std::string receivableOrdersSql(const std::string& storeId);
 struct ReceiptOutcome {
     std::string failure;  // the database's text; nothing was written
     int received = 0;
-    int notWaiting = 0;   // ticked orders received or re-dispatched meanwhile, left alone
+    int notWaiting = 0;   // ticked orders received, re-dispatched or changed meanwhile, left alone
+    std::vector<std::string> leftNames;  // their numbers, as listed
 };
-// Receives the orders into the operator's store under the write lock: only those still waiting
-// for that store are taken over, and their "派单" notices deleted, all in one batch.
-ReceiptOutcome receiveOrders(const std::vector<std::string>& orderIds, const std::string& storeId,
-                             const std::string& operatorId, const std::string& now);
+// Receives the orders as the receipt list read them into the operator's store under the write lock:
+// one received, re-dispatched or otherwise changed since it was listed, or gone, is left alone and
+// named; the others are taken over, and their "派单" notices deleted, all in one batch.
+ReceiptOutcome receiveOrders(const std::vector<RecordRow>& listed, const std::string& storeId, const std::string& operatorId,
+                             const std::string& now);
 // The text the operator reads after a receipt that wrote nothing wrong.
 std::string receiptMessage(const ReceiptOutcome& outcome);
 

@@ -11,6 +11,7 @@
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
+#include "data/sqltext.h"
 #include "data/writeguard.h"
 #include "orderlists/handover.h"
 #include "orderlists/salesinstallationform.h"
@@ -193,13 +194,30 @@ void StoreDispatchForm::dispatchOrdersToStore()
     const std::vector<std::string> dispatched = heldIds(listed, outcome);
     const int last = 高级表格1.colCount() - 1;
     int removed = 0;
-    for (int r = 高级表格1.rowCount() - 1; r >= 1; --r)
-        if (高级表格1.cellChecked(r, 0) &&
-            std::find(dispatched.begin(), dispatched.end(), 高级表格1.cellText(r, last)) != dispatched.end()) {
-            listedOrders_.erase(高级表格1.cellText(r, last));
-            高级表格1.deleteRow(r);
-            ++removed;
+    for (int r = 高级表格1.rowCount() - 1; r >= 1; --r) {
+        if (!高级表格1.cellChecked(r, 0)) continue;
+        const std::string id = 高级表格1.cellText(r, last);
+        const bool went = std::find(dispatched.begin(), dispatched.end(), id) != dispatched.end();
+        bool leftOut = false;
+        for (std::size_t i : outcome.changed) leftOut = leftOut || listed[i].id == id;
+        if (!went && !leftOut) continue;
+        // One left out shows as it stands now, unticked, or leaves the list when it no longer waits here.
+        RecordRow now;
+        if (leftOut) {
+            now = genericTables.queryFirst(storeDispatchQuery.getSql() + " and ID = " + quoteSql(id));
+            if (!genericTables.getLastError().empty()) continue;
         }
+        if (now.getId() > 0) {
+            listedOrders_[id] = now;
+            int c = 1;
+            for (const char* key : {"BH", "KHXM", "GDDH", "LXDZ", "XXLY", "BX"}) 高级表格1.setCellText(r, c++, now.get(key));
+            高级表格1.setCellChecked(r, 0, false);
+            continue;
+        }
+        listedOrders_.erase(id);
+        高级表格1.deleteRow(r);
+        ++removed;
+    }
     // The count follows the rows that went; a page they emptied shows the orders after them.
     pager_.setTotal(std::max(0, pager_.getTotal() - removed));
     if (removed > 0 && 高级表格1.rowCount() <= 1 && pager_.getTotal() > 0)
@@ -247,6 +265,8 @@ void OrderReceiveForm::loadReceivableOrders()
         showMessageBox(failure);
         return;
     }
+    listedOrders_.clear();
+    for (const RecordRow& row : orders) listedOrders_[row.get("ID")] = row;
     appendRows(高级表格1, orders, {"BH", "KHXM", "GDDH", "LXDZ", "DQPP"});
 }
 
@@ -265,8 +285,12 @@ void OrderReceiveForm::receiveDispatchedOrder(int index)
         showMessageBox("您还没有选择要接收的工单！");
         return;
     }
+    std::vector<RecordRow> listed;
+    listed.reserve(ids.size());
+    for (const std::string& id : ids)
+        if (auto at = listedOrders_.find(id); at != listedOrders_.end()) listed.push_back(at->second);
     const handover::ReceiptOutcome outcome =
-        handover::receiveOrders(ids, currentStoreId, currentOperatorId, formatDate(getCurrentDateTime(), 2));
+        handover::receiveOrders(listed, currentStoreId, currentOperatorId, formatDate(getCurrentDateTime(), 2));
     if (!outcome.failure.empty()) {
         showMessageBox(outcome.failure);
         return;

@@ -62,6 +62,10 @@ public:
     void loadReceivableOrders();
     // By button index: 1 receives, 3 ticks all, 4 unticks all, any other closes.
     void receiveDispatchedOrder(int index);
+
+private:
+    // The listed orders by ID as the list read them: what a receipt relies on.
+    std::map<std::string, RecordRow> listedOrders_;
 };
 
 // StoreDispatchForm, OrderReceiveForm and SalesInstallationForm by name.

@@ -117,11 +117,17 @@ std::string updateNote(const NoteFields& fields, const std::string& id, const Re
                              {"MC", "XH", "BZ", "FJ", "YJ", "I1"}, update);
 }
 
-std::string deleteNote(const std::string& id)
+std::string deleteNote(const RecordRow& shown, RowWrite* fate)
 {
+    ListedRow note = ListedRow::asListed("wxzl", shown, {}, shown.get("MC"), "维修资料");
     // Its attachments stay, as the pic rows of other documents do.
-    return writeCheckedInTransaction([] { return std::string(); }, "delete from wxzl where ID=" + quoteSql(id),
-                                     [] { return std::string(); });
+    return writeShown(
+        &note, nullptr,
+        [&] {
+            dbConnection.execute("delete from wxzl where ID=" + quoteSql(shown.get("ID")));
+            return dbConnection.getLastError();
+        },
+        {}, fate);
 }
 
 RecordList listAttachments(const std::string& noteId)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/record.h"
+#include "data/writeguard.h"
 
 namespace knowledge {
 
@@ -59,7 +60,9 @@ std::string insertNote(const NoteFields& fields, int groupIndex, std::string& ne
 // Refuses (with the reason) an entry that another workstation deleted meanwhile.
 // shown: the entry as the window showed it; the update runs only while its stored columns still hold it.
 std::string updateNote(const NoteFields& fields, const std::string& id, const RecordRow& shown);
-std::string deleteNote(const std::string& id);
+// Deletes the entry as the window showed it (its wxzl row as read): one deleted or changed elsewhere
+// since is refused by its name, and nothing is written; fate, when given, tells a refusal from a failure.
+std::string deleteNote(const RecordRow& shown, RowWrite* fate = nullptr);
 inline constexpr const char* kNoteGone = "此资料已被删除，不能保存！";
 
 // The attachments of an entry (pic rows of TYPE 4), in their stored order.

@@ -59,25 +59,32 @@ std::string convertQuestion(const RecordRow& listed, int target)
 
 namespace {
 
-// An update of the listed order alone, under the guard: an order deleted elsewhere is told, and no
-// other order is written (an ID is never handed out twice).
-std::string writeListedOrder(const RecordRow& listed, const std::function<std::string()>& refused, const std::string& assignments)
+// The columns that tell an order from one another program wrote at its ID after it was deleted.
+const std::vector<std::string> kOrderIdentity{"BH", "KID", "ZDYG", "ZDRQ"};
+
+// An update of the listed order alone, under the guard: an order deleted or changed elsewhere since it
+// was listed is told, and no other order is written (an ID is never handed out twice).
+std::string writeListedOrder(const RecordRow& listed, const std::function<std::string()>& refused, const std::string& assignments,
+                             RowWrite* fate)
 {
-    ListedRow order("wxsj", listed, {}, {}, listed.get("BH"));
-    return writeShown(&order, refused, [&] {
-        dbConnection.execute("update wxsj set " + assignments + " where ID = " + quoteSql(listed.get("ID")));
-        return dbConnection.getLastError();
-    });
+    ListedRow order = ListedRow::asListed("wxsj", listed, kOrderIdentity, listed.get("BH"));
+    return writeShown(
+        &order, refused,
+        [&] {
+            dbConnection.execute("update wxsj set " + assignments + " where ID = " + quoteSql(listed.get("ID")));
+            return dbConnection.getLastError();
+        },
+        {}, fate);
 }
 
 }  // namespace
 
-std::string convertListedOrder(const RecordRow& listed, int target)
+std::string convertListedOrder(const RecordRow& listed, int target, RowWrite* fate)
 {
-    return writeListedOrder(listed, nullptr, "ZH=" + quoteSql(std::to_string(target)));
+    return writeListedOrder(listed, nullptr, "ZH=" + quoteSql(std::to_string(target)), fate);
 }
 
-std::string clearListedAppConfirmation(const RecordRow& listed)
+std::string clearListedAppConfirmation(const RecordRow& listed, RowWrite* fate)
 {
     const std::string id = quoteSql(listed.get("ID"));
     return writeListedOrder(
@@ -88,20 +95,20 @@ std::string clearListedAppConfirmation(const RecordRow& listed)
             if (!failure.empty()) return failure;
             return auditor.empty() ? std::string() : std::string("当前单据已审核，不能更改！");
         },
-        "WGRQ = '0000-00-00 00:00',WXYGH = '0000-00-00 00:00'");
+        "WGRQ = '0000-00-00 00:00',WXYGH = '0000-00-00 00:00'", fate);
 }
 
-std::string deleteOrderWithDependents(const RecordRow& order)
+std::string deleteOrderWithDependents(const RecordRow& order, RowWrite* fate)
 {
     const std::string id = order.get("ID");
-    ListedRow asked("wxsj", order, {"BH", "KID", "ZDYG", "ZDRQ"}, {}, order.get("BH"));
+    ListedRow asked = ListedRow::asListed("wxsj", order, kOrderIdentity, order.get("BH"));
     const std::string key = quoteSql(id);
     return writeShown(
         &asked,
         [&]() -> std::string {
             const RecordList still = documentTables.queryList(deletableOrdersStatement(" and wxsj.ID = " + key));
             if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
-            return still.count() == 0 ? "当前工单已不存在或已不能删除！" : std::string();
+            return still.count() == 0 ? "单据【" + order.get("BH") + "】已有配件信息或服务项目，或已审核，不能删除！" : std::string();
         },
         [&]() -> std::string {
             for (const std::string& statement :
@@ -109,7 +116,8 @@ std::string deleteOrderWithDependents(const RecordRow& order)
                   "delete from cg_sfkmx where DJID =" + key, "delete from cg_djfygl where DJID =" + key})
                 if (std::string failed = dbConnection.execute(statement); !failed.empty()) return failed;
             return {};
-        });
+        },
+        {}, fate);
 }
 
 std::string templateMenuHtml(const RecordList& templates, const std::string& currentName)
@@ -183,6 +191,18 @@ std::string cutTemplateName(const std::string& name)
 std::string deleteListTemplate(const std::string& id, const std::string& name)
 {
     return writeListedRow("sysinfo", id, name, nullptr, {"delete from sysinfo where ID = " + quoteSql(id)});
+}
+
+std::string renameListTemplate(const RecordRow& listed, const std::string& name, RowWrite* fate)
+{
+    ListedRow row = ListedRow::asListed("sysinfo", listed, {"BH"}, listed.get("MC"), "数据");
+    return writeShown(
+        &row, nullptr,
+        [&] {
+            dbConnection.execute("update sysinfo set MC = " + quoteSql(name) + " where ID = " + quoteSql(listed.get("ID")));
+            return dbConnection.getLastError();
+        },
+        {}, fate);
 }
 
 }  // namespace orderlists

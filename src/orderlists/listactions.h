@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/record.h"
+#include "data/writeguard.h"
 
 namespace orderlists {
 
@@ -17,17 +18,19 @@ std::string deletableOrdersStatement(const std::string& condition);
 std::string deleteQuestion(long long selected, const RecordList& deletable);
 // The question before 转至安装单 (target 1) or 转至维修单 (target 0) of the listed order.
 std::string convertQuestion(const RecordRow& listed, int target);
-// Moves the listed order (its ID and number as the list showed them) to the other list: "" or the
-// refusal, the order deleted elsewhere among them.
-std::string convertListedOrder(const RecordRow& listed, int target);
+// The actions below take the order as the list read it (ListedRow::asListed): one deleted elsewhere,
+// or changed since in a column the list read, is refused by its number and nothing is written; fate,
+// when given, tells a refusal from a failure.
+// Moves the listed order to the other list: "" or the refusal.
+std::string convertListedOrder(const RecordRow& listed, int target, RowWrite* fate = nullptr);
 // Clears the listed order's completion and APP confirmation dates unless it is audited: "" or the
 // refusal.
-std::string clearListedAppConfirmation(const RecordRow& listed);
-// Deletes the order (a row of deletableOrdersStatement, as the question counted it) with its staff
-// lines, reminders and pending postings in one write, after looking again under the lock that it is
-// still that order and still deletable. "" on success, else the refusal: deleted elsewhere (also when
-// another order took its ID), or no longer deletable.
-std::string deleteOrderWithDependents(const RecordRow& order);
+std::string clearListedAppConfirmation(const RecordRow& listed, RowWrite* fate = nullptr);
+// Deletes the listed order with its staff lines, reminders and pending postings in one write, after
+// looking again under the lock that it is still that order as listed and still deletable. "" on
+// success, else the refusal: deleted elsewhere (also when another order took its ID), changed since,
+// or no longer deletable.
+std::string deleteOrderWithDependents(const RecordRow& order, RowWrite* fate = nullptr);
 
 // The "sz" balloon menu of the templates, the current one marked.
 std::string templateMenuHtml(const RecordList& templates, const std::string& currentName);
@@ -46,5 +49,9 @@ std::string cutTemplateName(const std::string& name);
 // name: deleted under the guard; refused by its name, and nothing written, when it was deleted
 // elsewhere.
 std::string deleteListTemplate(const std::string& id, const std::string& name);
+// Renames the column template as the list read it (its sysinfo row): one deleted, or changed since it
+// was listed, is refused by its name as listed and nothing is written. "" or the refusal; fate, when
+// given, tells a refusal from a failure.
+std::string renameListTemplate(const RecordRow& listed, const std::string& name, RowWrite* fate = nullptr);
 
 }  // namespace orderlists

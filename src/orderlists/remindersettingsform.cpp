@@ -194,14 +194,18 @@ void ReminderSettingsForm::onListTemplateLink(const std::string& link)
         return;
     }
     if (command == "修改") {
+        // The template as listed: one deleted or changed elsewhere since is refused by its name.
+        RecordRow listed;
+        for (long long k = 1; k <= listTemplateRows.count(); ++k)
+            if (listTemplateRows.at(k).get("ID") == id) listed = listTemplateRows.at(k);
+        if (listed.get("ID").empty()) return;
         std::string name;
         if (!forms::inputBox("请输入...", "修改模板名称", name) || blank(name)) return;
-        const std::string error = masterTables.updateSystemSettingsWhere("MC = " + quoteSql(name) + " where ID =" + quoteSql(id));
-        if (!error.empty()) {
-            showMessageBox(kTemplateSaveFailed + error, 0);
-            return;
-        }
-        renderListTemplates();
+        RowWrite fate = RowWrite::Written;
+        const std::string error = orderlists::renameListTemplate(listed, name, &fate);
+        // Refused, the list is read again and shows what the other workstation left.
+        if (fate != RowWrite::Failed) renderListTemplates();
+        if (!error.empty()) showMessageBox(fate == RowWrite::Refused ? error : kTemplateSaveFailed + error, 0);
         return;
     }
     if (command == "删除") {

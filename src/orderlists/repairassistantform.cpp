@@ -553,8 +553,27 @@ void RepairAssistantForm::onNoteToolbarClick(int index)
         if (id <= 0) return;
         const std::string question = "确定删除记录吗？删除后不能恢复！";
         if (showMessageBox(listwindow::namingRow(question, 超级列表框资料.itemText(超级列表框资料.currentIndex())), 4) != kMessageYes) return;
-        const std::string error = knowledge::deleteNote(std::to_string(id));
+        // The entry as shown; its name alone when the list was never shown its fields.
+        RecordRow shown = shownNote_;
+        if (shown.getId() != id) {
+            shown = RecordRow();
+            shown.set("ID", std::to_string(id));
+            shown.set("MC", 超级列表框资料.itemText(超级列表框资料.currentIndex()));
+        }
+        RowWrite fate = RowWrite::Written;
+        const std::string error = knowledge::deleteNote(shown, &fate);
         if (!error.empty()) {
+            // Refused: the entry leaves the list when it is gone, else shows as it stands now.
+            if (fate == RowWrite::Refused) {
+                if (masterTables.getRepairArticle(std::to_string(id)).getId() <= 0)
+                    超级列表框资料.removeItem(超级列表框资料.currentIndex());
+                else {
+                    showSelectedRepairNote();
+                    const int item = 超级列表框资料.currentIndex();
+                    超级列表框资料.setItemText(item, 0, shownNote_.get("MC"));
+                    超级列表框资料.setItemText(item, 1, shownNote_.get("XH"));
+                }
+            }
             showMessageBox(error);
             return;
         }

@@ -493,10 +493,13 @@ bool WorkOrderListPanel::fillPage(int page, bool pageTurn)
         totalsCounted = false;
     }
     grid->setRowCount(1);
+    listedRows.clear();
     const int last = grid->colCount() - 1;
     const RecordList& rows = result.rows();
     for (long long i = 1; i <= rows.count(); ++i) {
         const RecordRow& order = rows.at(i);
+        RecordRow& kept = listedRows[order.get("ID")];
+        kept = order;
         const int row = grid->rowCount();
         grid->setRowCount(row + 1);
         for (long long k = 1; k <= columnList.count(); ++k) {
@@ -514,11 +517,31 @@ bool WorkOrderListPanel::fillPage(int page, bool pageTurn)
         colourRow(row, order.get("HHZT"));
         grid->setCellText(row, last, order.get("ID"));
     }
+    readListedRowsWhole();
     const std::string html = showTotals(renderPagerHtml(result), kept);
     if (longread::Scope::stopped()) return false;
     pager->setContent(html);
     pagerText = orderlists::markedPagerText(html);
     return true;
+}
+
+void WorkOrderListPanel::readListedRowsWhole()
+{
+    std::string ids;
+    for (const auto& [id, row] : listedRows) ids += (ids.empty() ? "" : ",") + quoteSql(id);
+    if (ids.empty()) return;
+    // By their keys, a read of their own beside the page's: the page's statement keeps its plan.
+    const RecordList whole = documentTables.queryList("select * from wxsj where ID in (" + ids + ")");
+    if (!genericTables.getLastError().empty()) return;
+    for (const RecordRow& stored : whole) {
+        auto at = listedRows.find(stored.get("ID"));
+        if (at == listedRows.end()) continue;
+        // What the grid shows stays as the page read it: a change in between is a change since it was shown.
+        RecordRow row = stored;
+        for (const std::string& column : at->second.names())
+            if (stored.holds(column)) row.set(column, at->second.view(column));
+        at->second = std::move(row);
+    }
 }
 
 std::string WorkOrderListPanel::showTotals(const std::string& pagerHtml, bool pageTurn)
@@ -552,6 +575,14 @@ void WorkOrderListPanel::refreshRow(const std::string& orderId)
     }
     for (long long k = 1; k <= columnList.count(); ++k)
         grid->setCellText(row, static_cast<int>(k), order.get(orderlists::listColumnName(columnList.at(k).get("LM"))));
+    // What the row shows now is what its actions compare with: the columns the page read, or the
+    // whole order for one the page never held.
+    if (auto kept = listedRows.find(orderId); kept != listedRows.end()) {
+        for (const std::string& column : kept->second.names())
+            if (order.holds(column)) kept->second.set(column, order.view(column));
+    } else if (order.getId() > 0) {
+        listedRows[orderId] = order;
+    }
     writeProcessingTime(row, order);
     colourRow(row, order.get("HHZT"));
     grid->setCellText(row, last, std::to_string(static_cast<long long>(readNumber(order.get("ID")))));
@@ -775,7 +806,9 @@ RecordRow WorkOrderListPanel::listedOrder(int row) const
     forms::EGrid* grid = orderGrid.get();
     if (!grid || row < 1 || row >= grid->rowCount()) return listed;
     const std::string id = grid->cellText(row, grid->colCount() - 1);
+    if (auto kept = listedRows.find(id); kept != listedRows.end()) listed = kept->second;
     listed.set("ID", id);
+    if (!listed.get("BH").empty()) return listed;
     for (long long k = 1; k <= columnList.count(); ++k)
         if (orderlists::listColumnName(columnList.at(k).get("LM")) == "BH") listed.set("BH", grid->cellText(row, static_cast<int>(k)));
     // A layout without the number: the row at the ID is the listed one or none, as an ID is never
@@ -792,10 +825,13 @@ void WorkOrderListPanel::convertOrderKind(int target)
     if (!grid) return;
     const RecordRow listed = listedOrder(grid->focusRow());
     if (showMessageBox(orderlists::convertQuestion(listed, target), 4) != kMessageYes) return;
-    if (const std::string error = orderlists::convertListedOrder(listed, target); !error.empty()) {
+    RowWrite fate = RowWrite::Written;
+    if (const std::string error = orderlists::convertListedOrder(listed, target, &fate); !error.empty()) {
+        if (fate == RowWrite::Refused) followRefusedOrder(listed.get("ID"));
         showMessageBox(error, 0);
         return;
     }
+    listedRows.erase(listed.get("ID"));
     // The order moved to the other list: it leaves this one, and the pager counts one row less.
     if (const int row = listwindow::findRowById(*grid, listed.get("ID")); row > 0) grid->deleteRow(row);
     followRowsGone(1);
@@ -814,9 +850,28 @@ void WorkOrderListPanel::clearAppConfirmation()
         showMessageBox("没有获取工单ID！", 0);
         return;
     }
-    const std::string error = orderlists::clearListedAppConfirmation(listed);
+    RowWrite fate = RowWrite::Written;
+    const std::string error = orderlists::clearListedAppConfirmation(listed, &fate);
     if (error.empty()) refreshRow(listed.get("ID"));
+    if (fate == RowWrite::Refused) followRefusedOrder(listed.get("ID"));
     showMessageBox(error.empty() ? "清除完成" : error, 0);
+}
+
+void WorkOrderListPanel::followRefusedOrder(const std::string& orderId)
+{
+    forms::EGrid* grid = orderGrid.get();
+    if (!grid) return;
+    const std::string stored = documentTables.queryRow("select ID from wxsj where ID = " + quoteSql(orderId)).get("ID");
+    if (!genericTables.getLastError().empty()) return;
+    if (!stored.empty()) {
+        refreshRow(orderId);
+        return;
+    }
+    listedRows.erase(orderId);
+    if (const int row = listwindow::findRowById(*grid, orderId); row > 0) {
+        grid->deleteRow(row);
+        followRowsGone(1);
+    }
 }
 
 void WorkOrderListPanel::followRowsGone(int gone)
@@ -926,20 +981,44 @@ void WorkOrderListPanel::deleteSelectedOrders()
     const long long n = static_cast<long long>(ids.size()), m = deletable.count();
     if (showMessageBox(orderlists::deleteQuestion(n, deletable), 4) != kMessageYes) return;
     int gone = 0;
+    std::vector<std::string> refusedIds, refusedNames;
+    std::string failure;
     for (long long i = 1; i <= m; ++i) {
-        const RecordRow& order = deletable.at(i);
-        const std::string id = order.get("ID");
+        const std::string id = deletable.at(i).get("ID");
+        // The order as the list read it: changed since, it is refused, not deleted with the change.
+        const int row = listwindow::findRowById(*grid, id);
+        const RecordRow order = row > 0 ? listedOrder(row) : deletable.at(i);
+        RowWrite fate = RowWrite::Written;
         // The order and what hangs on it go together; the log tells only of a deletion that happened.
-        if (const std::string error = orderlists::deleteOrderWithDependents(order); !error.empty()) {
-            showMessageBox(error, 0);
-            break;
+        if (std::string error = orderlists::deleteOrderWithDependents(order, &fate); !error.empty()) {
+            if (fate != RowWrite::Refused) {
+                failure = std::move(error);
+                break;
+            }
+            refusedIds.push_back(id);
+            refusedNames.push_back(order.get("BH"));
+            if (m == 1) failure = std::move(error);
+            continue;
         }
         writeOperationLog("删除单据：单号{" + order.get("BH") + "}", id);
         ++gone;
-        if (const int row = listwindow::findRowById(*grid, id); row > 0) grid->deleteRow(row);
+        listedRows.erase(id);
+        if (const int at = listwindow::findRowById(*grid, id); at > 0) grid->deleteRow(at);
     }
     followRowsGone(gone);
+    for (const std::string& id : refusedIds) followRefusedOrder(id);
     grid->setFocusCell(0, 0);
+    // One order asked about is told by its own refusal; several by what went and what did not.
+    if (m > 1 && !refusedNames.empty()) {
+        GuardOutcome told;
+        told.changedNames = refusedNames;
+        std::string text = "已删除 " + std::to_string(gone) + " 条数据。\r\n另有 " + std::to_string(refusedNames.size()) +
+                           " 条已被其他工作站修改或删除，未删除：" + told.changedNamesText();
+        if (!failure.empty()) text += "\r\n\r\n" + failure;
+        showMessageBox(text, 0);
+    } else if (!failure.empty()) {
+        showMessageBox(failure, 0);
+    }
 }
 
 void WorkOrderListPanel::showTemplateMenu()
@@ -1196,4 +1275,7 @@ void WorkOrderListPanel::openServiceProgress()
     if (serviceProgressSaved != 1) return;
     for (long long k = 1; k <= columnList.count(); ++k)
         if (columnList.at(k).get("LM") == "KF") grid->setCellText(row, static_cast<int>(k), serviceProgressText);
+    // The note this workstation saved is the order as the list now shows it.
+    if (auto kept = listedRows.find(serviceProgressOrderId); kept != listedRows.end() && kept->second.holds("KF"))
+        kept->second.set("KF", serviceProgressText);
 }

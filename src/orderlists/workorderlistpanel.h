@@ -4,6 +4,7 @@
 // controls, which it holds as references that expire with the window. It builds what the window
 // does not carry (the state strip and its boxes, the parts panel, the header buttons, the date
 // box), lays everything out, searches, fills the grid and runs the order actions.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ public:
     // The page's rows, pager bar and totals; false when the operator stopped its reads.
     bool fillPage(int page, bool pageTurn);
     std::string showTotals(const std::string& pagerHtml, bool pageTurn);
+    // The page's orders taken whole, the columns the page read as it read them: the rows its actions
+    // compare with the stored orders.
+    void readListedRowsWhole();
     void refreshRow(const std::string& orderId);
     void onSearchEnterKey(int key);
     void onPageLink(const std::string& link);
@@ -112,8 +116,12 @@ public:
     void openOrderLog();
     // 1 to the installation list, 0 to the repair list.
     void convertOrderKind(int target);
-    // The order of the grid row as listed: its ID and number.
+    // The order of the grid row as the list read it (its number always among its columns): what an
+    // action on it compares with the stored order under the lock.
     RecordRow listedOrder(int row) const;
+    // After an action on the order was refused: its row shows the order as stored now, or leaves the
+    // list (and the pager's count) when it is gone.
+    void followRefusedOrder(const std::string& orderId);
     // After rows of the page went (deleted, moved to the other list): the pager counts them no more.
     void followRowsGone(int gone);
     // After a batch window over this list's orders closed: the page read again.
@@ -216,6 +224,8 @@ private:
     FieldPanel searchColumnPanel;
     std::vector<forms::ControlRef<forms::ShapeBox>> stateMarkers;
     int headerSortDirection = 0;
+    // The page's orders as the list read them (whole), by ID; a row of the panel's own write is taken again.
+    std::map<std::string, RecordRow> listedRows;
 };
 
 extern WorkOrderListPanel repairOrderList;

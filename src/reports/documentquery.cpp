@@ -108,7 +108,10 @@ std::vector<std::string> rowCells(const RecordRow& r)
 
 ListedRow listedDocument(const RecordRow& listed)
 {
-    return ListedRow("wxsj", listed, {"KID", "BH", "ZDYG", "ZDRQ"}, {"SH", "HJJE"}, listed.get("BH"));
+    // As the list read it, but for its settled sum, which it adds up under the name of a column.
+    RecordRow shown = listed;
+    shown.removeValue(",BCJS,");
+    return ListedRow::asListed("wxsj", shown, {"KID", "BH", "ZDYG", "ZDRQ"}, listed.get("BH"));
 }
 
 std::string deleteQuestion(std::string_view number)

@@ -64,8 +64,8 @@ constexpr int kColumns = 11;
 constexpr int kAmountColumn = 6, kSettledColumn = 7;
 
 // A listed document as the list read it, for 删除 and 反审核: named by its number, told from a document
-// that took its ID since by its kind, number, maker and making time, and refused when its audit mark
-// or total changed elsewhere.
+// that took its ID since by its kind, number, maker and making time, and refused when any of its own
+// columns the list read (its audit mark, total, customer, date, remark) changed elsewhere.
 ListedRow listedDocument(const RecordRow& listed);
 // 删除's question, naming the document.
 std::string deleteQuestion(std::string_view number);

@@ -205,19 +205,56 @@ void DocumentQueryForm::renderDocumentList(int page, bool pageTurn)
         return hideWaitWindow();
     countedSql_ = found.total > 0 ? documentQueryPageQuery.getSql() : std::string();
     counted_ = found;
-    double amount = 0, settled = 0;
     int row = refillGridRows(高级表格1, static_cast<int>(pager.rows().count()));
     listed_.clear();
-    for (const RecordRow& r : pager.rows()) {
-        listed_.insert_or_assign(reports::rowKey(r.get("ID"), r.get("KID")), documentquery::listedDocument(r));
-        const std::vector<std::string> cells = documentquery::rowCells(r);
-        高级表格1.setRowTexts(row++, 0, {cells.begin(), cells.begin() + documentquery::kColumns});
-        amount += reports::amountOf(r.get("HJJE"));
-        settled += reports::amountOf(r.get("BCJS"));
-    }
-    简单超文本框1.setContent(reports::spliceIntoPagerRow(renderPagerHtml(pager), documentquery::totalsCells(amount, settled)));
+    amounts_.clear();
+    for (const RecordRow& r : pager.rows()) showListedRow(row++, r);
+    shownPager_ = std::move(pager);
+    followRowsGone(0);
     hideWaitWindow();
     高级表格1.setFocusCell(1, 1);
+}
+
+void DocumentQueryForm::showListedRow(int r, const RecordRow& read)
+{
+    const std::string key = reports::rowKey(read.get("ID"), read.get("KID"));
+    listed_.insert_or_assign(key, documentquery::listedDocument(read));
+    amounts_[key] = {reports::amountOf(read.get("HJJE")), reports::amountOf(read.get("BCJS"))};
+    const std::vector<std::string> cells = documentquery::rowCells(read);
+    高级表格1.setRowTexts(r, 0, {cells.begin(), cells.begin() + documentquery::kColumns});
+}
+
+void DocumentQueryForm::followRowsGone(int gone)
+{
+    if (gone > 0) {
+        shownPager_.setTotal(std::max(0, shownPager_.getTotal() - gone));
+        counted_.total = std::max<long long>(0, counted_.total - gone);
+    }
+    double amount = 0, settled = 0;
+    for (const auto& [key, sums] : amounts_) {
+        amount += sums.first;
+        settled += sums.second;
+    }
+    简单超文本框1.setContent(reports::spliceIntoPagerRow(renderPagerHtml(shownPager_), documentquery::totalsCells(amount, settled)));
+}
+
+void DocumentQueryForm::followRefusedRow(const reports::RowKey& key)
+{
+    const std::string rowKey = reports::rowKey(key.documentId, key.kindId);
+    const int row = listwindow::findRowById(高级表格1, rowKey);
+    ListedRow* listed = listedRow(key);
+    if (row <= 0 || !listed) return;
+    // Still the document listed (no other took its ID): shown as it stands now.
+    if (listed->checkGone().empty()) {
+        const RecordList read = documentTables.queryList(documentquery::statement("wxsj.ID = " + quoteSql(key.documentId)));
+        if (!genericTables.getLastError().empty()) return;
+        if (read.count() > 0) return showListedRow(row, read.at(1));
+    }
+    if (!genericTables.getLastError().empty()) return;
+    listed_.erase(rowKey);
+    amounts_.erase(rowKey);
+    高级表格1.deleteRow(row);
+    followRowsGone(1);
 }
 
 void DocumentQueryForm::onDocumentQueryPagerLink(const std::string& link)
@@ -284,10 +321,18 @@ void DocumentQueryForm::deleteQueriedDocument()
     std::vector<std::string> statements;
     const std::string result = documentEngine.deleteDocument(key->documentId, statements, listed);
     if (result == "取消") return;
-    if (!result.empty()) return (void)showMessageBox(result, 0);
+    if (!result.empty()) {
+        followRefusedRow(*key);
+        return (void)showMessageBox(result, 0);
+    }
     // The row may have moved while the question was open.
-    const int row = listwindow::findRowById(高级表格1, reports::rowKey(key->documentId, key->kindId));
-    if (row > 0) 高级表格1.deleteRow(row);
+    const std::string rowKey = reports::rowKey(key->documentId, key->kindId);
+    if (const int row = listwindow::findRowById(高级表格1, rowKey); row > 0) {
+        高级表格1.deleteRow(row);
+        listed_.erase(rowKey);
+        amounts_.erase(rowKey);
+        followRowsGone(1);
+    }
     showMessageBox("数据已删除！", 0, "操作成功");
 }
 
@@ -300,6 +345,7 @@ void DocumentQueryForm::unauditQueriedDocument()
     if (!listed || readNumber(key->documentId) <= 0) return;
     const std::string result = documentEngine.unauditDocument(key->documentId, false, listed, listed->name());
     if (result == "取消") return;
+    if (!result.empty()) followRefusedRow(*key);
     if (result.empty()) {
         // The row shows what the list now acts on: the document as its cancellation left it.
         const int row = listwindow::findRowById(高级表格1, reports::rowKey(key->documentId, key->kindId));

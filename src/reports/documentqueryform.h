@@ -16,6 +16,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 #include <string>
 
 // Which picker last filled the counterparty (documentquery::PartnerKind); kept until the next pick.
@@ -91,5 +92,15 @@ private:
     documentquery::Conditions conditions_;
     // The documents of the page as listed, by their row keys: what 删除 and 反审核 act on.
     std::map<std::string, ListedRow> listed_;
+    // Their amounts and settled amounts, which the pager's totals add up.
+    std::map<std::string, std::pair<double, double>> amounts_;
+    // The page's pager as shown, whose count follows the rows that leave it.
+    Pager shownPager_;
     ListedRow* listedRow(const std::optional<reports::RowKey>& key);
+    // The row of key shown again as the document stands now, or dropped when it is gone.
+    void followRefusedRow(const reports::RowKey& key);
+    // The pager counts the rows that left the page no more; its totals add up the rows left.
+    void followRowsGone(int gone);
+    // Cells of grid row r, the document as listed and its amounts, from the row read.
+    void showListedRow(int r, const RecordRow& read);
 };

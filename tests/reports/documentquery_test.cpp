@@ -415,7 +415,7 @@ TEST_F(DocumentQueryTest, DeleteNeedsItsRightsAsksAndTellsWhatTheEngineSaid)
     EXPECT_EQ("", platform::shownMessages()[1].title);
     EXPECT_EQ(6, f->高级表格1.rowCount());
 
-    // Done: the row and the document's rows go; the pager keeps its count.
+    // Done: the row and the document's rows go; the pager counts the rows left.
     run("insert into wxmx (DJID, PJID, SL, KFID) values ('2', '1', '1', '1')");
     run("insert into wxyg (DJID, YGID) values ('2', '2')");
     platform::clearShownMessages();
@@ -426,7 +426,7 @@ TEST_F(DocumentQueryTest, DeleteNeedsItsRightsAsksAndTellsWhatTheEngineSaid)
     EXPECT_EQ("0|0|0", sqliteTool("select (select count(*) from wxsj where ID = 2), (select count(*) from wxmx where DJID = '2'), "
                                   "(select count(*) from wxyg where DJID = '2')"));
     EXPECT_EQ((std::vector<std::string>{"1|1", "3|14", "6|31", "8|1"}), listed(*f));
-    EXPECT_EQ("共[5]", testsupport::pagerCountText(f->简单超文本框1.content()));
+    EXPECT_EQ("共[4]", testsupport::pagerCountText(f->简单超文本框1.content()));
 
     // The audited one with both rights: its audit reversed and gone.
     platform::clearShownMessages();
@@ -475,7 +475,7 @@ TEST_F(DocumentQueryTest, UnauditShowsTheEngineTextsAndItsSuccess)
 
 // Another workstation deletes a listed document and saves one of its own, which takes the freed ID:
 // of another kind and number, or of the same kind, number and maker made a minute later. The list's
-// 删除 and 反审核 of the listed row leave the new document as it stands.
+// 删除 and 反审核 of the listed row leave the new document as it stands, and the row leaves the list.
 TEST_F(DocumentQueryTest, DeleteAndUnauditOfADocumentDeletedElsewhereLeaveTheOneThatTookItsId)
 {
     struct Case {
@@ -484,33 +484,35 @@ TEST_F(DocumentQueryTest, DeleteAndUnauditOfADocumentDeletedElsewhereLeaveTheOne
         const char* number;
     };
     for (const Case& c : {Case{"another kind and number", "3", "XS-901"}, Case{"the same kind, number and maker", "1", "WX-008"}}) {
-        SCOPED_TRACE(c.what);
-        run("delete from wxsj where ID = 8");
-        run("insert into wxsj (ID, KID, BH, DWID, KHXM, RQ, SH, SHYG, HJJE, BCJS, MDID, YGID, ZDYG, ZDRQ) values "
-            "(8, '1', 'WX-008', '11', '张先生', '2026-12-02 10:00', '1', '', 30.25, 10, '2', '2', '系统管理员', '2026-12-02 10:00')");
-        auto f = openQuery();
-        ASSERT_EQ("8|1", f->高级表格1.cellText(5, 10));
-        // Workstation 2: deleted, and its new document, audited, took ID 8.
-        writeElsewhere(std::string("delete from wxsj where ID = 8; insert into wxsj (ID, KID, BH, RQ, SH, SHYG, HJJE, ZDYG, ZDRQ, MDID) "
-                                   "select 8, '") + c.kind + "', '" + c.number +
-                       "', '2026-12-14 09:40', '3', SHYG, 77, ZDYG, '2026-12-14 09:41', '1' from wxsj where ID = 1");
-        const std::string before = sqliteTool("select * from wxsj where ID = 8");
-        ASSERT_NE("", before);
+        for (const char* action : {"删除", "反审核"}) {
+            SCOPED_TRACE(std::string(c.what) + " " + action);
+            run("delete from wxsj where ID = 8");
+            run("insert into wxsj (ID, KID, BH, DWID, KHXM, RQ, SH, SHYG, HJJE, BCJS, MDID, YGID, ZDYG, ZDRQ) values "
+                "(8, '1', 'WX-008', '11', '张先生', '2026-12-02 10:00', '1', '', 30.25, 10, '2', '2', '系统管理员', '2026-12-02 10:00')");
+            auto f = openQuery();
+            ASSERT_EQ("8|1", f->高级表格1.cellText(5, 10));
+            ASSERT_EQ("共[5]", testsupport::pagerCountText(f->简单超文本框1.content()));
+            // Workstation 2: deleted, and its new document, audited, took ID 8.
+            writeElsewhere(std::string("delete from wxsj where ID = 8; insert into wxsj (ID, KID, BH, RQ, SH, SHYG, HJJE, ZDYG, ZDRQ, MDID) "
+                                       "select 8, '") + c.kind + "', '" + c.number +
+                           "', '2026-12-14 09:40', '3', SHYG, 77, ZDYG, '2026-12-14 09:41', '1' from wxsj where ID = 1");
+            const std::string before = sqliteTool("select * from wxsj where ID = 8");
+            ASSERT_NE("", before);
 
-        platform::clearShownMessages();
-        answer("是");
-        chooseListMenu(*f, 5, "删除");
-        ASSERT_EQ(2u, messageCount());
-        EXPECT_EQ("此操作将在信息库中删除单据【WX-008】，且不能恢复，您确认此操作吗？", platform::shownMessages()[0].text);
-        EXPECT_EQ("单据【WX-008】已被其他工作站删除，本次没有写入任何数据。", platform::shownMessages()[1].text);
-        EXPECT_EQ(before, sqliteTool("select * from wxsj where ID = 8"));
-
-        platform::clearShownMessages();
-        answer("是");
-        chooseListMenu(*f, 5, "反审核");
-        EXPECT_EQ((std::vector<std::string>{"单据【WX-008】已被其他工作站删除，本次没有写入任何数据。"}), messages());
-        EXPECT_EQ(before, sqliteTool("select * from wxsj where ID = 8"));
-        f->close();
+            platform::clearShownMessages();
+            answer("是");
+            chooseListMenu(*f, 5, action);
+            if (std::string(action) == "删除") {
+                ASSERT_EQ(2u, messageCount());
+                EXPECT_EQ("此操作将在信息库中删除单据【WX-008】，且不能恢复，您确认此操作吗？", platform::shownMessages()[0].text);
+            }
+            EXPECT_EQ((std::vector<std::string>{"单据【WX-008】已被其他工作站删除，本次没有写入任何数据。"}),
+                      std::vector<std::string>{messages().back()});
+            EXPECT_EQ(before, sqliteTool("select * from wxsj where ID = 8"));
+            EXPECT_EQ((std::vector<std::string>{"1|1", "2|2", "3|14", "6|31"}), listed(*f));
+            EXPECT_EQ("共[4]", testsupport::pagerCountText(f->简单超文本框1.content()));
+            f->close();
+        }
     }
 }
 
@@ -519,23 +521,28 @@ TEST_F(DocumentQueryTest, DeleteAndUnauditOfADocumentDeletedElsewhereLeaveTheOne
 // list's 删除 and 反审核 of the listed row leave the new one as it stands.
 TEST_F(DocumentQueryTest, DeleteAndUnauditOfADocumentRemadeInTheSameMinuteLeaveTheNewOne)
 {
-    auto f = openQuery();
-    ASSERT_EQ("8|1", f->高级表格1.cellText(5, 10));
-    writeElsewhere("delete from wxsj where ID = 8");
-    dbConnection.execute("insert into wxsj (KID, BH, DWID, KHXM, RQ, SH, SHYG, HJJE, BCJS, YHJS, MDID, YGID, BZ, ZDYG) values "
-                         "('1', 'WX-008', '11', '李先生', '2026-12-02 10:00', '3', '管理员', 30.25, 10, 0.5, '2', '2', '压缩机', '系统管理员')");
-    ASSERT_EQ("", dbConnection.getLastError());
-    const std::string theNewOne = sqliteTool("select * from wxsj where BH = 'WX-008'");
-    ASSERT_EQ("3", sqliteTool("select SH from wxsj where BH = 'WX-008'"));
-
     for (const char* action : {"删除", "反审核"}) {
         SCOPED_TRACE(action);
+        run("delete from wxsj where BH = 'WX-008'");
+        run("insert into wxsj (ID, KID, BH, DWID, KHXM, RQ, SH, SHYG, HJJE, BCJS, YHJS, MDID, YGID, BZ, ZDYG) values "
+            "(8, '1', 'WX-008', '11', '张先生', '2026-12-02 10:00', '1', '', 30.25, 10, 0.5, '2', '2', '', '系统管理员')");
+        auto f = openQuery();
+        ASSERT_EQ("8|1", f->高级表格1.cellText(5, 10));
+        writeElsewhere("delete from wxsj where ID = 8");
+        dbConnection.execute("insert into wxsj (KID, BH, DWID, KHXM, RQ, SH, SHYG, HJJE, BCJS, YHJS, MDID, YGID, BZ, ZDYG) values "
+                             "('1', 'WX-008', '11', '李先生', '2026-12-02 10:00', '3', '管理员', 30.25, 10, 0.5, '2', '2', '压缩机', '系统管理员')");
+        ASSERT_EQ("", dbConnection.getLastError());
+        const std::string theNewOne = sqliteTool("select * from wxsj where BH = 'WX-008'");
+        ASSERT_EQ("3", sqliteTool("select SH from wxsj where BH = 'WX-008'"));
+
         platform::clearShownMessages();
         answer("是");
         chooseListMenu(*f, 5, action);
         ASSERT_FALSE(messages().empty());
         EXPECT_EQ("单据【WX-008】已被其他工作站删除，本次没有写入任何数据。", messages().back());
         EXPECT_EQ(theNewOne, sqliteTool("select * from wxsj where BH = 'WX-008'"));
+        EXPECT_EQ((std::vector<std::string>{"1|1", "2|2", "3|14", "6|31"}), listed(*f)) << "the listed one leaves the list";
+        f->close();
     }
 }
 
@@ -556,16 +563,25 @@ TEST_F(DocumentQueryTest, DeleteAndUnauditOfADocumentChangedElsewhereAreRefused)
     answer("是");
     chooseListMenu(*f, 1, "删除");
     EXPECT_EQ("单据【WX-001】已被其他工作站修改，本次没有写入任何数据。", lastMessage());
+    EXPECT_EQ(before, sqliteTool("select * from wxsj where ID in (1, 8) order by ID"));
+
+    // Each refused row shows its document as it stands now, and the pager still counts both.
+    EXPECT_EQ("审", f->高级表格1.cellText(5, 0));
+    EXPECT_EQ(sqliteTool("select HJJE from wxsj where ID = 1"), f->高级表格1.cellText(1, 6));
+    EXPECT_EQ("共[5]", testsupport::pagerCountText(f->简单超文本框1.content()));
+
+    // Changed elsewhere again, in a column the list shows: 反审核 is refused after its question.
+    writeElsewhere("update wxsj set BZ = '空调换板' where ID = 1");
     platform::clearShownMessages();
     answer("是");
     chooseListMenu(*f, 1, "反审核");
     EXPECT_EQ((std::vector<std::string>{"单据【WX-001】已经由【管理员】审核过 ，确定取消审核吗？",
                                         "单据【WX-001】已被其他工作站修改，本次没有写入任何数据。"}),
               messages());
-    EXPECT_EQ(before, sqliteTool("select * from wxsj where ID in (1, 8) order by ID"));
+    EXPECT_EQ("3", sqliteTool("select SH from wxsj where ID = 1"));
+    EXPECT_EQ("空调换板", f->高级表格1.cellText(1, 9));
 
-    // Listed again, they are what the actions act on.
-    search(*f);
+    // As shown now, it is what the action acts on.
     platform::clearShownMessages();
     answer("是");
     chooseListMenu(*f, 1, "反审核");

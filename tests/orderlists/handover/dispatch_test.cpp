@@ -188,6 +188,7 @@ struct DispatchElsewhereCase {
     bool redispatch;        // the list of orders dispatched already, else of those never dispatched
     const char* elsewhere;  // what another workstation writes to the second listed order after the list was read
     const char* second;     // its HHZT, SH, PDBMID, JDYID afterwards
+    bool stillListed = false;  // it still waits for a dispatch as the list was searched
 };
 
 TEST_F(StoreDispatch, OrdersChangedElsewhereSinceListedAreLeftOutAndNamedTheOthersDispatched)
@@ -196,9 +197,10 @@ TEST_F(StoreDispatch, OrdersChangedElsewhereSinceListedAreLeftOutAndNamedTheOthe
         {"audited elsewhere", false, "update wxsj set SH='3' where ID=22", "待修|3||"},
         {"repair started elsewhere", false, "update wxsj set HHZT='在修' where ID=22", "在修|0||"},
         {"dispatched elsewhere", false, "update wxsj set PDBMID='3' where ID=22", "待修|0|3|"},
-        {"received elsewhere", true, "update wxsj set JDYID='7', MDID='3' where ID=22", "待修|0|3|7"},
+        {"received elsewhere", true, "update wxsj set JDYID='7', MDID='3' where ID=22", "待修|0|3|7", true},
         {"deleted", false, "delete from wxsj where ID=22", ""},
-        {"a column the dispatch does not rely on", false, "update wxsj set LXDZ='别处' where ID=22", "待修|0|5|"},
+        // The order as listed is the whole row the window read, its address among the columns it shows.
+        {"its address corrected elsewhere", false, "update wxsj set LXDZ='别处' where ID=22", "待修|0||", true},
     };
     for (const DispatchElsewhereCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +224,12 @@ TEST_F(StoreDispatch, OrdersChangedElsewhereSinceListedAreLeftOutAndNamedTheOthe
         const bool leftOut = std::string(c.second) != "待修|0|5|";
         if (leftOut) {
             EXPECT_EQ("已派单到门店：北山店，共 1 张工单。\r\n\r\n以下单据已被其他工作站修改或删除，请刷新后重试：WX-022", lastMessage());
-            EXPECT_EQ((std::vector<std::string>{"22"}), ids(f)) << "the row left out stays";
+            // The row left out shows the order as it stands now, unticked, or leaves the list when it no longer waits.
+            EXPECT_EQ(c.stillListed ? std::vector<std::string>{"22"} : std::vector<std::string>{}, ids(f));
+            if (c.stillListed) {
+                EXPECT_FALSE(f.高级表格1.cellChecked(1, 0));
+                EXPECT_EQ(db("select LXDZ from wxsj where ID = 22"), f.高级表格1.cellText(1, 4));
+            }
         } else {
             EXPECT_EQ((std::vector<std::string>{}), ids(f));
         }

@@ -72,7 +72,9 @@ TEST_F(OrderReceipt, AnOperatorWithoutAStoreSeesNothing)
         EXPECT_EQ(1, f.高级表格1.rowCount()) << store;
         EXPECT_TRUE(platform::shownMessages().empty());
         // Even a row ticked by hand is not taken.
-        const handover::ReceiptOutcome outcome = handover::receiveOrders({"21"}, store, "1", "2024-03-05 10:30");
+        RecordRow listed;
+        listed.set("ID", "21");
+        const handover::ReceiptOutcome outcome = handover::receiveOrders({listed}, store, "1", "2024-03-05 10:30");
         EXPECT_EQ(0, outcome.received);
         EXPECT_EQ("2", db("select MDID from wxsj where ID = 21"));
     }
@@ -140,7 +142,7 @@ TEST_F(OrderReceipt, AnOrderTakenMeanwhileIsLeftAloneAndReported)
     db("update wxsj set PDBMID = '3', PDRQ = '2024-03-05 10:20' where ID = 32");
     pressTool(f.工具条1, 3);
     pressTool(f.工具条1, 1);
-    EXPECT_EQ("此单已成功接收！\r\n\r\n另有 1 条工单已被接收或已改派，未做接收。", lastMessage());
+    EXPECT_EQ("此单已成功接收！\r\n\r\n另有 1 条工单已被其他工作站接收、改派或修改，未做接收：WX-032", lastMessage());
     EXPECT_EQ("2|1", db("select MDID, JDYID from wxsj where ID = 31"));
     EXPECT_EQ("3|3|", db("select MDID, PDBMID, JDYID from wxsj where ID = 32"));
     EXPECT_EQ("2", db("select count(*) from tctx where DJID = '32' and KID = '派单'"));
@@ -151,8 +153,28 @@ TEST_F(OrderReceipt, AnOrderTakenMeanwhileIsLeftAloneAndReported)
     db("update wxsj set JDYID = '7', MDID = '2' where ID = 32");
     tick(f.高级表格1, 1);
     pressTool(f.工具条1, 1);
-    EXPECT_EQ("所选的 1 条工单已被接收或已改派，未做接收。", lastMessage());
+    EXPECT_EQ("所选的 1 条工单已被其他工作站接收、改派或修改，未做接收：WX-032", lastMessage());
     EXPECT_EQ("2|7", db("select MDID, JDYID from wxsj where ID = 32"));
+}
+
+// The order as the receipt list read it: one whose address another workstation corrected since is
+// no order the operator ticked, and is left alone with its change and named; the other is received.
+TEST_F(OrderReceipt, AnOrderChangedElsewhereSinceListedIsLeftAloneAndNamed)
+{
+    auto& f = openReceipt();
+    db("update wxsj set LXDZ = '湖墅路32号2单元' where ID = 32");
+    pressTool(f.工具条1, 3);
+    platform::clearShownMessages();
+    pressTool(f.工具条1, 1);
+    EXPECT_EQ("此单已成功接收！\r\n\r\n另有 1 条工单已被其他工作站接收、改派或修改，未做接收：WX-032", lastMessage());
+    EXPECT_EQ("2|1", db("select MDID, JDYID from wxsj where ID = 31"));
+    EXPECT_EQ("|湖墅路32号2单元", db("select JDYID, LXDZ from wxsj where ID = 32"));
+    // Listed again as it stands, it is received.
+    ASSERT_EQ((std::vector<std::string>{"32"}), ids(f));
+    tick(f.高级表格1, 1);
+    pressTool(f.工具条1, 1);
+    EXPECT_EQ("此单已成功接收！", lastMessage());
+    EXPECT_EQ("1", db("select JDYID from wxsj where ID = 32"));
 }
 
 TEST_F(OrderReceipt, AFailingBatchChangesNothing)

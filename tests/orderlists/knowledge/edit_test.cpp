@@ -206,6 +206,37 @@ TEST_F(KnowledgeEdit, DeletingAsksAndLeavesTheAttachmentRows)
     EXPECT_EQ((std::vector<std::string>{"电容|"}), listed(f));
 }
 
+// 删除 takes the entry as the window showed it: one deleted elsewhere is named and leaves the list;
+// one changed elsewhere is named, keeps its change and shows it; shown again, it is deleted.
+TEST_F(KnowledgeEdit, DeletingAnEntryChangedOrDeletedElsewhereNamesItAndWritesNothing)
+{
+    addNote(1, 0, "压缩机", "海尔");
+    addNote(2, 0, "电容", "");
+    RepairAssistantForm& f = open();
+    ASSERT_EQ("压缩机", f.编辑框名称.text());
+    writeElsewhere("update wxzl set XH = '美的' where ID = 1");
+    testsupport::answerMessage("是");
+    press(f.工具条资料, RepairAssistantForm::kDelete);
+    EXPECT_EQ((std::vector<std::string>{"确定删除记录吗？删除后不能恢复！（压缩机）", "维修资料【压缩机】已被其他工作站修改，本次没有写入任何数据。"}),
+              messages());
+    EXPECT_EQ("1|美的\n2|", sqliteTool("select ID, XH from wxzl order by ID"));
+    EXPECT_EQ((std::vector<std::string>{"压缩机|美的", "电容|"}), listed(f)) << "the entry shows as it stands now";
+
+    testsupport::answerMessage("是");
+    press(f.工具条资料, RepairAssistantForm::kDelete);
+    EXPECT_EQ("2", sqliteTool("select ID from wxzl"));
+
+    // 电容, deleted elsewhere: named, and it leaves the list.
+    ASSERT_EQ((std::vector<std::string>{"电容|"}), listed(f));
+    clickItem(f, 0);
+    ASSERT_EQ("电容", f.编辑框名称.text());
+    writeElsewhere("delete from wxzl where ID = 2");
+    testsupport::answerMessage("是");
+    press(f.工具条资料, RepairAssistantForm::kDelete);
+    EXPECT_EQ("维修资料【电容】已被其他工作站删除，本次没有写入任何数据。", messages().back());
+    EXPECT_TRUE(listed(f).empty());
+}
+
 TEST_F(KnowledgeEdit, TheModelChoiceAppendsBrandCategoryAndModelEachTime)
 {
     run("insert into dqpp (ID,MC) values (3,'海尔')");

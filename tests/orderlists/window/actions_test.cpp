@@ -180,13 +180,13 @@ TEST_F(ListActions, ConvertingMovesTheOrderToTheOtherListAfterConfirmation)
     choose(f, "转至安装单");
     EXPECT_EQ((std::vector<std::string>{"4", "2", "1"}), listed(f.高级表格1));
     EXPECT_EQ("1", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select ZH from wxsj where ID = 3"));
-    // Deleted at another desk meanwhile: told, and the row stays.
+    // Deleted at another desk meanwhile: told, and the row leaves the list.
     selectRow(f, 1);
     writeElsewhere("delete from wxsj where ID = 4");
     testsupport::answerMessage("是");
     EXPECT_EQ("message:确定要把当前单据【WX-004】转换为[安装单]吗？;message:单据【WX-004】已被其他工作站删除，本次没有写入任何数据。",
               choose(f, "转至安装单"));
-    EXPECT_EQ((std::vector<std::string>{"4", "2", "1"}), listed(f.高级表格1));
+    EXPECT_EQ((std::vector<std::string>{"2", "1"}), listed(f.高级表格1));
     form.reset();
 
     InstallationListForm& g = installationList();

@@ -216,7 +216,11 @@ TEST_F(BatchWindows, OrdersChangedElsewhereSinceListedAreLeftOutOfTheDispatchAnd
         {"dispatched elsewhere", "update wxsj set HHZT='在修', WXYXM='张三' where ID=12",
          "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改或删除，请刷新后重试：WX-012", "在修||张三|9:5.0"},
         {"deleted", "delete from wxsj where ID=12", "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改或删除，请刷新后重试：WX-012", ""},
-        {"a column the dispatch does not rely on", "update wxsj set KHXM='王六' where ID=12", "总计派工：3 条", "在修||刘师傅|21:"},
+        // The order as listed is the whole row the window read: its customer's name, shown, or its fault, not shown.
+        {"its customer renamed", "update wxsj set KHXM='王六' where ID=12",
+         "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改或删除，请刷新后重试：WX-012", "待修|||9:5.0"},
+        {"its fault described again", "update wxsj set BXGZ='噪音大' where ID=12",
+         "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改或删除，请刷新后重试：WX-012", "待修|||9:5.0"},
     };
     for (const DispatchElsewhereCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -504,7 +508,9 @@ TEST_F(BatchWindows, BatchDeleteSkipsBlockedOrdersAndLogsEachDeleted)
     chooseGridMenu(f.高级表格_上, "删除");
     ASSERT_EQ(2u, platform::shownMessages().size()) << "the question and the outcome";
     EXPECT_EQ("是否确认删除数据？（共 5 条工单）\r\n\r\n有配件信息或已审核单据将不能删除！", platform::shownMessages()[0].text);
-    EXPECT_EQ("已删除 2 张工单。\r\n另有 3 张有配件信息或已审核，未删除。", platform::shownMessages()[1].text);
+    // 13, audited since it was listed, is no order as the operator ticked it: refused by its number.
+    EXPECT_EQ("已删除 2 张工单。\r\n另有 2 张有配件信息或已审核，未删除。\r\n另有 1 张已被其他工作站修改或删除，未删除：WX-013",
+              platform::shownMessages()[1].text);
     EXPECT_EQ((std::vector<std::string>{"12", "13", "17"}), listed(f.高级表格_上));
     EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("共[3]条记录")) << "the pager follows";
     EXPECT_EQ("12\n13\n17", sqliteTool("select ID from wxsj where ID in (11,12,13,17) order by ID"));
@@ -558,12 +564,44 @@ TEST_F(BatchWindows, BatchDeleteLeavesAnOrderThatTookAListedOrdersId)
     platform::clearShownMessages();
     testsupport::answerMessage("是");
     chooseGridMenu(f.高级表格_上, "删除");
-    ASSERT_EQ(3u, platform::shownMessages().size()) << "the question, the refusal and the outcome";
-    EXPECT_EQ("单据【WX-011】已被其他工作站删除，本次没有写入任何数据。", platform::shownMessages()[1].text);
-    EXPECT_EQ(0u, platform::shownMessages()[2].text.rfind("已删除 ", 0)) << platform::shownMessages()[2].text;
+    ASSERT_EQ(2u, platform::shownMessages().size()) << "the question and the outcome, which names the refused order";
+    EXPECT_EQ(0u, platform::shownMessages()[1].text.rfind("已删除 ", 0)) << platform::shownMessages()[1].text;
+    EXPECT_NE(std::string::npos, platform::shownMessages()[1].text.find("\r\n另有 1 张已被其他工作站修改或删除，未删除：WX-011"))
+        << platform::shownMessages()[1].text;
     EXPECT_EQ(theNewOne, sqliteTool("select * from wxsj where ID = 11"));
     EXPECT_EQ("0", sqliteTool("select count(*) from czjl where DJID = '11'"));
     EXPECT_NE("0", sqliteTool("select count(*) from czjl")) << "the other orders are deleted";
+}
+
+// Another workstation described WX-012's fault again after the window listed it: the batch delete
+// leaves it with that change, names it in its outcome, shows it as it stands now and unticked, and
+// deletes the other ticked orders.
+TEST_F(BatchWindows, BatchDeleteLeavesAnOrderChangedElsewhereSinceListedAndNamesIt)
+{
+    auto& f = openBatch<BatchOperationsForm>();
+    ASSERT_EQ((std::vector<std::string>{"11", "12", "13", "15"}), listed(f.高级表格_上));
+    for (const char* id : {"11", "12", "13"}) tick(f.高级表格_上, rowOf(f.高级表格_上, id));
+    writeElsewhere("update wxsj set BXGZ = '噪音大' where ID = 12");
+    platform::clearShownMessages();
+    testsupport::answerMessage("是");
+    chooseGridMenu(f.高级表格_上, "删除");
+    ASSERT_EQ(2u, platform::shownMessages().size()) << "the question and the outcome";
+    EXPECT_EQ("已删除 2 张工单。\r\n另有 1 张已被其他工作站修改或删除，未删除：WX-012", platform::shownMessages()[1].text);
+    EXPECT_EQ("12|噪音大", sqliteTool("select ID, BXGZ from wxsj where ID in (11, 12, 13)"));
+    EXPECT_EQ("批量删除单据：单号{WX-011}\n批量删除单据：单号{WX-013}", sqliteTool("select SZ from czjl order by ID"));
+    EXPECT_EQ((std::vector<std::string>{"12", "15"}), listed(f.高级表格_上));
+    const int row = rowOf(f.高级表格_上, "12");
+    EXPECT_EQ("噪音大", f.高级表格_上.cellText(row, 8));
+    EXPECT_FALSE(f.高级表格_上.cellChecked(row, 0));
+    EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("共[2]条记录")) << f.简单超文本框1.content();
+
+    // Ticked again as it stands now, it goes.
+    tick(f.高级表格_上, row);
+    platform::clearShownMessages();
+    testsupport::answerMessage("是");
+    chooseGridMenu(f.高级表格_上, "删除");
+    EXPECT_EQ("已删除 1 张工单。", lastMessage());
+    EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where ID = 12"));
 }
 
 TEST_F(BatchWindows, BatchDeleteTakesAnOpenOrderWhoseAuditorWasNeverWritten)
@@ -813,14 +851,16 @@ struct ElsewhereCase {
 
 TEST_F(BatchAudit, OrdersChangedElsewhereSinceListedAreLeftOutAndNamedTheOthersAudited)
 {
-    const std::string leftOut = "以下单据已被其他工作站修改或删除，请刷新后重试：WX-072";
+    const std::string leftOut = "已审核 2 张单据。\r\n另有 1 张已被其他工作站修改或删除，未审核：WX-072";
     const ElsewhereCase cases[] = {
         {"customer total changed", "update wxsj set YHHJ=35 where ID=72", true, 2, "1||已完工|63|35"},
         {"customer changed", "update wxsj set DWID='61' where ID=72", true, 2, "1||已完工|61|30"},
         {"state changed", "update wxsj set HHZT='返修' where ID=72", true, 2, "1||返修|63|30"},
         {"audited elsewhere", "update wxsj set SH='3', SHYG='王五', SHRQ='2024-03-05' where ID=72", true, 1, "3|王五|已完工|63|30"},
         {"deleted", "delete from wxsj where ID=72", true, 1, ""},
-        {"a column the audit does not rely on", "update wxsj set GDDH='999' where ID=72", false, 1, "3|张三|已审核|63|30"},
+        // The order as listed is the whole row the window read, also what its grid does not show.
+        {"its telephone changed", "update wxsj set GDDH='999' where ID=72", true, 2, "1||已完工|63|30"},
+        {"its fault described again", "update wxsj set BXGZ='噪音大' where ID=72", true, 2, "1||已完工|63|30"},
     };
     const std::string fresh = "delete from sfkmx; delete from djfygl; update khsj set YE=0 where ID in (61,63);"
                               "delete from wxsj where ID=72; insert into wxsj (ID, KID, BH, KHXM, GDDH, WGRQ, SHYG, SH, HHZT, DWID,"
@@ -866,7 +906,7 @@ TEST_F(BatchAudit, WhenEveryTickedOrderChangedElsewhereNothingIsWrittenAndNoCont
     writeElsewhere("update wxsj set CJHJ=5 where ID=72");
     platform::clearShownMessages();
     press(f.超级按钮1确定);
-    EXPECT_EQ(std::vector<std::string>{"以下单据已被其他工作站修改或删除，请刷新后重试：WX-072"}, shownTexts());
+    EXPECT_EQ(std::vector<std::string>{"已审核 0 张单据。\r\n另有 1 张已被其他工作站修改或删除，未审核：WX-072"}, shownTexts());
     EXPECT_EQ("0|0|0", written());
     EXPECT_TRUE(f.widget()->isVisible());
     EXPECT_EQ("5.0", f.高级表格1.cellText(2, 5));

@@ -118,6 +118,45 @@ TEST_F(ReminderSettings, ADeleteOfATemplateDeletedElsewhereIsToldByItsNameAndLea
     EXPECT_EQ("903", f->templates().at(2).get("ID"));
 }
 
+// 修改 renames the template as the list showed it: one deleted or renamed elsewhere since is refused
+// by its listed name and keeps what the other workstation left; the list reads its templates again,
+// and a rename of the template as it now shows goes through.
+TEST_F(ReminderSettings, ARenameOfATemplateChangedElsewhereIsRefusedByItsName)
+{
+    struct Case {
+        const char* name;
+        const char* elsewhere;
+        const char* refusal;
+        const char* left;  // the templates' names afterwards
+    };
+    const Case cases[] = {
+        {"deleted elsewhere", "delete from sysinfo where ID = 902", "数据【后台】已被其他工作站删除，本次没有写入任何数据。", "前台"},
+        {"renamed elsewhere", "update sysinfo set MC = '维修部' where ID = 902", "数据【后台】已被其他工作站修改，本次没有写入任何数据。",
+         "前台\n维修部"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("delete from sysinfo where BH = 'rp_templet_setting'");
+        run("insert into sysinfo (ID, BH, MC, SZ) values (901, 'rp_templet_setting', '前台', ''), (902, 'rp_templet_setting', '后台', '')");
+        auto f = openPage(0);
+        ASSERT_EQ(2, f->templates().count());
+        testsupport::sqlite3Says(dir.file("kv_data.wdb"), c.elsewhere);
+        platform::clearShownMessages();
+        answerInput("收银台");
+        f->onListTemplateLink("修改:902");
+        EXPECT_EQ(std::vector<std::string>{c.refusal}, shownTexts());
+        EXPECT_EQ(c.left, stored("select group_concat(MC, char(10)) from (select MC from sysinfo where BH = 'rp_templet_setting' order by ID)"));
+        ASSERT_EQ(std::string(c.left) == "前台" ? 1 : 2, f->templates().count()) << "the list is read again";
+        if (f->templates().count() == 2) {
+            platform::clearShownMessages();
+            answerInput("收银台");
+            f->onListTemplateLink("修改:902");
+            EXPECT_TRUE(shownTexts().empty());
+            EXPECT_EQ("收银台", stored("select MC from sysinfo where ID = 902"));
+        }
+    }
+}
+
 // A name typed for a new template shows as typed in the list: it adds no link to delete another
 // template, and a click on it opens its own template.
 TEST_F(ReminderSettings, ATypedTemplateNameShowsAsTypedAndAddsNoLink)

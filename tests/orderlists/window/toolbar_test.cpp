@@ -324,6 +324,60 @@ TEST_F(ListToolbar, ADeleteOfAnOrderRemadeElsewhereInTheSameMinuteLeavesTheNewOn
     EXPECT_EQ("共[2]", testsupport::pagerCountText(f.简单超文本框1.content()));
 }
 
+// Another workstation changed listed orders after the list showed them: 删除 compares each with the
+// row as the list read it (报修故障 is read though its column is hidden), not as it reads at the click.
+// A changed order stays with its change, is named, and shows as it stands now; the rest are deleted,
+// and the pager counts what the list holds.
+TEST_F(ListToolbar, ADeleteOfOrdersChangedElsewhereSinceListedLeavesThemWithTheirChange)
+{
+    auto& f = repairList();
+    ASSERT_EQ((std::vector<std::string>{"4", "3", "2", "1"}), listed(f.高级表格1));
+    ASSERT_EQ("共[4]", testsupport::pagerCountText(f.简单超文本框1.content()));
+    const int customer = column(f.panel(), "DWID");  // the customer, shown by its name
+    ASSERT_GT(customer, 0);
+
+    // WX-004 and WX-003 selected; WX-003's customer renamed elsewhere.
+    f.高级表格1.setRangeSelection(true);
+    selectRow(f, 1);
+    QTest::mouseClick(view(f)->viewport(), Qt::LeftButton, Qt::ShiftModifier, cellRect(f, 2, 1).center());
+    forms::pumpEvents();
+    writeElsewhere("update wxsj set KHXM = '欧尼尔' where ID = 3");
+    platform::clearShownMessages();
+    testsupport::answerMessage("是");
+    press(*tagged(f.panel(), "del"));
+    EXPECT_EQ((std::vector<std::string>{"是否确认删除 2条 数据？（WX-003、WX-004）",
+                                        "已删除 1 条数据。\r\n另有 1 条已被其他工作站修改或删除，未删除：WX-003"}),
+              shownTexts());
+    EXPECT_EQ("0|欧尼尔", stored("select (select count(*) from wxsj where ID = 4), (select KHXM from wxsj where ID = 3)"));
+    EXPECT_EQ("删除单据：单号{WX-004}", stored("select group_concat(SZ) from czjl"));
+    EXPECT_EQ((std::vector<std::string>{"3", "2", "1"}), listed(f.高级表格1));
+    EXPECT_EQ("欧尼尔", f.高级表格1.cellText(1, customer)) << "the refused row shows the order as it stands now";
+    EXPECT_EQ("共[3]", testsupport::pagerCountText(f.简单超文本框1.content()));
+
+    // WX-001 alone, its fault described again elsewhere: refused by its number, nothing written.
+    selectRow(f, 3);
+    writeElsewhere("update wxsj set BXGZ = '噪音大' where ID = 1");
+    const std::string before = stored("select * from wxsj where ID = 1");
+    platform::clearShownMessages();
+    testsupport::answerMessage("是");
+    press(*tagged(f.panel(), "del"));
+    EXPECT_EQ((std::vector<std::string>{"是否确认删除 1条 数据？（WX-001）", "单据【WX-001】已被其他工作站修改，本次没有写入任何数据。"}),
+              shownTexts());
+    EXPECT_EQ(before, stored("select * from wxsj where ID = 1"));
+    EXPECT_EQ("噪音大", stored("select BXGZ from wxsj where ID = 1"));
+    EXPECT_EQ("1", stored("select count(*) from czjl"));
+    EXPECT_EQ((std::vector<std::string>{"3", "2", "1"}), listed(f.高级表格1));
+
+    // Shown as it stands now, it is what the operator deletes.
+    selectRow(f, 3);
+    platform::clearShownMessages();
+    testsupport::answerMessage("是");
+    press(*tagged(f.panel(), "del"));
+    EXPECT_EQ(std::vector<std::string>{"是否确认删除 1条 数据？（WX-001）"}, shownTexts());
+    EXPECT_EQ("0", stored("select count(*) from wxsj where ID = 1"));
+    EXPECT_EQ("共[2]", testsupport::pagerCountText(f.简单超文本框1.content()));
+}
+
 TEST_F(ListToolbar, AFailedDeleteKeepsTheOrderAndWritesNoLog)
 {
     run("create trigger refuse before delete on cg_djfygl begin select raise(abort, 'postings locked'); end");
@@ -577,6 +631,14 @@ TEST_F(ListToolbar, ServiceProgressIsSavedWithAQuoteAndShownInTheKfColumn)
     chooseMenu(f, "服务进度");
     EXPECT_EQ("", stored("select KF from wxsj where ID=1"));
     EXPECT_EQ(before, f.高级表格1.cellText(row1, 1) + f.高级表格1.cellText(row1, 2));
+
+    // The note this workstation saved is no other workstation's change: 删除 takes the order.
+    selectRow(f, row1);
+    platform::clearShownMessages();
+    testsupport::answerMessage("是");
+    press(*tagged(f.panel(), "del"));
+    EXPECT_EQ(std::vector<std::string>{"是否确认删除 1条 数据？（WX-001）"}, shownTexts());
+    EXPECT_EQ("0", stored("select count(*) from wxsj where ID=1"));
 }
 
 // The note edited from two places: the other place's save comes first, through the same reading and
