@@ -40,11 +40,16 @@ constexpr double kKeyOverhead = 8;
 constexpr double kGatheredKeyOverhead = 13;
 constexpr double kSortedPartsTogether = 2.25;
 // Pages written in key order are not quite full, and the measure is a sample: what is asked for is
-// more than the sample's figure by this.
+// more than the sample's figure by this. The temporary files take more than their rows (the sorts'
+// merges): on the generator's shop of 200,000 orders the file grew by 433 MB where 471 MB were
+// asked for, and the temporary files took 636 MB at their largest, where these ask for 700 MB.
 constexpr double kMargin = 1.15;
+constexpr double kTemporaryMargin = 1.6;
 // Besides the work's own figures, room the disk keeps for the engine's journals and what others
 // write meanwhile.
 constexpr long long kSpareBytes = 64LL << 20;
+// Work that takes less than this is never refused for room.
+constexpr long long kRefusedFrom = 16LL << 20;
 // Work that takes less than this is not spoken of on the sheet.
 constexpr long long kWorthSaying = 256LL << 20;
 
@@ -223,7 +228,7 @@ Need measure(sqlite3* db, bool searchIndexToMake)
     const double freePages = static_cast<double>(platform::sqliteInteger(db, "pragma main.freelist_count", 0)) *
                              static_cast<double>(platform::sqliteInteger(db, "pragma main.page_size", 4096));
     need.inFile = static_cast<long long>(std::ceil(std::max(0.0, inFile * kMargin - freePages)));
-    need.temporary = static_cast<long long>(std::ceil(temporary * kMargin));
+    need.temporary = static_cast<long long>(std::ceil(temporary * kTemporaryMargin));
     return need;
 }
 
@@ -251,6 +256,9 @@ Room freeRoom(const std::string& dbNative)
 
 std::string refusal(const Need& need, const Room& room)
 {
+    // Work this small (the last steps of an older file's opening) is left to the engine: a disk that
+    // full fails it, and that is said.
+    if (need.inFile + need.temporary < kRefusedFrom) return {};
     const long long atFile = need.inFile + (room.sameDisk ? need.temporary : 0) + kSpareBytes;
     const long long atTemporary = need.temporary + kSpareBytes;
     const bool fileShort = room.atFile >= 0 && room.atFile < atFile;

@@ -369,7 +369,7 @@ private:
 
 }  // namespace
 
-// The first opening of an older file (its search index to make, over some thousands of orders): on a
+// The first opening of an older file (its search index to make, over ten thousand orders): on a
 // disk without room for it the work is not started, and the login says what it needs and what is
 // free; a disk that fills while it works stops it, and the login says so and what to do. Never the
 // connection's success alone. The next start with room does the work, and says nothing.
@@ -378,7 +378,7 @@ TEST_F(LoginFormTest, AFirstOpeningWithoutRoomForItsIndexesIsSaidAtTheLoginAndDo
     const std::string db = dir.file("kv_data.wdb");
     ASSERT_EQ("", testsupport::sqlite3Says(db, "insert into wxsj (KHXM, GDDH, YDDH, LXDZ) select '客户' || v, '0571-' || (80000000 + v), "
                                                "'138' || (10000000 + v), '杭州市西湖区文三路' || v || '号' from (with recursive n(v) as "
-                                               "(select 1 union all select v + 1 from n where v < 4000) select v from n)"));
+                                               "(select 1 union all select v + 1 from n where v < 10000) select v from n)"));
     struct Case {
         const char* what;
         bool smallDisk;
