@@ -8,6 +8,7 @@
 #include "data/busytimeout.h"
 #include "data/longread.h"
 #include "data/rights.h"
+#include "data/searchindex.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "platform/dbbackup.h"
@@ -783,6 +784,8 @@ TEST_F(BackupTest, ASaveDuringAnotherWorkstationsBackupIsWrittenWhenTheBackupEnd
         int reading[2], finish[2];
         ASSERT_EQ(0, ::pipe(reading));
         ASSERT_EQ(0, ::pipe(finish));
+        // No thread of this program is inside the engine as the other workstation's process is made.
+        searchindex::waitForBackgroundCatchUp();
         const pid_t other = ::fork();
         if (other == 0) {
             // The other workstation: its backup tells once its read holds the file, then goes on when told.

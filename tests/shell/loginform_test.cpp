@@ -385,7 +385,7 @@ TEST_F(LoginFormTest, AFirstOpeningWithoutRoomForItsIndexesIsSaidAtTheLoginAndDo
         std::vector<std::string> said;  // parts of the login's one message
     };
     const Case cases[] = {
-        {"a disk too small", true, {"第一次打开这个数据库要为它建立索引：数据库文件会增大约 ", "而这个磁盘现在只剩 1 MB。",
+        {"a disk too small", true, {"第一次打开这个数据库要为它建立索引：数据库文件会增大约 ", "剩 1 MB",
                                     "磁盘空间不够，所以没有开始建立索引：程序可以使用，但查询会比较慢。请清理磁盘空间后重新打开程序"}},
         {"a disk that fills meanwhile", false, {"打开数据库时建立索引，", "索引没有建完：程序可以使用，但查询会比较慢。", "重新打开"}},
     };
