@@ -588,6 +588,9 @@ double Scope::indexShare(sqlite3* db, bool indexToMake)
 
 bool Scope::roomForTheWork(sqlite3* db, bool indexToMake)
 {
+    // Another workstation at the work takes the room there, and this opening waits for it: its
+    // disk, the same, is that one's to judge (and is being filled by it).
+    if (!room_ && journalmode::workClaimedElsewhere(databasePath(db))) room_ = true;
     if (!room_) {
         const openingroom::Need need = openingroom::measure(db, indexToMake);
         const openingroom::Room room = openingroom::freeRoom(databasePath(db));
