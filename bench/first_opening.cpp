@@ -10,6 +10,7 @@
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 for the big shop).
 #include "common/dialogs/waitform.h"
 #include "data/dbconnection.h"
+#include "data/openingroom.h"
 #include "platform/codepage.h"
 #include "platform/forms/app.h"
 #include "platform/memoryback.h"
@@ -225,9 +226,38 @@ int main(int argc, char** argv)
                 }
             }
         });
+        // The room the opening measures before its work, against what the disk lost at its most meanwhile
+        // (the file's growth and the engine's temporary files; statvfs, the temporary files being
+        // unlinked as they are made) and what the file grew by.
+        const std::string file = (folder / "kv_data.wdb").string();
+        openingroom::Need need;
+        {
+            sqlite3* look = nullptr;
+            if (sqlite3_open_v2(file.c_str(), &look, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) need = openingroom::measure(look, true);
+            sqlite3_close(look);
+        }
+        const openingroom::Room room = openingroom::freeRoom(file);
+        const long long sizeBefore = static_cast<long long>(fs::file_size(file));
+        long long leastFree = room.atFile, leastFreeTemporary = room.atTemporary;
+        QTimer roomWatch;
+        roomWatch.setInterval(20);
+        QObject::connect(&roomWatch, &QTimer::timeout, [&] {
+            const openingroom::Room now = openingroom::freeRoom(file);
+            leastFree = std::min(leastFree, now.atFile);
+            leastFreeTemporary = std::min(leastFreeTemporary, now.atTemporary);
+        });
+        roomWatch.start();
         last = clock.elapsed();
         timer.start();
         const bool opened = openIn(folder);
+        roomWatch.stop();
+        std::printf("the room measured before the work: %.0f MB in the file, %.0f MB temporary; the file grew by %.0f MB, the disk it "
+                    "lies on lost %.0f MB at the most%s\n",
+                    static_cast<double>(need.inFile) / 1048576, static_cast<double>(need.temporary) / 1048576,
+                    static_cast<double>(static_cast<long long>(fs::file_size(file)) - sizeBefore) / 1048576,
+                    static_cast<double>(room.atFile - leastFree) / 1048576,
+                    room.sameDisk ? " (the temporary files' disk too)"
+                                  : (", the temporary files' " + std::to_string((room.atTemporary - leastFreeTemporary) >> 20) + " MB").c_str());
         const qint64 took = clock.elapsed();
         longest = std::max(longest, took - last);
         timer.stop();

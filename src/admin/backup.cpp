@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/rights.h"
+#include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "platform/dbbackup.h"
 #include "platform/waitwindow.h"
@@ -209,6 +211,22 @@ bool programInTheLog()
 }
 
 platform::WaitInput inputDuringBackup() { return programInTheLog() ? platform::WaitInput::AllWindows : platform::WaitInput::SheetOnly; }
+
+// Why the database (native path, where it really lies) cannot be replaced by a restore: its folder,
+// where the copy is made and renamed, cannot be written, or the file itself cannot be changed (an
+// immutable file, a read-only mount). "" when both can. access() answers for the process as it
+// runs, root included.
+std::string unwritablePlaceRefusal(const std::string& dbNative)
+{
+    const std::filesystem::path file(dbNative);
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+    if (::access(folder.c_str(), W_OK) != 0)
+        return "数据库所在的文件夹 " + platform::utf8ToGbk(folder) +
+               " 不能写入（只读），恢复要先把备份复制到那里，所以现在不能恢复，数据库没有改变。请让本工作站对这个文件夹有写入权限后再恢复。";
+    if (::access(dbNative.c_str(), W_OK) != 0)
+        return "数据库文件 " + platform::utf8ToGbk(dbNative) + " 是只读的，不能被替换，所以现在不能恢复，数据库没有改变。请取消它的只读属性后再恢复。";
+    return {};
+}
 
 // Before the program closes the file: a journal it needs that is another program's (one without
 // the mark: the sqlite3 tool, an older version), which the program's own close would not put into
@@ -537,15 +555,28 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
     // lies, nothing is made beside it; a file with a journal beside it is only judged with what the
     // journal holds, on the copy below.
     if (!platform::journalHoldsSomething(chosen) && !usable(lookAtBackup(chosen, true))) return RestoreOutcome::NotDone;
+    const std::string dbNative = realDatabasePath();
+    // The copy is made beside the database and renamed onto it: where that cannot be, said why
+    // before anything is copied.
+    if (const std::string refusal = unwritablePlaceRefusal(dbNative); !refusal.empty()) {
+        showMessageBox(refusal);
+        return RestoreOutcome::NotDone;
+    }
     // From here to the end of the replace no other program has the file open: the others would go
     // on with the old file's pages and fail at their next save.
     if (!programDatabase.holdFileAlone()) {
         showMessageBox(kFileInUseText);
         return RestoreOutcome::NotDone;
     }
+    // Another program's journal (the sqlite3 tool, an older version) is looked for before the copy
+    // as well as after it: a copy of gigabytes made only to be refused took the operator minutes.
+    if (anotherProgramsJournal(dbNative)) {
+        programDatabase.shareFile();
+        showMessageBox(kJournalOfAnotherText);
+        return RestoreOutcome::NotDone;
+    }
     // Copied beside the database and checked there, with the bar, while the database stays open: a
     // damaged backup is the file's fault, and no restart mends it.
-    const std::string dbNative = realDatabasePath();
     const std::string copy = platform::temporaryNameBeside(dbNative);
     platform::CheckedCopy copied;
     {

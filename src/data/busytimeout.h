@@ -6,6 +6,13 @@
 
 constexpr int kBusyTimeoutMs = 5000;
 
+// A save that meets another workstation's backup of the file (rollback journal) waits for the backup's
+// end under the wait sheet, whose 取消 refuses it, for at most this long: a backup of a ten-year shop
+// takes under a minute, one that outlasts this is taken to be stuck.
+constexpr int kBackupWaitAtMostMs = 10 * 60 * 1000;
+// Tests: the wait's limit (negative: kBackupWaitAtMostMs again).
+void setBackupWaitForTesting(int ms);
+
 // Tests that hold a lock on purpose wait less: applied to the open database and to every later
 // opening until set back.
 void setBusyTimeoutForTesting(int ms);

@@ -11,6 +11,7 @@
 #include "platform/retiredids.h"
 #include "data/leancount.h"
 #include "data/listindexes.h"
+#include "data/openingroom.h"
 #include "data/openingwork.h"
 #include "data/longread.h"
 #include "data/queryrewrite.h"
@@ -33,6 +34,7 @@
 #include <malloc.h>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 ProgramDatabase programDatabase;
@@ -199,6 +201,7 @@ bool ProgramDatabase::open(const std::string& nativePath, bool programTables)
     longread::attach(db, [nativePath] { return openReader(nativePath); });
     db_ = db;
     unwritableNote_ = journalmode::unwritableNote(nativePath, db);
+    backupMark_.open(nativePath);
     return true;
 }
 
@@ -222,12 +225,14 @@ void ProgramDatabase::closeKeepingMark()
         sqlite3_close_v2(db_);
     }
     db_ = nullptr;
+    backupMark_.close();
 }
 
 bool ProgramDatabase::holdFileAlone()
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return db_ && presence_.holdAlone();
+    // The workstations that open the file meanwhile wait, and say for whom.
+    return db_ && presence_.holdAlone("电脑 " + journalmode::hostName() + " 正在恢复数据库，本工作站等它完成后再打开...");
 }
 
 void ProgramDatabase::shareFile()
@@ -235,6 +240,63 @@ void ProgramDatabase::shareFile()
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     presence_.share();
 }
+
+namespace {
+
+std::atomic<int> backupWaitMs{kBackupWaitAtMostMs};
+constexpr const char* kWaitingForBackupText = "另一台电脑正在备份数据库，保存将在备份结束后写入...";
+constexpr const char* kBackupWaitCancelledText =
+    "另一台电脑正在备份数据库，这次保存已取消，没有写入。输入的内容都还在，备份结束后请再保存一次。";
+constexpr const char* kBackupWaitTooLongText =
+    "另一台电脑的数据库备份过了十分钟还没有结束，这次保存没有写入。输入的内容都还在，请稍后再保存一次。";
+
+// Takes the writers' side of the backup mark before a write takes the engine's lock. While another
+// program's backup reads the file (rollback journal), waits for its end under the wait sheet, whose
+// 取消 stops the wait, holding no lock meanwhile: the other workstations read on. "" once the write
+// may go on (marked: the mark is held, to be left after the commit), else why it may not.
+std::string enterWrite(bool& marked)
+{
+    using Result = platform::FileLock::Result;
+    journalmode::BackupMark& mark = programDatabase.backupMark();
+    Result result = mark.enter();
+    marked = result == Result::Taken;
+    if (result != Result::HeldElsewhere) return {};
+    // Work nobody asked for waits for no one: it is tried again later.
+    if (NoLockWait::active()) return kDatabaseBusyText;
+    const auto began = std::chrono::steady_clock::now();
+    const std::chrono::milliseconds limit(backupWaitMs.load());
+    const bool ended = longread::waitWatched(
+        [&](std::chrono::milliseconds most) {
+            platform::showWaitText(kWaitingForBackupText);
+            const auto until = std::chrono::steady_clock::now() + most;
+            for (;;) {
+                if ((result = mark.enter()) != Result::HeldElsewhere) return true;
+                const auto now = std::chrono::steady_clock::now();
+                if (now >= until) return false;
+                std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(10), until - now));
+            }
+        },
+        limit);
+    if (!ended) return std::chrono::steady_clock::now() - began >= limit ? kBackupWaitTooLongText : kBackupWaitCancelledText;
+    marked = result == Result::Taken;
+    return {};
+}
+
+void leaveWrite(bool& marked)
+{
+    if (std::exchange(marked, false)) programDatabase.backupMark().leave();
+}
+
+// Whether the statement may write: what is plainly a read waits for no backup.
+bool mayWrite(std::string_view sql)
+{
+    const std::string lead = platform::lowerAsciiGbk(sqlrewrite::statementLead(sql).substr(0, 7));
+    return lead.rfind("select", 0) != 0 && lead.rfind("pragma", 0) != 0 && lead.rfind("explain", 0) != 0;
+}
+
+}  // namespace
+
+void setBackupWaitForTesting(int ms) { backupWaitMs = ms < 0 ? kBackupWaitAtMostMs : ms; }
 
 WriteTransaction::WriteTransaction(Nesting nesting) : lock_(programDatabase.mutex())
 {
@@ -248,9 +310,14 @@ WriteTransaction::WriteTransaction(Nesting nesting) : lock_(programDatabase.mute
         joined_ = true;
         return;
     }
+    if (!nested_) {
+        error_ = enterWrite(marked_);
+        if (!error_.empty()) return;
+    }
     if (sqlite3_exec(db, nested_ ? "SAVEPOINT write_transaction" : "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) {
         error_ = engineMessage(db, nullptr);
         if (error_.empty()) error_ = "数据连接失败！";
+        leaveWrite(marked_);
         return;
     }
     open_ = true;
@@ -259,6 +326,7 @@ WriteTransaction::WriteTransaction(Nesting nesting) : lock_(programDatabase.mute
 WriteTransaction::~WriteTransaction()
 {
     if (open_) rollback();
+    leaveWrite(marked_);
 }
 
 std::string WriteTransaction::commit()
@@ -268,6 +336,7 @@ std::string WriteTransaction::commit()
     sqlite3* db = programDatabase.handle();
     if (sqlite3_exec(db, nested_ ? "RELEASE write_transaction" : "COMMIT TRANSACTION", nullptr, nullptr, nullptr) == SQLITE_OK) {
         open_ = false;
+        leaveWrite(marked_);
         return {};
     }
     std::string failure = engineMessage(db, nullptr);
@@ -279,12 +348,14 @@ void WriteTransaction::rollback()
 {
     open_ = false;
     sqlite3* db = programDatabase.handle();
-    if (!db) return;
-    if (nested_)
-        sqlite3_exec(db, "ROLLBACK TO write_transaction; RELEASE write_transaction", nullptr, nullptr, nullptr);
-    // The engine may have rolled back on its own already (a full disk, an I/O error).
-    else if (!sqlite3_get_autocommit(db))
-        sqlite3_exec(db, "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
+    if (db) {
+        if (nested_)
+            sqlite3_exec(db, "ROLLBACK TO write_transaction; RELEASE write_transaction", nullptr, nullptr, nullptr);
+        // The engine may have rolled back on its own already (a full disk, an I/O error).
+        else if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
+    }
+    leaveWrite(marked_);
 }
 
 namespace {
@@ -345,6 +416,7 @@ bool DbConnection::openFile(bool programTables)
     keepFreedListMemory();
     const std::string nativePath = platform::toNativePath(platform::runFolder() + "\\kv_data.wdb");
     if (platform::putBackFileAside(nativePath)) showMessageBox(kPutBackText, 0, kInfoTitle);
+    openingroom::clearNote();
     bool opened = false;
     {
         // One wait window and one claim over the search index and the work after it.
@@ -354,11 +426,20 @@ bool DbConnection::openFile(bool programTables)
         // under the sheet once the wait is more than a moment, which says so when that workstation
         // makes the indexes.
         auto ticked = std::chrono::steady_clock::time_point{};
+        // Another program holding the file alone (a restore) is said by what it noted, whose work it is.
+        std::string holderSaid;
+        const auto showWaiting = [&] {
+            work.bar().showWaiting(journalmode::workClaimedElsewhere(nativePath));
+            std::string holder = journalmode::holderNote(nativePath);
+            if (holder.empty() || holder == holderSaid) return;
+            holderSaid = std::move(holder);
+            platform::showWaitText(holderSaid);
+        };
         const longread::LockWaitTick lockWait([&](int waitedMs) {
             const auto now = std::chrono::steady_clock::now();
             if (waitedMs < kOpeningLockSilentMs || now - ticked < std::chrono::milliseconds(kOpeningLockTickMs)) return;
             ticked = now;
-            work.bar().showWaiting(journalmode::workClaimedElsewhere(nativePath));
+            showWaiting();
         });
         opened = programDatabase.open(nativePath, programTables);
         // Another workstation may hold the file for longer than a statement waits (its first opening of an
@@ -367,7 +448,7 @@ bool DbConnection::openFile(bool programTables)
         if (!opened && busy()) {
             const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
             while (!opened && busy() && std::chrono::steady_clock::now() < end) {
-                work.bar().showWaiting(journalmode::workClaimedElsewhere(nativePath));
+                showWaiting();
                 std::this_thread::sleep_for(std::chrono::milliseconds(kOpeningLockTickMs));
                 opened = programDatabase.open(nativePath, programTables);
             }
@@ -394,8 +475,17 @@ std::string DbConnection::execute(std::string_view sql)
         setLastError("数据连接失败！");
         return getLastError();
     }
+    bool marked = false;
+    if (sqlite3_get_autocommit(db) && mayWrite(sql)) {
+        std::string refused = enterWrite(marked);
+        if (!refused.empty()) {
+            setLastError(refused);
+            return refused;
+        }
+    }
     char* message = nullptr;
     int rc = sqlite3_exec(db, retiredids::freshIdInsert(db, sql).c_str(), nullptr, nullptr, &message);
+    leaveWrite(marked);
     if (rc != SQLITE_OK) {
         std::string error = engineMessage(db, message, 199);
         sqlite3_free(message);

@@ -49,6 +49,8 @@ public:
     // worker share it. A window thread's read that runs long goes on on a second connection
     // (data/longread.h).
     std::recursive_mutex& mutex() { return mutex_; }
+    // The writers' side of the mark of another program's backup (journalmode::BackupMark).
+    journalmode::BackupMark& backupMark() { return backupMark_; }
 
 private:
     sqlite3* db_ = nullptr;
@@ -56,6 +58,7 @@ private:
     std::string openRefusal_;
     std::string unwritableNote_;
     journalmode::Presence presence_;
+    journalmode::BackupMark backupMark_;
     std::recursive_mutex mutex_;
 };
 
@@ -90,6 +93,8 @@ private:
     void rollback();
 
     std::unique_lock<std::recursive_mutex> lock_;
+    // The backup mark held shared from before the write lock to the commit.
+    bool marked_ = false;
     bool open_ = false;
     bool nested_ = false;
     bool joined_ = false;

@@ -2,6 +2,7 @@
 
 #include "data/busytimeout.h"
 #include "data/listindexes.h"
+#include "data/openingroom.h"
 #include "data/storelessrows.h"
 #include "data/warehousestores.h"
 #include "platform/retiredids.h"
@@ -179,7 +180,7 @@ void Bar::beginStep()
         std::lock_guard<std::mutex> lock(mutex_);
         if (steps_ > 0) {
             step_ = std::min(step_ + 1, steps_);
-            text_ = stepText(step_, steps_);
+            text_ = stepText(step_, steps_) + roomSaid_;
             textTold_ = false;
         }
     }
@@ -198,6 +199,12 @@ void Bar::showWaiting(bool workElsewhere)
         }
     }
     tick();
+}
+
+void Bar::setRoomSaid(const std::string& said)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    roomSaid_ = said;
 }
 
 void Bar::range(double from, double to)
@@ -411,7 +418,9 @@ bool besideTheWindow(sqlite3* db, Bar& bar, const std::function<bool(sqlite3* wo
 {
     const std::string path = databasePath(db);
     sqlite3* own = nullptr;
-    if (path.empty() || sqlite3_open_v2(path.c_str(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+    // Through the files' layer that keeps a failed write: a full disk is said at the login.
+    if (path.empty() ||
+        sqlite3_open_v2(path.c_str(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, openingroom::watchedVfs()) != SQLITE_OK) {
         sqlite3_close(own);
         return work(db);
     }
@@ -419,9 +428,12 @@ bool besideTheWindow(sqlite3* db, Bar& bar, const std::function<bool(sqlite3* wo
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false, ok = false;
+    std::string failure;
     bar.follow(own);
     std::thread thread([&] {
+        const openingroom::FailureWatch watch;
         const bool result = work(own);
+        failure = watch.failure();
         // Closed here too: the close deletes the temporary file of the sorted keys, gigabytes on a
         // big file. What the sorting took, freed with the connection, goes back to the system rather
         // than stay with the program for its run.
@@ -448,6 +460,9 @@ bool besideTheWindow(sqlite3* db, Bar& bar, const std::function<bool(sqlite3* wo
         }
     }
     thread.join();
+    // A full disk or the engine's failure that stopped the work is said at the login; a file or folder
+    // that cannot be written, where the work fails as it must, is said there as such.
+    if (!failure.empty() && openingroom::note().empty() && journalmode::unwritableNote(path, nullptr).empty()) openingroom::setNote(failure);
     return ok;
 }
 
@@ -571,6 +586,24 @@ double Scope::indexShare(sqlite3* db, bool indexToMake)
     return *indexShare_;
 }
 
+bool Scope::roomForTheWork(sqlite3* db, bool indexToMake)
+{
+    // Another workstation at the work takes the room there, and this opening waits for it: its
+    // disk, the same, is that one's to judge (and is being filled by it).
+    if (!room_ && journalmode::workClaimedElsewhere(databasePath(db))) room_ = true;
+    if (!room_) {
+        const openingroom::Need need = openingroom::measure(db, indexToMake);
+        const openingroom::Room room = openingroom::freeRoom(databasePath(db));
+        const std::string refused = openingroom::refusal(need, room);
+        room_ = refused.empty();
+        if (refused.empty())
+            bar_.setRoomSaid(openingroom::roomSaid(need, room));
+        else
+            openingroom::setNote(refused);
+    }
+    return *room_;
+}
+
 void Scope::end(sqlite3* db)
 {
     bar_.detach();
@@ -610,6 +643,10 @@ void finishOlderFile(sqlite3* db)
     }
     std::optional<Scope> own;
     Scope& scope = Scope::current() ? *Scope::current() : own.emplace();
+    if (!scope.roomForTheWork(db, false)) {
+        scope.end(db);
+        return;
+    }
     Bar& bar = scope.bar();
     Claim& claim = scope.claim();
     const long long rows = restOfTheWork(db);

@@ -43,6 +43,8 @@ public:
     // The work's steps, each told on the sheet as it begins ("建立索引：第n/m步").
     void planSteps(int steps);
     void beginStep();
+    // Said after each step's text: the room the work takes and the room there is.
+    void setRoomSaid(const std::string& said);
     void range(double from, double to);
     void set(double done);
     // The step under way (a statement that sorts or indexes for seconds) ends where the part's own
@@ -83,6 +85,7 @@ private:
     bool wanted_ = false;
     std::string text_;
     bool textTold_ = true;
+    std::string roomSaid_;
     int step_ = 0, steps_ = 0;
     double from_ = 0, to_ = 1;
     double done_ = 0, shown_ = 0, ahead_ = 0;
@@ -156,12 +159,16 @@ public:
     // what the file lacks.
     // Also plans the bar's steps.
     double indexShare(sqlite3* db, bool indexToMake);
+    // Whether the disk has room for the work (data/openingroom.h), judged once, before it starts, from
+    // what it will make: without it the work is not started and the login says why.
+    bool roomForTheWork(sqlite3* db, bool indexToMake);
     void end(sqlite3* db);
 
 private:
     Bar bar_;
     Claim claim_;
     std::optional<double> indexShare_;
+    std::optional<bool> room_;
     Scope* outer_ = nullptr;
 };
 

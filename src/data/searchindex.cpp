@@ -566,7 +566,8 @@ bool attach(sqlite3* db)
             // Even the tables and triggers put in place commit, and a commit's sync on a busy disk took
             // the window thread seconds: all of it beside the window.
             if (!kept) bar.range(0, scope.indexShare(db, true));
-            ok = openingwork::besideTheWindow(db, bar, [&](sqlite3* work) { return prepare(work) && fillOrWait(work, scope); });
+            ok = scope.roomForTheWork(db, !kept) &&
+                 openingwork::besideTheWindow(db, bar, [&](sqlite3* work) { return prepare(work) && fillOrWait(work, scope); });
         }
         bar.detach();
         if (own) own->end(db);

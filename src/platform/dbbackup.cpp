@@ -23,6 +23,7 @@
 #include "platform/datetime.h"
 #include "platform/filelock.h"
 #include "platform/files.h"
+#include "platform/journalmode.h"
 #include "platform/sqliteinteger.h"
 
 namespace platform {
@@ -42,6 +43,18 @@ bool sqliteIntegrityOk(sqlite3* db)
 namespace {
 
 long long pageCount(sqlite3* db) { return sqliteInteger(db, "pragma page_count"); }
+
+std::string journalModeOf(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    std::string mode;
+    if (sqlite3_prepare_v2(db, "pragma journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (text) mode = text;
+    }
+    sqlite3_finalize(st);
+    return mode;
+}
 
 // A copy being written is held, so that a later start of any workstation leaves it alone; the lock
 // goes with the last descriptor, after the engine has closed the file.
@@ -670,13 +683,24 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
     // swallowed by the copy's read. A source already inside a transaction is copied through itself,
     // as its transaction sees it.
     sqlite3* reader = nullptr;
+    journalmode::BackupMark mark;
     const char* sourceFile = ok ? sqlite3_db_filename(source, "main") : nullptr;
     if (ok && sourceFile && *sourceFile && sqlite3_get_autocommit(source)) {
+        // In the rollback journal the read holds every writer's commit out until it ends: marked, so
+        // that a save elsewhere waits for the backup's end rather than be refused after the busy wait.
+        if (journalModeOf(source) != "wal") mark.hold(sourceFile, kReaderBusyTimeoutMs);
         ok = sqlite3_open_v2(sourceFile, &reader, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
              sqlite3_busy_timeout(reader, kReaderBusyTimeoutMs) == SQLITE_OK &&
              sqlite3_exec(reader, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     sqlite3* const from = reader ? reader : source;
+    // The read ends, and its mark goes, where the steps end: a write of this program asked for
+    // meanwhile, waiting for the mark, is not left waiting on the window thread that tells the bar.
+    const auto endRead = [&] {
+        sqlite3_close(reader);
+        reader = nullptr;
+        mark.release();
+    };
     if (ok) {
         sqlite3_backup* backup = sqlite3_backup_init(dest, "main", from, "main");
         ok = backup != nullptr;
@@ -696,19 +720,20 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
                     if (copyStepObserver()) copyStepObserver()();
                     if (progress) pauseAfterCopyStep();
                 }
-                return rc;
+                copied = sqlite3_backup_pagecount(backup);
+                const int finished = sqlite3_backup_finish(backup);
+                endRead();
+                return std::pair<int, int>{rc, finished};
             };
             // With a bar to fill the steps go beside the window thread, which answers meanwhile
             // whatever a step waits for on the disk; the engine's lock of each connection keeps the
             // window's own statements on the program's connection apart from them.
-            const int rc = progress ? besideTheWindow(steps, tell, [&] { return percent.load(); }) : steps();
+            const auto [rc, finished] = progress ? besideTheWindow(steps, tell, [&] { return percent.load(); }) : steps();
             ok = full(rc) == SQLITE_DONE;
-            copied = sqlite3_backup_pagecount(backup);
-            ok = full(sqlite3_backup_finish(backup)) == SQLITE_OK && ok;
+            ok = full(finished) == SQLITE_OK && ok;
         }
     }
-    // Its read ends with it: the others write again.
-    sqlite3_close(reader);
+    endRead();
     // A backup is one plain file: no journal of its own left beside it. The engine copied it page
     // for page: it must open with the source's schema and every page.
     ok = ok && full(sqlite3_exec(dest, "pragma journal_mode=delete; select count(*) from sqlite_master", nullptr, nullptr, nullptr)) == SQLITE_OK;

@@ -44,13 +44,17 @@ FileLock::Result FileLock::shared() { return take(F_RDLCK); }
 
 FileLock::Result FileLock::exclusive() { return take(F_WRLCK); }
 
-FileLock::Result FileLock::heldElsewhere()
+FileLock::Result FileLock::conflicting(short type)
 {
     if (fd_ < 0) return Result::Unsupported;
-    struct flock lock = lockOfSlot(F_WRLCK, slot_);
+    struct flock lock = lockOfSlot(type, slot_);
     if (::fcntl(fd_, F_OFD_GETLK, &lock) != 0) return Result::Unsupported;
     return lock.l_type == F_UNLCK ? Result::Taken : Result::HeldElsewhere;
 }
+
+FileLock::Result FileLock::heldElsewhere() { return conflicting(F_WRLCK); }
+
+FileLock::Result FileLock::heldAloneElsewhere() { return conflicting(F_RDLCK); }
 
 void FileLock::unlock() { take(F_UNLCK); }
 

@@ -28,11 +28,16 @@ public:
     // Whether another opening holds a lock that keeps an exclusive one out (HeldElsewhere), or one
     // could be taken now (Taken), taking nothing.
     Result heldElsewhere();
+    // The same for an exclusive lock held elsewhere, which keeps out a shared one too.
+    Result heldAloneElsewhere();
+    // The open file's descriptor, -1 when none.
+    int descriptor() const { return fd_; }
     void unlock();
     void close();
 
 private:
     Result take(short type);
+    Result conflicting(short type);
     int slot_ = 0;
     int fd_ = -1;
 };

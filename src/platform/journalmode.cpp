@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 namespace journalmode {
 
@@ -120,15 +121,35 @@ Presence::Mark Presence::take(const std::string& nativePath)
 
 void Presence::release()
 {
+    if (std::exchange(noted_, false)) (void)::ftruncate(lock_.descriptor(), 0);
     lock_.close();
     marked_ = false;
 }
 
-bool Presence::holdAlone() { return marked_ && lock_.exclusive() == platform::FileLock::Result::Taken; }
+bool Presence::holdAlone(const std::string& note)
+{
+    if (!marked_ || lock_.exclusive() != platform::FileLock::Result::Taken) return false;
+    // Written into the mark's file itself, which holds nothing else: only read while the lock shows
+    // it held alone, so a note a killed program left says nothing.
+    const int fd = lock_.descriptor();
+    // Emptied first: what a killed holder noted is no part of this one.
+    noted_ = ::ftruncate(fd, 0) == 0 && !note.empty() && ::pwrite(fd, note.data(), note.size(), 0) == static_cast<ssize_t>(note.size());
+    return true;
+}
 
 void Presence::share()
 {
+    if (std::exchange(noted_, false)) (void)::ftruncate(lock_.descriptor(), 0);
     if (marked_) lock_.shared();
+}
+
+std::string holderNote(const std::string& nativePath)
+{
+    platform::FileLock lock;
+    if (!lock.open(realPath(nativePath) + "-users", false) || lock.heldAloneElsewhere() != platform::FileLock::Result::HeldElsewhere) return {};
+    char text[256];
+    const ssize_t n = ::pread(lock.descriptor(), text, sizeof text, 0);
+    return n > 0 ? std::string(text, static_cast<std::size_t>(n)) : std::string();
 }
 
 platform::FileLock::Result WorkClaim::take(const std::string& nativePath)
@@ -144,6 +165,29 @@ platform::FileLock::Result WorkClaim::take(const std::string& nativePath)
     else
         lock_.close();
     return result;
+}
+
+bool BackupMark::hold(const std::string& nativePath, int waitMs)
+{
+    if (!lock_.open(realPath(nativePath) + "-users", true)) return false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        const platform::FileLock::Result result = lock_.exclusive();
+        if (result == platform::FileLock::Result::Taken) return true;
+        if (result == platform::FileLock::Result::Unsupported || std::chrono::steady_clock::now() >= end) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    lock_.close();
+    return false;
+}
+
+bool BackupMark::open(const std::string& nativePath) { return lock_.open(realPath(nativePath) + "-users", true); }
+
+platform::FileLock::Result BackupMark::enter() { return lock_.shared(); }
+
+void BackupMark::leave()
+{
+    if (lock_.isOpen()) lock_.unlock();
 }
 
 bool workClaimedElsewhere(const std::string& nativePath)

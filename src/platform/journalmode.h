@@ -52,14 +52,20 @@ public:
     void release();
 
     // True when no other program has the file marked: then this one holds it alone until share().
-    bool holdAlone();
+    // The note, when given, says what it does meanwhile to the programs that wait (holderNote).
+    bool holdAlone(const std::string& note = {});
     void share();
 
 private:
     platform::FileLock lock_;
     bool marked_ = false;
+    bool noted_ = false;
     std::function<void(int)> waitTick_;
 };
+
+// What the program that holds the file alone noted it does (its holdAlone's note), while one does;
+// "" when none holds it alone or it noted nothing.
+std::string holderNote(const std::string& nativePath);
 
 // How long an opening waits for a mark another program holds alone (a journal's change of the
 // upgrade program waits up to ten seconds for the engine's lock).
@@ -84,6 +90,34 @@ public:
 private:
     platform::FileLock lock_{kWorkClaimSlot};
     bool held_ = false;
+};
+
+// The slot of the "-users" file whose lock marks a backup reading the file.
+inline constexpr int kBackupSlot = 2;
+
+// In the rollback journal a backup's read keeps every commit out until it ends, seconds on a big
+// file. The backup holds this mark alone for as long as it reads; each write of the program holds it
+// shared from before it takes the engine's write lock until its commit. A save that finds a backup
+// reading so knows to wait for its end, holding no lock of the engine meanwhile (every workstation
+// reads on), rather than take the write lock, hold the readers out and be refused after the busy
+// wait; and a backup never starts its read under a write under way.
+class BackupMark {
+public:
+    // The backup's side: waits up to waitMs for the writes under way to end. False, holding nothing,
+    // when they did not or no mark can be had (the backup then reads as before, unmarked).
+    bool hold(const std::string& nativePath, int waitMs);
+    void release() { lock_.close(); }
+
+    // The writer's side, on a mark opened once for the connection's life.
+    bool open(const std::string& nativePath);
+    void close() { lock_.close(); }
+    // Taken: held shared until leave(); HeldElsewhere: a backup reads the file now; Unsupported: no
+    // mark to be had (the write goes on unmarked).
+    platform::FileLock::Result enter();
+    void leave();
+
+private:
+    platform::FileLock lock_{kBackupSlot};
 };
 
 // Whether another program holds the claim of the work on the file now (taking nothing: a program

@@ -7,6 +7,7 @@
 #include "common/fieldpanel/fieldbox.h"
 #include "common/session.h"
 #include "data/dbconnection.h"
+#include "data/openingroom.h"
 #include "platform/files.h"
 #include "platform/forms/app.h"
 #include "platform/forms/keys.h"
@@ -236,6 +237,8 @@ void LoginForm::tellUnwritableFile()
     std::string note = programDatabase.unwritableNote();
     if (const std::string settings = platform::unwritableIniNote(sysIniPath); !settings.empty())
         note += (note.empty() ? "" : "\n") + settings;
+    // The opening's work not started for want of room, or stopped by a full disk or an error.
+    if (const std::string opening = openingroom::note(); !opening.empty()) note += (note.empty() ? "" : "\n") + opening;
     if (note.empty() || note == told) return;
     told = note;
     showMessageBox(note, 0, "提示");

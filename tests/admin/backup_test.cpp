@@ -5,8 +5,10 @@
 #include "common/programversion.h"
 #include "common/session.h"
 #include "data/dbconnection.h"
+#include "data/busytimeout.h"
 #include "data/longread.h"
 #include "data/rights.h"
+#include "data/searchindex.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "platform/dbbackup.h"
@@ -753,6 +755,92 @@ TEST_F(BackupTest, ASaveDuringABackupIsCommittedWhenToldAndOthersWriteAfterIt)
     }
 }
 
+// Another workstation's backup (a process of its own; the rollback journal, where its read keeps
+// every commit out until it ends) is under way when a save is asked for here: the save waits for the
+// backup's end under the sheet, which says so, and is then written; the backup holds the file as it
+// was before the save. 取消 on the sheet, or a wait past its limit, refuses the save with a sentence
+// that says so, and nothing is written.
+TEST_F(BackupTest, ASaveDuringAnotherWorkstationsBackupIsWrittenWhenTheBackupEnds)
+{
+    const std::string db = dir.file("kv_data.wdb");
+    // Some megabytes, so that the copy takes several steps.
+    run("create table filler (b); insert into filler with recursive n(v) as (select 1 union all select v + 1 from n where v < 1000) "
+        "select randomblob(4000) from n");
+    ASSERT_EQ("delete", dbConnection.queryFirst("pragma journal_mode").get("journal_mode"));
+    struct Case {
+        const char* what;
+        bool cancel;
+        int limitMs;  // negative: the program's own
+        const char* refusal;  // "" when written
+    };
+    const Case cases[] = {
+        {"the backup ends", false, -1, ""},
+        {"取消 on the sheet", true, -1, "另一台电脑正在备份数据库，这次保存已取消，没有写入。输入的内容都还在，备份结束后请再保存一次。"},
+        {"past the limit", false, 0, "另一台电脑的数据库备份过了十分钟还没有结束，这次保存没有写入。输入的内容都还在，请稍后再保存一次。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string backup = dir.file(std::string("other-") + (c.refusal[0] ? "refused" : "written") + std::to_string(c.limitMs) + ".wak");
+        int reading[2], finish[2];
+        ASSERT_EQ(0, ::pipe(reading));
+        ASSERT_EQ(0, ::pipe(finish));
+        // No thread of this program is inside the engine as the other workstation's process is made.
+        searchindex::waitForBackgroundCatchUp();
+        const pid_t other = ::fork();
+        if (other == 0) {
+            // The other workstation: its backup tells once its read holds the file, then goes on when told.
+            sqlite3* o = nullptr;
+            sqlite3_open_v2(db.c_str(), &o, SQLITE_OPEN_READWRITE, nullptr);
+            bool told = false;
+            platform::setCopyStepObserverForTesting([&] {
+                if (std::exchange(told, true)) return;
+                char b = 'r';
+                if (::write(reading[1], &b, 1) != 1 || ::read(finish[0], &b, 1) != 1) ::_exit(3);
+            });
+            const bool copied = platform::copySqliteDatabase(o, backup);
+            ::_exit(copied ? 0 : 1);
+        }
+        char b;
+        ASSERT_EQ(1, ::read(reading[0], &b, 1));
+        const auto letTheBackupEnd = [&] {
+            char go = 'g';
+            return ::write(finish[1], &go, 1) == 1;
+        };
+        // The sheet: what it says, and its 取消 pressed or the backup let end while the save waits.
+        std::vector<std::string> said;
+        bool waited = false, backupLetEnd = false;
+        platform::setWaitTextHandler([&](const std::string& text) {
+            if (said.empty() || said.back() != text) said.push_back(text);
+        });
+        longread::setWatcher({[&](int) {
+                                  waited = true;
+                                  if (!c.cancel && !backupLetEnd) backupLetEnd = letTheBackupEnd();
+                                  return c.cancel;
+                              },
+                              [](bool) {}});
+        setBackupWaitForTesting(c.limitMs);
+        const std::string outcome = dbConnection.executeBatch({"insert into jcxx (MC, LBBM) values ('saved-during-backup', '1')"});
+        const std::string error = dbConnection.getLastError();
+        setBackupWaitForTesting(-1);
+        longread::setWatcher({});
+        platform::setWaitTextHandler({});
+        if (!backupLetEnd) letTheBackupEnd();
+        int status = -1;
+        ::waitpid(other, &status, 0);
+        for (int fd : {reading[0], reading[1], finish[0], finish[1]}) ::close(fd);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other workstation's backup was made";
+        EXPECT_EQ(c.refusal, error) << outcome;
+        EXPECT_EQ(c.refusal[0] ? "0" : "1", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC = 'saved-during-backup'"));
+        EXPECT_EQ("0", testsupport::sqlite3Says(backup, "select count(*) from jcxx where MC = 'saved-during-backup'"))
+            << "the backup is of the file as it was before the save";
+        if (c.limitMs != 0) {
+            EXPECT_TRUE(waited);
+            EXPECT_EQ(std::vector<std::string>{"另一台电脑正在备份数据库，保存将在备份结束后写入..."}, said);
+        }
+        run("delete from jcxx where MC = 'saved-during-backup'");
+    }
+}
+
 // A restore killed just before any one of its changes to the folder (each link, rename and unlink)
 // leaves a kv_data.wdb that the program's opening, with nothing run before it, opens whole: the old
 // file up to the rename of the checked copy onto the name, the restored one from there. The next
@@ -1024,7 +1112,8 @@ TEST_F(BackupTest, ARestoreKilledAtAnyFileCallKeepsEveryCommitAnotherProgramHold
 }
 
 // Another program holds commits in the file's log (the sqlite3 tool, without the mark): the restore
-// is refused with the reason, the program goes on with its database, and those commits are in it.
+// is refused with the reason before anything is copied, the program goes on with its database, and
+// those commits are in it.
 TEST_F(BackupTest, ARestoreIsRefusedWhileAnotherProgramHoldsCommitsInTheLog)
 {
     const std::string db = dir.file("kv_data.wdb");
@@ -1048,7 +1137,16 @@ TEST_F(BackupTest, ARestoreIsRefusedWhileAnotherProgramHoldsCommitsInTheLog)
     ASSERT_TRUE(platform::journalNeededByTheFile(db));
     const ino_t inode = inodeOf(db);
     platform::scriptedFileChoices().push_back(backup);
+    // Refused before the copy: no bar moves, and no stage of a copy is said.
+    std::vector<std::string> said;
+    bool barMoved = false;
+    platform::setWaitProgressHandler([&](int) { barMoved = true; });
+    platform::setWaitTextHandler([&](const std::string& text) { said.push_back(text); });
     const RestoreOutcome outcome = restoreDatabase(dialog);
+    platform::setWaitProgressHandler({});
+    platform::setWaitTextHandler({});
+    EXPECT_FALSE(barMoved) << "refused before the copy";
+    EXPECT_EQ(std::vector<std::string>{}, said);
     ::kill(other, SIGKILL);
     ::waitpid(other, nullptr, 0);
     ::close(ready[0]);
@@ -1062,6 +1160,34 @@ TEST_F(BackupTest, ARestoreIsRefusedWhileAnotherProgramHoldsCommitsInTheLog)
     EXPECT_EQ("1", testsupport::sqlite3Says(db, "select count(*) from jcxx where MC='other'"));
     EXPECT_TRUE(platform::listFiles(dir.gbkPath(), "kv_data.wdb.*").empty());
     ASSERT_TRUE(dbConnection.open());
+}
+
+// A database folder that cannot be written (immutable here, which holds for root too): the restore,
+// which makes its copy there and renames it onto the database, is refused before it copies and says
+// why; the database stays as it was and open.
+TEST_F(BackupTest, ARestoreIntoAFolderThatCannotBeWrittenIsRefusedWithTheReason)
+{
+    const std::string backup = dir.gbkPath() + "\\round.wak";
+    ASSERT_TRUE(backupDatabase(backup));
+    platform::clearShownMessages();
+    const std::string db = dir.file("kv_data.wdb");
+    const ino_t inode = inodeOf(db);
+    const std::string folder = std::filesystem::canonical(dir.path()).string();
+    if (std::system(("chattr +i '" + folder + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "chattr +i is not available here";
+    bool barMoved = false;
+    platform::setWaitProgressHandler([&](int) { barMoved = true; });
+    platform::scriptedFileChoices().push_back(backup);
+    const RestoreOutcome outcome = restoreDatabase(dialog);
+    std::system(("chattr -i '" + folder + "' 2>/dev/null").c_str());
+    platform::setWaitProgressHandler({});
+    EXPECT_EQ(RestoreOutcome::NotDone, outcome);
+    EXPECT_FALSE(barMoved) << "refused before the copy";
+    EXPECT_EQ(std::vector<std::string>{"数据库所在的文件夹 " + platform::utf8ToGbk(folder) +
+                                       " 不能写入（只读），恢复要先把备份复制到那里，所以现在不能恢复，数据库没有改变。请让本工作站对这个文件夹有写入权限后再恢复。"},
+              messages());
+    EXPECT_EQ(inode, inodeOf(db));
+    EXPECT_TRUE(programDatabase.isOpen());
+    run("insert into jcxx (MC, LBBM) values ('after', '1')");
 }
 
 // A restore killed after the old file's journals went aside and before the copy took the name

@@ -1,6 +1,7 @@
 // The start window and the login window, driven with keys and clicks: status line, the two login
 // fields, remembered values, the operator list, logging in and failing to.
 #include "admin/backup.h"
+#include "data/openingroom.h"
 #include "common/fieldpanel/calendarform.h"
 #include "platform/codepage.h"
 #include "platform/forms/commondlg.h"
@@ -11,9 +12,13 @@
 #include "shellfixture.h"
 #include "support/operatorinput.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -336,6 +341,88 @@ TEST_F(LoginFormTest, ASettingsFileThatCannotBeWrittenIsSaidAtTheLoginAndByTheBa
     platform::clearShownMessages();
 }
 
+
+namespace {
+
+// While one lives, no file of the process may grow past the size given: a disk that fills meanwhile.
+class FileSizeCap {
+public:
+    explicit FileSizeCap(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &outer_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap{bytes, outer_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+    }
+    ~FileSizeCap()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &outer_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+private:
+    rlimit outer_{};
+    void (*signal_)(int) = SIG_DFL;
+};
+
+}  // namespace
+
+// The first opening of an older file (its search index to make, over ten thousand orders): on a
+// disk without room for it the work is not started, and the login says what it needs and what is
+// free; a disk that fills while it works stops it, and the login says so and what to do. Never the
+// connection's success alone. The next start with room does the work, and says nothing.
+TEST_F(LoginFormTest, AFirstOpeningWithoutRoomForItsIndexesIsSaidAtTheLoginAndDoneAtTheNextStart)
+{
+    const std::string db = dir.file("kv_data.wdb");
+    ASSERT_EQ("", testsupport::sqlite3Says(db, "insert into wxsj (KHXM, GDDH, YDDH, LXDZ) select '客户' || v, '0571-' || (80000000 + v), "
+                                               "'138' || (10000000 + v), '杭州市西湖区文三路' || v || '号' from (with recursive n(v) as "
+                                               "(select 1 union all select v + 1 from n where v < 10000) select v from n)"));
+    struct Case {
+        const char* what;
+        bool smallDisk;
+        std::vector<std::string> said;  // parts of the login's one message
+    };
+    const Case cases[] = {
+        {"a disk too small", true, {"第一次打开这个数据库要为它建立索引：数据库文件会增大约 ", "剩 1 MB",
+                                    "磁盘空间不够，所以没有开始建立索引：程序可以使用，但查询会比较慢。请清理磁盘空间后重新打开程序"}},
+        {"a disk that fills meanwhile", false, {"打开数据库时建立索引，", "索引没有建完：程序可以使用，但查询会比较慢。", "重新打开"}},
+    };
+    const auto indexWhole = [&] {
+        if (testsupport::sqlite3Says(db, "select count(*) from sqlite_master where name = 'wxsj_substrings'") != "1") return false;
+        return testsupport::sqlite3Says(db, "select count(*) from wxsj_substrings where S = ''") == "1";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        programDatabase.close();
+        ASSERT_EQ("", testsupport::sqlite3Says(db, "drop table if exists wxsj_substrings; vacuum"));
+        platform::clearShownMessages();
+        {
+            if (c.smallDisk) openingroom::setFreeRoomForTesting([](const std::string&) { return 1LL << 20; });
+            std::optional<FileSizeCap> cap;
+            if (!c.smallDisk) cap.emplace(static_cast<rlim_t>(std::filesystem::file_size(db) + (64 << 10)));
+            LoginForm& form = openLogin();
+            cap.reset();
+            openingroom::setFreeRoomForTesting({});
+            EXPECT_EQ(1, dbConnected);
+            ASSERT_EQ(1u, messages().size());
+            for (const std::string& part : c.said) EXPECT_NE(std::string::npos, messages()[0].find(part)) << part << "\n" << messages()[0];
+            EXPECT_NE(form.简单超文本框1.content().find("连接服务器成功！"), std::string::npos);
+            EXPECT_FALSE(indexWhole());
+            releaseShellWindows();
+            forms::pumpEvents();
+        }
+        // The next start, with room.
+        programDatabase.close();
+        platform::clearShownMessages();
+        openLogin();
+        EXPECT_EQ(std::vector<std::string>{}, messages());
+        EXPECT_TRUE(indexWhole());
+        releaseShellWindows();
+        forms::pumpEvents();
+    }
+}
 
 TEST_F(LoginFormTest, FillsTheRememberedPasswordRecentOperatorsNewestFirstAndTheAutoLoginBox)
 {

@@ -10,8 +10,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -109,6 +111,44 @@ TEST_F(FileMarkTest, AnOpeningWaitingForAMarkHeldAloneKeepsTheWindowAnswering)
     EXPECT_TRUE(opened);
     EXPECT_GE(paintedWhileHeld, 3);
     EXPECT_EQ(0, paintedElsewhere);
+}
+
+// A restore holds the file alone with a note of whose work it is: an opening that waits for it says
+// so on its sheet, and opens the file once the restore lets go. The note is read only while the mark
+// is held alone: what a killed program left in the mark's file says nothing.
+TEST_F(FileMarkTest, AnOpeningWaitingForARestoreSaysWhoseWorkItWaitsFor)
+{
+    setting(false);
+    const std::string note = "电脑 前台 正在恢复数据库，本工作站等它完成后再打开...";
+    journalmode::Presence restoring;
+    ASSERT_EQ(journalmode::Presence::Mark::Taken, restoring.take(file()));
+    ASSERT_TRUE(restoring.holdAlone(note));
+    EXPECT_EQ(note, journalmode::holderNote(file()));
+    std::mutex saidMutex;
+    std::vector<std::string> said;
+    std::atomic<bool> told{false};
+    platform::setWaitTextHandler([&](const std::string& text) {
+        std::lock_guard<std::mutex> lock(saidMutex);
+        said.push_back(text);
+        if (text == note) told = true;
+    });
+    std::thread done([&] {
+        for (int i = 0; i < 300 && !told; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        restoring.share();
+        restoring.release();
+    });
+    const bool opened = dbConnection.open();
+    done.join();
+    platform::setWaitTextHandler({});
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(std::vector<std::string>{note}, said);
+    EXPECT_EQ("", journalmode::holderNote(file()));
+    // What a killed restore left in the mark's file, no program holding the file alone.
+    {
+        std::fstream users(file() + "-users", std::ios::in | std::ios::out | std::ios::binary);
+        users << note;
+    }
+    EXPECT_EQ("", journalmode::holderNote(file()));
 }
 
 // Held alone past the wait: the opening does not open the file, says why, and leaves it as it was.
