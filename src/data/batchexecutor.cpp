@@ -289,8 +289,10 @@ std::string BatchExecutor::runSql(const std::string& sql)
     std::string refused = checkWhere(sql);
     if (!refused.empty()) return refused;
     sqlite3* db = programDatabase.handle();
+    const retiredids::Insert insert = retiredids::freshIdInsert(db, sql);
+    if (!insert.refusal.empty()) return insert.refusal;
     char* message = nullptr;
-    if (sqlite3_exec(db, retiredids::freshIdInsert(db, sql).c_str(), nullptr, nullptr, &message) == SQLITE_OK) return {};
+    if (sqlite3_exec(db, insert.sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return {};
     std::string text = engineFailureText(db, message);
     sqlite3_free(message);
     return text.empty() ? std::string("sql语句执行失败") : text;

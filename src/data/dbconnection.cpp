@@ -394,8 +394,13 @@ std::string DbConnection::execute(std::string_view sql)
         setLastError("数据连接失败！");
         return getLastError();
     }
+    const retiredids::Insert insert = retiredids::freshIdInsert(db, sql);
+    if (!insert.refusal.empty()) {
+        setLastError(insert.refusal);
+        return insert.refusal;
+    }
     char* message = nullptr;
-    int rc = sqlite3_exec(db, retiredids::freshIdInsert(db, sql).c_str(), nullptr, nullptr, &message);
+    int rc = sqlite3_exec(db, insert.sql.c_str(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
         std::string error = engineMessage(db, message, 199);
         sqlite3_free(message);
