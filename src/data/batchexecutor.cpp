@@ -438,10 +438,12 @@ std::string BatchExecutor::makeDocumentNumber(std::string_view statement)
 
     if (trimGbkSpaces(bh) == kAutoNumber) bh = fillNumberPattern(kind.get("BMFS"), kind.get("DM"), last, madeAt);
 
+    // Found by the number's own index: through the kind's, a repair order's number read every
+    // order of the kind (half a second on a million).
     EngineRow other;
-    failure = queryEngine("select ID from " + table + " where ID <>" + quoteSql(id) + " AND KID =" + quoteSql(kid) +
-                              " and  BH = " + quoteSql(bh) + " limit 0,1",
-                          other, false);
+    const std::string sameKind = (table == "wxsj" ? " and +KID =" : " AND KID =") + quoteSql(kid);
+    failure = queryEngine("select ID from " + table + " where BH = " + quoteSql(bh) + sameKind + " and ID <>" + quoteSql(id) + " limit 0,1", other,
+                          false);
     if (!failure.empty()) return failure;
     std::string otherId = other.get("ID");
     if (!isZero(readNumber(otherId))) return "error: " + bh + " 编号重复了,请修改，原ID号：" + otherId + "！";
