@@ -251,6 +251,27 @@ std::vector<std::pair<std::size_t, std::size_t>> items(std::string_view s, std::
     return out;
 }
 
+// The result columns of the select whose word ends at `from` (up to its FROM or the next clause).
+std::vector<std::pair<std::size_t, std::size_t>> resultColumns(std::string_view s, std::size_t from, std::size_t to)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    std::size_t start = from;
+    const std::size_t end = walk(s.substr(0, to), from, [&](std::size_t i, int depth) {
+        if (depth != 0) return false;
+        if (s[i] == ',') {
+            out.emplace_back(start, i);
+            start = i + 1;
+            return false;
+        }
+        if (!nameChar(s[i]) || (i > 0 && nameChar(s[i - 1]))) return false;
+        for (std::string_view w : {"from", "where", "group", "having", "window", "order", "limit"})
+            if (keyword(s, i, w) != npos) return true;
+        return false;
+    });
+    if (end != npos) out.emplace_back(start, std::min(end, to));
+    return out;
+}
+
 bool namesRowId(std::string_view name)
 {
     for (const char* alias : {"ID", "rowid", "oid", "_rowid_"})
@@ -551,6 +572,18 @@ std::string rewrite(Known& k, std::string_view s, bool literal, bool& refused)
         // One row of the insert for each row of the select: the ID is its first column.
         return given.substr(0, p.listOpen + 1) + withId + given.substr(p.listOpen + 1, selectEnd - p.listOpen - 1) + " " + selectedId + "," +
                given.substr(selectEnd);
+    }
+    // A plain select naming the ID among its columns: the ID's column kept where it is given.
+    if (idAt >= 0 && selectEnd != npos && keyword(s, first, "distinct") == npos && keyword(s, first, "all") == npos &&
+        !topLevelWord(s, selectEnd, end, {"union", "intersect", "except", "window", "values"})) {
+        const auto columns = resultColumns(s, selectEnd, end);
+        if (static_cast<std::size_t>(idAt) < columns.size()) {
+            const auto [b, e] = columns[static_cast<std::size_t>(idAt)];
+            const std::string column = given.substr(b, e - b);
+            const std::size_t star = column.find('*');
+            if (star == std::string::npos || column.find_first_not_of(" \t\r\n", star + 1) != std::string::npos)
+                return given.substr(0, b) + " ifnull(" + column + ", " + selectedId + ")" + given.substr(e);
+        }
     }
     // Any other select gives its rows to a select of its own, which numbers them; a statement with
     // common table expressions of its own would need them inside.

@@ -14,10 +14,9 @@ namespace {
 class RetiredIdsTest : public FreshDbTest {
 protected:
     // Two brands, 1 and 2, in an empty table.
-    // then: what another workstation does next, in the same run of the sqlite3 tool.
-    void twoBrands(const std::string& then = {})
+    void twoBrands()
     {
-        writeElsewhere("delete from dqpp; delete from retired_ids where TBL = 'dqpp'; insert into dqpp (ID, BH, MC) values (1, 'P1', '甲'), (2, 'P2', '乙');" + then);
+        writeElsewhere("delete from dqpp; delete from retired_ids where TBL = 'dqpp'; insert into dqpp (ID, BH, MC) values (1, 'P1', '甲'), (2, 'P2', '乙')");
     }
 };
 
@@ -104,8 +103,8 @@ TEST_F(RetiredIdsTest, OnlyAnInsertIntoATableWithItsTriggerIsRewrittenAndAFormWi
 
 // Every way of writing an insert that the engine takes, run on its own (the statement reads the ID
 // itself) and in a batch (the transaction reads it first): the new row's ID is above the row
-// another workstation deleted, or the insert is refused with a sentence and writes nothing.
-TEST_F(RetiredIdsTest, EveryFormOfAnInsertTakesAnIdAboveTheRowDeletedElsewhereOrIsRefused)
+// deleted before, or the insert is refused with a sentence and writes nothing.
+TEST_F(RetiredIdsTest, EveryFormOfAnInsertTakesAnIdAboveTheRowDeletedBeforeOrIsRefused)
 {
     struct Case {
         const char* form;
@@ -134,6 +133,7 @@ TEST_F(RetiredIdsTest, EveryFormOfAnInsertTakesAnIdAboveTheRowDeletedElsewhereOr
         {"the ID's value a NULL of its own", "insert into dqpp (ID,BH,MC) values (nullif(1,1),'P9','新')", false},
         {"default values", "insert into dqpp default values", false},
         {"common table expressions", "with n(x) as (select 'P9') insert into dqpp (BH,MC) select x, '新' from n", false},
+        {"common table expressions, the ID named", "with n(x) as (select 'P9') insert into dqpp (ID,BH,MC) select NULL, x, '新' from n", false},
         {"two statements", "insert into dqpp (BH,MC) values ('P9','新'); update dqpp set SH = '1' where BH = 'P9'", false},
         {"an alias", "insert into dqpp as d (BH,MC) values ('P9','新') on conflict do nothing", false},
         {"an upsert after a select", "insert into dqpp (BH,MC) select 'P9','新' where true on conflict do nothing", true},
@@ -151,15 +151,20 @@ TEST_F(RetiredIdsTest, EveryFormOfAnInsertTakesAnIdAboveTheRowDeletedElsewhereOr
     for (const Route& route : routes)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(route.name) + ": " + c.form);
-            twoBrands(" delete from dqpp where ID = 2");
+            // Brands 1 and 2, the newest deleted: on the program's own connection, which the
+            // trigger stored in the file serves as it serves any other.
+            dbConnection.execute("delete from dqpp where ID > 0; delete from retired_ids where TBL = 'dqpp'; "
+                                 "insert into dqpp (ID, BH, MC) values (1, 'P1', '甲'), (2, 'P2', '乙'); delete from dqpp where ID = 2");
+            ASSERT_EQ("", dbConnection.getLastError());
             const std::string answer = route.run(c.sql);
+            // Read as another program reads the file.
             if (c.refused) {
                 EXPECT_EQ(0u, answer.rfind("新增语句没有执行：", 0)) << answer;
-                EXPECT_EQ("1", sqliteTool("select group_concat(ID) from dqpp"));
+                EXPECT_EQ("1", stored("select group_concat(ID) from dqpp"));
                 continue;
             }
             ASSERT_EQ("", dbConnection.getLastError());
-            EXPECT_EQ("1,3", sqliteTool("select group_concat(ID) from (select ID from dqpp order by ID)"));
+            EXPECT_EQ("1,3", stored("select group_concat(ID) from (select ID from dqpp order by ID)"));
         }
 }
 
