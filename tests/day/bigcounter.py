@@ -12,7 +12,9 @@ on it) is timed from the start to a usable login. The first three searched over 
 resident memory after each round against after the login; 维修录单's 电话1 + Enter timed to its
 earlier orders on the screen (维修历史), and 机号1 + Enter the same; then a new repair order's 地址 typed 200 characters at 8 keys a second
 while the main window is pinged every 0.05 s from outside: the longest wait for an answer is
-printed. Not a day step: the shop is gigabytes and made by bench/shopdata.h. Run by hand:
+printed; then that order saved as a new repair order (a name, a short address, 保修) and its 地址
+changed and saved five times, each 保存 timed from the click until sqlite3 reads the order
+committed. Not a day step: the shop is gigabytes and made by bench/shopdata.h. Run by hand:
   tests/day/bigcounter.py --run build/run --shop /path/to/kv_data.wdb --renderings build/renderings/bigcounter
 The shop file is never changed: the run works on a copy."""
 import os
