@@ -567,15 +567,16 @@ std::string rewrite(Known& k, std::string_view s, bool literal, bool& refused)
     }
     const std::size_t selectEnd = keyword(s, p.bodyAt, "select");
     const std::size_t first = selectEnd == npos ? npos : skipFill(s, selectEnd);
-    if (p.listed && idAt < 0 && selectEnd != npos && keyword(s, first, "distinct") == npos && keyword(s, first, "all") == npos &&
-        !topLevelWord(s, selectEnd, end, {"union", "intersect", "except", "window", "values"})) {
+    // One select, each of its rows one row of the insert.
+    const bool plain = selectEnd != npos && keyword(s, first, "distinct") == npos && keyword(s, first, "all") == npos &&
+                       !topLevelWord(s, selectEnd, end, {"union", "intersect", "except", "window", "values"});
+    if (plain && p.listed && idAt < 0) {
         // One row of the insert for each row of the select: the ID is its first column.
         return given.substr(0, p.listOpen + 1) + withId + given.substr(p.listOpen + 1, selectEnd - p.listOpen - 1) + " " + selectedId + "," +
                given.substr(selectEnd);
     }
     // A plain select naming the ID among its columns: the ID's column kept where it is given.
-    if (idAt >= 0 && selectEnd != npos && keyword(s, first, "distinct") == npos && keyword(s, first, "all") == npos &&
-        !topLevelWord(s, selectEnd, end, {"union", "intersect", "except", "window", "values"})) {
+    if (plain && idAt >= 0) {
         const auto columns = resultColumns(s, selectEnd, end);
         if (static_cast<std::size_t>(idAt) < columns.size()) {
             const auto [b, e] = columns[static_cast<std::size_t>(idAt)];
