@@ -5,6 +5,8 @@
 #include "platform/retiredids.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -236,6 +238,44 @@ TEST_F(RetiredIdsTest, AnOlderFileGetsTheTriggersWhenItIsOpened)
     EXPECT_FALSE(retiredids::pending(bare));
     EXPECT_EQ(0, retiredids::place(bare));
     sqlite3_close(bare);
+}
+
+// Two workstations inserting at once, each on its own connection, one by single statements and
+// one by batches: no insert fails and no ID is handed out twice, every one above the row deleted
+// before.
+TEST_F(RetiredIdsTest, TwoProgramsInsertingAtOnceNeverTakeTheSameId)
+{
+    twoBrands();
+    writeElsewhere("delete from dqpp where ID = 2");
+    programDatabase.close();
+    constexpr int kEach = 60;
+    // Each side opens its file, then both start together.
+    int toParent[2], toChild[2];
+    ASSERT_EQ(0, ::pipe(toParent));
+    ASSERT_EQ(0, ::pipe(toChild));
+    char byte = 0;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        bool ok = dbConnection.open() && ::write(toParent[1], "o", 1) == 1 && ::read(toChild[0], &byte, 1) == 1;
+        for (int i = 0; ok && i < kEach; ++i) {
+            dbConnection.execute("insert into dqpp (BH,MC) values ('C" + std::to_string(i) + "','子')");
+            ok = dbConnection.getLastError().empty();
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(dbConnection.open());
+    ASSERT_EQ(1, ::read(toParent[0], &byte, 1));
+    ASSERT_EQ(1, ::write(toChild[1], "o", 1));
+    for (int i = 0; i < kEach; ++i) {
+        const std::string reply = dbConnection.executeBatch({"insert into dqpp (BH,MC) values ('P" + std::to_string(i) + "','父')"});
+        ASSERT_NE(std::string::npos, reply.find("\"200\"")) << reply;
+    }
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+    int status = -1;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(std::to_string(2 * kEach) + "|3", sqliteTool("select count(distinct ID), min(ID) from dqpp where ID > 1"));
 }
 
 }  // namespace
