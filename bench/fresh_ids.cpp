@@ -1,9 +1,9 @@
 // What the fresh-ID rule of the program's inserts costs a bulk insert: 20,000 part lines inserted
 // in one transaction as the program's insert routine runs them (the statement looked at, whether
-// its table carries the trigger, the ID expression added), against the same rewritten statements
-// run directly, on a copy of a shop of 2,000 work orders. Both sides write the same rows with the
-// same IDs; the difference is what the routine does per statement before the engine sees it.
-// Prints the CPU-time ratio (median of five runs, and their range).
+// its table carries the trigger, the ID read and written into it), against the same inserts run
+// directly as given, the engine choosing each ID, on a copy of a shop of 2,000 work orders. Both
+// sides write the same rows; the newest row deleted before each side, the routine's IDs go on above
+// it and the engine's from it. Prints the CPU-time ratio (median of five runs, and their range).
 #include "data/dbconnection.h"
 #include "handsave.h"
 #include "platform/datetime.h"
@@ -51,27 +51,28 @@ void BM_BulkInsertInTurn(benchmark::State& state)
 {
     sqlite3* db = programDatabase.handle();
     const std::vector<std::string> given = lineInserts();
-    // What the routine makes of them, made once: the side without the routine's work runs these.
-    std::vector<std::string> rewritten;
-    rewritten.reserve(given.size());
-    for (const std::string& sql : given) rewritten.push_back(retiredids::freshIdInsert(db, sql));
-    if (rewritten.front() == given.front()) {
-        state.SkipWithError("the inserts were not given the fresh-ID expression");
-        return;
-    }
+    // The newest part line deleted, so that the rule has a mark to keep above.
+    exec(db, "delete from wxmx where ID = (select max(ID) from wxmx)");
     const std::string top = handsave::firstValue(db, "select ifnull(max(ID), 0) from wxmx");
     const std::string mark = handsave::firstValue(db, "select TOPID from retired_ids where TBL = 'wxmx'");
     std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
+    exec(db, "BEGIN");
+    const retiredids::Insert first = retiredids::freshIdInsert(db, given.front());
+    exec(db, "ROLLBACK");
+    if (first.sql == given.front() || mark.empty()) {
+        state.SkipWithError("the inserts were not given a fresh ID");
+        return;
+    }
     runInTurn(
         state,
         [&] {
             exec(db, "BEGIN");
-            for (const std::string& sql : given) exec(db, retiredids::freshIdInsert(db, sql));
+            for (const std::string& sql : given) exec(db, retiredids::freshIdInsert(db, sql).sql);
             exec(db, "COMMIT");
         },
         [&] {
             exec(db, "BEGIN");
-            for (const std::string& sql : rewritten) exec(db, sql);
+            for (const std::string& sql : given) exec(db, sql);
             exec(db, "COMMIT");
         },
         [&] { takeOut(db, top, mark); });
@@ -93,9 +94,9 @@ int main(int argc, char** argv)
     exec(programDatabase.handle(), "PRAGMA synchronous=OFF");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatio, 20,000 inserts through the insert routine / the same rewritten inserts run directly:\n");
+    std::printf("\nRatio, 20,000 inserts through the insert routine / the same inserts run as given (the engine's IDs):\n");
     const char* const name = "BM_BulkInsertInTurn/iterations:2";
-    reporter.printInTurn("bulk insert of part lines", name, 1.05);
+    reporter.printInTurn("bulk insert of part lines", name, 1.3);
     const auto [low, high] = reporter.inTurnRange(name);
     std::printf("    %.1f ms against %.1f ms CPU, ratios of the runs %.3f to %.3f\n", reporter.inTurnSideMilliseconds(name, true),
                 reporter.inTurnSideMilliseconds(name, false), low, high);

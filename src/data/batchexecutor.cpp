@@ -289,8 +289,10 @@ std::string BatchExecutor::runSql(const std::string& sql)
     std::string refused = checkWhere(sql);
     if (!refused.empty()) return refused;
     sqlite3* db = programDatabase.handle();
+    const retiredids::Insert insert = retiredids::freshIdInsert(db, sql);
+    if (!insert.refusal.empty()) return insert.refusal;
     char* message = nullptr;
-    if (sqlite3_exec(db, retiredids::freshIdInsert(db, sql).c_str(), nullptr, nullptr, &message) == SQLITE_OK) return {};
+    if (sqlite3_exec(db, insert.sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return {};
     std::string text = engineFailureText(db, message);
     sqlite3_free(message);
     return text.empty() ? std::string("sql语句执行失败") : text;
@@ -436,10 +438,12 @@ std::string BatchExecutor::makeDocumentNumber(std::string_view statement)
 
     if (trimGbkSpaces(bh) == kAutoNumber) bh = fillNumberPattern(kind.get("BMFS"), kind.get("DM"), last, madeAt);
 
+    // Found by the number's own index: through the kind's, a repair order's number read every
+    // order of the kind (half a second on a million).
     EngineRow other;
-    failure = queryEngine("select ID from " + table + " where ID <>" + quoteSql(id) + " AND KID =" + quoteSql(kid) +
-                              " and  BH = " + quoteSql(bh) + " limit 0,1",
-                          other, false);
+    const std::string sameKind = (table == "wxsj" ? " and +KID =" : " AND KID =") + quoteSql(kid);
+    failure = queryEngine("select ID from " + table + " where BH = " + quoteSql(bh) + sameKind + " and ID <>" + quoteSql(id) + " limit 0,1", other,
+                          false);
     if (!failure.empty()) return failure;
     std::string otherId = other.get("ID");
     if (!isZero(readNumber(otherId))) return "error: " + bh + " 编号重复了,请修改，原ID号：" + otherId + "！";

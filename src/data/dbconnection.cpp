@@ -483,8 +483,14 @@ std::string DbConnection::execute(std::string_view sql)
             return refused;
         }
     }
+    const retiredids::Insert insert = retiredids::freshIdInsert(db, sql);
+    if (!insert.refusal.empty()) {
+        leaveWrite(marked);
+        setLastError(insert.refusal);
+        return insert.refusal;
+    }
     char* message = nullptr;
-    int rc = sqlite3_exec(db, retiredids::freshIdInsert(db, sql).c_str(), nullptr, nullptr, &message);
+    int rc = sqlite3_exec(db, insert.sql.c_str(), nullptr, nullptr, &message);
     leaveWrite(marked);
     if (rc != SQLITE_OK) {
         std::string error = engineMessage(db, message, 199);

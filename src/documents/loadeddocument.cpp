@@ -52,8 +52,9 @@ std::vector<LoadedSet> documentLoadedSets(std::string_view documentId)
     if (!engine::isPositiveId(documentId)) return {};
     const std::string id = quoteSql(documentId);
     return {headerSet(documentId),
-            // The order's old-parts receipt is rewritten with the order's lines.
-            {"wxmx", "DJID = " + id + " or DJID in (select ID from wxsj where ZDYGID = " + id + " and KID = '37')", {}},
+            // The order's old-parts receipt is rewritten with the order's lines. Its IDs compared as
+            // the text DJID holds: an integer beside the column would read every line of the file.
+            {"wxmx", "DJID = " + id + " or DJID in (select cast(ID as text) from wxsj where ZDYGID = " + id + " and KID = '37')", {}},
             {"wxyg", "DJID = " + id, {}},
             {"wxfwxm", "DJID = " + id, {}}};
 }

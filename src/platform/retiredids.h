@@ -6,10 +6,13 @@
 //
 // So the file keeps, per table, the highest ID it deleted (retiredids::kTable), written by a trigger
 // stored with each table whose key is ID (built-in SQL only: the sqlite3 tool, the upgrade program
-// and another version's deletes keep it too), and the program's one insert routine gives a new row
-// the ID above both that mark and the table's highest, in the insert statement itself so that no
-// other writer slips between reading the mark and inserting: rows of values by their place, rows of
-// a select by their number among its rows. An insert naming its ID takes what it names.
+// and another version's deletes keep it too), and both programs' one insert routine gives a new row
+// the ID above both that mark and the table's highest: rows of values by their place, rows of a
+// select by their number among its rows; an ID given as NULL counts as none given. Inside a
+// transaction the statement gets the number itself, read just before through a statement kept
+// prepared (no other writer can come between: the transaction's snapshot or its write lock keeps
+// them out); outside one, and for a statement prepared once and stepped again, the statement reads
+// it itself. An insert naming its ID takes what it names.
 #include <string>
 #include <string_view>
 
@@ -26,13 +29,22 @@ bool pending(sqlite3* db);
 // opening tries again. Answers the number of triggers made.
 int place(sqlite3* db);
 
-// The insert as the program runs it: one "insert into T (columns) values (...), ..." or "insert
-// into T (columns) select ..." (not distinct, not compound) into a table with its trigger gains the
-// ID column and, for each row, an ID above every ID T ever held; any other text is answered as
-// given. Which tables have their trigger is read once per schema version of the file.
-std::string freshIdInsert(sqlite3* db, std::string_view sql);
+// An insert as it is to run: sql, or, when it cannot be run under the rule, refusal ("" else).
+struct Insert {
+    std::string sql;
+    std::string refusal;
+};
 
-// Drops what was kept of db's schema: before it closes.
+// The statements of the text as they are to run: every insert (insert, insert or ..., replace, a
+// table quoted or named with its schema, with or without its columns, of values, of any select or of
+// default values) into a table with its trigger gains its ID above every ID the table ever held;
+// an insert that cannot be given one is refused with a sentence and nothing of the text runs; any
+// other statement is answered as given. reused: the text is prepared once and stepped again (its
+// values bound each time), so it reads the ID itself at each step. Which tables have their trigger
+// is read once per schema version of the file.
+Insert freshIdInsert(sqlite3* db, std::string_view sql, bool reused = false);
+
+// Drops what was kept of db (its statements kept prepared among them): before it closes.
 void forget(sqlite3* db);
 
 }  // namespace retiredids

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/gbktext.h"
 #include "platform/json/scriptvalue.h"
+#include "platform/retiredids.h"
 #include "updater/steplist.h"
 #include "updater/upgradestate.h"
 
@@ -239,6 +240,8 @@ bool rebuildTableStep(const std::string& section)
                     execUpgradeSql("drop table " + table) && createTableWithFields(table, fields) &&
                     execUpgradeSql("insert into " + table + " select * from " + temp + " order by _ROWID_") &&
                     execUpgradeSql("drop table " + temp);
+    // The table made anew lost its trigger: the rows the package adds after this keep the rule too.
+    if (ok) retiredids::place(upgradeState.upgradeDatabase);
     step.finish(ok);
     return ok;
 }
@@ -304,8 +307,10 @@ RowInsert insertWithKeptStatement(const std::string& table, const std::vector<st
     if (sql != upgradeState.rowInsertSql) {
         finishRowInsert();
         sqlite3_stmt* st = nullptr;
+        const std::string kept = keptUpgradeInsert(sql);
         // Refused here, it runs as text and fails there with the engine's own message.
-        if (sqlite3_prepare_v2(upgradeState.upgradeDatabase, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK ||
+        if (kept.empty() ||
+            sqlite3_prepare_v2(upgradeState.upgradeDatabase, kept.c_str(), static_cast<int>(kept.size()), &st, nullptr) != SQLITE_OK ||
             !st || sqlite3_bind_parameter_count(st) != static_cast<int>(count)) {
             sqlite3_finalize(st);
             return RowInsert::AsText;

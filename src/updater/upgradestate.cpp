@@ -6,6 +6,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/gbktext.h"
+#include "platform/retiredids.h"
 #include "platform/upgradepackage.h"
 
 UpgradeGlobals upgradeState;
@@ -29,6 +30,7 @@ void finishRowInsert()
 void freeUpgradeGlobals()
 {
     finishRowInsert();
+    retiredids::forget(upgradeState.upgradeDatabase);
     if (upgradeState.upgradeDatabase) sqlite3_close(upgradeState.upgradeDatabase);
     upgradeState.upgradeDatabase = nullptr;
     upgradeDatabasePresence.release();
@@ -54,10 +56,26 @@ void showHeldBackMessages()
     for (const std::string& text : held) showMessageBox(text);
 }
 
+namespace {
+// Why the last statement was not run under the ID rule, told as its failure; "" else.
+std::string idRuleRefusal;
+}  // namespace
+
 bool execUpgradeSql(const std::string& sql)
 {
-    return upgradeState.upgradeDatabase &&
-           sqlite3_exec(upgradeState.upgradeDatabase, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3* db = upgradeState.upgradeDatabase;
+    if (!db) return false;
+    // A package's insert takes its IDs as the main program's do.
+    const retiredids::Insert insert = retiredids::freshIdInsert(db, sql);
+    idRuleRefusal = insert.refusal;
+    return idRuleRefusal.empty() && sqlite3_exec(db, insert.sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::string keptUpgradeInsert(const std::string& sql)
+{
+    const retiredids::Insert insert = retiredids::freshIdInsert(upgradeState.upgradeDatabase, sql, true);
+    idRuleRefusal = insert.refusal;
+    return insert.sql;
 }
 
 namespace {
@@ -111,7 +129,8 @@ bool queryUpgradeRows(const std::string& sql, const std::vector<UpgradeValue>& v
 std::string sqliteErrorText()
 {
     sqlite3* db = upgradeState.upgradeDatabase;
-    if (!db || sqlite3_errcode(db) == SQLITE_OK) return {};
+    // A statement the rule refused never reached the engine, whose last statement went well.
+    if (!db || sqlite3_errcode(db) == SQLITE_OK) return idRuleRefusal;
     // A lock, a full disk, a damaged file: said in Chinese, the engine's words to the log.
     return engineFailureText(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
 }

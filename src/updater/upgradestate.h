@@ -52,8 +52,12 @@ void showUpgradeMessage(const std::string& text, const std::string& title = std:
 // Shows the boxes held back during the transaction, in order.
 void showHeldBackMessages();
 
-// Runs SQL text on the upgrade database; false when the engine refuses it.
+// Runs SQL text on the upgrade database, its inserts under the ID rule (platform/retiredids.h);
+// false when the engine or the rule refuses it (sqliteErrorText says why).
 bool execUpgradeSql(const std::string& sql);
+// An insert to be prepared once and stepped with each row's values bound, as it is to run under
+// the ID rule; "" when the rule refuses it (sqliteErrorText says why).
+std::string keptUpgradeInsert(const std::string& sql);
 // A value bound to a statement: text, or bytes stored as a blob.
 struct UpgradeValue {
     UpgradeValue(std::string value, bool isBlob = false) : bytes(std::move(value)), blob(isBlob) {}

@@ -12,7 +12,9 @@ on it) is timed from the start to a usable login. The first three searched over 
 resident memory after each round against after the login; 维修录单's 电话1 + Enter timed to its
 earlier orders on the screen (维修历史), and 机号1 + Enter the same; then a new repair order's 地址 typed 200 characters at 8 keys a second
 while the main window is pinged every 0.05 s from outside: the longest wait for an answer is
-printed. Not a day step: the shop is gigabytes and made by bench/shopdata.h. Run by hand:
+printed; then that order saved as a new repair order (a name, a short address, 保修) and its 地址
+changed and saved five times, each 保存 timed from the click until sqlite3 reads the order
+committed. Not a day step: the shop is gigabytes and made by bench/shopdata.h. Run by hand:
   tests/day/bigcounter.py --run build/run --shop /path/to/kv_data.wdb --renderings build/renderings/bigcounter
 The shop file is never changed: the run works on a copy."""
 import os
@@ -55,6 +57,9 @@ QUICK_FIELDS = ("BH", "CPBH", "DJLX", "XXLY", "KHXM", "GDDH", "LXDZ", "FWLX", "D
 LISTED = "KID = '1' and (ZH is null or ZH <> '1') and HHZT in (select MC from ztk where MC <> '')"
 NO_PHONE = "0571-00000000"  # 地址 of a new repair order's header
 ADDRESS = "浙江省杭州市西湖区文三路"  # typed over and over, digits between, to 200 characters
+SAVED_ADDRESS = "文三路8号"  # the saved order's 地址, a digit after it at each change
+SAVE_BUTTON = (249, 179)  # 维修录单's 保存
+WARRANTY_BUTTON = (752, 339)  # 维修录单's 保修, its drop-down button
 
 
 def cpu_seconds(pid):
@@ -384,6 +389,42 @@ def main():
         for sent, took in pinger.silences:
             print("    a ping sent %.2f s after the first key (%s) waited %.3f s" %
                   (sent - t, time.strftime("%H:%M:%S", time.localtime(time.time() - time.monotonic() + sent)), took))
+
+        # The save at the counter: the order on the page made a new repair order (a customer's name,
+        # a short address and 保修) and 保存 clicked, then its 地址 changed and 保存 clicked, five
+        # times: each from the click until sqlite3 reads the order committed.
+        m = d.main
+        m.type_at(161, 252, "Big Counter", clear=True)  # 客户名称
+        m.type_at(ADDRESS_BOX[0], ADDRESS_BOX[1], SAVED_ADDRESS, clear=True)
+        dayrun.pick_from_dropdown(d, m, WARRANTY_BUTTON, 2)  # 保修
+        d.settle()
+        ro = sqlite3.connect("file:%s?mode=ro" % copy, uri=True)
+        def read(query, *values):
+            """The first row of the query, read and let go at once: no lock held between reads."""
+            rows = ro.execute(query, values).fetchall()
+            return rows[0] if rows else None
+        before = read("select ifnull(max(ID), 0) from wxsj")[0]
+        t = time.monotonic()
+        m.click(*SAVE_BUTTON)
+        saved = wait_for("the new order committed", lambda: read("select ID from wxsj where KID = '1' and ID > ?", before), 60, 0.005)
+        new_save = time.monotonic() - t
+        d.settle()
+        d.shot("counter-order-saved")
+        changes = []
+        for n in range(5):
+            typed = SAVED_ADDRESS + str(n)
+            m.type_at(ADDRESS_BOX[0], ADDRESS_BOX[1], typed, clear=True)
+            d.settle()
+            t = time.monotonic()
+            m.click(*SAVE_BUTTON)
+            wait_for("the changed order committed", lambda: read("select cast(LXDZ as blob) = ? from wxsj where ID = ?",
+                                                                 typed.encode("gbk"), saved[0])[0] == 1, 60, 0.005)
+            changes.append(time.monotonic() - t)
+            d.settle()
+        ro.close()
+        d.shot("counter-order-changed")
+        print("保存 of 维修录单 on the big shop, from the click until sqlite3 reads it committed: a new order %.2f s; the order's 地址 "
+              "changed: %s s, median %.2f s" % (new_save, ", ".join("%.2f" % x for x in changes), sorted(changes)[2]))
         print("load average at the end: %.2f %.2f %.2f" % os.getloadavg())
     finally:
         unstaged(d, wm, stage)

@@ -312,3 +312,23 @@ TEST(UpgradeRowSteps, RowStepsOnWorkOrdersKeepTheSearchIndex)
     EXPECT_EQ(run.sql("select count(*) from wxsj_substrings where ID = 1 and S like 'Y137%'"), "1");
     EXPECT_EQ(run.sql("select count(*) from wxsj_substrings s join wxsj w on w.ID = s.ID where S = 'K钱七八' and w.KHXM = '钱七八'"), "1");
 }
+
+// A package's rows take IDs above the row deleted before the upgrade, as the main program's inserts
+// do: the kept insert of the row steps, the insert written out as text, a table made anew by its
+// step and an insert of the package's own SQL.
+TEST(UpgradeRowSteps, PackageRowsTakeAnIdAboveTheRowDeletedBefore)
+{
+    StepsRun run({step("4", "kfsj", u(u8"BH⊕MC"), "", "", u(u8"201⊕一")), step("4", "kfsj", u(u8"BH⊕MC"), "", "", u(u8"202⊕二")),
+                  step("3", "kfsj", "nothing", "10", "10", "other"), step("4", "kfsj", u(u8"BH⊕MC"), "", "", u(u8"203⊕三"))});
+    run.sql("insert into kfsj (ID, BH, MC) values (900, 'T', '顶'); delete from kfsj where ID = 900");
+    EXPECT_EQ(applyCheckedSteps(run.sections), UpgradeOutcome::Succeeded);
+    EXPECT_EQ(run.sql("select group_concat(ID || ':' || BH, ' ') from (select * from kfsj where ID > 3 order by ID)"), "901:201 902:202 903:203");
+    run.sql("delete from kfsj where ID = 903");
+    EXPECT_TRUE(insertOrUpdateRow("kfsj", "BH='204',MC='四'", ""));
+    run.sql("delete from kfsj where ID = 904");
+    EXPECT_TRUE(execUpgradeSql("replace into \"kfsj\" (BH, MC) values ('205', '五') -- 包里的语句"));
+    // A form the rule cannot give an ID is refused with a sentence, and writes nothing.
+    EXPECT_FALSE(execUpgradeSql("insert into kfsj (BH, MC) select '206', '六' where true on conflict do nothing"));
+    EXPECT_EQ(0u, sqliteErrorText().rfind("新增语句没有执行：", 0));
+    EXPECT_EQ(run.sql("select group_concat(ID || ':' || BH, ' ') from (select * from kfsj where ID > 3 order by ID)"), "901:201 902:202 905:205");
+}

@@ -230,3 +230,33 @@ TEST_F(BaseCodeTest, WrongStatements)
     EXPECT_EQ("error:no such table: nosuch", executor.makeBaseCode("clbasebh,5,nosuch,DW"));
     EXPECT_EQ("update codes set BH = 'DW-0001' where ID ='5'", executor.makeBaseCode("clbasebh,5,codes,DW,ignored"));
 }
+
+// Each read of a document's numbering finds its rows through an index that leads to them: on a
+// file with thousands of orders of the kind, none walks the kind's orders (the number's duplicate
+// check once read every repair order, half a second on a million).
+TEST_F(NumberingTest, TheNumberingReadsNoMoreThanTheRowsItLooksFor)
+{
+    dbConnection.execute("insert into wxsj (KID,NO,BH,ZDRQ) with recursive n(i) as (select 1 union all select i + 1 from n "
+                         "where i < 3000) select '1', i, 'WX20240201-' || i, '2024-02-01 09:00' from n");
+    ASSERT_EQ("", dbConnection.getLastError());
+    // The engine's count of the steps each read of the save took.
+    struct Reads {
+        std::vector<std::pair<std::string, int>> steps;
+    } reads;
+    sqlite3_trace_v2(
+        programDatabase.handle(), SQLITE_TRACE_PROFILE,
+        [](unsigned, void* context, void* statement, void*) {
+            auto* st = static_cast<sqlite3_stmt*>(statement);
+            if (sqlite3_stmt_readonly(st))
+                static_cast<Reads*>(context)->steps.emplace_back(sqlite3_sql(st), sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0));
+            return 0;
+        },
+        &reads);
+    const std::string reply = save("1");
+    sqlite3_trace_v2(programDatabase.handle(), 0, nullptr, nullptr);
+    ASSERT_NE(std::string::npos, reply.find("\"200\"")) << reply;
+    EXPECT_EQ("WX20240305-0001", lastNumber());
+    ASSERT_FALSE(reads.steps.empty());
+    // A read of its own rows takes some tens of steps; one through every order of the kind, tens of thousands.
+    for (const auto& [sql, steps] : reads.steps) EXPECT_LT(steps, 1000) << sql;
+}

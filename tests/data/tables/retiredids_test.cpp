@@ -5,6 +5,8 @@
 #include "platform/retiredids.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -60,41 +62,112 @@ TEST_F(RetiredIdsTest, ADeleteBelowTheHighestRowAndAnInsertNamingItsIdAreLeftToT
     EXPECT_EQ("1|P1\n2|P2\n3|P3", sqliteTool("select ID, BH from dqpp order by ID"));
 }
 
-TEST_F(RetiredIdsTest, OnlyAnInsertOfValuesOrOfAPlainSelectWithItsColumnsNamedTakesTheIdGiven)
+TEST_F(RetiredIdsTest, OnlyAnInsertIntoATableWithItsTriggerIsRewrittenAndAFormWithoutAFreshIdIsRefused)
 {
     sqlite3* db = programDatabase.handle();
+    enum Outcome { Rewritten, Given, Refused };
     struct Case {
         const char* sql;
-        bool rewritten;
+        Outcome outcome;
     };
     const std::vector<Case> cases = {
-        {"insert into dqpp (BH,MC) values ('A','x')", true},
-        {"  INSERT  INTO dqpp(BH,MC)VALUES('A(',')x;');", true},
-        {"insert into dqpp (BH,MC) values ('A','it''s (values)')", true},
-        {"insert into dqpp (id,BH) values (5,'A')", false},
-        {"insert into dqpp (BH,MC) values ('A','x'),('B','y')", true},
-        {"insert into dqpp (BH,MC) select BH, MC from dqpp", true},
-        {"insert into dqpp (BH,MC) select 'A', 'x' where not exists (select ID from dqpp where BH = 'A');", true},
-        {"insert into dqpp (BH,MC) select distinct BH, MC from dqpp", false},
-        {"insert into dqpp (BH,MC) select BH, MC from dqpp union select 'A', 'x'", false},
-        {"insert into dqpp (BH,MC) select BH, MC from dqpp; delete from dqpp where ID = 1", false},
-        {"insert into dqpp (BH,MC) select BH, MC from dqpp where true on conflict do nothing", false},
-        {"insert into dqpp (BH,MC) values ('A','x'); delete from dqpp where ID = 1", false},
-        {"insert into dqpp values (7,'A','x','','','')", false},
-        {"insert into dqpp (BH) values ('A'); delete from dqpp where ID = 1", false},
-        {"insert into no_such_table (BH) values ('A')", false},
-        {"update dqpp set BH = 'A' where ID = 1", false},
+        {"insert into dqpp (BH,MC) values ('A','x')", Rewritten},
+        {"  INSERT  INTO dqpp(BH,MC)VALUES('A(',')x;');", Rewritten},
+        {"insert into dqpp (BH,MC) values ('A','it''s (values)')", Rewritten},
+        {"insert into dqpp (BH,MC) select BH, MC from dqpp", Rewritten},
+        {"insert into dqpp (BH,MC) select BH, MC from dqpp where true on conflict do nothing", Refused},
+        {"insert into dqpp (BH,MC) select BH, MC from dqpp returning ID", Refused},
+        {"with n as (select 1) insert into dqpp (BH,MC) select distinct BH, MC from dqpp", Refused},
+        {"insert into dqpp (BH,MC) values ('A','x'); delete from dqpp where ID = 1; insert into dqpp (BH) values ('B')", Rewritten},
+        {"insert into no_such_table (BH) values ('A')", Given},
+        {"insert into retired_ids (TBL, TOPID) values ('x', 1)", Given},
+        {"update dqpp set BH = 'A' where ID = 1", Given},
+        {"create trigger t_x after insert on dqpp begin insert into dqlb (BH) values ('x'); end", Given},
+        {"select 'insert into dqpp values (NULL)'", Given},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
-        const std::string out = retiredids::freshIdInsert(db, c.sql);
-        EXPECT_EQ(c.rewritten, out != c.sql) << out;
+        const retiredids::Insert out = retiredids::freshIdInsert(db, c.sql);
+        EXPECT_EQ(c.outcome == Refused, !out.refusal.empty()) << out.refusal;
+        if (c.outcome == Refused) {
+            EXPECT_EQ("", out.sql);
+            EXPECT_EQ(0u, out.refusal.rfind("新增语句没有执行：", 0));
+        } else {
+            EXPECT_EQ(c.outcome == Rewritten, out.sql != c.sql) << out.sql;
+        }
     }
     // What the routine makes runs, with the quoted texts as given.
     twoBrands();
     writeElsewhere("delete from dqpp where ID = 2");
     EXPECT_EQ("3", dbConnection.execute(cases[1].sql));
     EXPECT_EQ("3|A(|)x;", sqliteTool("select ID, BH, MC from dqpp where ID = 3"));
+}
+
+// Every way of writing an insert that the engine takes, run on its own (the statement reads the ID
+// itself) and in a batch (the transaction reads it first): the new row's ID is above the row
+// deleted before, or the insert is refused with a sentence and writes nothing.
+TEST_F(RetiredIdsTest, EveryFormOfAnInsertTakesAnIdAboveTheRowDeletedBeforeOrIsRefused)
+{
+    struct Case {
+        const char* form;
+        const char* sql;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"no columns, a NULL ID", "insert into dqpp values (NULL, 'P9', '新', '', '', '', '', '')", false},
+        {"insert or replace", "insert or replace into dqpp (BH,MC) values ('P9','新')", false},
+        {"replace into", "replace into dqpp (BH,MC) values ('P9','新')", false},
+        {"a quoted table", "insert into \"dqpp\" (BH,MC) values ('P9','新')", false},
+        {"a bracketed table", "insert into [DQPP] (BH,MC) values ('P9','新')", false},
+        {"main.", "insert into main.dqpp (BH,MC) values ('P9','新')", false},
+        {"a quoted main.", "insert into \"main\".\"dqpp\" (BH,MC) values ('P9','新')", false},
+        {"a trailing line comment", "insert into dqpp (BH,MC) values ('P9','新') -- 新品牌", false},
+        {"a trailing block comment", "insert into dqpp (BH,MC) values ('P9','新'); /* 新品牌 */", false},
+        {"a comment inside", "insert /* x */ into dqpp -- y\n (BH,MC) values ('P9',/*)*/'新')", false},
+        {"a compound select", "insert into dqpp (BH,MC) select 'P9','新' union select 'P9','新'", false},
+        {"a distinct select", "insert into dqpp (BH,MC) select distinct 'P9','新' from dqpp", false},
+        {"a select with a trailing comment", "insert into dqpp (BH,MC) select 'P9','新' -- 新品牌", false},
+        {"a select without columns", "insert into dqpp select NULL, 'P9', '新', '', '', '', '', ''", false},
+        {"a select without columns, compound", "insert into dqpp select NULL, 'P9', '新', '', '', '', '', '' union all select NULL, 'P9', '新', '', '', '', '', '' limit 1", false},
+        {"ID quoted in the columns", "insert into dqpp (\"ID\",BH,MC) values (NULL,'P9','新')", false},
+        {"ID bracketed in the columns, a select", "insert into dqpp ([id],BH,MC) select NULL,'P9','新'", false},
+        {"rowid in the columns", "insert into dqpp (rowid,BH,MC) values (NULL,'P9','新')", false},
+        {"the ID's value a NULL of its own", "insert into dqpp (ID,BH,MC) values (nullif(1,1),'P9','新')", false},
+        {"default values", "insert into dqpp default values", false},
+        {"common table expressions", "with n(x) as (select 'P9') insert into dqpp (BH,MC) select x, '新' from n", false},
+        {"common table expressions, the ID named", "with n(x) as (select 'P9') insert into dqpp (ID,BH,MC) select NULL, x, '新' from n", false},
+        {"two statements", "insert into dqpp (BH,MC) values ('P9','新'); update dqpp set SH = '1' where BH = 'P9'", false},
+        {"an alias", "insert into dqpp as d (BH,MC) values ('P9','新') on conflict do nothing", false},
+        {"an upsert after a select", "insert into dqpp (BH,MC) select 'P9','新' where true on conflict do nothing", true},
+        {"common table expressions and a compound select",
+         "with n(x) as (select 'P9') insert into dqpp (BH,MC) select x, '新' from n union select x, '新' from n", true},
+    };
+    struct Route {
+        const char* name;
+        std::string (*run)(const char* sql);
+    };
+    const std::vector<Route> routes = {
+        {"on its own", [](const char* sql) { return dbConnection.execute(sql); }},
+        {"in a batch", [](const char* sql) { return dbConnection.executeBatch({sql}); }},
+    };
+    for (const Route& route : routes)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(route.name) + ": " + c.form);
+            // Brands 1 and 2, the newest deleted: on the program's own connection, which the
+            // trigger stored in the file serves as it serves any other.
+            dbConnection.execute("delete from dqpp where ID > 0; delete from retired_ids where TBL = 'dqpp'; "
+                                 "insert into dqpp (ID, BH, MC) values (1, 'P1', '甲'), (2, 'P2', '乙'); delete from dqpp where ID = 2");
+            ASSERT_EQ("", dbConnection.getLastError());
+            const std::string answer = route.run(c.sql);
+            // Read as another program reads the file.
+            if (c.refused) {
+                EXPECT_EQ(0u, answer.rfind("新增语句没有执行：", 0)) << answer;
+                EXPECT_EQ("1", stored("select group_concat(ID) from dqpp"));
+                continue;
+            }
+            ASSERT_EQ("", dbConnection.getLastError());
+            EXPECT_EQ("1,3", stored("select group_concat(ID) from (select ID from dqpp order by ID)"));
+        }
 }
 
 TEST_F(RetiredIdsTest, EveryRowOfASelectOrOfSeveralValuesTakesAnIdAboveEveryRowDeletedElsewhere)
@@ -133,9 +206,9 @@ TEST_F(RetiredIdsTest, TheTriggersKnownFollowAnotherProgramDroppingOrAddingThem)
     const std::string sql = "insert into dqpp (BH,MC) values ('P9','新')";
     // The routine has read which tables have their trigger; then another program drops the
     // table's trigger (an older version rebuilding the table): the inserts go to the engine.
-    EXPECT_NE(sql, retiredids::freshIdInsert(programDatabase.handle(), sql));
+    EXPECT_NE(sql, retiredids::freshIdInsert(programDatabase.handle(), sql).sql);
     writeElsewhere("drop trigger dqpp_retired_id");
-    EXPECT_EQ(sql, retiredids::freshIdInsert(programDatabase.handle(), sql));
+    EXPECT_EQ(sql, retiredids::freshIdInsert(programDatabase.handle(), sql).sql);
     // Another program puts it back, and deletes the newest row: the next insert goes above it.
     sqlite3* other = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
@@ -165,6 +238,44 @@ TEST_F(RetiredIdsTest, AnOlderFileGetsTheTriggersWhenItIsOpened)
     EXPECT_FALSE(retiredids::pending(bare));
     EXPECT_EQ(0, retiredids::place(bare));
     sqlite3_close(bare);
+}
+
+// Two workstations inserting at once, each on its own connection, one by single statements and
+// one by batches: no insert fails and no ID is handed out twice, every one above the row deleted
+// before.
+TEST_F(RetiredIdsTest, TwoProgramsInsertingAtOnceNeverTakeTheSameId)
+{
+    twoBrands();
+    writeElsewhere("delete from dqpp where ID = 2");
+    programDatabase.close();
+    constexpr int kEach = 60;
+    // Each side opens its file, then both start together.
+    int toParent[2], toChild[2];
+    ASSERT_EQ(0, ::pipe(toParent));
+    ASSERT_EQ(0, ::pipe(toChild));
+    char byte = 0;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        bool ok = dbConnection.open() && ::write(toParent[1], "o", 1) == 1 && ::read(toChild[0], &byte, 1) == 1;
+        for (int i = 0; ok && i < kEach; ++i) {
+            dbConnection.execute("insert into dqpp (BH,MC) values ('C" + std::to_string(i) + "','子')");
+            ok = dbConnection.getLastError().empty();
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(dbConnection.open());
+    ASSERT_EQ(1, ::read(toParent[0], &byte, 1));
+    ASSERT_EQ(1, ::write(toChild[1], "o", 1));
+    for (int i = 0; i < kEach; ++i) {
+        const std::string reply = dbConnection.executeBatch({"insert into dqpp (BH,MC) values ('P" + std::to_string(i) + "','父')"});
+        ASSERT_NE(std::string::npos, reply.find("\"200\"")) << reply;
+    }
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+    int status = -1;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(std::to_string(2 * kEach) + "|3", sqliteTool("select count(distinct ID), min(ID) from dqpp where ID > 1"));
 }
 
 }  // namespace
