@@ -112,6 +112,21 @@ bool inTransaction(sqlite3* db, const char* begin, const std::function<bool()>& 
     return false;
 }
 
+// Whether the file's index (if any) is of this version's shape.
+bool ofThisShape(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    bool other = false;
+    if (sqlite3_prepare_v2(db, "select instr(sql, ?) = 0 from main.sqlite_master where type = 'table' and name = 'wxsj_substrings'", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        const std::string shape = substringkeys::shapeMark();
+        sqlite3_bind_text(st, 1, shape.data(), static_cast<int>(shape.size()), SQLITE_TRANSIENT);
+        other = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
+    }
+    sqlite3_finalize(st);
+    return !other;
+}
+
 long long mark(sqlite3* db)
 {
     return platform::sqliteInteger(db, "select ID from main.wxsj_substrings where S = '' order by ID desc limit 1", -1);
@@ -540,15 +555,21 @@ bool attach(sqlite3* db)
     // read-only keeps what it has, and its searches read the orders.
     const bool oldIndex = hasTable(db, "wxsj_search");
     // An index kept by an earlier version's own triggers lacks what other programs wrote: made anew.
-    const bool inPlace = hasTable(db, substringkeys::kIndexTable) && hasTable(db, "wxsj_substrings_filling") && substringkeys::triggersCurrent(db);
-    const bool kept = hasTable(db, substringkeys::kIndexTable) && substringkeys::triggersNoteEveryColumn(db) && mark(db) >= 0;
+    // So is one of another shape; an index of this shape is kept whatever the triggers' version.
+    const bool shaped = ofThisShape(db);
+    const bool inPlace =
+        shaped && hasTable(db, substringkeys::kIndexTable) && hasTable(db, "wxsj_substrings_filling") && substringkeys::triggersCurrent(db);
+    const bool kept = shaped && hasTable(db, substringkeys::kIndexTable) && substringkeys::triggersNoteEveryColumn(db) && mark(db) >= 0;
     auto prepare = [inPlace, oldIndex](sqlite3* work) {
         if (oldIndex) run(work, "drop table if exists main.wxsj_search");
         return inPlace || inTransaction(work, "begin immediate", [work] {
             // Keys left behind by triggers that noted some of the columns only are as untrusted as none.
             const bool untrusted = hasTable(work, substringkeys::kIndexTable) && !substringkeys::triggersNoteEveryColumn(work);
-            return run(work, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) "
-                             "without rowid") &&
+            // Asked again under the write lock: another workstation may have made it anew meanwhile.
+            const bool reshaped = !ofThisShape(work);
+            return (!reshaped || run(work, "drop table main.wxsj_substrings")) &&
+                   run(work, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) "
+                             "without rowid " + substringkeys::shapeMark()) &&
                    openingwork::placeClaimTable(work) &&
                    (!untrusted || run(work, "delete from main.wxsj_substrings; drop table if exists main.wxsj_substrings_changed")) &&
                    substringkeys::placeTriggers(work);
@@ -770,8 +791,11 @@ std::string candidateIds(const std::vector<std::string>& columns, const std::str
         if (!isIndexedColumn(c)) return readsTheOrders();
         const std::string upper = platform::upperAsciiGbk(c);
         // A column named twice (客户名称 and the name's own field) is looked up once.
-        for (const IndexedColumn& ic : kColumns)
-            if (upper == ic.name && tags.find(ic.tag) == std::string::npos) tags += ic.tag;
+        for (const IndexedColumn& ic : kColumns) {
+            if (upper != ic.name) continue;
+            if (characters < substringkeys::shortestFound(ic.step)) return readsTheOrders();
+            if (tags.find(ic.tag) == std::string::npos) tags += ic.tag;
+        }
     }
     // Each column's lies: from each of its first step characters on (a column keyed from every
     // character has the one).
