@@ -62,7 +62,8 @@ bool hasOrderColumn(sqlite3* db, const char* column);
 std::string orderColumnsSql(sqlite3* db);
 // The making of the index puts the keys in order a few parts at a time, each the keys from one of
 // these tags up to the next (the last up to the end of the capitals), so that its bar moves
-// meanwhile: each part's sort reads every key gathered. Of about even keys on a shop's orders.
+// meanwhile: each part's keys are gathered apart and sorted on their own. Of about even keys on a
+// shop's orders.
 inline constexpr char kSortPartsFrom[] = {'A', 'D', 'H', 'X'};
 inline constexpr int kSortParts = static_cast<int>(std::size(kSortPartsFrom));
 // The column of a tag, or nullptr.
