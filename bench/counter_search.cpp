@@ -304,11 +304,25 @@ int main(int argc, char** argv)
         return 1;
     }
     const double reopenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - reopen).count();
+    // Orders noted and not yet caught up are candidates of every search: a copy made from a shop that
+    // an earlier run had given the index notes every order the 厂派编号 fill changed, and past what the
+    // catching up holds in memory each search would read every one of them. Caught up before the
+    // timing, as the program's own thread does within minutes of such a batch.
+    const long long noted = dbConnection.countRows("select N from wxsj_substrings_changed");
+    if (noted > 0) {
+        std::fprintf(stderr, "catching up %lld noted orders before the timing ...\n", noted);
+        searchindex::catchUp();
+        if (dbConnection.countRows("select N from wxsj_substrings_changed") != 0) {
+            std::fprintf(stderr, "the noted orders could not be caught up\n");
+            return 1;
+        }
+    }
     // The reference side's ordinary indexes (the order number has its own in every file).
     for (const char* column : {"GDDH", "YDDH", "KHXM", "LXDZ", "CPBH", "JH1", "JH2", "DQXH"})
         dbConnection.execute(std::string("create index if not exists bench_wxsj_") + column + " on wxsj(" + column + ")");
     std::printf("shop: %ld orders, %.1f MB with the substring index\n", orders, fs::file_size(copy) / 1e6);
     if (searchIndexSeconds >= 0) std::printf("adding the substring index at the older file's opening took %.1f s\n", searchIndexSeconds);
+    std::printf("orders noted and caught up before the timing: %lld\n", noted);
     std::printf("opening the file that has it: %.2f s\n", reopenSeconds);
 
     // A customer of the shop: his mobile number and name, and a fragment of each.
@@ -348,8 +362,8 @@ int main(int argc, char** argv)
         dbConnection.queryFirst("select DQPP, count(*) as n from wxsj where KID = '1' and DQPP <> '' group by DQPP order by n limit 1").get("DQPP");
     const std::string source =
         dbConnection.queryFirst("select XXLY, count(*) as n from wxsj where KID = '1' and XXLY <> '' group by XXLY order by n desc limit 1").get("XXLY");
-    addSearchFigure("BrandWhole", "brand DQPP typed whole / its own index", searched("DQPP", brand), brand, brand);
-    addSearchFigure("SourceWhole", "source XXLY typed whole / its own index", searched("XXLY", source), source, source);
+    addSearchFigure("BrandWhole", platform::gbkToUtf8("品牌") + ": brand DQPP typed whole / its own index", searched("DQPP", brand), brand, brand);
+    addSearchFigure("SourceWhole", platform::gbkToUtf8("信息来源") + ": source XXLY typed whole / its own index", searched("XXLY", source), source, source);
     addHistoryFigure("SerialHistory", "order window's serial JH1 lookup / its own index", "JH1", serial, "JH1 = " + quoteSql(serial));
 
     // Page 10 of the whole repair list, its count kept from the first page.
@@ -386,14 +400,14 @@ int main(int argc, char** argv)
     const platform::DateTime pastMonth = platform::makeDateTime(first.year, 3, 1);
     if (!addDateRangeFigure("EmptyRange", "repair list empty range", range(lastDay + 1, lastDay + 10)) ||
         !addDateRangeFigure("PastMonth", "repair list past month", range(pastMonth, platform::makeDateTime(first.year, 4, 1) - 1)) ||
-        !addDateRangeFigure("SourceInPastMonth", "source XXLY typed whole in a past month", [&] {
+        !addDateRangeFigure("SourceInPastMonth", platform::gbkToUtf8("信息来源") + " in a ticked range: source XXLY typed whole in a past month", [&] {
             orderlists::OrderListConditions c = range(pastMonth, platform::makeDateTime(first.year, 4, 1) - 1);
             c.searchBoxShown = false;
             c.searchFields.push_back({"XXLY", source, ""});
             return c;
         }()) ||
         !addDateRangeFigure("Last10Days", "repair list last 10 days", range(lastDay - 9, lastDay)) ||
-        !addDateRangeFigure("AllYears", "repair list all years",
+        !addDateRangeFigure("AllYears", "ticked range: repair list all years",
                             range(platform::makeDateTime(first.year, first.month, first.day), lastDay)))
         return 1;
 

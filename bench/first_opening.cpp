@@ -6,7 +6,9 @@
 // own), each told apart into the process's own pages and those of files. Each run opens a fresh copy
 // of the shop; --runs=N (1 unless given). With --second the work is another workstation's (a process
 // of its own, started first): this one opens the file once that one has claimed the work, and its
-// sheet and bar are those of the wait for it.
+// sheet and bar are those of the wait for it. Besides: the file's size after the opening against
+// before (growth), the opening's CPU time (every thread of the process), and the most the engine's
+// temporary files (deleted on opening, so counted through the process's open files) held at once.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 for the big shop).
 #include "common/dialogs/waitform.h"
 #include "data/dbconnection.h"
@@ -18,10 +20,13 @@
 #include "ratioreporter.h"
 #include "shopdata.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -76,6 +81,35 @@ std::string residentParts()
                   anonymous, files, static_cast<double>(heaps.uordblks + heaps.hblkhd) / 1048576,
                   static_cast<double>(sqlite3_memory_used()) / 1048576, static_cast<double>(heaps.fordblks) / 1048576);
     return text;
+}
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The bytes the process's deleted files hold on the disk now: the engine's temporary files (its
+// temporary tables and its sorts' spills) are unlinked as soon as they are opened.
+long long deletedFilesBytes()
+{
+    long long bytes = 0;
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds) return 0;
+    while (dirent* e = readdir(fds)) {
+        if (e->d_name[0] == '.') continue;
+        const std::string link = std::string("/proc/self/fd/") + e->d_name;
+        char target[4096];
+        const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        target[n] = 0;
+        if (!std::strstr(target, " (deleted)")) continue;
+        struct stat st{};
+        if (stat(link.c_str(), &st) == 0 && S_ISREG(st.st_mode)) bytes += static_cast<long long>(st.st_blocks) * 512;
+    }
+    closedir(fds);
+    return bytes;
 }
 
 bool openIn(const fs::path& folder)
@@ -148,7 +182,7 @@ int main(int argc, char** argv)
     const fs::path shop = shopdata::shopDatabase(orders);
     const fs::path folder = shop.parent_path() / "firstopening";
     fs::create_directories(folder);
-    std::vector<double> silences, seconds, ratios;
+    std::vector<double> silences, seconds, ratios, growths, cpus, temporaries;
     for (int run = 0; run < runs; ++run) {
         fs::remove(folder / "kv_data.wdb");
         fs::copy_file(shop, folder / "kv_data.wdb");
@@ -172,6 +206,8 @@ int main(int argc, char** argv)
             platform::showWaitText("建立索引");
             platform::showWaitProgress(0);
         }
+        const double before = static_cast<double>(fs::file_size(folder / "kv_data.wdb"));
+        long long temporaryPeak = 0;
         const double windowsUp = residentMegabytes();
         const std::string windowsUpParts = residentParts();
         QElapsedTimer clock;
@@ -207,6 +243,7 @@ int main(int argc, char** argv)
                 longestAt = now;
             }
             last = now;
+            temporaryPeak = std::max(temporaryPeak, deletedFilesBytes());
             if (WaitForm* sheet = currentWaitForm()) {
                 const std::string text = sheet->label.text();
                 if (said.empty() || said.back() != text) said.push_back(text);
@@ -249,7 +286,9 @@ int main(int argc, char** argv)
         roomWatch.start();
         last = clock.elapsed();
         timer.start();
+        const double cpuBefore = processCpuSeconds();
         const bool opened = openIn(folder);
+        const double cpu = processCpuSeconds() - cpuBefore;
         roomWatch.stop();
         std::printf("the room measured before the work: %.0f MB in the file, %.0f MB temporary; the file grew by %.0f MB, the disk it "
                     "lies on lost %.0f MB at the most%s\n",
@@ -268,13 +307,19 @@ int main(int argc, char** argv)
         const double resident = residentMegabytes();
         const std::string parts = residentParts();
         programDatabase.close();
+        const double after = static_cast<double>(fs::file_size(folder / "kv_data.wdb"));
         if (first) pclose(first);
         const Start start = startOnIndexed(argv[0], folder);
         const double indexed = start.resident;
         std::printf("run %d: the first opening%s took %.1f s; the sheet said:", run + 1,
                     second ? " (waiting for another workstation's work)" : "", static_cast<double>(took) / 1000);
         for (const std::string& text : said) std::printf(" [%s]", platform::gbkToUtf8(text).c_str());
-        std::printf("\nlongest silence during the first opening: %lld ms (target <= 200 ms), ending %.1f s in\n",
+        std::printf("\ngrowth: the file %.1f MB after the first opening against %.1f MB before: %.2f x (target <= 1.5 x)\n", after / 1e6,
+                    before / 1e6, after / before);
+        std::printf("the opening's CPU time %.1f s, every thread (target <= 180 s)\n", cpu);
+        std::printf("the engine's temporary files at most %.1f MB at once, the growth %.1f MB (target: no more than the growth)\n",
+                    static_cast<double>(temporaryPeak) / 1e6, (after - before) / 1e6);
+        std::printf("longest silence during the first opening: %lld ms (target <= 200 ms), ending %.1f s in\n",
                     static_cast<long long>(longest), static_cast<double>(longestAt) / 1000);
         std::printf("longest time the sheet's bar stood still: %.1f s (target <= 2 s), ending %.1f s in, the sheet saying [%s]\n",
                     static_cast<double>(barStill) / 1000, static_cast<double>(barStillEnd) / 1000, platform::gbkToUtf8(barStillText).c_str());
@@ -300,6 +345,9 @@ int main(int argc, char** argv)
         silences.push_back(static_cast<double>(longest));
         seconds.push_back(static_cast<double>(took) / 1000);
         if (indexed > 0) ratios.push_back(resident / indexed);
+        growths.push_back(after / before);
+        cpus.push_back(cpu);
+        temporaries.push_back(static_cast<double>(temporaryPeak) / 1e6);
     }
     if (runs > 1) {
         auto range = [](const std::vector<double>& v) {
@@ -308,6 +356,9 @@ int main(int argc, char** argv)
         std::printf("over %d runs: longest silence median %.0f ms (%s), opening %.1f s (%s), memory %.2f x (%s)\n", runs,
                     RatioReporter::middle(silences), range(silences).c_str(), RatioReporter::middle(seconds), range(seconds).c_str(),
                     RatioReporter::middle(ratios), ratios.empty() ? "-" : range(ratios).c_str());
+        std::printf("  growth median %.2f x (%s), CPU %.1f s (%s), temporary files %.0f MB (%s)\n", RatioReporter::middle(growths),
+                    range(growths).c_str(), RatioReporter::middle(cpus), range(cpus).c_str(), RatioReporter::middle(temporaries),
+                    range(temporaries).c_str());
     }
     return 0;
 }

@@ -357,7 +357,7 @@ CREATE INDEX wxyg_sy ON wxyg(DJID,YGID);
 -- reads the whole header table three times.
 CREATE INDEX wxsj_bh ON wxsj(BH);
 CREATE INDEX wxsj_kid_zdrq ON wxsj(KID,ZDRQ);
-CREATE INDEX wxsj_zdygid ON wxsj(ZDYGID);
+CREATE INDEX wxsj_zdygid ON wxsj(ZDYGID) WHERE ZDYGID IS NOT NULL;
 -- The work-order count seeks the ticked states.
 CREATE INDEX wxsj_kid_hhzt ON wxsj(KID,HHZT,ZH);
 -- Documents of a kind over a date range or by date; the document query and reports over a date range.
@@ -379,16 +379,16 @@ CREATE INDEX wxsj_kid_qjrq ON wxsj(KID,QJRQ) WHERE KID='1' AND QJRQ IS NOT NULL;
 -- cash-flow reports over an audit-date range.
 CREATE INDEX wxsj_wgrq ON wxsj(WGRQ);
 CREATE INDEX wxsj_shrq ON wxsj(SHRQ);
-CREATE INDEX wxsj_fjrq ON wxsj(FJRQ);
+CREATE INDEX wxsj_fjrq ON wxsj(FJRQ) WHERE FJRQ IS NOT NULL;
 -- The cash-flow reports over a dispatch-date range and the money held before it, of every document kind
 -- (wxsj_kid_pgrq above holds the work orders only): without it each read every document.
 CREATE INDEX wxsj_pgrq ON wxsj(PGRQ);
 CREATE INDEX wxmx_kid_rq ON wxmx(KID,RQ);
 CREATE INDEX wxsj_kid_shrq ON wxsj(KID,SHRQ) WHERE KID='1' AND SHRQ IS NOT NULL;
 -- A partner's statement through its settling partner.
-CREATE INDEX wxsj_jsdwid ON wxsj(JSDWID);
+CREATE INDEX wxsj_jsdwid ON wxsj(JSDWID) WHERE JSDWID IS NOT NULL;
 -- The orders a payroll counted, released when the month is saved again.
-CREATE INDEX wxsj_jsid ON wxsj(JSID);
+CREATE INDEX wxsj_jsid ON wxsj(JSID) WHERE JSID IS NOT NULL;
 -- The rows an older file holds without a store, which the program gives the first store when it opens
 -- the file: found at once, so that a file with none left is not read through at every open.
 CREATE INDEX wxsj_nostore ON wxsj(MDID) WHERE ifnull(MDID,'') IN ('','0');
@@ -404,17 +404,17 @@ CREATE INDEX wxsj_rq_sums ON wxsj(RQ,KID,MDID,HJJE);
 CREATE INDEX wxmx_djid_cost ON wxmx(DJID,CBDJ,SL) WHERE CBDJ IS NOT NULL;
 -- The search area's boxes of few values: each column alone over the work orders, its values walked one
 -- by one for the ones a typed fragment matches.
-CREATE INDEX wxsj_value_djlx ON wxsj(DJLX) WHERE KID='1';
-CREATE INDEX wxsj_value_xxly ON wxsj(XXLY) WHERE KID='1';
-CREATE INDEX wxsj_value_fwlx ON wxsj(FWLX) WHERE KID='1';
-CREATE INDEX wxsj_value_dqpp ON wxsj(DQPP) WHERE KID='1';
-CREATE INDEX wxsj_value_gmsd ON wxsj(GMSD) WHERE KID='1';
-CREATE INDEX wxsj_value_bx ON wxsj(BX) WHERE KID='1';
-CREATE INDEX wxsj_value_wxcs ON wxsj(WXCS) WHERE KID='1';
-CREATE INDEX wxsj_value_hjje ON wxsj(HJJE) WHERE KID='1';
-CREATE INDEX wxsj_value_jcf ON wxsj(JCF) WHERE KID='1';
-CREATE INDEX wxsj_value_kf ON wxsj(KF) WHERE KID='1';
-CREATE INDEX wxsj_value_wxyxm ON wxsj(WXYXM) WHERE KID='1';
+CREATE INDEX wxsj_value_djlx ON wxsj(DJLX) WHERE KID='1' AND DJLX IS NOT NULL;
+CREATE INDEX wxsj_value_xxly ON wxsj(XXLY) WHERE KID='1' AND XXLY IS NOT NULL;
+CREATE INDEX wxsj_value_fwlx ON wxsj(FWLX) WHERE KID='1' AND FWLX IS NOT NULL;
+CREATE INDEX wxsj_value_dqpp ON wxsj(DQPP) WHERE KID='1' AND DQPP IS NOT NULL;
+CREATE INDEX wxsj_value_gmsd ON wxsj(GMSD) WHERE KID='1' AND GMSD IS NOT NULL;
+CREATE INDEX wxsj_value_bx ON wxsj(BX) WHERE KID='1' AND BX IS NOT NULL;
+CREATE INDEX wxsj_value_wxcs ON wxsj(WXCS) WHERE KID='1' AND WXCS IS NOT NULL;
+CREATE INDEX wxsj_value_hjje ON wxsj(HJJE) WHERE KID='1' AND HJJE IS NOT NULL;
+CREATE INDEX wxsj_value_jcf ON wxsj(JCF) WHERE KID='1' AND JCF IS NOT NULL;
+CREATE INDEX wxsj_value_kf ON wxsj(KF) WHERE KID='1' AND KF IS NOT NULL;
+CREATE INDEX wxsj_value_wxyxm ON wxsj(WXYXM) WHERE KID='1' AND WXYXM IS NOT NULL;
 -- Work-order list: a page of a kind newest or oldest first, state ticks and repair or installation read
 -- from the index. Made after the other kind indexes: where they serve a statement no better, the engine
 -- takes the one made last, and this one reads the orders of a kind in the table's own order.
@@ -423,7 +423,7 @@ CREATE INDEX wxsj_kid_id ON wxsj(KID,ID,HHZT,ZH);
 -- newest line first), so that a late page needs no sort.
 CREATE INDEX wxmx_pjid_rq_id ON wxmx(PJID,RQ,ID DESC);
 -- The parts applied for on a work order.
-CREATE INDEX wxmx_gdid ON wxmx(GDID);
+CREATE INDEX wxmx_gdid ON wxmx(GDID) WHERE GDID IS NOT NULL;
 -- The stock lists: each part's stock rows in a row, so the sums per part need no sort.
 CREATE INDEX pjkc_pjid ON pjkc(PJID,KFID,Qty,JJSL,Price);
 -- Service lines of a document; the list of orders that can be deleted.

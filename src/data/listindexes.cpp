@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace listindexes {
@@ -38,6 +39,39 @@ bool hasColumn(sqlite3* db, const std::string& table, const std::string& column)
     return found;
 }
 
+// The file's index statements by name (letter case folded as the engine folds names).
+std::map<std::string, std::string> indexStatements(sqlite3* db)
+{
+    std::map<std::string, std::string> statements;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "select name, sql from sqlite_master where type = 'index' and sql is not null", -1, &st, nullptr) != SQLITE_OK)
+        return statements;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* name = sqlite3_column_text(st, 0);
+        const unsigned char* sql = sqlite3_column_text(st, 1);
+        if (name && sql) statements[platform::lowerAsciiGbk(reinterpret_cast<const char*>(name))] = reinterpret_cast<const char*>(sql);
+    }
+    sqlite3_finalize(st);
+    return statements;
+}
+
+// Two statements of one index alike but for letter case and spacing: the same index, whoever wrote it.
+std::string shapeOf(const std::string& statement)
+{
+    std::string shape;
+    for (char c : platform::lowerAsciiGbk(statement))
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') shape += c;
+    return shape;
+}
+
+// Whether the file holds the index by its name but of another shape (an earlier version's columns or
+// condition): it is made anew. An index the engine made itself (no statement) is never one of ours.
+bool otherShape(const std::map<std::string, std::string>& statements, const ListIndex& index)
+{
+    const auto found = statements.find(platform::lowerAsciiGbk(index.name));
+    return found != statements.end() && shapeOf(found->second) != shapeOf(createStatement(index));
+}
+
 // A column that cannot be added now (busy or read-only file) is tried again at the next open.
 void addMissingColumns(sqlite3* db, const std::set<std::string>& tables)
 {
@@ -58,7 +92,10 @@ const std::vector<ListIndex>& all()
             // of a kind and a work order's old-parts receipt.
             {"wxsj_bh", "wxsj", "BH"},
             {"wxsj_kid_zdrq", "wxsj", "KID,ZDRQ"},
-            {"wxsj_zdygid", "wxsj", "ZDYGID"},
+            // Partial where a column is mostly empty (the orders never settled, never paid out, never
+            // sent): the engine takes such an index for any comparison of the column, and the rows
+            // without a value cost the file nothing.
+            {"wxsj_zdygid", "wxsj", "ZDYGID", "ZDYGID IS NOT NULL"},
             {"wxsj_kid_hhzt", "wxsj", "KID,HHZT,ZH"},
             {"wxsj_kid_rq", "wxsj", "KID,RQ"},
             {"wxsj_rq", "wxsj", "RQ"},
@@ -79,16 +116,16 @@ const std::vector<ListIndex>& all()
             // serves the cash-flow reports over an audit-date range.
             {"wxsj_wgrq", "wxsj", "WGRQ"},
             {"wxsj_shrq", "wxsj", "SHRQ"},
-            {"wxsj_fjrq", "wxsj", "FJRQ"},
+            {"wxsj_fjrq", "wxsj", "FJRQ", "FJRQ IS NOT NULL"},
             // The cash-flow reports over a dispatch-date range and the money held before it, of every
             // document kind (wxsj_kid_pgrq holds the work orders only).
             {"wxsj_pgrq", "wxsj", "PGRQ"},
             {"wxmx_kid_rq", "wxmx", "KID,RQ"},
             {"wxsj_kid_shrq", "wxsj", "KID,SHRQ", "KID='1' AND SHRQ IS NOT NULL"},
             // A partner's statement through its settling partner.
-            {"wxsj_jsdwid", "wxsj", "JSDWID"},
+            {"wxsj_jsdwid", "wxsj", "JSDWID", "JSDWID IS NOT NULL"},
             // The orders a payroll counted, released when the month is saved again.
-            {"wxsj_jsid", "wxsj", "JSID"},
+            {"wxsj_jsid", "wxsj", "JSID", "JSID IS NOT NULL"},
             // The rows an older file holds without a store, which the open gives the first store: found
             // at once, so that a file with none left is not read through at every open.
             {"wxsj_nostore", "wxsj", "MDID", storelessrows::kCondition},
@@ -111,7 +148,7 @@ const std::vector<ListIndex>& all()
             // the one made last, and this one reads the orders of a kind in the table's own order.
             {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},
             {"wxmx_pjid_rq_id", "wxmx", "PJID,RQ,ID DESC"},
-            {"wxmx_gdid", "wxmx", "GDID"},
+            {"wxmx_gdid", "wxmx", "GDID", "GDID IS NOT NULL"},
             // The stock lists: each part's stock rows in a row, so the sums per part need no sort.
             {"pjkc_pjid", "pjkc", "PJID,KFID,Qty,JJSL,Price"},
             {"wxfwxm_djid", "wxfwxm", "DJID"},
@@ -142,10 +179,10 @@ const std::vector<ListIndex>& all()
             {"wxmx_rq", "wxmx", "RQ"},
             {"wxfwxm_rq", "wxfwxm", "RQ"},
         };
-        // The search area's boxes of few values, each column alone over the work orders: made before the
-        // kind's index above, for the reason given there.
+        // The search area's boxes of few values, each column alone over the work orders that hold a value
+        // in it: made before the kind's index above, for the reason given there.
         std::vector<ListIndex> values;
-        for (const valuesearch::ValueColumn& c : valuesearch::columns()) values.push_back({c.index, "wxsj", c.column, "KID='1'"});
+        for (const valuesearch::ValueColumn& c : valuesearch::columns()) values.push_back({c.index, "wxsj", c.column, c.condition});
         const auto kind = std::find_if(list.begin(), list.end(), [](const ListIndex& x) { return std::string(x.name) == "wxsj_kid_id"; });
         list.insert(kind, values.begin(), values.end());
         return list;
@@ -205,8 +242,10 @@ std::vector<ListIndex> missing(sqlite3* db)
     if (!db) return lacking;
     const std::set<std::string> tables = schemaNames(db, "table");
     const std::set<std::string> present = schemaNames(db, "index");
+    const std::map<std::string, std::string> statements = indexStatements(db);
     for (const ListIndex& index : all())
-        if (!present.count(index.name) && tables.count(index.table) && makeable(db, index)) lacking.push_back(index);
+        if ((!present.count(index.name) || otherShape(statements, index)) && tables.count(index.table) && makeable(db, index))
+            lacking.push_back(index);
     return lacking;
 }
 
@@ -217,9 +256,19 @@ std::vector<std::string> createMissing(sqlite3* db, const std::function<void(con
     std::set<std::string> tables = schemaNames(db, "table");
     addMissingColumns(db, tables);
     std::set<std::string> present = schemaNames(db, "index");
+    const std::map<std::string, std::string> statements = indexStatements(db);
     for (const ListIndex& index : all()) {
-        if (present.count(index.name) || !tables.count(index.table)) continue;
-        int rc = sqlite3_exec(db, createStatement(index).c_str(), nullptr, nullptr, nullptr);
+        const bool reshaped = present.count(index.name) && otherShape(statements, index);
+        if ((present.count(index.name) && !reshaped) || !tables.count(index.table)) continue;
+        // The index of the earlier shape goes in the same transaction as the new one is made: a file
+        // busy now keeps it until the next opening.
+        const std::string statement =
+            reshaped ? "SAVEPOINT kv_reshape; DROP INDEX " + std::string(index.name) + "; " + createStatement(index) + "; RELEASE kv_reshape"
+                     : createStatement(index);
+        int rc = sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr);
+        if (reshaped && rc != SQLITE_OK && !sqlite3_get_autocommit(db)) {
+            sqlite3_exec(db, "ROLLBACK TO kv_reshape; RELEASE kv_reshape", nullptr, nullptr, nullptr);
+        }
         if (rc == SQLITE_OK) {
             made.emplace_back(index.name);
             if (tell) tell(index);

@@ -81,9 +81,17 @@ bool hasTable(sqlite3* db, const char* name)
     return found;
 }
 
-// The keys of the order the statement reads (rowid, then the indexed columns), written through the
-// insert and counted by their first byte (the column's tag).
-void gatherKeys(sqlite3_stmt* read, sqlite3_stmt* gather, long long (&perTag)[256])
+// The part of the keys' sorting (substringkeys::kSortPartsFrom) a column's tag falls in.
+int sortPartOf(char tag)
+{
+    int part = 0;
+    while (part + 1 < substringkeys::kSortParts && tag >= substringkeys::kSortPartsFrom[part + 1]) ++part;
+    return part;
+}
+
+// The keys of the order the statement reads (rowid, then the indexed columns), each written through
+// the insert of its sort part and counted by its first byte (the column's tag).
+void gatherKeys(sqlite3_stmt* read, sqlite3_stmt* const (&gather)[substringkeys::kSortParts], long long (&perTag)[256])
 {
     const long long id = sqlite3_column_int64(read, 0);
     const unsigned char* texts[substringkeys::kColumnCount];
@@ -93,11 +101,13 @@ void gatherKeys(sqlite3_stmt* read, sqlite3_stmt* gather, long long (&perTag)[25
         sizes[c] = sqlite3_column_bytes(read, 1 + c);
     }
     substringkeys::forEachKey(texts, sizes, [&](const std::string& key) {
-        if (!key.empty()) ++perTag[static_cast<unsigned char>(key[0])];
-        sqlite3_bind_text(gather, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(gather, 2, id);
-        sqlite3_step(gather);
-        sqlite3_reset(gather);
+        if (key.empty()) return;
+        ++perTag[static_cast<unsigned char>(key[0])];
+        sqlite3_stmt* into = gather[sortPartOf(key[0])];
+        sqlite3_bind_text(into, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(into, 2, id);
+        sqlite3_step(into);
+        sqlite3_reset(into);
     });
 }
 
@@ -112,14 +122,42 @@ bool inTransaction(sqlite3* db, const char* begin, const std::function<bool()>& 
     return false;
 }
 
+// Whether the file's index (if any) is of this version's shape.
+bool ofThisShape(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    bool other = false;
+    if (sqlite3_prepare_v2(db, "select instr(sql, ?) = 0 from main.sqlite_master where type = 'table' and name = 'wxsj_substrings'", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        const std::string shape = substringkeys::shapeMark();
+        sqlite3_bind_text(st, 1, shape.data(), static_cast<int>(shape.size()), SQLITE_TRANSIENT);
+        other = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
+    }
+    sqlite3_finalize(st);
+    return !other;
+}
+
 long long mark(sqlite3* db)
 {
     return platform::sqliteInteger(db, "select ID from main.wxsj_substrings where S = '' order by ID desc limit 1", -1);
 }
 
+// The temporary tables of the gathered keys, one for each sort part.
+std::string gatheredTable(int part) { return "temp.kv_substrings_fill_" + std::to_string(part); }
+
+std::string dropGathered()
+{
+    std::string sql;
+    for (int p = 0; p < substringkeys::kSortParts; ++p) sql += "drop table if exists " + gatheredTable(p) + "; ";
+    return sql + "drop table if exists temp.kv_substrings_fill; ";
+}
+
 // The orders the index lacks: all of them on the first opening (the mark, the empty key, is written
-// at the end). The keys are gathered in a temporary table, put in order there, then written in that
-// order, which keeps the writing of millions of keys to one pass over the file. Each step is a short
+// at the end). The keys are gathered in temporary tables, one for each part of their order, each put
+// in order in another and given back once it is, then written in that order, which keeps the writing
+// of millions of keys to one pass over the file. A part's sort reads its own keys only, and the pages
+// its table gives back take the parts sorted after it: the temporary file holds the keys about once
+// and a quarter, not twice. Each step is a short
 // transaction of its own: another workstation saving meanwhile waits a moment at most. The triggers
 // are in place before it starts, so what others write meanwhile is noted and caught up after.
 bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
@@ -130,21 +168,23 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
         bar.set(done);
         return claim.step(db, bar.whole());
     };
-    if (!run(db, "drop table if exists temp.kv_substrings_fill; drop table if exists temp.kv_substrings_sorted; "
-                 "create temp table kv_substrings_fill (S text, ID integer)"))
-        return false;
+    // The temporary file goes with the connection: its pages given back need no overwriting.
+    std::string create = "pragma temp.secure_delete = 0; " + dropGathered() + "drop table if exists temp.kv_substrings_sorted; ";
+    for (int p = 0; p < substringkeys::kSortParts; ++p) create += "create table " + gatheredTable(p) + " (S text, ID integer); ";
+    if (!run(db, create)) return false;
     // The bar's share of each stage, as their time went on a million orders: reading the orders some
-    // three tenths, putting the keys in order (each part's sort reads all the keys gathered) some
-    // two fifths, writing them a sixth, and the rest for the end (the last commit, the gigabytes of the
-    // sorted keys' temporary file given back as the work's connection closes).
+    // three tenths, putting the keys in order some two fifths, writing them a sixth, and the rest for
+    // the end (the last commit, the gigabytes of the sorted keys' temporary file given back as the
+    // work's connection closes).
     constexpr double kGathered = 0.3, kSorted = 0.72, kWritten = 0.88;
     long long perTag[256] = {};
     bar.beginStep();
     sqlite3_stmt* read = nullptr;
-    sqlite3_stmt* gather = nullptr;
+    sqlite3_stmt* gather[substringkeys::kSortParts] = {};
     bool ok = sqlite3_prepare_v2(db, ("select rowid, " + substringkeys::orderColumnsSql(db) + " from main.wxsj where rowid > ? and rowid <= ?").c_str(), -1, &read,
-                                 nullptr) == SQLITE_OK &&
-              sqlite3_prepare_v2(db, "insert into temp.kv_substrings_fill (S, ID) values (?, ?)", -1, &gather, nullptr) == SQLITE_OK;
+                                 nullptr) == SQLITE_OK;
+    for (int p = 0; ok && p < substringkeys::kSortParts; ++p)
+        ok = sqlite3_prepare_v2(db, ("insert into " + gatheredTable(p) + " (S, ID) values (?, ?)").c_str(), -1, &gather[p], nullptr) == SQLITE_OK;
     for (long long from = 0; ok && from < last; from += kOrdersAStep) {
         ok = inTransaction(db, "begin", [&] {
             sqlite3_bind_int64(read, 1, from);
@@ -156,20 +196,13 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
         }) && progress(kGathered * static_cast<double>(std::min(last, from + kOrdersAStep)) / static_cast<double>(last));
     }
     sqlite3_finalize(read);
-    sqlite3_finalize(gather);
+    for (sqlite3_stmt* st : gather) sqlite3_finalize(st);
     // Put in order a part at a time (substringkeys::kSortPartsFrom), so that the bar moves meanwhile.
     ok = ok && run(db, "create temp table kv_substrings_sorted (N integer primary key, S text, ID integer)");
-    long long gathered = 0, partKeys[substringkeys::kSortParts] = {};
-    for (const IndexedColumn& c : kColumns) {
-        const long long keys = perTag[static_cast<unsigned char>(c.tag)];
-        gathered += keys;
-        int part = 0;
-        while (part + 1 < substringkeys::kSortParts && c.tag >= substringkeys::kSortPartsFrom[part + 1]) ++part;
-        partKeys[part] += keys;
-    }
-    // A part's sort reads every key gathered and writes its own: its share of the bar, and the rows
-    // the bar follows it through.
-    const auto sortRows = [&](int p) { return static_cast<double>(gathered + 2 * partKeys[p]); };
+    long long partKeys[substringkeys::kSortParts] = {};
+    for (const IndexedColumn& c : kColumns) partKeys[sortPartOf(c.tag)] += perTag[static_cast<unsigned char>(c.tag)];
+    // A part's sort reads its keys and writes them: its share of the bar, and the rows the bar follows it through.
+    const auto sortRows = [&](int p) { return static_cast<double>(2 * partKeys[p]); };
     double allSorts = 0, sortsDone = 0;
     for (int p = 0; p < substringkeys::kSortParts; ++p) allSorts += sortRows(p);
     for (int p = 0; ok && p < substringkeys::kSortParts; ++p) {
@@ -178,12 +211,11 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
         const double sorted =
             kGathered + (kSorted - kGathered) * (allSorts > 0 ? sortsDone / allSorts : static_cast<double>(p + 1) / substringkeys::kSortParts);
         bar.expect(sorted, sortRows(p));
-        const char upTo = p + 1 < substringkeys::kSortParts ? substringkeys::kSortPartsFrom[p + 1] : 'Z' + 1;
-        const std::string sort = std::string("insert into temp.kv_substrings_sorted (S, ID) select S, ID from temp.kv_substrings_fill "
-                                             "where S >= '") + substringkeys::kSortPartsFrom[p] + "' and S < '" + upTo + "' order by S, ID";
+        const std::string sort = "insert into temp.kv_substrings_sorted (S, ID) select S, ID from " + gatheredTable(p) +
+                                 " order by S, ID; drop table " + gatheredTable(p);
         ok = run(db, sort) && progress(sorted);
     }
-    run(db, "drop table if exists temp.kv_substrings_fill");
+    run(db, dropGathered());
     const long long keys = ok ? platform::sqliteInteger(db, "select max(N) from temp.kv_substrings_sorted", 0) : 0;
     bar.beginStep();
     sqlite3_stmt* write = nullptr;
@@ -204,7 +236,7 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
     ok = ok && inTransaction(db, "begin immediate", [&] { return run(db, done); });
     if (!ok) run(db, claim.releaseSql());
     bar.set(kWritten);
-    run(db, "drop table if exists temp.kv_substrings_fill; drop table if exists temp.kv_substrings_sorted");
+    run(db, dropGathered() + "drop table if exists temp.kv_substrings_sorted");
     return ok;
 }
 
@@ -540,15 +572,21 @@ bool attach(sqlite3* db)
     // read-only keeps what it has, and its searches read the orders.
     const bool oldIndex = hasTable(db, "wxsj_search");
     // An index kept by an earlier version's own triggers lacks what other programs wrote: made anew.
-    const bool inPlace = hasTable(db, substringkeys::kIndexTable) && hasTable(db, "wxsj_substrings_filling") && substringkeys::triggersCurrent(db);
-    const bool kept = hasTable(db, substringkeys::kIndexTable) && substringkeys::triggersNoteEveryColumn(db) && mark(db) >= 0;
+    // So is one of another shape; an index of this shape is kept whatever the triggers' version.
+    const bool shaped = ofThisShape(db);
+    const bool inPlace =
+        shaped && hasTable(db, substringkeys::kIndexTable) && hasTable(db, "wxsj_substrings_filling") && substringkeys::triggersCurrent(db);
+    const bool kept = shaped && hasTable(db, substringkeys::kIndexTable) && substringkeys::triggersNoteEveryColumn(db) && mark(db) >= 0;
     auto prepare = [inPlace, oldIndex](sqlite3* work) {
         if (oldIndex) run(work, "drop table if exists main.wxsj_search");
         return inPlace || inTransaction(work, "begin immediate", [work] {
             // Keys left behind by triggers that noted some of the columns only are as untrusted as none.
             const bool untrusted = hasTable(work, substringkeys::kIndexTable) && !substringkeys::triggersNoteEveryColumn(work);
-            return run(work, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) "
-                             "without rowid") &&
+            // Asked again under the write lock: another workstation may have made it anew meanwhile.
+            const bool reshaped = !ofThisShape(work);
+            return (!reshaped || run(work, "drop table main.wxsj_substrings")) &&
+                   run(work, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) "
+                             "without rowid " + substringkeys::shapeMark()) &&
                    openingwork::placeClaimTable(work) &&
                    (!untrusted || run(work, "delete from main.wxsj_substrings; drop table if exists main.wxsj_substrings_changed")) &&
                    substringkeys::placeTriggers(work);
@@ -771,8 +809,11 @@ std::string candidateIds(const std::vector<std::string>& columns, const std::str
         if (!isIndexedColumn(c)) return readsTheOrders();
         const std::string upper = platform::upperAsciiGbk(c);
         // A column named twice (客户名称 and the name's own field) is looked up once.
-        for (const IndexedColumn& ic : kColumns)
-            if (upper == ic.name && tags.find(ic.tag) == std::string::npos) tags += ic.tag;
+        for (const IndexedColumn& ic : kColumns) {
+            if (upper != ic.name) continue;
+            if (characters < substringkeys::shortestFound(ic.step)) return readsTheOrders();
+            if (tags.find(ic.tag) == std::string::npos) tags += ic.tag;
+        }
     }
     // Each column's lies: from each of its first step characters on (a column keyed from every
     // character has the one).

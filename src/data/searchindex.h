@@ -3,7 +3,7 @@
 // identifiers and models, so that a fragment typed at the counter is found without reading every
 // order. Its table (wxsj_substrings) holds, for every character of a column's text with two more after
 // it (for the long columns every second one with one more after it, substringkeys::kColumns), the
-// text from there (at most eight characters, behind the column's one-letter tag) with the order's ID:
+// text from there (at most six characters, behind the column's one-letter tag) with the order's ID:
 // a fragment is a range of it (in a long column, one of the ranges of it and of it less its first
 // character), a longer one the orders of its rarest key-long stretch that hold its first and last
 // stretch too.

@@ -21,7 +21,8 @@ std::string distinctValues(const ValueColumn& c, const std::string& indexedBy)
 {
     // Qualified throughout, so that the list's count sees that they name no column of a table it joins.
     const std::string column = std::string("vw.") + c.column;
-    const std::string from = "from wxsj vw" + indexedBy + " where vw.KID ='1'";
+    // The index holds the orders with a value only: the walk names that too, so that the engine may take it.
+    const std::string from = "from wxsj vw" + indexedBy + " where vw.KID ='1' and " + column + " is not null";
     return "with recursive v(x) as (select min(" + column + ") " + from + " union all select (select min(" + column + ") " +
            from + " and " + column + " > v.x) from v where v.x is not null) select v.x from v where v.x is not null";
 }
@@ -32,10 +33,14 @@ const std::vector<ValueColumn>& columns()
 {
     // The search area's choice, amount and name boxes that the substring index does not key.
     static const std::vector<ValueColumn> all = {
-        {"DJLX", "wxsj_value_djlx"}, {"XXLY", "wxsj_value_xxly"}, {"FWLX", "wxsj_value_fwlx"},
-        {"DQPP", "wxsj_value_dqpp"}, {"GMSD", "wxsj_value_gmsd"}, {"BX", "wxsj_value_bx"},
-        {"WXCS", "wxsj_value_wxcs"}, {"HJJE", "wxsj_value_hjje"}, {"JCF", "wxsj_value_jcf"},
-        {"KF", "wxsj_value_kf"},     {"WXYXM", "wxsj_value_wxyxm"},
+#define KORVEL_VALUE_COLUMN(column, index) {column, index, "KID='1' AND " column " IS NOT NULL"}
+        KORVEL_VALUE_COLUMN("DJLX", "wxsj_value_djlx"), KORVEL_VALUE_COLUMN("XXLY", "wxsj_value_xxly"),
+        KORVEL_VALUE_COLUMN("FWLX", "wxsj_value_fwlx"), KORVEL_VALUE_COLUMN("DQPP", "wxsj_value_dqpp"),
+        KORVEL_VALUE_COLUMN("GMSD", "wxsj_value_gmsd"), KORVEL_VALUE_COLUMN("BX", "wxsj_value_bx"),
+        KORVEL_VALUE_COLUMN("WXCS", "wxsj_value_wxcs"), KORVEL_VALUE_COLUMN("HJJE", "wxsj_value_hjje"),
+        KORVEL_VALUE_COLUMN("JCF", "wxsj_value_jcf"),   KORVEL_VALUE_COLUMN("KF", "wxsj_value_kf"),
+        KORVEL_VALUE_COLUMN("WXYXM", "wxsj_value_wxyxm"),
+#undef KORVEL_VALUE_COLUMN
     };
     return all;
 }

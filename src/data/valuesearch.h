@@ -10,8 +10,9 @@
 namespace valuesearch {
 
 struct ValueColumn {
-    const char* column;  // of wxsj
-    const char* index;   // the column alone, over the work orders (KID '1')
+    const char* column;     // of wxsj
+    const char* index;      // the column alone, over the work orders (KID '1') that hold a value in it
+    const char* condition;  // the index's: "KID='1' AND <column> IS NOT NULL"
 };
 const std::vector<ValueColumn>& columns();
 

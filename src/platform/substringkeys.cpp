@@ -214,6 +214,13 @@ void forEachKey(const unsigned char* const texts[kColumnCount], const int sizes[
     }
 }
 
+std::string shapeMark()
+{
+    std::string mark = "/* keys " + std::to_string(kKeyCharacters) + ":";
+    for (const IndexedColumn& c : kColumns) mark += std::string(" ") + c.tag + std::to_string(c.step);
+    return mark + " */";
+}
+
 bool hasOrderColumn(sqlite3* db, const char* column)
 {
     sqlite3_stmt* st = nullptr;

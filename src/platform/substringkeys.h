@@ -20,15 +20,19 @@ namespace substringkeys {
 inline constexpr const char* kIndexTable = "wxsj_substrings";
 
 // A fragment's first characters find it: the keys hold at most this many, so that the index stays
-// near the size of the text while a fragment of that length is found almost exactly.
-inline constexpr std::size_t kKeyCharacters = 8;
+// near the size of the text while a fragment of that length is found almost exactly. A longer one
+// is found by its key-long stretches.
+inline constexpr std::size_t kKeyCharacters = 6;
 inline constexpr std::size_t kShortestFragment = 3;
 
 // The columns of wxsj the index holds, each with its key's tag and the characters between two of
-// its keys' starts. The phones and the name are keyed from every character: their short fragments
-// are the counter's most common search. The long identifiers and the address from every second
-// one, which halves their keys: a fragment then starts at a key's start or one character before
-// one, so it is found through the keys that begin with it or with it less its first character.
+// its keys' starts. The phones, the name and the model are keyed from every character: their short
+// fragments are the counter's most common search. The long identifiers and the address from every
+// second one, which halves their keys: a fragment then starts at a key's start or one character
+// before one, so it is found through the keys that begin with it or with it less its first
+// character. Keyed from every third, three characters of an identifier would be a range of one
+// character, a tenth of the column's keys; the box searching every field would read the orders for
+// any text of three characters.
 struct IndexedColumn {
     const char* name;
     char tag;
@@ -43,16 +47,23 @@ static_assert([] {
         if (c.tag < 'A' || c.tag > 'Z') return false;
     return true;
 }());
-// The fewest characters a key holds in a column keyed every step characters: a fragment of the
-// shortest searched starting a step less one before the key's start still reaches past it.
-inline constexpr std::size_t shortestKey(std::size_t step) { return kShortestFragment + 1 - step; }
+// The shortest fragment the index finds in a column keyed every step characters: each of its lies
+// (the fragment less up to a step less one of its first characters) keeps two characters at least.
+inline constexpr std::size_t shortestFound(std::size_t step) { return step + 1 > kShortestFragment ? step + 1 : kShortestFragment; }
+// The fewest characters a key holds in such a column: a fragment of the shortest found starting a
+// step less one before the key's start still reaches past it.
+inline constexpr std::size_t shortestKey(std::size_t step) { return shortestFound(step) + 1 - step; }
+// The index's shape (how far apart its keys start in each column and how long they are), written
+// into its table's statement: a file whose index is of another shape has it made anew.
+std::string shapeMark();
 // Whether the file's wxsj has the column; the indexed columns as a select of wxsj names them, in
 // kColumns' order, each one the file lacks as null.
 bool hasOrderColumn(sqlite3* db, const char* column);
 std::string orderColumnsSql(sqlite3* db);
 // The making of the index puts the keys in order a few parts at a time, each the keys from one of
 // these tags up to the next (the last up to the end of the capitals), so that its bar moves
-// meanwhile: each part's sort reads every key gathered. Of about even keys on a shop's orders.
+// meanwhile: each part's keys are gathered apart and sorted on their own. Of about even keys on a
+// shop's orders.
 inline constexpr char kSortPartsFrom[] = {'A', 'D', 'H', 'X'};
 inline constexpr int kSortParts = static_cast<int>(std::size(kSortPartsFrom));
 // The column of a tag, or nullptr.

@@ -411,7 +411,7 @@ TEST_F(FragmentSearch, ABigBatchIsCaughtUpBesideTheSearchesAfterIt)
     EXPECT_EQ(scanned(searched("DWID", "批量客户25")), list(searched("DWID", "批量客户25")));
     searchindex::waitForBackgroundCatchUp();
     EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings_changed"));
-    EXPECT_EQ("1", sqliteToolReads("select count(*) from wxsj_substrings where S = 'Y15900002' and ID = 2599"));
+    EXPECT_EQ("1", sqliteToolReads("select count(*) from wxsj_substrings where S = 'Y159000' and ID = 2599"));
     EXPECT_EQ((Found{{"2599"}, 1}), list(c));
     EXPECT_EQ(scanned(searched("DWID", "批量客户25")), list(searched("DWID", "批量客户25")));
 }

@@ -673,6 +673,36 @@ struct CatchingUpHeld {
 
 }  // namespace
 
+// An index of another shape (an earlier version's keys, longer than this one's, and no mark of its
+// shape) is made anew at the next opening: its keys are this shape's, and what it is searched for is
+// found as LIKE finds it. Opened again, an index of this shape is kept as it is.
+TEST_F(SearchIndexTest, AnIndexOfAnotherShapeIsMadeAnewAndOneOfThisShapeIsKept)
+{
+    programDatabase.close();
+    const std::string file = dir.file("kv_data.wdb");
+    ASSERT_EQ("", outside(file, "drop table wxsj_substrings; "
+                                "create table wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) without rowid; "
+                                "insert into wxsj_substrings values ('', 2), ('Y13812345', 1), ('Y3812345', 1), ('K张三丰', 1)"));
+    ASSERT_TRUE(dbConnection.open());
+    ASSERT_TRUE(searchindex::available());
+    EXPECT_EQ("1", outside(file, "select count(*) from sqlite_master where name = 'wxsj_substrings' and instr(sql, '/* keys ') > 0"));
+    EXPECT_EQ("0", outside(file, "select count(*) from wxsj_substrings where S in ('Y13812345', 'Y3812345')"));
+    EXPECT_EQ("1", outside(file, "select count(*) from wxsj_substrings where S = 'Y138123' and ID = 1"));
+    const struct {
+        std::vector<std::string> columns;
+        std::string fragment;
+    } cases[] = {{{"GDDH", "YDDH"}, "13812345678"}, {{"GDDH", "YDDH"}, "3812345"}, {{"GDDH", "YDDH"}, "900001111"}, {{"KHXM"}, "常费用王"}};
+    for (const auto& c : cases) {
+        bool indexed = false;
+        EXPECT_EQ(scanned(c.columns, c.fragment), found(c.columns, c.fragment, indexed)) << c.fragment;
+        EXPECT_TRUE(indexed) << c.fragment;
+    }
+    const std::string root = outside(file, "select rootpage from sqlite_master where name = 'wxsj_substrings'");
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(root, outside(file, "select rootpage from sqlite_master where name = 'wxsj_substrings'"));
+}
+
 // After another program's batch a search judges the noted orders from their texts (read once beside
 // the window) instead of taking every one as a candidate: it lists what LIKE lists, a change made
 // after that reading included, and a notes table another program made anew under the reading's

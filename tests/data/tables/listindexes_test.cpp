@@ -219,6 +219,30 @@ TEST_F(OldDatabaseTest, SupersededIndexIsDroppedOnceItsSuccessorIsThere)
     EXPECT_EQ("ok", scalar("pragma integrity_check"));
 }
 
+// An index of the name but an earlier shape (an ordinary index where a partial one now serves) is made
+// anew at the next opening, once; one written otherwise but alike (letter case, spacing) is kept.
+TEST_F(OldDatabaseTest, AnIndexOfAnEarlierShapeIsMadeAnewOnceAndOneWrittenOtherwiseIsKept)
+{
+    ASSERT_TRUE(dbConnection.open());
+    run("drop index wxmx_gdid");
+    run("CREATE INDEX wxmx_gdid ON wxmx(GDID)");
+    run("drop index wxsj_rq");
+    run("create index WXSJ_RQ on wxsj ( rq )");
+    auto statement = [this](const char* name) { return scalar(std::string("select sql from sqlite_master where name = '") + name + "' collate nocase"); };
+    programDatabase.close();
+
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ("CREATE INDEX wxmx_gdid ON wxmx(GDID) WHERE GDID IS NOT NULL", statement("wxmx_gdid"));
+    EXPECT_EQ("CREATE INDEX WXSJ_RQ on wxsj ( rq )", statement("wxsj_rq"));
+    EXPECT_EQ("300,300,300", counts());
+    EXPECT_EQ("ok", scalar("pragma integrity_check"));
+    EXPECT_TRUE(listindexes::missing(programDatabase.handle()).empty());
+    const std::string entry = scalar("select rowid from sqlite_master where name = 'wxmx_gdid'");
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(entry, scalar("select rowid from sqlite_master where name = 'wxmx_gdid'"));
+}
+
 TEST_F(OldDatabaseTest, TableMissingFromTheFileIsPassedOver)
 {
     ASSERT_TRUE(dbConnection.open());

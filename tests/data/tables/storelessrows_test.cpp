@@ -330,7 +330,7 @@ TEST_F(StorelessFileTest, TheWindowGoesOnAnsweringWhileAStepOfTheFirstOpeningHol
     EXPECT_EQ(100, wait.bar.back());
     EXPECT_EQ("60004", sqliteTool("select count(*) from wxsj where MDID = '1'"));
     EXPECT_EQ("6", sqliteTool("select count(*) from sqlite_master where name like '%\\_nostore' escape '\\'"));
-    EXPECT_EQ("1", sqliteTool("select count(*) from wxsj_substrings where S = 'Y13961000' and ID = 61000"));
+    EXPECT_EQ("1", sqliteTool("select count(*) from wxsj_substrings where S = 'Y139610' and ID = 61000"));
 }
 
 namespace {

@@ -81,7 +81,7 @@ TEST_F(SearchWait, ASearchAfterFiftyThousandOutsideChangesKeepsTheWindowAnswerin
     searchindex::setAvailableForTesting(true);
     searchindex::waitForBackgroundCatchUp();
     EXPECT_EQ("0", sqliteTool("select count(*) from wxsj_substrings_changed"));
-    EXPECT_EQ("1", sqliteTool("select count(*) from wxsj_substrings where S = 'G88025000' and ID = 25000"));
+    EXPECT_EQ("1", sqliteTool("select count(*) from wxsj_substrings where S = 'G880250' and ID = 25000"));
     clickSearch(f);
     EXPECT_EQ((std::vector<std::string>{"25000"}), listed(f.高级表格1));
 }
