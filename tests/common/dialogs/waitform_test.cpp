@@ -599,3 +599,35 @@ TEST_F(WaitWindow, DuringLongWorkNoMenuOpensAndInputUnderTheSheetIsToldAsNotTake
     platform::setWaitProgressHandler(nullptr);
     platform::setWaitTextHandler(nullptr);
 }
+
+// A window first shown during long work (a caller's pop-up during a backup) takes its clicks in
+// every pump of the work after the one that showed it, not in that one alone; once the work has
+// ended it is a window like any other for the next work, which takes input under its sheet alone.
+TEST_F(WaitWindow, AWindowFirstShownDuringTheWorkTakesClicksForTheRestOfIt)
+{
+    installWaitWindow();
+    forms::Window popup("CallerIdForm", 200, 100, "来电");
+    forms::Button& answer = popup.add<forms::Button>("接听", 10, 10, 80, 26);
+    int clicks = 0;
+    answer.on(forms::ev::Clicked, [&clicks](const forms::Event&) { return ++clicks, 0; });
+    const auto click = [&answer] { QTest::mouseClick(answer.widget(), Qt::LeftButton); };
+    showWaitWindow(nullptr);
+    duringWork(platform::WaitInput::SheetOnly, [&] {
+        popup.load();
+        click();
+    });
+    ASSERT_EQ(1, clicks);
+    for (int pump = 2; pump <= 4; ++pump) {
+        duringWork(platform::WaitInput::SheetOnly, click);
+        EXPECT_EQ(pump, clicks) << "the click of pump " << pump;
+    }
+    hideWaitWindow();
+    showWaitWindow(nullptr);
+    duringWork(platform::WaitInput::SheetOnly, click);
+    EXPECT_EQ(4, clicks) << "a window of an earlier work took input under the next one's sheet";
+    hideWaitWindow();
+    popup.close();
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+    platform::setWaitProgressHandler(nullptr);
+    platform::setWaitTextHandler(nullptr);
+}
