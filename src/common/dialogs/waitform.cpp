@@ -65,6 +65,8 @@ forms::Window* sheetOver = nullptr;
 bool inputNotTaken = false;
 // What the work last said on the sheet, without the word on the input not taken.
 std::string said;
+// What the sheet says when its close is asked for while work that must not be cut short runs.
+std::string sheetCloseRefused;
 
 // The shown top-level window the operator works in, other than the sheet.
 const QWidget* windowInFront(const QWidget* sheetWidget)
@@ -138,9 +140,15 @@ WaitForm::WaitForm()
         return 0;
     });
     // The window manager's close (alt+F4) never takes the sheet from the work under it, which would go
-    // on unseen: a read that can stop takes it as its 取消, other work goes on under the sheet.
+    // on unseen: a read that can stop takes it as its 取消, other work goes on under the sheet, which
+    // says why it stays.
     on(forms::ev::CloseQuery, [this](const forms::Event&) {
-        if (stop.visible()) readWatch.stopPressed = true;
+        if (stop.visible())
+            readWatch.stopPressed = true;
+        else if (!sheetCloseRefused.empty())
+            say(sheetCloseRefused);
+        else
+            tellInputNotTaken(*this);
         return 0;
     });
 }
@@ -431,7 +439,15 @@ namespace {
 // runs (the login's close took the database from under the opening), the sheet saying why.
 class CloseRefused : public QObject {
 public:
-    CloseRefused(QWidget* window, std::string text) : text_(std::move(text)) { window->installEventFilter(this); }
+    // Watched on the window system's window too: a close that comes while the window's own close
+    // waits for the work (its close query runs it) never reaches the widget, and the toolkit then
+    // took the window off the screen.
+    CloseRefused(QWidget* window, std::string text) : text_(std::move(text))
+    {
+        window->installEventFilter(this);
+        window->winId();
+        if (QWindow* handle = window->windowHandle()) handle->installEventFilter(this);
+    }
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() != QEvent::Close) return false;
@@ -456,6 +472,13 @@ WaitSheetOver::~WaitSheetOver()
     sheetOver = outer_;
     if (!sheetOver) takeInputAgain();
 }
+
+WaitCloseRefusal::WaitCloseRefusal(forms::Window& window, std::string closeRefused)
+    : refusal_(std::make_unique<CloseRefused>(window.widget(), closeRefused)), outer_(std::exchange(sheetCloseRefused, closeRefused))
+{
+}
+
+WaitCloseRefusal::~WaitCloseRefusal() { sheetCloseRefused = outer_; }
 
 void showReadWaitWindow()
 {

@@ -67,6 +67,20 @@ private:
     forms::Window* outer_;
     std::unique_ptr<QObject> closeRefusal_;
 };
+// While it lives, the window manager's close (alt+F4, the close box) of the window given and of the
+// sheet is refused, and the sheet says closeRefused: for work that must not be cut short (the exit's
+// backup). A close that came while the window's own close waited for the work took the window away.
+class WaitCloseRefusal {
+public:
+    WaitCloseRefusal(forms::Window& window, std::string closeRefused);
+    ~WaitCloseRefusal();
+    WaitCloseRefusal(const WaitCloseRefusal&) = delete;
+    WaitCloseRefusal& operator=(const WaitCloseRefusal&) = delete;
+
+private:
+    std::unique_ptr<QObject> refusal_;
+    std::string outer_;
+};
 // What the sheet over the login says once the operator types or clicks there meanwhile.
 inline constexpr const char* kInputNotTakenText = "请稍候，此时在登录窗口输入的内容不会被接收";
 // What the sheet says once the operator presses a key on it (a menu's key, meant for the window under
