@@ -460,7 +460,8 @@ std::string backupDatabaseToNewName(const std::string& folder)
     {
         const platform::WaitInputChoice input(inputDuringBackup());
         std::lock_guard lock(programDatabase.mutex());
-        made = platform::copySqliteDatabaseToNewName(programDatabase.handle(), folder, platform::currentDateTime());
+        // Beside the window thread: a big shop's copy (before a rebuild) leaves the windows answering.
+        made = platform::copySqliteDatabaseToNewName(programDatabase.handle(), folder, platform::currentDateTime(), platform::showWaitProgress);
     }
     if (made.empty()) {
         showMessageBox(platform::lastCopyRanOutOfDisk() ? kBackupDiskFull : kBackupFailed);

@@ -5,12 +5,14 @@
 #include "platform/forms/placing.h"
 #include "admin/backup.h"
 #include "admin/passwordchange.h"
+#include "common/dialogs/waitform.h"
 #include "common/modules/windowregistry.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "platform/forms/control.h"
 #include "platform/messageanswers.h"
 #include "platform/secrets.h"
+#include "platform/waitwindow.h"
 
 int systemRebuildRunning = 0;
 
@@ -123,7 +125,10 @@ void SystemRebuildForm::confirmSystemRebuild()
     标签1.setVisible(false);
     进度条1.setVisible(true);
 
+    // Under the wait sheet, as a backup: the windows answer while the rebuild works, and take no input.
+    showWaitWindow(nullptr);
     const int result = rebuildSystem();
+    hideWaitWindow();
     systemRebuildRunning = 0;
     // Closed while the rebuild worked: the outcome is told without the window.
     if (!loaded()) {
@@ -159,6 +164,7 @@ int SystemRebuildForm::rebuildSystem()
         showMessageBox(kRebuildBackupFailedText);
         return 0;
     }
+    platform::showWaitText(kRebuildWorkingText);
     const RebuildResult result = runRebuild(std::move(statements), logText);
     if (!result.batchError.empty()) showMessageBox(result.batchError);
     if (!result.complete) return 0;

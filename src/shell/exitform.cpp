@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "admin/backup.h"
+#include "admin/systemrebuildform.h"
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
 #include "common/modules/closerefusal.h"
@@ -218,7 +219,20 @@ namespace {
 
 // A backup or restore under way goes on to its end: leaving now would abandon it half written. The
 // sheet over it says why the program stays (a box would hold the copy's read of the file open).
-bool waitForTheDatabaseCopy() { return tellWhileADatabaseCopyRuns(kLeavingWaitsText); }
+bool waitForTheDatabaseCopy()
+{
+    // A rebuild goes on to its end the same way: what the main window's close would do meanwhile (the
+    // exit dialog's own loop) held the rebuild up under its sheet.
+    if (systemRebuildRunning == 1) {
+        const std::string text = std::string("正在进行系统重建，") + kLeavingWaitsText;
+        if (WaitForm* sheet = currentWaitForm())
+            sheet->say(text);
+        else
+            showMessageBox(text);
+        return true;
+    }
+    return tellWhileADatabaseCopyRuns(kLeavingWaitsText);
+}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "shell/mainform.h"
 
 #include "admin/backup.h"
+#include "admin/systemrebuild.h"
 
 #include <QImage>
 #include <QMenuBar>
@@ -221,6 +222,10 @@ void MainForm::onMainFormCreated()
     listPageSize = jsondetail::truncateToInt(jsondetail::leadingNumber(systemSettings.getPageSize()));
     for (const char* folder : {"\\backup", "\\temp"}) ensureDirectoryPath(platform::runFolder() + folder);
     removeStaleBackupCopies(systemSettings.getBackupFolder());
+    // A rebuild cut short took nothing back then; the operator who may think it done is told, over
+    // the main window once it shows.
+    if (std::string notDone = unfinishedRebuildText(); !notDone.empty())
+        forms::postToLoop([notDone] { showMessageBox(notDone, 48, "提醒"); });
     ensureDirectoryPath(reportFolder());
     ensureDirectoryPath(platform::runFolder() + "\\pic");
     图片框广告.setPicture(advertBannerPicture());
