@@ -223,8 +223,23 @@ void WaitForm::layOut()
     label.move((clientWidth() - width) / 2, (clientHeight() - height) / 2, width, height);
     progress.move((clientWidth() - kLabelWidth) / 2, label.top() + label.height() + 2, kLabelWidth, progress.height());
     stop.move((clientWidth() - stop.width()) / 2, progress.top() + progress.height() + 6, stop.width(), stop.height());
-    // The 取消 must lie on the sheet even at its designed size.
-    if (stop.top() + stop.height() > clientHeight()) setOuterSize(outerWidth(), outerHeight() + stop.top() + stop.height() - clientHeight());
+    // The 取消, while shown, lies on the sheet even at its designed size. The small sheet grows upward,
+    // over the foot of the window it covers: grown downward at each text, whether or not the 取消 showed,
+    // it came to hang below the login.
+    if (stop.visible() && stop.top() + stop.height() > clientHeight()) {
+        const int grow = stop.top() + stop.height() - clientHeight();
+        const QRect at = widget()->geometry();
+        if (small && loaded())
+            setOuterRect(at.left(), at.top() - grow, outerWidth(), outerHeight() + grow);
+        else
+            setOuterSize(outerWidth(), outerHeight() + grow);
+    }
+}
+
+void WaitForm::showStop(bool shown)
+{
+    stop.setVisible(shown);
+    layOut();
 }
 
 void WaitForm::say(const std::string& text)
@@ -534,7 +549,7 @@ bool duringRead(int elapsedMs)
             showWaitWindow(nullptr);
             readWatch.sheetShown = !windowsWait;
         }
-        if (WaitForm* form = currentWaitForm()) form->stop.setVisible(true);
+        if (WaitForm* form = currentWaitForm()) form->showStop(true);
     }
     if (WaitForm* form = currentWaitForm())
         forms::pumpEventsOnlyFor(*form);
@@ -548,7 +563,7 @@ void readEnded(bool stopped)
     const bool sheetShown = readWatch.sheetShown;
     readWatch = {};
     if (WaitForm* form = currentWaitForm()) {
-        form->stop.setVisible(false);
+        form->showStop(false);
         // The sheet itself tells that the read was stopped, for a moment, before it goes.
         if (stopped) {
             form->say(kReadStoppedStatus);

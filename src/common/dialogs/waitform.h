@@ -26,6 +26,8 @@ public:
     void onWaitFormCreated();
     // Puts the text on the sheet whole: the label widened, else wrapped, the sheet grown if need be.
     void say(const std::string& text);
+    // Shows or hides the 取消, the sheet laid out (and the small one grown) to hold it.
+    void showStop(bool shown);
     // What it shows of the main window, made for where it stands now.
     void shadeWhereItStands();
     // Where it stood (on the screen) when that was made.

@@ -631,3 +631,44 @@ TEST_F(WaitWindow, AWindowFirstShownDuringTheWorkTakesClicksForTheRestOfIt)
     platform::setWaitProgressHandler(nullptr);
     platform::setWaitTextHandler(nullptr);
 }
+
+// Over the login opening the file the sheet stays within the login whatever it says, in turn texts
+// of one line and of two, its bar shown: grown downward at each text it came to hang below the login.
+// The 取消 of a read, once shown, lies on the sheet, which grows upward over the login's foot.
+TEST_F(WaitWindow, OverTheLoginTheSheetStaysWithinItWhateverItSays)
+{
+    installWaitWindow();
+    main.close();
+    forms::setScreenForTesting(1366, 768, 30);
+    forms::Window login("LoginForm", 463, 318, "登录");
+    login.setOuterRect(451, 217, 463, 318);
+    login.load();
+    {
+        const WaitSheetOver over(login, "正在打开数据库，完成后才能退出，请稍候...");
+        const platform::WaitWindowScope work;
+        WaitForm* sheet = currentWaitForm();
+        ASSERT_NE(nullptr, sheet);
+        const QRect loginAt = login.widget()->geometry();
+        const auto where = [&] {
+            const QRect at = sheet->widget()->geometry();
+            return testing::Message() << at.x() << "," << at.y() << " " << at.width() << "x" << at.height() << " in " << loginAt.x()
+                                      << "," << loginAt.y() << " " << loginAt.width() << "x" << loginAt.height();
+        };
+        const std::string twoLines = "正在打开数据库，完成后才能退出，请稍候...正在打开数据库，完成后才能退出，请稍候...";
+        for (const std::string& text : {std::string("建立索引：第4/54步"), twoLines, std::string("建立索引：第5/54步"), twoLines, twoLines}) {
+            platform::showWaitText(text);
+            platform::showWaitProgress(40);
+            EXPECT_TRUE(loginAt.contains(sheet->widget()->geometry())) << text << ": " << where();
+            EXPECT_LE(sheet->progress.top() + sheet->progress.height(), sheet->clientHeight()) << text;
+        }
+        sheet->showStop(true);
+        EXPECT_TRUE(loginAt.contains(sheet->widget()->geometry())) << "with its 取消: " << where();
+        EXPECT_LE(sheet->stop.top() + sheet->stop.height(), sheet->clientHeight());
+        sheet->showStop(false);
+    }
+    login.close();
+    forms::setScreenForTesting(0, 0, 0);
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+    platform::setWaitProgressHandler(nullptr);
+    platform::setWaitTextHandler(nullptr);
+}
