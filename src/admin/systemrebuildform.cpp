@@ -159,7 +159,9 @@ int SystemRebuildForm::rebuildSystem()
         if (loaded()) 进度条1.setPosition(进度条1.position() + kProgressStep);
         forms::pumpEvents();
     }
-    // Whole tables go: the data as it stood is kept first, and without that copy nothing goes.
+    // Whole tables go: the data as it stood is kept first, and without that copy nothing goes. Only the
+    // sheet takes input meanwhile, as during the statements after it: nothing is begun under the rebuild.
+    const platform::WaitInputChoice sheetOnly(platform::WaitInput::SheetOnly);
     if (!statements.empty() && backupDatabaseToNewName(programBackupFolder()).empty()) {
         showMessageBox(kRebuildBackupFailedText);
         return 0;

@@ -1,11 +1,13 @@
 // The system rebuild driven through its window with real clicks and keys on copies of the new
 // database; what stays and what goes is read back with the sqlite3 program.
 #include "adminfixture.h"
+#include "admin/backup.h"
 #include "admin/passwordchange.h"
 #include "admin/systemrebuild.h"
 #include "admin/systemrebuildform.h"
 #include "common/dialogs/waitform.h"
 #include "platform/filelock.h"
+#include "platform/ini.h"
 #include "platform/waitwindow.h"
 
 #include "common/modules/windowregistry.h"
@@ -444,14 +446,25 @@ struct DuringRebuild {
 TEST_F(SystemRebuildTest, WhileTheDocumentsGoTheSheetStandsAndTheWindowsAnswer)
 {
     installWaitWindow();
+    // In the write-ahead log, where a plain backup lets every window take input.
+    programDatabase.close();
+    platform::writePrivateProfileString("数据库", "读写并行", "真", sysIniPath);
+    ASSERT_TRUE(dbConnection.open());
+    ASSERT_EQ("wal", dbConnection.queryFirst("pragma journal_mode").get("journal_mode"));
     elsewhere("insert into wxsj (ID, BH) values (3, 'WX3'), (4, 'WX4');"
               "create trigger during_rebuild before delete on wxsj begin select korvel_during_rebuild(); end;");
     DuringRebuild during;
     during.install(programDatabase.handle());
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&during] {
+    bool backupSeen = false, windowsTookInput = false;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
         ++during.ticks;
         if (WaitForm* sheet = currentWaitForm(); sheet && during.called) during.sheetSaid = sheet->label.text();
+        // Nothing is begun under the rebuild: the backup before it too lets only the sheet take input.
+        if (databaseCopyUnderway()) {
+            backupSeen = true;
+            windowsTookInput = windowsTookInput || platform::waitInput() != platform::WaitInput::SheetOnly;
+        }
     });
     ticker.start(5);
     const bool open = openAndRun([](SystemRebuildForm& w) {
@@ -463,6 +476,8 @@ TEST_F(SystemRebuildTest, WhileTheDocumentsGoTheSheetStandsAndTheWindowsAnswer)
     ASSERT_TRUE(during.called);
     EXPECT_GE(during.ticksWhileItRan, 3) << "the window thread stood still while a statement of the rebuild ran";
     EXPECT_EQ(kRebuildWorkingText, during.sheetSaid);
+    EXPECT_TRUE(backupSeen) << "the backup before the rebuild let no event run";
+    EXPECT_FALSE(windowsTookInput) << "windows other than the sheet took input during the backup before the rebuild";
     EXPECT_EQ(nullptr, currentWaitForm()) << "the sheet goes with the rebuild";
     EXPECT_EQ(said("select count(*) from wxsj where ID > 0"), "0");
     EXPECT_EQ(said("select SZ from czjl where ID > 0"), "系统重建：<删除单据>");
