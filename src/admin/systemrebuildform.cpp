@@ -126,7 +126,9 @@ void SystemRebuildForm::confirmSystemRebuild()
     进度条1.setVisible(true);
 
     // Under the wait sheet, as a backup: the windows answer while the rebuild works, and take no input.
-    showWaitWindow(nullptr);
+    // Owned by this window, the sheet stays above it (over the main window it stood below this one and
+    // hid what it said).
+    showWaitWindow(this);
     const int result = rebuildSystem();
     hideWaitWindow();
     systemRebuildRunning = 0;

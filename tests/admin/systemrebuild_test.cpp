@@ -27,6 +27,7 @@
 #include "support/testsupport.h"
 
 #include <QTimer>
+#include <QWindow>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -456,10 +457,16 @@ TEST_F(SystemRebuildTest, WhileTheDocumentsGoTheSheetStandsAndTheWindowsAnswer)
     DuringRebuild during;
     during.install(programDatabase.handle());
     QTimer ticker;
-    bool backupSeen = false, windowsTookInput = false;
+    bool backupSeen = false, windowsTookInput = false, sheetAboveTheWindow = false;
+    const QWindow* rebuildWindow = nullptr;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         ++during.ticks;
-        if (WaitForm* sheet = currentWaitForm(); sheet && during.called) during.sheetSaid = sheet->label.text();
+        if (WaitForm* sheet = currentWaitForm(); sheet && during.called) {
+            during.sheetSaid = sheet->label.text();
+            // Owned by the rebuild window, which it would otherwise stand below.
+            sheetAboveTheWindow = rebuildWindow && sheet->widget()->windowHandle() &&
+                                  sheet->widget()->windowHandle()->transientParent() == rebuildWindow;
+        }
         // Nothing is begun under the rebuild: the backup before it too lets only the sheet take input.
         if (databaseCopyUnderway()) {
             backupSeen = true;
@@ -467,7 +474,8 @@ TEST_F(SystemRebuildTest, WhileTheDocumentsGoTheSheetStandsAndTheWindowsAnswer)
         }
     });
     ticker.start(5);
-    const bool open = openAndRun([](SystemRebuildForm& w) {
+    const bool open = openAndRun([&rebuildWindow](SystemRebuildForm& w) {
+        rebuildWindow = w.widget()->windowHandle();
         testsupport::answerMessages({"确认", "否"});
         tickAndStart(w, {&w.单据选择框});
     });
@@ -476,6 +484,7 @@ TEST_F(SystemRebuildTest, WhileTheDocumentsGoTheSheetStandsAndTheWindowsAnswer)
     ASSERT_TRUE(during.called);
     EXPECT_GE(during.ticksWhileItRan, 3) << "the window thread stood still while a statement of the rebuild ran";
     EXPECT_EQ(kRebuildWorkingText, during.sheetSaid);
+    EXPECT_TRUE(sheetAboveTheWindow);
     EXPECT_TRUE(backupSeen) << "the backup before the rebuild let no event run";
     EXPECT_FALSE(windowsTookInput) << "windows other than the sheet took input during the backup before the rebuild";
     EXPECT_EQ(nullptr, currentWaitForm()) << "the sheet goes with the rebuild";
