@@ -25,6 +25,8 @@ constexpr const char* kRebuildNoticeText =
     "在做系统重建前，请先做数据备份！\r\n\r\n   3 在重建期请不要使用机器，不要按动键盘！";
 // Told when the window was closed while the rebuild worked, in place of the restart question.
 constexpr const char* kRebuildDoneText = "信息清理完成，建议退出本程序，重新开始";
+// Said on the sheet when its close (alt+F4) is asked for while the rebuild works.
+constexpr const char* kRebuildSheetCloseText = "正在进行系统重建，完成后才能关闭，请稍候...";
 constexpr const char* kRebuildBackupFailedText = "重建前的数据备份失败，没有删除任何数据。";
 
 forms::CheckBox& box(forms::Window& w, const char* name, int left, int top, int width, const char* caption)
@@ -129,7 +131,11 @@ void SystemRebuildForm::confirmSystemRebuild()
     // Owned by this window, the sheet stays above it (over the main window it stood below this one and
     // hid what it said).
     showWaitWindow(this);
-    const int result = rebuildSystem();
+    int result = 0;
+    {
+        const WaitCloseRefusal sheetStays(kRebuildSheetCloseText);
+        result = rebuildSystem();
+    }
     hideWaitWindow();
     systemRebuildRunning = 0;
     // Closed while the rebuild worked: the outcome is told without the window.

@@ -26,6 +26,8 @@
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QWindow>
 #include <atomic>
@@ -458,14 +460,19 @@ TEST_F(SystemRebuildTest, WhileTheDocumentsGoTheSheetStandsAndTheWindowsAnswer)
     during.install(programDatabase.handle());
     QTimer ticker;
     bool backupSeen = false, windowsTookInput = false, sheetAboveTheWindow = false;
+    std::string closeSaid;
     const QWindow* rebuildWindow = nullptr;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         ++during.ticks;
-        if (WaitForm* sheet = currentWaitForm(); sheet && during.called) {
+        if (WaitForm* sheet = currentWaitForm(); sheet && during.called && closeSaid.empty()) {
             during.sheetSaid = sheet->label.text();
             // Owned by the rebuild window, which it would otherwise stand below.
             sheetAboveTheWindow = rebuildWindow && sheet->widget()->windowHandle() &&
                                   sheet->widget()->windowHandle()->transientParent() == rebuildWindow;
+            // alt+F4 on the sheet: it stays, saying why.
+            QCloseEvent close;
+            QCoreApplication::sendEvent(sheet->widget()->windowHandle(), &close);
+            closeSaid = currentWaitForm() ? currentWaitForm()->label.text() : std::string("the sheet went");
         }
         // Nothing is begun under the rebuild: the backup before it too lets only the sheet take input.
         if (databaseCopyUnderway()) {
@@ -485,6 +492,7 @@ TEST_F(SystemRebuildTest, WhileTheDocumentsGoTheSheetStandsAndTheWindowsAnswer)
     EXPECT_GE(during.ticksWhileItRan, 3) << "the window thread stood still while a statement of the rebuild ran";
     EXPECT_EQ(kRebuildWorkingText, during.sheetSaid);
     EXPECT_TRUE(sheetAboveTheWindow);
+    EXPECT_EQ("正在进行系统重建，完成后才能关闭，请稍候...", closeSaid);
     EXPECT_TRUE(backupSeen) << "the backup before the rebuild let no event run";
     EXPECT_FALSE(windowsTookInput) << "windows other than the sheet took input during the backup before the rebuild";
     EXPECT_EQ(nullptr, currentWaitForm()) << "the sheet goes with the rebuild";

@@ -140,15 +140,13 @@ WaitForm::WaitForm()
         return 0;
     });
     // The window manager's close (alt+F4) never takes the sheet from the work under it, which would go
-    // on unseen: a read that can stop takes it as its 取消, other work goes on under the sheet, which
-    // says why it stays.
+    // on unseen: a read that can stop takes it as its 取消, other work goes on under the sheet (which
+    // says why where the work gave it words: WaitCloseRefusal).
     on(forms::ev::CloseQuery, [this](const forms::Event&) {
         if (stop.visible())
             readWatch.stopPressed = true;
         else if (!sheetCloseRefused.empty())
             say(sheetCloseRefused);
-        else
-            tellInputNotTaken(*this);
         return 0;
     });
 }
@@ -492,6 +490,8 @@ WaitCloseRefusal::WaitCloseRefusal(forms::Window& window, std::string closeRefus
     : refusal_(std::make_unique<CloseRefused>(window.widget(), closeRefused)), outer_(std::exchange(sheetCloseRefused, closeRefused))
 {
 }
+
+WaitCloseRefusal::WaitCloseRefusal(std::string closeRefused) : outer_(std::exchange(sheetCloseRefused, std::move(closeRefused))) {}
 
 WaitCloseRefusal::~WaitCloseRefusal() { sheetCloseRefused = outer_; }
 

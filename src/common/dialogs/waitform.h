@@ -75,6 +75,8 @@ private:
 class WaitCloseRefusal {
 public:
     WaitCloseRefusal(forms::Window& window, std::string closeRefused);
+    // The sheet's own close alone: it says closeRefused (else it stays without a word).
+    explicit WaitCloseRefusal(std::string closeRefused);
     ~WaitCloseRefusal();
     WaitCloseRefusal(const WaitCloseRefusal&) = delete;
     WaitCloseRefusal& operator=(const WaitCloseRefusal&) = delete;
