@@ -535,6 +535,8 @@ def refused_closes(day, main_window, what, results, main_alt_f4=True):
     during work that must not be cut short: each refused, the program and its main window staying, the
     sheet up and saying why."""
     sheet = wait_for("the %s's sheet" % what, lambda: sheet_window(day, main_window), 60, 0.05)
+    # Its text once painted: the first moment of a sheet is not yet drawn.
+    time.sleep(0.5)
     before = text_pixels(day, sheet)
     if main_alt_f4:
         day.hands.run("windowactivate", "--sync", str(main_window), check=False)
