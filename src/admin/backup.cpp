@@ -476,9 +476,12 @@ std::string backupDatabaseToNewName(const std::string& folder)
     if (!versionReadable()) return {};
     std::string made;
     {
-        const platform::WaitInputChoice input(inputDuringBackup());
+        // Work that made the sheet alone take input (the rebuild this backup comes before) keeps it so.
+        const platform::WaitInputChoice input(platform::waitInput() == platform::WaitInput::SheetOnly ? platform::WaitInput::SheetOnly
+                                                                                                      : inputDuringBackup());
         std::lock_guard lock(programDatabase.mutex());
-        made = platform::copySqliteDatabaseToNewName(programDatabase.handle(), folder, platform::currentDateTime());
+        // Beside the window thread: a big shop's copy (before a rebuild) leaves the windows answering.
+        made = platform::copySqliteDatabaseToNewName(programDatabase.handle(), folder, platform::currentDateTime(), platform::showWaitProgress);
     }
     if (made.empty()) {
         showMessageBox(platform::lastCopyRanOutOfDisk() ? kBackupDiskFull : kBackupFailed);

@@ -1,5 +1,23 @@
 #include "admin/systemrebuild.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+
+#include "common/dates.h"
+#include "data/batchexecutor.h"
+#include "data/dbconnection.h"
+#include "platform/filelock.h"
+#include "platform/files.h"
+#include "platform/json/jsonobject.h"
+#include "platform/waitwindow.h"
+
 #include "common/oplog.h"
 #include "platform/gbktext.h"
 #include "data/generictables.h"
@@ -76,18 +94,122 @@ void guardDeletes(std::vector<std::string>& statements)
         if (platform::trimBlanks(statement).rfind("delete", 0) == 0) statement += " where ID >0";
 }
 
+namespace {
+
+std::string notePath() { return platform::toNativePath(platform::runFolder() + "\\" + kRebuildNoteName); }
+
+// The highest ID of the log now; the rebuild's own row comes after it (no ID is handed out twice).
+bool lastLogId(long long& id)
+{
+    QuietReads quiet;
+    const RecordRow row = genericTables.queryFirst("select max(ID) as n from czjl");
+    if (!dbConnection.getLastError().empty()) return false;
+    id = std::atoll(row.get("n").c_str());
+    return true;
+}
+
+// The note of the rebuild under way, held for as long as its statements run: the log's highest ID
+// before it, then the time it began.
+class RebuildNote {
+public:
+    bool write()
+    {
+        long long before = 0;
+        if (!lastLogId(before) || !lock_.open(notePath(), true) || lock_.exclusive() != platform::FileLock::Result::Taken) return false;
+        const std::string text = std::to_string(before) + "\n" + formatDate(getCurrentDateTime(), 2) + "\n";
+        const int fd = ::open(notePath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!written) remove();
+        return written_ = written;
+    }
+    void remove()
+    {
+        std::remove(notePath().c_str());
+        lock_.close();
+        written_ = false;
+    }
+    ~RebuildNote()
+    {
+        if (written_) remove();
+    }
+
+private:
+    platform::FileLock lock_;
+    bool written_ = false;
+};
+
+// The statements in one transaction of the program's connection, on the thread that calls it.
+std::string runInOneTransaction(const std::vector<std::string>& batch, std::atomic<int>& done)
+{
+    WriteTransaction transaction;
+    if (!transaction.error().empty()) return transaction.error();
+    for (const std::string& statement : batch) {
+        BatchExecutor executor;
+        const BatchOutcome outcome = executor.run({statement}, Nesting::JoinCaller);
+        if (!outcome.committed) {
+            // Told as the batch tells it.
+            JsonObject answer;
+            answer.parseStrict(outcome.reply);
+            const std::string message = answer.getText("message");
+            return message.empty() ? std::string("批处理失败，已撤销") : message;
+        }
+        ++done;
+    }
+    return transaction.commit();
+}
+
+}  // namespace
+
 RebuildResult runRebuild(std::vector<std::string> statements, const std::string& logText)
 {
     RebuildResult result;
     std::string text = logText;
-    if (!statements.empty()) {
-        guardDeletes(statements);
-        genericTables.executeBatch(statements);
-        result.batchError = genericTables.getLastError();
-        if (!result.batchError.empty()) text += "error:" + result.batchError;
+    if (statements.empty()) {
+        result.logError = writeOperationLog(kRebuildLogPrefix + text, "");
+        result.complete = result.logError.empty();
+        return result;
     }
-    // Written after the batch, so that it survives a rebuild that emptied the log.
-    result.logError = writeOperationLog(kRebuildLogPrefix + text, "");
+    guardDeletes(statements);
+    // The log row goes in with the statements, after them: it survives a rebuild that emptied the log,
+    // and it is there exactly when the rebuild was done.
+    statements.push_back(operationLogInsert(kRebuildLogPrefix + text, ""));
+    RebuildNote note;
+    if (!note.write()) {
+        result.batchError = kRebuildNoteFailedText;
+    } else {
+        const platform::WaitInputChoice input(platform::WaitInput::SheetOnly);
+        std::atomic<int> done{0};
+        const int total = static_cast<int>(statements.size());
+        auto work = std::async(std::launch::async, [&statements, &done] { return runInOneTransaction(statements, done); });
+        platform::showWaitProgress(0);
+        while (work.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) platform::showWaitProgress(done * 100 / total);
+        result.batchError = work.get();
+        if (result.batchError.empty()) platform::showWaitProgress(100);
+        note.remove();
+    }
+    if (!result.batchError.empty()) result.logError = writeOperationLog(kRebuildLogPrefix + text + "error:" + result.batchError, "");
     result.complete = result.batchError.empty() && result.logError.empty();
     return result;
+}
+
+std::string unfinishedRebuildText()
+{
+    platform::FileLock lock;
+    if (!lock.open(notePath(), false) || lock.exclusive() != platform::FileLock::Result::Taken) return {};
+    std::ifstream in(notePath());
+    std::string before, began;
+    std::getline(in, before);
+    std::getline(in, began);
+    long long last = 0;
+    if (!before.empty()) {
+        QuietReads quiet;
+        const RecordRow row = genericTables.queryFirst("select count(*) as n from czjl where ID > " + std::to_string(std::atoll(before.c_str())) +
+                                                       " and SZ like " + quoteSql(std::string(kRebuildLogPrefix) + "%"));
+        if (!dbConnection.getLastError().empty()) return {};
+        last = std::atoll(row.get("n").c_str());
+    }
+    std::remove(notePath().c_str());
+    if (before.empty() || last > 0) return {};
+    return "上次的系统重建（" + began + "开始）" + kRebuildNotDoneText;
 }

@@ -31,9 +31,25 @@ struct RebuildResult {
     std::string logError;
 };
 
-// Runs the statements (guarded first) as one batch and writes the log row "系统重建：" + logText,
-// with "error:" and the batch's failure text after it when the batch failed. Shows nothing.
+// Runs the statements (guarded first) and the log row "系统重建：" + logText as one transaction;
+// when it failed, the log row is written after it with "error:" and the failure text. Shows nothing.
+// The statements run beside the window thread, which tells their progress on the wait sheet
+// (platform::showWaitProgress) at least every 50 ms, and only the sheet takes input meanwhile: the
+// documents of a big shop take minutes, and the windows answer throughout.
+//
+// A rebuild cut short (the program killed, the power gone) leaves nothing half done: the engine takes
+// the open transaction back when the file is next opened. So that this is said, a note lies in the
+// run folder while the statements run (kRebuildNoteName), held by the rebuild; unfinishedRebuildText
+// reads a note that no program holds at the next start. Without the note no statement runs.
 RebuildResult runRebuild(std::vector<std::string> statements, const std::string& logText);
+
+// The note's name in the run folder.
+inline constexpr const char* kRebuildNoteName = "rebuild.note";
+// At the start, after the database has been opened: a note left by a rebuild that did not end
+// (no program holds it) is taken away, and answered as the text to show when its rebuild wrote no
+// log row of its own, else "". "" too while a rebuild holds its note, and while the log cannot be read
+// (the note then stays for the next start).
+std::string unfinishedRebuildText();
 
 inline constexpr const char* kRebuildLogPrefix = "系统重建：";
 inline constexpr const char* kRebuildQuestionText =
@@ -41,4 +57,9 @@ inline constexpr const char* kRebuildQuestionText =
 inline constexpr const char* kRebuildQuestionTitle = "小心从事";
 inline constexpr const char* kRestartQuestionText = "信息清理完成，建议退出本程序，重新开始\r\n重新开始吗？";
 inline constexpr const char* kRestartQuestionTitle = "提醒";
+inline constexpr const char* kRebuildWorkingText = "正在进行系统重建，请稍候...";
+// Said at the start after a rebuild that was cut short; the time it began follows "系统重建（".
+inline constexpr const char* kRebuildNotDoneText =
+    "没有完成：程序在重建中被结束（关闭、断电），重建已全部撤销，没有删除任何数据。\r\n如仍需重建，请重新进行系统重建。";
+inline constexpr const char* kRebuildNoteFailedText = "系统重建没有开始：运行目录中不能写入重建记录，没有删除任何数据。";
 inline constexpr const char* kRebuildCloseQuestionText = "程序正在工作中，关闭将导致数据不完整性！\r\n\r\n确定要关闭窗口吗？";

@@ -5,12 +5,14 @@
 #include "platform/forms/placing.h"
 #include "admin/backup.h"
 #include "admin/passwordchange.h"
+#include "common/dialogs/waitform.h"
 #include "common/modules/windowregistry.h"
 #include "platform/dialogs.h"
 #include "platform/forms/app.h"
 #include "platform/forms/control.h"
 #include "platform/messageanswers.h"
 #include "platform/secrets.h"
+#include "platform/waitwindow.h"
 
 int systemRebuildRunning = 0;
 
@@ -23,6 +25,8 @@ constexpr const char* kRebuildNoticeText =
     "在做系统重建前，请先做数据备份！\r\n\r\n   3 在重建期请不要使用机器，不要按动键盘！";
 // Told when the window was closed while the rebuild worked, in place of the restart question.
 constexpr const char* kRebuildDoneText = "信息清理完成，建议退出本程序，重新开始";
+// Said on the sheet when its close (alt+F4) is asked for while the rebuild works.
+constexpr const char* kRebuildSheetCloseText = "正在进行系统重建，完成后才能关闭，请稍候...";
 constexpr const char* kRebuildBackupFailedText = "重建前的数据备份失败，没有删除任何数据。";
 
 forms::CheckBox& box(forms::Window& w, const char* name, int left, int top, int width, const char* caption)
@@ -123,7 +127,16 @@ void SystemRebuildForm::confirmSystemRebuild()
     标签1.setVisible(false);
     进度条1.setVisible(true);
 
-    const int result = rebuildSystem();
+    // Under the wait sheet, as a backup: the windows answer while the rebuild works, and take no input.
+    // Owned by this window, the sheet stays above it (over the main window it stood below this one and
+    // hid what it said).
+    showWaitWindow(this);
+    int result = 0;
+    {
+        const WaitCloseRefusal sheetStays(kRebuildSheetCloseText);
+        result = rebuildSystem();
+    }
+    hideWaitWindow();
     systemRebuildRunning = 0;
     // Closed while the rebuild worked: the outcome is told without the window.
     if (!loaded()) {
@@ -154,11 +167,14 @@ int SystemRebuildForm::rebuildSystem()
         if (loaded()) 进度条1.setPosition(进度条1.position() + kProgressStep);
         forms::pumpEvents();
     }
-    // Whole tables go: the data as it stood is kept first, and without that copy nothing goes.
+    // Whole tables go: the data as it stood is kept first, and without that copy nothing goes. Only the
+    // sheet takes input meanwhile, as during the statements after it: nothing is begun under the rebuild.
+    const platform::WaitInputChoice sheetOnly(platform::WaitInput::SheetOnly);
     if (!statements.empty() && backupDatabaseToNewName(programBackupFolder()).empty()) {
         showMessageBox(kRebuildBackupFailedText);
         return 0;
     }
+    platform::showWaitText(kRebuildWorkingText);
     const RebuildResult result = runRebuild(std::move(statements), logText);
     if (!result.batchError.empty()) showMessageBox(result.batchError);
     if (!result.complete) return 0;

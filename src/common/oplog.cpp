@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "data/documenttables.h"
+#include "data/sqlbuilder.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -64,12 +65,27 @@ std::string firstMachineAddress()
     return chooseMachineAddress(hostNameAddresses(), interfaceAddresses());
 }
 
-std::string writeOperationLog(std::string_view text, std::string_view documentId)
+namespace {
+
+RecordRow operationLogRow(std::string_view text, std::string_view documentId)
 {
     RecordRow row;
     row.set("MC", currentOperatorName + "(" + firstMachineAddress() + ")");
     row.set("DJID", documentId);
     row.set("RQ", formatDate(getCurrentDateTime(), 2));
     row.set("SZ", text);
+    return row;
+}
+
+}  // namespace
+
+std::string writeOperationLog(std::string_view text, std::string_view documentId)
+{
+    RecordRow row = operationLogRow(text, documentId);
     return documentTables.insertOperationLog(row);
+}
+
+std::string operationLogInsert(std::string_view text, std::string_view documentId)
+{
+    return "insert into czjl " + sqlBuilder.buildOperationLogText(operationLogRow(text, documentId)) + ";";
 }

@@ -749,7 +749,7 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
     return ok;
 }
 
-std::string copySqliteDatabaseToNewName(sqlite3* source, const std::string& gbkFolder, double now)
+std::string copySqliteDatabaseToNewName(sqlite3* source, const std::string& gbkFolder, double now, const CopyProgress& progress)
 {
     if (!directoryExists(gbkFolder)) createDirectory(gbkFolder);
     const DateTimeParts t = splitDateTime(now);
@@ -757,7 +757,7 @@ std::string copySqliteDatabaseToNewName(sqlite3* source, const std::string& gbkF
     const std::string stem = gbkFolder + "\\" + std::to_string(t.year) + "-" + two(t.month) + "-" + two(t.day) + " " + two(t.hour) +
                              "-" + two(t.minute) + "-" + two(t.second);
     const std::string temporary = temporaryNameBeside(toNativePath(stem + ".qvk"));
-    if (!copySqliteDatabase(source, temporary)) return {};
+    if (!copySqliteDatabase(source, temporary, progress)) return {};
     const std::string temporaryGbk = fromNativePath(temporary);
     // The name is taken only where nothing stands, so two backups within a second both stay.
     for (int n = 1; n < 1000; ++n) {

@@ -97,7 +97,8 @@ bool lastCopyRanOutOfDisk();
 
 // Copies source into the folder (GBK path, made when missing) under a name no file there has yet:
 // the time to the second, "2019-06-18 14-05-33.qvk", then "2019-06-18 14-05-33_2.qvk" and on. A
-// backup never takes the place of an earlier one. The made file's GBK path, "" after a failure.
-std::string copySqliteDatabaseToNewName(sqlite3* source, const std::string& gbkFolder, double now);
+// backup never takes the place of an earlier one. The made file's GBK path, "" after a failure. With
+// progress, the copy runs beside the window thread, which tells it and answers meanwhile.
+std::string copySqliteDatabaseToNewName(sqlite3* source, const std::string& gbkFolder, double now, const CopyProgress& progress = {});
 
 }  // namespace platform

@@ -3,8 +3,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 
 #include "admin/backup.h"
+#include "admin/systemrebuildform.h"
 #include "common/dialogs/messagebox.h"
 #include "common/dialogs/waitform.h"
 #include "common/modules/closerefusal.h"
@@ -16,6 +18,7 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "shell/mainform.h"
 #include "shell/modules.h"
 #include "shell/shellwindows.h"
 
@@ -26,6 +29,8 @@ std::function<bool()> exitBackupOffered;
 namespace {
 
 constexpr int kFrameGrey = 0xC0C0C0;
+// Said on the sheet of a backup or restore when the operator asks to leave meanwhile.
+constexpr const char* kLeavingWaitsText = "完成后才能退出，请稍候...";
 
 // The system settings on the page systemSettingsTab names.
 void openSystemSettings() { openModule("1121"); }
@@ -170,7 +175,16 @@ bool confirmExitChoice()
     if (exitChoice == 3) return false;
     if (exitChoice == 1) {
         showWaitWindow(nullptr);
-        bool made = backupOnExit();
+        bool made = false;
+        {
+            // The backup is the way out the operator chose: alt+F4 or the close box meanwhile neither
+            // cut it short nor take the main window from it (after a failed copy the program stays
+            // with its window and the box), and the sheet says why.
+            std::unique_ptr<WaitCloseRefusal> refusal;
+            if (MainForm* main = mainForm(); main && main->loaded())
+                refusal = std::make_unique<WaitCloseRefusal>(*main, std::string("正在备份数据库，") + kLeavingWaitsText);
+            made = backupOnExit();
+        }
         hideWaitWindow();
         return made;
     }
@@ -205,7 +219,20 @@ namespace {
 
 // A backup or restore under way goes on to its end: leaving now would abandon it half written. The
 // sheet over it says why the program stays (a box would hold the copy's read of the file open).
-bool waitForTheDatabaseCopy() { return tellWhileADatabaseCopyRuns("完成后才能退出，请稍候..."); }
+bool waitForTheDatabaseCopy()
+{
+    // A rebuild goes on to its end the same way: what the main window's close would do meanwhile (the
+    // exit dialog's own loop) held the rebuild up under its sheet.
+    if (systemRebuildRunning == 1) {
+        const std::string text = std::string("正在进行系统重建，") + kLeavingWaitsText;
+        if (WaitForm* sheet = currentWaitForm())
+            sheet->say(text);
+        else
+            showMessageBox(text);
+        return true;
+    }
+    return tellWhileADatabaseCopyRuns(kLeavingWaitsText);
+}
 
 }  // namespace
 

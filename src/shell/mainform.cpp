@@ -1,6 +1,7 @@
 #include "shell/mainform.h"
 
 #include "admin/backup.h"
+#include "admin/systemrebuild.h"
 
 #include <QImage>
 #include <QMenuBar>
@@ -64,7 +65,7 @@ const char* const kNavigationCaptions[14] = {" Korvel家电维修管理系统 !"
                                              " 财务管理 ", " 员工 ", " 统计查询 ", " 基础数据 ", " 辅助功能 ",
                                              " 帮助 ", "来电", "短信", "接单提醒", "微信接单"};
 const char* const kNavigationMenus[10] = {"&F 系统管理 ", "&I 维修安装", "&C 备件业务", "&B 财务管理", "&S 员工",
-                                          "&T 统计查询", "&D 基础数据", "&T 辅助功能", "&H 帮助   ", "来电"};
+                                          "&T 统计查询", "&D 基础数据", "&A 辅助功能", "&H 帮助   ", "来电"};
 
 namespace {
 
@@ -221,6 +222,10 @@ void MainForm::onMainFormCreated()
     listPageSize = jsondetail::truncateToInt(jsondetail::leadingNumber(systemSettings.getPageSize()));
     for (const char* folder : {"\\backup", "\\temp"}) ensureDirectoryPath(platform::runFolder() + folder);
     removeStaleBackupCopies(systemSettings.getBackupFolder());
+    // A rebuild cut short took nothing back then; the operator who may think it done is told, over
+    // the main window once it shows.
+    if (std::string notDone = unfinishedRebuildText(); !notDone.empty())
+        forms::postToLoop([notDone] { showMessageBox(notDone, 48, "提醒"); });
     ensureDirectoryPath(reportFolder());
     ensureDirectoryPath(platform::runFolder() + "\\pic");
     图片框广告.setPicture(advertBannerPicture());

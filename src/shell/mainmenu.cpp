@@ -138,7 +138,7 @@ constexpr Line kMenu[] = {
     {1, "-", false, Act::Nothing, ""},
     {1, "超期信息", false, Act::Page, "OverdueReminderForm"},
     {1, "期初设置", false, Act::Code, "5224"},
-    {0, "&T 辅助功能", false, Act::Nothing, ""},
+    {0, "&A 辅助功能", false, Act::Nothing, ""},
     {1, "来电显示", false, Act::Code, "tel"},
     {1, "来电管理", false, Act::Code, "telsearch"},
     {1, "-", false, Act::Nothing, ""},

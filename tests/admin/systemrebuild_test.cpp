@@ -1,9 +1,14 @@
 // The system rebuild driven through its window with real clicks and keys on copies of the new
 // database; what stays and what goes is read back with the sqlite3 program.
 #include "adminfixture.h"
+#include "admin/backup.h"
 #include "admin/passwordchange.h"
 #include "admin/systemrebuild.h"
 #include "admin/systemrebuildform.h"
+#include "common/dialogs/waitform.h"
+#include "platform/filelock.h"
+#include "platform/ini.h"
+#include "platform/waitwindow.h"
 
 #include "common/modules/windowregistry.h"
 #include "common/session.h"
@@ -21,7 +26,13 @@
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QTimer>
+#include <QWindow>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -400,6 +411,156 @@ TEST_F(SystemRebuildTest, RestartingEndsTheProgramAndNoBoxTickedStillLogsAndAsks
     EXPECT_EQ(programEnds, 1);
     EXPECT_EQ(messages(), (std::vector<std::string>{kRebuildQuestionText, kRestartQuestionText}));
     EXPECT_EQ(said("select SZ from czjl"), "系统重建：");
+}
+
+// What the rebuild's statements do meanwhile, seen from inside one of them: a trigger on the orders
+// calls korvel_during_rebuild once, which waits (on whatever thread runs the statement) for the
+// window thread to run a timer's ticks, and can leave aside the files a program killed at that moment
+// would leave.
+struct DuringRebuild {
+    std::atomic<int> ticks{0};
+    std::atomic<bool> called{false};
+    int ticksWhileItRan = 0;
+    std::string sheetSaid;
+    std::function<void()> alsoThen;
+
+    void install(sqlite3* db)
+    {
+        ASSERT_EQ(SQLITE_OK, sqlite3_create_function(
+                                 db, "korvel_during_rebuild", 0, SQLITE_UTF8, this,
+                                 [](sqlite3_context* context, int, sqlite3_value**) {
+                                     auto* self = static_cast<DuringRebuild*>(sqlite3_user_data(context));
+                                     sqlite3_result_null(context);
+                                     if (self->called.exchange(true)) return;
+                                     const int from = self->ticks;
+                                     // Long enough for any busy machine; reached only when the window thread stood still.
+                                     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                                     while (self->ticks < from + 3 && std::chrono::steady_clock::now() < until)
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                     self->ticksWhileItRan = self->ticks - from;
+                                     if (self->alsoThen) self->alsoThen();
+                                 },
+                                 nullptr, nullptr));
+    }
+};
+
+// The documents of a big shop take minutes to delete: they go under the wait sheet, which says what
+// works, while the window thread goes on with its events (here a timer's ticks) all through a statement.
+TEST_F(SystemRebuildTest, WhileTheDocumentsGoTheSheetStandsAndTheWindowsAnswer)
+{
+    installWaitWindow();
+    // In the write-ahead log, where a plain backup lets every window take input.
+    programDatabase.close();
+    platform::writePrivateProfileString("数据库", "读写并行", "真", sysIniPath);
+    ASSERT_TRUE(dbConnection.open());
+    ASSERT_EQ("wal", dbConnection.queryFirst("pragma journal_mode").get("journal_mode"));
+    elsewhere("insert into wxsj (ID, BH) values (3, 'WX3'), (4, 'WX4');"
+              "create trigger during_rebuild before delete on wxsj begin select korvel_during_rebuild(); end;");
+    DuringRebuild during;
+    during.install(programDatabase.handle());
+    QTimer ticker;
+    bool backupSeen = false, windowsTookInput = false, sheetAboveTheWindow = false;
+    std::string closeSaid;
+    const QWindow* rebuildWindow = nullptr;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++during.ticks;
+        if (WaitForm* sheet = currentWaitForm(); sheet && during.called && closeSaid.empty()) {
+            during.sheetSaid = sheet->label.text();
+            // Owned by the rebuild window, which it would otherwise stand below.
+            sheetAboveTheWindow = rebuildWindow && sheet->widget()->windowHandle() &&
+                                  sheet->widget()->windowHandle()->transientParent() == rebuildWindow;
+            // alt+F4 on the sheet: it stays, saying why.
+            QCloseEvent close;
+            QCoreApplication::sendEvent(sheet->widget()->windowHandle(), &close);
+            closeSaid = currentWaitForm() ? currentWaitForm()->label.text() : std::string("the sheet went");
+        }
+        // Nothing is begun under the rebuild: the backup before it too lets only the sheet take input.
+        if (databaseCopyUnderway()) {
+            backupSeen = true;
+            windowsTookInput = windowsTookInput || platform::waitInput() != platform::WaitInput::SheetOnly;
+        }
+    });
+    ticker.start(5);
+    const bool open = openAndRun([&rebuildWindow](SystemRebuildForm& w) {
+        rebuildWindow = w.widget()->windowHandle();
+        testsupport::answerMessages({"确认", "否"});
+        tickAndStart(w, {&w.单据选择框});
+    });
+    ticker.stop();
+    EXPECT_FALSE(open);
+    ASSERT_TRUE(during.called);
+    EXPECT_GE(during.ticksWhileItRan, 3) << "the window thread stood still while a statement of the rebuild ran";
+    EXPECT_EQ(kRebuildWorkingText, during.sheetSaid);
+    EXPECT_TRUE(sheetAboveTheWindow);
+    EXPECT_EQ("正在进行系统重建，完成后才能关闭，请稍候...", closeSaid);
+    EXPECT_TRUE(backupSeen) << "the backup before the rebuild let no event run";
+    EXPECT_FALSE(windowsTookInput) << "windows other than the sheet took input during the backup before the rebuild";
+    EXPECT_EQ(nullptr, currentWaitForm()) << "the sheet goes with the rebuild";
+    EXPECT_EQ(said("select count(*) from wxsj where ID > 0"), "0");
+    EXPECT_EQ(said("select SZ from czjl where ID > 0"), "系统重建：<删除单据>");
+    EXPECT_FALSE(fs::exists(dir.file(kRebuildNoteName)));
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+    platform::setWaitProgressHandler(nullptr);
+    platform::setWaitTextHandler(nullptr);
+}
+
+// A rebuild cut short (the program killed in the middle of a statement, as the files it leaves show)
+// takes nothing: at the next start everything is as it was, and the start says the rebuild was not
+// done, once. A note whose rebuild did end (killed after its commit), and one a running rebuild
+// holds, say nothing.
+TEST_F(SystemRebuildTest, ARebuildCutShortTakesNothingAndIsSaidAtTheNextStart)
+{
+    elsewhere("insert into khsj (ID, BH, MC) values (7, 'K7', '客户'); insert into wxsj (ID, BH) values (3, 'WX3');"
+              "insert into czjl (ID, MC, RQ, SZ, DJID) values (2, '甲', '2026-01-01 10:00', '旧', '');"
+              "create trigger during_rebuild before delete on wxsj begin select korvel_during_rebuild(); end;");
+    const std::string before = said("select group_concat(ID) from khsj") + "|" + said("select group_concat(ID) from wxsj") + "|" +
+                               said("select group_concat(SZ) from czjl");
+    const fs::path killed = dir.file("killed");
+    fs::create_directories(killed);
+    const std::vector<std::string> left = {fs::path(database).filename().string(), fs::path(database).filename().string() + "-journal",
+                                           fs::path(database).filename().string() + "-wal", fs::path(database).filename().string() + "-shm",
+                                           kRebuildNoteName};
+    DuringRebuild during;
+    during.alsoThen = [&] {
+        for (const std::string& name : left)
+            if (fs::exists(dir.file(name))) fs::copy_file(dir.file(name), killed / name, fs::copy_options::overwrite_existing);
+    };
+    during.install(programDatabase.handle());
+    openAndRun([](SystemRebuildForm& w) {
+        testsupport::answerMessages({"确认", "否"});
+        tickAndStart(w, {&w.客户资料选择框, &w.单据选择框});
+    });
+    ASSERT_TRUE(fs::exists(killed / kRebuildNoteName)) << "the note lies in the run folder while the statements run";
+    EXPECT_FALSE(fs::exists(dir.file(kRebuildNoteName))) << "and goes with the rebuild";
+    ASSERT_EQ(said("select count(*) from khsj where ID > 1"), "0");
+
+    // Killed after its commit, before its note went: the rebuild was done, nothing is said.
+    fs::copy_file(killed / kRebuildNoteName, dir.file(kRebuildNoteName));
+    EXPECT_EQ("", unfinishedRebuildText());
+    EXPECT_FALSE(fs::exists(dir.file(kRebuildNoteName)));
+
+    // Killed in the middle: the files as they were then, opened again.
+    programDatabase.close();
+    for (const std::string& name : left) {
+        fs::remove(dir.file(name));
+        if (fs::exists(killed / name)) fs::copy_file(killed / name, dir.file(name));
+    }
+    // A rebuild that still runs (another program holds its note): nothing said, the note stays.
+    {
+        platform::FileLock held;
+        ASSERT_TRUE(held.open(dir.file(kRebuildNoteName), false));
+        ASSERT_EQ(platform::FileLock::Result::Taken, held.exclusive());
+        ASSERT_TRUE(dbConnection.open());
+        EXPECT_EQ("", unfinishedRebuildText());
+        EXPECT_TRUE(fs::exists(dir.file(kRebuildNoteName)));
+    }
+    const std::string text = unfinishedRebuildText();
+    EXPECT_EQ(0u, text.rfind("上次的系统重建（", 0)) << text;
+    EXPECT_NE(std::string::npos, text.find(kRebuildNotDoneText)) << text;
+    EXPECT_EQ(before, said("select group_concat(ID) from khsj") + "|" + said("select group_concat(ID) from wxsj") + "|" +
+                          said("select group_concat(SZ) from czjl"));
+    EXPECT_EQ("ok", said("pragma integrity_check"));
+    EXPECT_EQ("", unfinishedRebuildText()) << "said once";
 }
 
 TEST_F(SystemRebuildTest, EveryDeleteIsGuardedAndTheAdministratorInsertQuotesItsHash)

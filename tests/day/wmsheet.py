@@ -23,9 +23,18 @@ any falls short:
   open (read from X: its mapped pop-up windows) meanwhile, at the end or after the box, and the main
   window answers pings within 0.2 s throughout. The copies pause after each of their steps
   (KORVEL_COPY_STEP_PAUSE_MS, --pause-ms) so that a copy of the default file lasts through it all.
+- rebuild: 系统重建's 删除单据 on a file of --documents orders (a line each): alt+F4 and the close box on
+  the main window and alt+F4 on the sheet during it are refused, the sheet saying why; the main window
+  answers pings within 0.2 s throughout; the orders go and the log row comes. Then a second rebuild is
+  killed once its statements run: the next start says it was not done, and every order is there.
+- exit: 备份后退出 on a file of --exit-megabytes: alt+F4 and the close box on the main window and alt+F4
+  on the sheet are refused, the sheet saying why; the copy then fails (its folder taken away under it):
+  the box says so, and the program is still there with its main window after the exit watch's grace;
+  不备份退出 then ends it.
 Not a day step (openbox, big files). Run by hand:
-  tests/day/wmsheet.py --run build/run --renderings build/renderings/wmsheet [--cases report,login,backup,restore]
-      [--orders 300000 | --shop FILE] [--megabytes 800] [--pause-ms 120]"""
+  tests/day/wmsheet.py --run build/run --renderings build/renderings/wmsheet
+      [--cases report,login,backup,restore,rebuild,exit] [--orders 300000 | --shop FILE] [--megabytes 800]
+      [--pause-ms 120] [--documents 300000] [--exit-megabytes 100]"""
 import argparse
 import os
 import shutil
@@ -472,15 +481,208 @@ def copies_case(args, results):
         day.close()
 
 
+def fill_documents(path, orders):
+    """Orders of their own (and one line each) in the file, as a big shop's documents: what 系统重建's
+    删除单据 takes minutes to delete."""
+    db = sqlite3.connect(path, isolation_level=None)
+    db.execute("BEGIN")
+    db.execute("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < ?) "
+               "INSERT INTO wxsj (BH, GDDH, YDDH, KHXM) SELECT 'WX' || v, '0571' || (80000000 + v * 7919 % 9999999), "
+               "'139' || (10000000 + v * 104729 % 89999999), 'K' || (v * 31 % 99991) FROM n", (orders,))
+    db.execute("INSERT INTO wxmx (DJID, BH) SELECT ID, 'L' || ID FROM wxsj")
+    db.execute("COMMIT")
+    db.close()
+
+
+def box_text(day, title):
+    """The text of the box titled title shown now, copied as the operator copies it; the box stays."""
+    box = day.window(title, 30)
+    day.settle()
+    box.click(300, 22)
+    day.hands.key("ctrl+a", "ctrl+c")
+    day.settle()
+    text = day.hands.connection().selection_text("CLIPBOARD")
+    return box, (text or "").replace("\r\n", "\n")
+
+
+def login_after_opening(day):
+    """The login once the file has opened, however long its first opening of the orders filled in takes."""
+    login_window = day.login_window()[0]
+    wait_for("the file opened", lambda: day.hands.pixels_near(login_window, 170, 210, 150, 20, (7, 121, 205)) > 500, 1800, 0.5)
+    day.relogin()
+
+
+def start_rebuild(day):
+    """系统管理's 系统重建, 删除单据 ticked, 确定, and the question answered 确认."""
+    entries = d.menu_entries("&F 系统管理 ")
+    day.main.click(38, 11)  # 系统管理
+    day.settle()
+    subs = d.menu_entries("&F 系统管理 ", "系统")
+    # The submenu 系统 opens on its first entry.
+    day.hands.key(*["Down"] * (entries.index("系统") + 1), "Right", *["Down"] * subs.index("系统重建"), "Return")
+    w = day.window("系统重建")
+    w.click(10 + 104 + 10, 166 + 24 + 11)  # 删除单据
+    day.settle()
+    day.shot("rebuild-ticked")
+    w.click(316 + 45, 386 + 14)  # 确定
+    day.window("小心从事")
+    day.hands.key("Return")  # 确认
+
+
+def refused_closes(day, main_window, what, results, main_alt_f4=True):
+    """alt+F4 on the main window (unless a modal window of the work stands over it: the window
+    manager gives that one the focus), its close request (the close box's) and alt+F4 on the sheet
+    during work that must not be cut short: each refused, the program and its main window staying, the
+    sheet up and saying why."""
+    sheet = wait_for("the %s's sheet" % what, lambda: sheet_window(day, main_window), 60, 0.05)
+    # Its text once painted: the first moment of a sheet is not yet drawn.
+    time.sleep(0.5)
+    before = text_pixels(day, sheet)
+    if main_alt_f4:
+        day.hands.run("windowactivate", "--sync", str(main_window), check=False)
+        day.hands.key("alt+F4")
+        time.sleep(0.5)
+    send_close_request(day.x.display, main_window)
+    time.sleep(0.5)
+    day.hands.run("windowactivate", "--sync", str(sheet), check=False)
+    day.hands.key("alt+F4")
+    time.sleep(0.7)
+    after = text_pixels(day, sheet)
+    day.shot("%s-closes-refused" % what)
+    stays = day.program.poll() is None and main_window in stacking(day)
+    up = sheet_window(day, main_window) == sheet
+    told = before is not None and after is not None and after != before
+    results.append(("%s: %sthe close box on the main window and alt+F4 on the sheet %s; the sheet %s, %s" % (
+        what, "alt+F4 and " if main_alt_f4 else "", "leave the program and its main window" if stays else "TOOK THE PROGRAM OR ITS MAIN WINDOW",
+        "stays up" if up else "is GONE (or the work too short to tell)",
+        "saying why (its text pixels %s, then %s)" % (before, after) if told else "says NOTHING (%s, %s)" % (before, after)),
+        stays and up and told))
+    return sheet
+
+
+def rebuild_case(args, results):
+    day = d.Day(args.run, os.path.join(args.renderings, "rebuild"))
+    wm = None
+    pinger = None
+    try:
+        day.step_no = 4
+        fill_documents(day.db, args.documents)
+        wm = WindowManager(day, RAISING_RC)
+        # The backup the rebuild makes first lasts through the closes tried under its sheet.
+        os.environ["KORVEL_COPY_STEP_PAUSE_MS"] = str(args.pause_ms)
+        day.start()
+        del os.environ["KORVEL_COPY_STEP_PAUSE_MS"]
+        login_after_opening(day)
+        main_window = day.main.wid
+        wait_for("the main window maximised", lambda: maximised(day, main_window), 10)
+        day.main = d.Win(day, main_window, day.hands.geometry(main_window), d.PROGRAM)
+        pinger = Pinger(day.x.display, main_window, 0.1)
+        start_rebuild(day)
+        refused_closes(day, main_window, "rebuild", results, main_alt_f4=False)
+        day.window("提醒", 1800)
+        longest = pinger.stop()
+        pinger = None
+        left = day.one("SELECT count(*) FROM wxsj WHERE ID > 0")
+        logged = day.one("SELECT count(*) FROM czjl WHERE SZ = '系统重建：<删除单据>'")
+        results.append(("rebuild: the main window's longest silence through the rebuild of %d orders %.0f ms (target <= %d ms); "
+                        "orders left %s, its log row %s" % (args.documents, longest * 1000, TARGET_MS, left, logged),
+                        longest * 1000 <= TARGET_MS and left == ["0"] and logged == ["1"]))
+        day.hands.key("Return")  # 重新开始: the program ends
+        wait_for("the program to end after the rebuild", lambda: day.program.poll() is not None, 30)
+
+        # A rebuild killed half way: nothing taken, and the next start says it was not done.
+        fill_documents(day.db, args.documents)
+        day.start()
+        login_after_opening(day)
+        main_window = day.main.wid
+        start_rebuild(day)
+        note = os.path.join(day.run_dir, "rebuild.note")
+        wait_for("the rebuild's statements to run", lambda: os.path.exists(note), 600, 0.02)
+        day.program.kill()
+        day.program.wait(10)
+        wait_for("the killed program's windows to go", lambda: not day.hands.windows("^%s$" % d.PROGRAM), 10)
+        day.start()
+        login_after_opening(day)
+        _, text = box_text(day, "提醒")
+        day.shot("rebuild-not-done-said")
+        left = day.one("SELECT count(*) FROM wxsj")
+        results.append(("rebuild: killed half way, the next start says %r; the orders there %s (of %d)" % (
+            text.strip(), left, args.documents), "没有完成" in text and left == [str(args.documents)]))
+        day.hands.key("Return")
+    except (StepFailed, subprocess.SubprocessError, OSError) as e:
+        day.shot("rebuild-FAILED")
+        day.keep_log("rebuild-FAILED")
+        results.append(("rebuild: %s" % e, False))
+    finally:
+        if pinger:
+            pinger.stop()
+        day.stop()
+        if wm:
+            wm.stop()
+        day.close()
+
+
+def exit_case(args, results):
+    day = d.Day(args.run, os.path.join(args.renderings, "exit"))
+    wm = None
+    try:
+        day.step_no = 5
+        subprocess.run(["sqlite3", day.db, "create table filler (b); insert into filler with recursive n(v) as "
+                        "(select 1 union all select v + 1 from n where v < %d) select randomblob(100000) from n;"
+                        % (args.exit_megabytes * 10)], check=True, timeout=900)
+        wm = WindowManager(day, RAISING_RC)
+        os.environ["KORVEL_COPY_STEP_PAUSE_MS"] = str(args.pause_ms)
+        day.start()
+        del os.environ["KORVEL_COPY_STEP_PAUSE_MS"]
+        day.relogin()
+        main_window = day.main.wid
+        wait_for("the main window maximised", lambda: maximised(day, main_window), 10)
+        folder = os.path.join(day.run_dir, "backup")
+        away = folder + "-away"
+        day.hands.close_box(main_window)
+        w = day.window("退出系统")
+        w.click(335, 28)  # 备份后退出
+        refused_closes(day, main_window, "exit", results)
+        # The copy cannot take its name: its folder goes away under it (as a disk taken away does).
+        os.rename(folder, away)
+        box, text = box_text(day, "(信息|提示|询问|警告|错误)")
+        day.shot("exit-backup-failed")
+        day.hands.key("Return")
+        # Longer than the exit watch's grace: nothing ends the program unasked.
+        time.sleep(7)
+        day.shot("exit-after-the-failure")
+        stays = day.program.poll() is None and main_window in stacking(day)
+        results.append(("exit: the failed backup said %r; %s seconds after its box the program %s" % (
+            text.strip(), 7, "runs with its main window" if stays else "HAS GONE OR LOST ITS MAIN WINDOW"), stays and "失败" in text))
+        os.rename(away, folder)
+        day.hands.close_box(main_window)
+        w = day.window("退出系统")
+        w.click(335, 60)  # 不备份退出
+        wait_for("the program to end as chosen", lambda: day.program.poll() is not None, 30)
+        code = day.program.returncode
+        results.append(("exit: 不备份退出 then ends the program (status %s)" % code, code == 0))
+    except (StepFailed, subprocess.SubprocessError, OSError) as e:
+        day.shot("exit-FAILED")
+        day.keep_log("exit-FAILED")
+        results.append(("exit: %s" % e, False))
+    finally:
+        day.stop()
+        if wm:
+            wm.stop()
+        day.close()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--run", required=True)
     ap.add_argument("--renderings", required=True)
-    ap.add_argument("--cases", default="report,login,backup,restore")
+    ap.add_argument("--cases", default="report,login,backup,restore,rebuild,exit")
     ap.add_argument("--orders", type=int, default=300000, help="orders of the login case's file (without --shop)")
     ap.add_argument("--shop", help="a shop's kv_data.wdb (copied) for the login case's first opening")
     ap.add_argument("--megabytes", type=int, default=800, help="filler of the backup and restore cases' file")
     ap.add_argument("--pause-ms", type=int, default=120, help="the copies' pause after each of their steps (0: none)")
+    ap.add_argument("--documents", type=int, default=300000, help="orders (a line each) the rebuild case's 删除单据 deletes")
+    ap.add_argument("--exit-megabytes", type=int, default=100, help="filler of the exit case's file")
     args = ap.parse_args()
     args.cases = args.cases.split(",")
     results = []
@@ -490,6 +692,10 @@ def main():
         login_case(args, results)
     if "backup" in args.cases or "restore" in args.cases:
         copies_case(args, results)
+    if "rebuild" in args.cases:
+        rebuild_case(args, results)
+    if "exit" in args.cases:
+        exit_case(args, results)
     for line, ok in results:
         print("%s %s" % ("ok  " if ok else "FAIL", line), flush=True)
     failed = [line for line, ok in results if not ok]

@@ -26,11 +26,14 @@
 #include "support/gridtyping.h"
 #include "support/testsupport.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -406,6 +409,61 @@ TEST_F(MainExitTest, LeavingDuringABackupWaitsForItAndNothingIsAbandoned)
     main.widget()->close();
     EXPECT_EQ(1, exitDialogs());
     EXPECT_EQ(&main, mainForm());
+}
+
+// The exit's backup is the way out the operator chose and goes to its end: alt+F4 and the close box
+// meanwhile (the window manager's close of the main window, which comes while the main window's own
+// close waits for the backup, and of the sheet) are refused, and the sheet says why. A copy that then
+// fails leaves the program with its main window shown and the box said: nothing ends it unasked.
+TEST_F(MainExitTest, TheExitsBackupIsNeverCutShortAndAFailedOneKeepsTheMainWindow)
+{
+    MainForm& main = logInAndOpen();
+    namespace fs = std::filesystem;
+    const fs::path folder = dir.file("backup"), away = dir.file("backup-away");
+    fs::create_directories(folder);
+    struct Case {
+        const char* what;
+        bool fails;
+    } cases[] = {{"a copy that fails after the closes", true}, {"a copy that goes through", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::clearShownMessages();
+        std::string sheetSaid;
+        bool asked = false;
+        platform::setWaitProgressHandler([&](int) {
+            if (std::exchange(asked, true)) return;
+            // alt+F4 on the main window, then on the sheet, as the window manager's close reaches them.
+            const auto windowManagersClose = [](QWidget* window) {
+                QCloseEvent close;
+                QCoreApplication::sendEvent(window->windowHandle(), &close);
+            };
+            windowManagersClose(main.widget());
+            if (WaitForm* sheet = currentWaitForm()) {
+                windowManagersClose(sheet->widget());
+                sheetSaid = sheet->label.text();
+            }
+            // The copy cannot take its name: its folder has gone.
+            if (c.fails) fs::rename(folder, away);
+        });
+        answerExitDialog("超级按钮备份退出");
+        main.widget()->close();
+        platform::setWaitProgressHandler({});
+        ASSERT_TRUE(asked);
+        EXPECT_EQ("正在备份数据库，完成后才能退出，请稍候...", sheetSaid);
+        if (!c.fails) {
+            EXPECT_EQ(nullptr, mainForm()) << "the backup made, the program goes as chosen";
+            EXPECT_TRUE(messages().empty());
+            break;
+        }
+        EXPECT_EQ(std::vector<std::string>{"备份失败！请重新起动再试。"}, messages());
+        ASSERT_EQ(&main, mainForm());
+        EXPECT_TRUE(main.loaded());
+        EXPECT_TRUE(main.widget()->isVisible());
+        ASSERT_NE(nullptr, main.widget()->windowHandle());
+        EXPECT_TRUE(main.widget()->windowHandle()->isVisible()) << "the window system's window of the main window was taken away";
+        EXPECT_NE(nullptr, main.widget()->windowHandle()->handle());
+        fs::rename(away, folder);
+    }
 }
 
 TEST_F(MainExitTest, TheCallerIdTabShowsTheBoxsStateAndItsTimerRuns)

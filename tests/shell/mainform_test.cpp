@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <cctype>
 #include <set>
 
 #include <QFontMetrics>
@@ -59,7 +60,12 @@ TEST_F(MainFormTest, AfterLoginShowsTheStripBannerStatusBarAndDefaultToolbar)
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/RePort"));
     EXPECT_EQ(main.菜单栏.visibleCaptions(),
               (std::vector<std::string>{"&F 系统管理 ", "&I 维修安装", "&C 备件业务", "&B 财务管理", "&S 员工",
-                                        "&T 统计查询", "&D 基础数据", "&T 辅助功能", "&H 帮助   "}));
+                                        "&T 统计查询", "&D 基础数据", "&A 辅助功能", "&H 帮助   "}));
+    // One menu per accelerator letter: alt with a letter opens that menu, never only the first of two.
+    std::set<char> letters;
+    for (const std::string& caption : main.菜单栏.visibleCaptions())
+        if (const std::size_t amp = caption.find('&'); amp != std::string::npos && amp + 1 < caption.size())
+            EXPECT_TRUE(letters.insert(static_cast<char>(std::toupper(static_cast<unsigned char>(caption[amp + 1])))).second) << caption;
     EXPECT_FALSE(main.topMenu("&F 系统管理 ")->itemVisible("注销/登录"));
     EXPECT_FALSE(main.topMenu("&T 统计查询")->itemVisible("往来查询"));
     EXPECT_TRUE(messages().empty()) << messages().front();
@@ -221,7 +227,7 @@ TEST_F(MainFormTest, AnOwnedWindowChosenAgainShowsTheLoadedOne)
         const bool stocktaking = std::string(item) == "盘  点";
         if (forms::Window* shown = forms::findLoadedForm("StocktakingForm"); shown && stocktaking) shown->widget()->showMinimized();
         platform::scriptedMenuChoices().push_back(item);
-        main.topMenu(stocktaking ? "&T 统计查询" : "&T 辅助功能")->popup();
+        main.topMenu(stocktaking ? "&T 统计查询" : "&A 辅助功能")->popup();
     }
     EXPECT_EQ(2, openOwnedWindowCount());
     forms::Window* stocktaking = forms::findLoadedForm("StocktakingForm");

@@ -19,7 +19,7 @@ TEST_F(MainFormTest, SmsMenuEntriesOpenTheSmsWindows)
 {
     MainForm& main = logInAndOpen();
     registerModuleWindows();
-    forms::Menu* aux = main.topMenu("&T 辅助功能");
+    forms::Menu* aux = main.topMenu("&A 辅助功能");
     ASSERT_NE(nullptr, aux);
     const std::vector<std::string> names = aux->itemNames();
     const auto manage = std::find(names.begin(), names.end(), "短信管理");

@@ -65,6 +65,8 @@ forms::Window* sheetOver = nullptr;
 bool inputNotTaken = false;
 // What the work last said on the sheet, without the word on the input not taken.
 std::string said;
+// What the sheet says when its close is asked for while work that must not be cut short runs.
+std::string sheetCloseRefused;
 
 // The shown top-level window the operator works in, other than the sheet.
 const QWidget* windowInFront(const QWidget* sheetWidget)
@@ -138,9 +140,13 @@ WaitForm::WaitForm()
         return 0;
     });
     // The window manager's close (alt+F4) never takes the sheet from the work under it, which would go
-    // on unseen: a read that can stop takes it as its 取消, other work goes on under the sheet.
+    // on unseen: a read that can stop takes it as its 取消, other work goes on under the sheet (which
+    // says why where the work gave it words: WaitCloseRefusal).
     on(forms::ev::CloseQuery, [this](const forms::Event&) {
-        if (stop.visible()) readWatch.stopPressed = true;
+        if (stop.visible())
+            readWatch.stopPressed = true;
+        else if (!sheetCloseRefused.empty())
+            say(sheetCloseRefused);
         return 0;
     });
 }
@@ -215,8 +221,23 @@ void WaitForm::layOut()
     label.move((clientWidth() - width) / 2, (clientHeight() - height) / 2, width, height);
     progress.move((clientWidth() - kLabelWidth) / 2, label.top() + label.height() + 2, kLabelWidth, progress.height());
     stop.move((clientWidth() - stop.width()) / 2, progress.top() + progress.height() + 6, stop.width(), stop.height());
-    // The 取消 must lie on the sheet even at its designed size.
-    if (stop.top() + stop.height() > clientHeight()) setOuterSize(outerWidth(), outerHeight() + stop.top() + stop.height() - clientHeight());
+    // The 取消, while shown, lies on the sheet even at its designed size. The small sheet grows upward,
+    // over the foot of the window it covers: grown downward at each text, whether or not the 取消 showed,
+    // it came to hang below the login.
+    if (stop.visible() && stop.top() + stop.height() > clientHeight()) {
+        const int grow = stop.top() + stop.height() - clientHeight();
+        const QRect at = widget()->geometry();
+        if (small && loaded())
+            setOuterRect(at.left(), at.top() - grow, outerWidth(), outerHeight() + grow);
+        else
+            setOuterSize(outerWidth(), outerHeight() + grow);
+    }
+}
+
+void WaitForm::showStop(bool shown)
+{
+    stop.setVisible(shown);
+    layOut();
 }
 
 void WaitForm::say(const std::string& text)
@@ -431,7 +452,15 @@ namespace {
 // runs (the login's close took the database from under the opening), the sheet saying why.
 class CloseRefused : public QObject {
 public:
-    CloseRefused(QWidget* window, std::string text) : text_(std::move(text)) { window->installEventFilter(this); }
+    // Watched on the window system's window too: a close that comes while the window's own close
+    // waits for the work (its close query runs it) never reaches the widget, and the toolkit then
+    // took the window off the screen.
+    CloseRefused(QWidget* window, std::string text) : text_(std::move(text))
+    {
+        window->installEventFilter(this);
+        window->winId();
+        if (QWindow* handle = window->windowHandle()) handle->installEventFilter(this);
+    }
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() != QEvent::Close) return false;
@@ -456,6 +485,15 @@ WaitSheetOver::~WaitSheetOver()
     sheetOver = outer_;
     if (!sheetOver) takeInputAgain();
 }
+
+WaitCloseRefusal::WaitCloseRefusal(forms::Window& window, std::string closeRefused)
+    : refusal_(std::make_unique<CloseRefused>(window.widget(), closeRefused)), outer_(std::exchange(sheetCloseRefused, closeRefused))
+{
+}
+
+WaitCloseRefusal::WaitCloseRefusal(std::string closeRefused) : outer_(std::exchange(sheetCloseRefused, std::move(closeRefused))) {}
+
+WaitCloseRefusal::~WaitCloseRefusal() { sheetCloseRefused = outer_; }
 
 void showReadWaitWindow()
 {
@@ -511,7 +549,7 @@ bool duringRead(int elapsedMs)
             showWaitWindow(nullptr);
             readWatch.sheetShown = !windowsWait;
         }
-        if (WaitForm* form = currentWaitForm()) form->stop.setVisible(true);
+        if (WaitForm* form = currentWaitForm()) form->showStop(true);
     }
     if (WaitForm* form = currentWaitForm())
         forms::pumpEventsOnlyFor(*form);
@@ -525,7 +563,7 @@ void readEnded(bool stopped)
     const bool sheetShown = readWatch.sheetShown;
     readWatch = {};
     if (WaitForm* form = currentWaitForm()) {
-        form->stop.setVisible(false);
+        form->showStop(false);
         // The sheet itself tells that the read was stopped, for a moment, before it goes.
         if (stopped) {
             form->say(kReadStoppedStatus);

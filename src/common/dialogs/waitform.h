@@ -26,6 +26,8 @@ public:
     void onWaitFormCreated();
     // Puts the text on the sheet whole: the label widened, else wrapped, the sheet grown if need be.
     void say(const std::string& text);
+    // Shows or hides the 取消, the sheet laid out (and the small one grown) to hold it.
+    void showStop(bool shown);
     // What it shows of the main window, made for where it stands now.
     void shadeWhereItStands();
     // Where it stood (on the screen) when that was made.
@@ -66,6 +68,22 @@ public:
 private:
     forms::Window* outer_;
     std::unique_ptr<QObject> closeRefusal_;
+};
+// While it lives, the window manager's close (alt+F4, the close box) of the window given and of the
+// sheet is refused, and the sheet says closeRefused: for work that must not be cut short (the exit's
+// backup). A close that came while the window's own close waited for the work took the window away.
+class WaitCloseRefusal {
+public:
+    WaitCloseRefusal(forms::Window& window, std::string closeRefused);
+    // The sheet's own close alone: it says closeRefused (else it stays without a word).
+    explicit WaitCloseRefusal(std::string closeRefused);
+    ~WaitCloseRefusal();
+    WaitCloseRefusal(const WaitCloseRefusal&) = delete;
+    WaitCloseRefusal& operator=(const WaitCloseRefusal&) = delete;
+
+private:
+    std::unique_ptr<QObject> refusal_;
+    std::string outer_;
 };
 // What the sheet over the login says once the operator types or clicks there meanwhile.
 inline constexpr const char* kInputNotTakenText = "请稍候，此时在登录窗口输入的内容不会被接收";

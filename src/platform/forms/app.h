@@ -24,7 +24,8 @@ class Window;
 // the others are kept from being worked on while the window thread waits inside a handler; their
 // clicks go nowhere, and keys typed for them are held until releaseHeldKeys, when the wait is over
 // (a menu's key never), unless the teller drops them (a sheet stands that says they are not taken).
-// A window first shown inside the pump takes input too.
+// A window first shown inside one of the work's pumps takes input too, in every pump after it until
+// releaseHeldKeys ends the work.
 void pumpEventsOnlyFor(const Window& window);
 // The same while no window is to take input: paints and timers run, keys wait.
 void pumpEventsWithoutInput();

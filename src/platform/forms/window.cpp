@@ -331,7 +331,10 @@ void Window::shadeOver(const Window& below, int alpha)
     backdrop.fill(Qt::black);
     {
         QPainter painter(&backdrop);
-        const QPoint at = below.widget_->mapFromGlobal(widget_->mapToGlobal(QPoint(0, 0)));
+        // Where both stand as placed: a top-level widget's geometry is where it was put at once, where
+        // its position through the window system follows only once the window manager has moved it
+        // (a sheet shown again showed the main window as it lay under the sheet's place before).
+        const QPoint at = widget_->geometry().topLeft() - below.widget_->geometry().topLeft();
         painter.drawPixmap(0, 0, below.widget_->grab(QRect(at, widget_->size())));
         painter.fillRect(backdrop.rect(), QColor(0, 0, 0, std::clamp(alpha, 0, 255)));
     }

@@ -5,8 +5,10 @@
 // The work's own loop is below every handler that runs inside the pump: a handler that opens a
 // loop of its own (a menu, a modal window) keeps the work from ending until that loop ends. So no
 // menu opens while the work pumps, a pop-up of a window that takes no input closes at once and
-// chooses nothing, and a shortcut of such a window never fires; a window first shown inside the
-// pump (a timer's message box) takes input, or its own loop could never end.
+// chooses nothing, and a shortcut of such a window never fires. A window first shown inside one of
+// the work's pumps (a timer's message box, a caller's pop-up, a notice) takes input in every pump
+// after it too, until the work ends (releaseHeldKeys): its own loop could otherwise never end, and a
+// window that took only the clicks of the pump that showed it refused the rest of them.
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -16,6 +18,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -40,6 +43,14 @@ std::vector<HeldKey>& heldKeys()
 }
 
 int workPumps = 0;
+
+// The windows first shown inside the current work's pumps: kept from one pump to the next, for the
+// whole work, and forgotten when it ends.
+std::vector<QPointer<QWidget>>& shownDuringWork()
+{
+    static auto* shown = new std::vector<QPointer<QWidget>>;
+    return *shown;
+}
 std::function<bool(bool)>& notTakenTeller()
 {
     static auto* teller = new std::function<bool(bool)>;
@@ -148,7 +159,7 @@ private:
         // A pop-up (a combo box's list) is part of the window that opened it.
         while (top->windowType() == Qt::Popup && top->parentWidget()) top = top->parentWidget()->window();
         if (takers_ == Takers::OneWindow && top == window_) return true;
-        for (const QPointer<QWidget>& w : shownInside_)
+        for (const QPointer<QWidget>& w : shownDuringWork())
             if (w == top) return true;
         return false;
     }
@@ -158,7 +169,10 @@ private:
         auto* w = qobject_cast<QWidget*>(target);
         if (!w || !w->isWindow()) return;
         if (w->windowType() != Qt::Popup) {
-            shownInside_.emplace_back(w);
+            auto& shown = shownDuringWork();
+            // The list stays short: windows gone meanwhile leave it.
+            shown.erase(std::remove_if(shown.begin(), shown.end(), [w](const QPointer<QWidget>& p) { return !p || p == w; }), shown.end());
+            shown.emplace_back(w);
             return;
         }
         // A menu (a tool button's, a text box's own), or a pop-up of a window that takes no input:
@@ -168,7 +182,6 @@ private:
 
     Takers takers_;
     const QWidget* window_;
-    std::vector<QPointer<QWidget>> shownInside_;
 };
 
 void pumpGated(Takers takers, const QWidget* window)
@@ -192,6 +205,8 @@ void setInputNotTakenTeller(std::function<bool(bool press)> teller) { notTakenTe
 
 void releaseHeldKeys()
 {
+    // The work is over: a window it showed is one like any other for the next.
+    shownDuringWork().clear();
     std::vector<HeldKey> held;
     held.swap(heldKeys());
     for (HeldKey& key : held)

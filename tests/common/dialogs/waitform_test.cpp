@@ -599,3 +599,76 @@ TEST_F(WaitWindow, DuringLongWorkNoMenuOpensAndInputUnderTheSheetIsToldAsNotTake
     platform::setWaitProgressHandler(nullptr);
     platform::setWaitTextHandler(nullptr);
 }
+
+// A window first shown during long work (a caller's pop-up during a backup) takes its clicks in
+// every pump of the work after the one that showed it, not in that one alone; once the work has
+// ended it is a window like any other for the next work, which takes input under its sheet alone.
+TEST_F(WaitWindow, AWindowFirstShownDuringTheWorkTakesClicksForTheRestOfIt)
+{
+    installWaitWindow();
+    forms::Window popup("CallerIdForm", 200, 100, "来电");
+    forms::Button& answer = popup.add<forms::Button>("接听", 10, 10, 80, 26);
+    int clicks = 0;
+    answer.on(forms::ev::Clicked, [&clicks](const forms::Event&) { return ++clicks, 0; });
+    const auto click = [&answer] { QTest::mouseClick(answer.widget(), Qt::LeftButton); };
+    showWaitWindow(nullptr);
+    duringWork(platform::WaitInput::SheetOnly, [&] {
+        popup.load();
+        click();
+    });
+    ASSERT_EQ(1, clicks);
+    for (int pump = 2; pump <= 4; ++pump) {
+        duringWork(platform::WaitInput::SheetOnly, click);
+        EXPECT_EQ(pump, clicks) << "the click of pump " << pump;
+    }
+    hideWaitWindow();
+    showWaitWindow(nullptr);
+    duringWork(platform::WaitInput::SheetOnly, click);
+    EXPECT_EQ(4, clicks) << "a window of an earlier work took input under the next one's sheet";
+    hideWaitWindow();
+    popup.close();
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+    platform::setWaitProgressHandler(nullptr);
+    platform::setWaitTextHandler(nullptr);
+}
+
+// Over the login opening the file the sheet stays within the login whatever it says, in turn texts
+// of one line and of two, its bar shown: grown downward at each text it came to hang below the login.
+// The 取消 of a read, once shown, lies on the sheet, which grows upward over the login's foot.
+TEST_F(WaitWindow, OverTheLoginTheSheetStaysWithinItWhateverItSays)
+{
+    installWaitWindow();
+    main.close();
+    forms::setScreenForTesting(1366, 768, 30);
+    forms::Window login("LoginForm", 463, 318, "登录");
+    login.setOuterRect(451, 217, 463, 318);
+    login.load();
+    {
+        const WaitSheetOver over(login, "正在打开数据库，完成后才能退出，请稍候...");
+        const platform::WaitWindowScope work;
+        WaitForm* sheet = currentWaitForm();
+        ASSERT_NE(nullptr, sheet);
+        const QRect loginAt = login.widget()->geometry();
+        const auto where = [&] {
+            const QRect at = sheet->widget()->geometry();
+            return testing::Message() << at.x() << "," << at.y() << " " << at.width() << "x" << at.height() << " in " << loginAt.x()
+                                      << "," << loginAt.y() << " " << loginAt.width() << "x" << loginAt.height();
+        };
+        const std::string twoLines = "正在打开数据库，完成后才能退出，请稍候...正在打开数据库，完成后才能退出，请稍候...";
+        for (const std::string& text : {std::string("建立索引：第4/54步"), twoLines, std::string("建立索引：第5/54步"), twoLines, twoLines}) {
+            platform::showWaitText(text);
+            platform::showWaitProgress(40);
+            EXPECT_TRUE(loginAt.contains(sheet->widget()->geometry())) << text << ": " << where();
+            EXPECT_LE(sheet->progress.top() + sheet->progress.height(), sheet->clientHeight()) << text;
+        }
+        sheet->showStop(true);
+        EXPECT_TRUE(loginAt.contains(sheet->widget()->geometry())) << "with its 取消: " << where();
+        EXPECT_LE(sheet->stop.top() + sheet->stop.height(), sheet->clientHeight());
+        sheet->showStop(false);
+    }
+    login.close();
+    forms::setScreenForTesting(0, 0, 0);
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+    platform::setWaitProgressHandler(nullptr);
+    platform::setWaitTextHandler(nullptr);
+}
