@@ -32,13 +32,6 @@ std::string anyColumnLike(const std::vector<const char*>& columns, const std::st
     return clause + ")";
 }
 
-std::string quotedList(const std::vector<std::string>& values)
-{
-    std::string list;
-    for (const std::string& v : values) list += (list.empty() ? "(" : ",") + quoteSql(v);
-    return list + ")";
-}
-
 ReceiptTabIdler& receiptTabIdler()
 {
     static ReceiptTabIdler idler;

@@ -24,7 +24,9 @@ TEST_F(LoadedSetsTest, EachSetIsReadThroughAnIndexAndHoldsTheReceiptsLines)
         // A table read whole shows as "SCAN <table>" with no index named.
         EXPECT_EQ(std::string::npos, plan.find("SCAN " + set.table + "\n")) << plan;
         EXPECT_EQ(std::string::npos, plan.find("SCAN " + set.table + " ")) << plan;
-        if (set.table == "wxmx") EXPECT_EQ("1,2", sqliteTool("select group_concat(ID) from (select ID from wxmx where " + set.condition + " order by ID)"));
+        if (set.table == "wxmx") {
+            EXPECT_EQ("1,2", sqliteTool("select group_concat(ID) from (select ID from wxmx where " + set.condition + " order by ID)"));
+        }
     }
 }
 

@@ -225,8 +225,9 @@ TEST_F(GoneElsewhereTest, DeletingARowDeletedElsewhereNamesItAndTheListLetsItGo)
         ASSERT_FALSE(messages().empty());
         EXPECT_EQ(c.deleteRefusal, messages().back());
         EXPECT_EQ(0, rowOf(*list.grid, c.nameColumn, c.name));
-        if (list.pager)
+        if (list.pager) {
             EXPECT_EQ("共[" + std::to_string(list.grid->rowCount() - 1) + "]", testsupport::pagerCountText(list.pager->content()));
+        }
         list.window->close();
     }
 }

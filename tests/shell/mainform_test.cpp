@@ -63,9 +63,11 @@ TEST_F(MainFormTest, AfterLoginShowsTheStripBannerStatusBarAndDefaultToolbar)
                                         "&T 统计查询", "&D 基础数据", "&A 辅助功能", "&H 帮助   "}));
     // One menu per accelerator letter: alt with a letter opens that menu, never only the first of two.
     std::set<char> letters;
-    for (const std::string& caption : main.菜单栏.visibleCaptions())
-        if (const std::size_t amp = caption.find('&'); amp != std::string::npos && amp + 1 < caption.size())
+    for (const std::string& caption : main.菜单栏.visibleCaptions()) {
+        if (const std::size_t amp = caption.find('&'); amp != std::string::npos && amp + 1 < caption.size()) {
             EXPECT_TRUE(letters.insert(static_cast<char>(std::toupper(static_cast<unsigned char>(caption[amp + 1])))).second) << caption;
+        }
+    }
     EXPECT_FALSE(main.topMenu("&F 系统管理 ")->itemVisible("注销/登录"));
     EXPECT_FALSE(main.topMenu("&T 统计查询")->itemVisible("往来查询"));
     EXPECT_TRUE(messages().empty()) << messages().front();
