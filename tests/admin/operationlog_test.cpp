@@ -24,6 +24,7 @@
 #include "support/renderingcheck.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
+#include "support/toolclick.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -66,16 +67,7 @@ protected:
         for (int r = 1; r < grid.rowCount(); ++r) out.push_back(grid.cellText(r, col));
         return out;
     }
-    static void clickTool(forms::ToolBar& toolbar, const std::string& caption)
-    {
-        for (QToolButton* b : toolbar.widget()->findChildren<QToolButton*>())
-            if (b->text().trimmed() == forms::toQ(caption).trimmed() && b->isVisible()) {
-                testsupport::click(b);
-                forms::pumpEvents();
-                return;
-            }
-        ADD_FAILURE() << "no tool button " << caption;
-    }
+    static void clickTool(forms::ToolBar& toolbar, const std::string& caption) { testsupport::clickTool(toolbar, caption); }
     static void typeInto(forms::EditBox& box, const std::string& gbk)
     {
         testsupport::click(box.widget());

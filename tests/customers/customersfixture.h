@@ -20,6 +20,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/qtbridge.h"
 #include "support/messageanswers.h"
+#include "support/toolclick.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -72,16 +73,7 @@ protected:
         return id;
     }
 
-    static void clickTool(forms::ToolBar& toolbar, const std::string& caption)
-    {
-        for (QToolButton* b : toolbar.widget()->findChildren<QToolButton*>())
-            if (b->text().trimmed() == forms::toQ(caption).trimmed() && b->isVisible()) {
-                testsupport::click(b);
-                forms::pumpEvents();
-                return;
-            }
-        ADD_FAILURE() << "no tool button " << caption;
-    }
+    static void clickTool(forms::ToolBar& toolbar, const std::string& caption) { testsupport::clickTool(toolbar, caption); }
     // A click on the list row, as the operator makes it.
     static void clickRow(forms::ListView& list, int row)
     {

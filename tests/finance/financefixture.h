@@ -23,6 +23,7 @@
 #include <vector>
 #include "support/testsupport.h"
 #include "support/messageanswers.h"
+#include "support/toolclick.h"
 
 class FinanceTest : public FreshDbTest {
 protected:
@@ -57,16 +58,7 @@ protected:
     static std::string renderingPath(const std::string& name) { return testsupport::renderingPath("finance", name); }
 
     // The toolbar button of that caption, clicked with the mouse.
-    static void clickTool(forms::ToolBar& toolbar, const std::string& caption)
-    {
-        for (QToolButton* b : toolbar.widget()->findChildren<QToolButton*>())
-            if (b->text().trimmed() == forms::toQ(caption).trimmed() && b->isVisible()) {
-                testsupport::click(b);
-                forms::pumpEvents();
-                return;
-            }
-        ADD_FAILURE() << "no tool button " << caption;
-    }
+    static void clickTool(forms::ToolBar& toolbar, const std::string& caption) { testsupport::clickTool(toolbar, caption); }
     static void clickButton(forms::Control& button)
     {
         testsupport::click(button.widget());

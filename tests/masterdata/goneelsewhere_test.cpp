@@ -15,6 +15,7 @@
 #include "support/messageanswers.h"
 #include "support/pagertext.h"
 #include "support/panelinput.h"
+#include "support/toolclick.h"
 
 #include <QToolButton>
 
@@ -145,16 +146,7 @@ protected:
             if (grid.cellText(r, column) == name) return r;
         return 0;
     }
-    static void clickTool(forms::ToolBar& toolbar, const std::string& caption)
-    {
-        for (QToolButton* b : toolbar.widget()->findChildren<QToolButton*>())
-            if (b->text().trimmed() == forms::toQ(caption).trimmed() && b->isVisible()) {
-                testsupport::click(b);
-                forms::pumpEvents();
-                return;
-            }
-        ADD_FAILURE() << "no tool button " << caption;
-    }
+    static void clickTool(forms::ToolBar& toolbar, const std::string& caption) { testsupport::clickTool(toolbar, caption); }
     std::string rowsOf(const ListCase& c) { return sqliteTool(std::string("select ID, MC from ") + c.table + " order by ID"); }
     std::string rowsWithout(const ListCase& c)
     {

@@ -24,6 +24,7 @@
 #include <vector>
 #include "support/testsupport.h"
 #include "support/messageanswers.h"
+#include "support/toolclick.h"
 
 class StaffTest : public FreshDbTest {
 protected:
@@ -69,16 +70,7 @@ protected:
     }
 
     // The toolbar button of that caption, clicked with the mouse.
-    static void clickTool(forms::ToolBar& toolbar, const std::string& caption)
-    {
-        for (QToolButton* b : toolbar.widget()->findChildren<QToolButton*>())
-            if (b->text().trimmed() == forms::toQ(caption).trimmed() && b->isVisible()) {
-                testsupport::click(b);
-                forms::pumpEvents();
-                return;
-            }
-        ADD_FAILURE() << "no tool button " << caption;
-    }
+    static void clickTool(forms::ToolBar& toolbar, const std::string& caption) { testsupport::clickTool(toolbar, caption); }
 
     static void whenModal(platform::ModalStep step) { platform::scriptedModalSteps().push_back(std::move(step)); }
     static void answer(int result) { platform::scriptedMessageAnswers().push_back(result); }

@@ -10,6 +10,7 @@
 #include "stock/warehouserules.h"
 #include "support/gridinput.h"
 #include "support/panelinput.h"
+#include "support/toolclick.h"
 
 #include <QToolButton>
 
@@ -103,16 +104,7 @@ protected:
         ASSERT_GT(row, 0) << name;
         testsupport::clickCell(grid, row, column);
     }
-    static void clickTool(forms::ToolBar& toolbar, const std::string& caption)
-    {
-        for (QToolButton* b : toolbar.widget()->findChildren<QToolButton*>())
-            if (b->text().trimmed() == forms::toQ(caption).trimmed() && b->isVisible()) {
-                testsupport::click(b);
-                forms::pumpEvents();
-                return;
-            }
-        ADD_FAILURE() << "no tool button " << caption;
-    }
+    static void clickTool(forms::ToolBar& toolbar, const std::string& caption) { testsupport::clickTool(toolbar, caption); }
     std::string othersOf(const StockGoneCase& c)
     {
         return sqliteTool(std::string("select ID, MC from ") + c.table + " where ID <> " + c.id + " order by ID");

@@ -17,6 +17,7 @@
 #include "platform/forms/bars.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/qtbridge.h"
+#include "support/toolclick.h"
 
 #include <QApplication>
 #include <QToolButton>
@@ -94,16 +95,7 @@ protected:
     static std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
     static void answer(const char* caption) { testsupport::answerMessage(caption); }
     // A click on the visible tool button with the caption (blanks around it ignored).
-    static void clickTool(forms::ToolBar& toolbar, const std::string& caption)
-    {
-        for (QToolButton* b : toolbar.widget()->findChildren<QToolButton*>())
-            if (b->isVisible() && b->text().trimmed() == forms::toQ(caption).trimmed()) {
-                testsupport::click(b);
-                forms::pumpEvents();
-                return;
-            }
-        ADD_FAILURE() << "no tool button " << caption;
-    }
+    static void clickTool(forms::ToolBar& toolbar, const std::string& caption) { testsupport::clickTool(toolbar, caption); }
     // The page window of the name as the registry makes it, loaded on its own.
     template <class Form>
     static std::unique_ptr<Form> openPage(const std::string& name)
