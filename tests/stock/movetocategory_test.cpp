@@ -93,7 +93,10 @@ TEST_F(MoveToCategoryTest, AFailingBatchLeavesEveryRowAsItWas)
 
 TEST_F(MoveToCategoryTest, NodeModeMovesUnderARootAndKeepsItsTreeOpen)
 {
+    // As the goods list hands it over: 压缩机 under 空调配件.
     moveToIds = {"7"};
+    moveToNodeName = "压缩机";
+    moveToNodeParent = 3;
     moveToTable = "pjlbsj";
     moveToMode = "树";
     MoveToCategoryForm m;
