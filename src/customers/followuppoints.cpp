@@ -54,12 +54,8 @@ std::string saveFollowUpPointRecord(RecordRow& record, const RecordRow& loaded)
 {
     if (record.getId() > 0) {
         const std::string id = std::to_string(record.getId());
-        static constexpr const char* kGone = "保存失败，此记录已不存在！";
-        const auto update = [&] {
-            return writeCheckedInTransaction([] { return std::string(); },
-                                             "update hfxx set " + ownedAssignments(record) + " where ID = " + quoteSql(id),
-                                             [] { return std::string(kGone); });
-        };
+        // The guard found the row as loaded, under the lock the update runs in.
+        const auto update = [&] { return dbConnection.execute("update hfxx set " + ownedAssignments(record) + " where ID = " + quoteSql(id)); };
         return writeLoadedRecord({"hfxx", id, loaded, "回访考核点“" + loaded.get("MC") + "”"},
                                  {"isgroup", "BH", "MC", "JE", "XS", "BZ"}, update);
     }
@@ -92,6 +88,8 @@ std::string pointDeleteRefusal(const std::string& id)
 
 std::string deleteFollowUpPoint(const std::string& id, const std::string& name)
 {
-    return deleteListedRecord({"hfxx", id, "回访考核点", name}, [&id] { return pointDeleteRefusal(id); },
+    // The tree shows a point by its name: one renamed elsewhere since is not the point the operator chose.
+    const ListedRecord row{"hfxx", id, "回访考核点", name, name.empty() ? RecordRow() : shownRow(id, {{"MC", name}})};
+    return deleteListedRecord(row, [&id] { return pointDeleteRefusal(id); },
                               {"delete from hfxx where ID =" + quoteSql(id)});
 }

@@ -137,7 +137,12 @@ void FollowUpPointTreeForm::handleFollowUpPointToolbar(int index)
         if (const std::string refusal = pointDeleteRefusal(id); !refusal.empty()) return (void)showMessageBox(refusal);
         if (showMessageBox(listwindow::namingRow("确定要删除选中的条目吗？", list.itemText(row)), 4) != kMessageYes) return;
         const std::string failure = deleteFollowUpPoint(id, list.itemText(row));
-        if (!failure.empty()) return (void)showMessageBox(failure);
+        if (!failure.empty()) {
+            showMessageBox(failure);
+            // Refused, the level shows its points as they stand now.
+            reloadFollowUpPointLevel();
+            return;
+        }
         list.removeItem(row);
         break;
     }

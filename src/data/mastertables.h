@@ -36,27 +36,22 @@ public:
     // A new part and its code counter (klb 'pjsj') in one batch, so a failed counter update leaves
     // no part behind: "" with the new ID in the record, else the batch's text. No checks.
     std::string createNumberedPart(RecordRow& record);
-    // The assignments (columns = values) on the part, with no other part holding its code BH, in one
-    // write transaction with that check: "" when stored, else the reason. Shows nothing.
+    // The assignments (columns = values) on the part, when no other part holds its code BH: inside
+    // the caller's write lock (the editor's save, writeLoadedRecord), which found the part as loaded.
+    // "" when stored, else the reason. Shows nothing.
     std::string updatePartColumns(std::string_view id, std::string_view code, std::string_view assignments);
-    // The part, when nothing refers to it (partReferenceColumns), in one transaction with that
-    // check: "" when it went, else the reason. Shows nothing.
-    std::string deleteUnreferencedPart(std::string_view id);
     // pjlbsj: part categories
     std::string insertPartCategory(RecordRow& record);
     std::string updatePartCategoriesWhere(std::string_view text);
     std::string deletePartCategoriesWhere(std::string_view condition);
     // As deleteUnusedCustomerCategory, for a part category and the parts.
-    std::string deleteUnusedPartCategory(std::string_view node, std::string_view code);
+    std::string deleteUnusedPartCategory(std::string_view node, std::string_view code, std::string_view shownName);
     // ---- partners (mastertables_partners.cpp) ----
     // khsj: partners. createCustomer inserts the partner and advances its code counter in one batch.
     std::string createCustomer(RecordRow& record);
     std::string updateCustomer(const RecordRow& record);
     std::string updateCustomersWhere(std::string_view text);
     std::string deleteCustomersWhere(std::string_view condition);
-    // The partner, when nothing refers to it (partnerReferenceColumns) and it is no system row, in
-    // one transaction with that check: "" when it went, else the reason. Shows nothing.
-    std::string deleteUnreferencedCustomer(std::string_view id);
     RecordRow findCustomer(std::string_view text = {});
     RecordRow getCustomer(std::string_view id);
     // At most 200 rows.
@@ -66,10 +61,10 @@ public:
     std::string insertCustomerCategoryFields(std::string_view fields);
     std::string updateCustomerCategoriesWhere(std::string_view text);
     std::string deleteCustomerCategoriesWhere(std::string_view condition);
-    // The category of node value node (category code code), when it has no child category and no
-    // partner belongs to it, in one transaction with those checks: "" when it went, else the
-    // reason. Shows nothing.
-    std::string deleteUnusedCustomerCategory(std::string_view node, std::string_view code);
+    // The category of node value node (category code code) as the tree showed it by its name, when
+    // it has no child category and no partner belongs to it (tablepattern::deleteUnusedCategory):
+    // "" when it went, else the reason. Shows nothing.
+    std::string deleteUnusedCustomerCategory(std::string_view node, std::string_view code, std::string_view shownName);
     // ---- warehouses and stores (mastertables_warehouses.cpp) ----
     // kfsj: warehouses
     std::string createWarehouse(RecordRow& record);
@@ -198,9 +193,6 @@ public:
     std::string createStore(RecordRow& record);
     std::string updateStore(const RecordRow& record);
     std::string deleteStoresWhere(std::string_view condition);
-    // The store, when nothing refers to it (storeReferenceColumns), in one transaction with that
-    // check: "" when it went, else the reason. Shows nothing.
-    std::string deleteUnreferencedStore(std::string_view id);
     RecordRow findStore(std::string_view text = {});
     RecordRow getStore(std::string_view id);
     RecordList listStores(std::string_view text = {});

@@ -34,17 +34,6 @@ std::string MasterTables::createCustomer(RecordRow& r)
 std::string MasterTables::updateCustomer(const RecordRow& r) { return updateRecord("update khsj set ", builder_.buildCustomerText(r), r); }
 std::string MasterTables::updateCustomersWhere(std::string_view t) { return execute(withText("update khsj set ", t)); }
 std::string MasterTables::deleteCustomersWhere(std::string_view c) { return execute(withText("delete from khsj where ", c)); }
-std::string MasterTables::deleteUnreferencedCustomer(std::string_view id)
-{
-    const std::string row = "ID=" + quoteSql(id);
-    // Rows other programs wrote may carry no XT at all: those are no system rows.
-    return writeCheckedInTransaction([id] { return findRecordReference(partnerReferenceColumns(), id); },
-                                     "delete from khsj where " + row + " and ifnull(XT,'') <> '真'", [&row] {
-                                         return dbConnection.queryBytes("select ID from khsj where " + row).empty()
-                                                    ? std::string(kRowGoneText)
-                                                    : std::string(kSystemRowText);
-                                     });
-}
 RecordRow MasterTables::findCustomer(std::string_view t) { return find("select  * from khsj ", t); }
 RecordRow MasterTables::getCustomer(std::string_view id) { return findCustomer(idCondition(id)); }
 RecordList MasterTables::listCustomers(std::string_view t) { return list("select  * from khsj ", withText(t, " limit 0,200")); }
@@ -57,7 +46,7 @@ void MasterTables::fillCustomerList(platform::ListTarget& combo, std::string_vie
 std::string MasterTables::insertCustomerCategoryFields(std::string_view f) { return insertFields("insert into khlbsj ", builder_, f); }
 std::string MasterTables::updateCustomerCategoriesWhere(std::string_view t) { return execute(withText("update khlbsj set ", t)); }
 std::string MasterTables::deleteCustomerCategoriesWhere(std::string_view c) { return execute(withText("delete from khlbsj where ", c)); }
-std::string MasterTables::deleteUnusedCustomerCategory(std::string_view node, std::string_view code)
+std::string MasterTables::deleteUnusedCustomerCategory(std::string_view node, std::string_view code, std::string_view shownName)
 {
-    return deleteUnusedCategory("khlbsj", "khsj", node, code, "此类别下还有客户资料,不能删除!");
+    return deleteUnusedCategory("khlbsj", "khsj", node, code, "此类别下还有客户资料,不能删除!", shownName);
 }

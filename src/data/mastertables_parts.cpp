@@ -35,19 +35,10 @@ std::string MasterTables::createNumberedPart(RecordRow& r)
 std::string MasterTables::updatePartColumns(std::string_view id, std::string_view code, std::string_view assignments)
 {
     const std::string row = quoteSql(id);
-    return writeCheckedInTransaction(
-        [&] {
-            if (!dbConnection.queryBytes("select ID from pjsj where BH=" + quoteSql(code) + " and ID<>" + row + " limit 0,1").empty())
-                return std::string(kDuplicatePartCodeText);
-            return std::string();
-        },
-        "update pjsj set " + std::string(assignments) + " where ID=" + row,
-        [] { return std::string(kPartGoneText); });
-}
-std::string MasterTables::deleteUnreferencedPart(std::string_view id)
-{
-    return writeCheckedInTransaction([id] { return findRecordReference(partReferenceColumns(), id); },
-                                     "delete from pjsj where ID=" + quoteSql(id), [] { return std::string(); });
+    if (!dbConnection.queryBytes("select ID from pjsj where BH=" + quoteSql(code) + " and ID<>" + row + " limit 0,1").empty())
+        return std::string(kDuplicatePartCodeText);
+    if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+    return dbConnection.execute("update pjsj set " + std::string(assignments) + " where ID=" + row);
 }
 // pjlbsj: part categories
 std::string MasterTables::insertPartCategory(RecordRow& r)
@@ -56,9 +47,9 @@ std::string MasterTables::insertPartCategory(RecordRow& r)
 }
 std::string MasterTables::updatePartCategoriesWhere(std::string_view t) { return execute(withText("update pjlbsj set ", t)); }
 std::string MasterTables::deletePartCategoriesWhere(std::string_view c) { return execute(withText("delete from pjlbsj where ", c)); }
-std::string MasterTables::deleteUnusedPartCategory(std::string_view node, std::string_view code)
+std::string MasterTables::deleteUnusedPartCategory(std::string_view node, std::string_view code, std::string_view shownName)
 {
-    return deleteUnusedCategory("pjlbsj", "pjsj", node, code, "此类别下还有配件资料,不能删除!");
+    return deleteUnusedCategory("pjlbsj", "pjsj", node, code, "此类别下还有配件资料,不能删除!", shownName);
 }
 // pic: pictures
 RecordList MasterTables::listPictures(std::string_view t) { return list("select  * from pic ", t); }

@@ -46,11 +46,6 @@ void MasterTables::fillWarehouseList(platform::ListTarget& combo, std::string_vi
 std::string MasterTables::createStore(RecordRow& r) { return createRecord(builder_, kStoreRule, r); }
 std::string MasterTables::updateStore(const RecordRow& r) { return updateRecord("update mdxx set ", builder_.buildStoreText(r), r); }
 std::string MasterTables::deleteStoresWhere(std::string_view c) { return execute(withText("delete from mdxx where ", c)); }
-std::string MasterTables::deleteUnreferencedStore(std::string_view id)
-{
-    return writeCheckedInTransaction([id] { return findRecordReference(storeReferenceColumns(), id); },
-                                     "delete from mdxx where ID=" + quoteSql(id), [] { return std::string(); });
-}
 RecordRow MasterTables::findStore(std::string_view t) { return find("select  * from mdxx ", t); }
 RecordRow MasterTables::getStore(std::string_view id) { return findStore(idCondition(id)); }
 RecordList MasterTables::listStores(std::string_view t) { return list("select  * from mdxx ", t); }

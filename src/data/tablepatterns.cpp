@@ -5,6 +5,7 @@
 #include "data/generictables.h"
 #include "data/sqltext.h"
 #include "data/windowdata.h"
+#include "data/writeguard.h"
 #include "platform/datetime.h"
 
 #include <cstdio>
@@ -125,13 +126,19 @@ std::string counterDateText()
 }
 
 std::string deleteUnusedCategory(std::string_view categoryTable, std::string_view memberTable, std::string_view nodeValue,
-                                 std::string_view code, std::string_view membersText)
+                                 std::string_view code, std::string_view membersText, std::string_view shownName)
 {
     const std::string value = quoteSql(nodeValue);
     const std::string categories(categoryTable);
     const std::string member = "LBBM like " + quoteSql("%" + std::string(code) + "%");
     const std::string members = "select ID from " + std::string(memberTable) + " where " + member + " limit 0,1";
-    return writeCheckedInTransaction(
+    // A tree's node value is its category's ID.
+    RecordRow listed;
+    listed.set("ID", nodeValue);
+    listed.set("MC", shownName);
+    ListedRow shown(categories, listed, {}, {"MC"}, std::string(shownName), "类别");
+    return writeShown(
+        &shown,
         [&] {
             if (!dbConnection.queryBytes("select ID from " + categories + " where FXMBH=" + value + " limit 0,1").empty())
                 return std::string("此类别下还有子类别,不能删除!");
@@ -139,7 +146,7 @@ std::string deleteUnusedCategory(std::string_view categoryTable, std::string_vie
             if (!dbConnection.queryBytes(members).empty()) return std::string(membersText);
             return dbConnection.getLastError();
         },
-        "delete from " + categories + " where XMBH=" + value, [] { return std::string(); });
+        [&] { return dbConnection.execute("delete from " + categories + " where XMBH=" + value); });
 }
 
 void addListRows(platform::ListTarget& list, const RecordList& rows, long long currentId)

@@ -69,12 +69,12 @@ std::string insertInBatch(std::string_view name, const std::string& insert, cons
 
 // The date of the program's last clock reading as year-month-day, the date the code counters carry.
 std::string counterDateText();
-// The category nodeValue of the category table (code: its category code) when it has no child
-// category and no row of the member table carries the code in LBBM, in one write transaction with
-// those checks: "" when it went, else the reason (membersText when a member row has the code).
-// Shows nothing.
+// The category nodeValue of the category table (code: its category code), as a tree showed it by its
+// name, when it has no child category and no row of the member table carries the code in LBBM, all
+// under the write lock: one deleted or renamed elsewhere since is refused by that name. "" when it
+// went, else the reason (membersText when a member row has the code). Shows nothing.
 std::string deleteUnusedCategory(std::string_view categoryTable, std::string_view memberTable, std::string_view nodeValue,
-                                 std::string_view code, std::string_view membersText);
+                                 std::string_view code, std::string_view membersText, std::string_view shownName);
 
 // The combo-box fills: a blank entry (item data -1), then one entry per row with its name MC and
 // ID; the row whose ID is currentId (0: none) becomes the current entry.

@@ -5,7 +5,6 @@
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
-#include "data/writeguard.h"
 #include "platform/dialogs.h"
 #include "platform/gbktext.h"
 
@@ -151,20 +150,6 @@ bool isRecordUnreferenced(std::string_view field, std::string_view id)
 bool isRecordUnreferencedIn(std::string_view field, std::string_view id, std::initializer_list<std::string_view> tables)
 {
     return isRecordUnreferenced(referenceColumns(field, tables), id);
-}
-
-std::string writeCheckedInTransaction(const std::function<std::string()>& refusal, std::string_view statement,
-                                      const std::function<std::string()>& whyNothingWent)
-{
-    // The guard's one route: its lock, its quiet reads, its order of checks.
-    return writeShown(nullptr, refusal, [&]() -> std::string {
-        if (std::string failed = dbConnection.execute(statement); !failed.empty()) return failed;
-        const std::string changed = dbConnection.queryBytes("select changes()");
-        if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
-        if (readNumber(changed) > 0) return {};
-        const std::string why = whyNothingWent();
-        return why.empty() && dbConnection.getLastError().empty() ? std::string(kRowGoneText) : why;
-    });
 }
 
 void appendAddNewEntry(platform::ListTarget& combo)

@@ -28,10 +28,8 @@ inline constexpr int kAddEntry = -2;
 void appendAddNewEntry(platform::ListTarget& combo);
 
 inline constexpr std::string_view kReferencedText = "此记录还有相关数据，不能删除或设置期初！";
-inline constexpr std::string_view kRowGoneText = "删除失败，此记录已不存在！";
 inline constexpr std::string_view kSystemRowText = "删除失败，此记录设置为不可删除！";
 inline constexpr std::string_view kDuplicatePartCodeText = "编号不能重复，请修改！";
-inline constexpr std::string_view kPartGoneText = "保存失败，此配件已被其他用户删除！";
 
 // A column that may hold another table's row ID.
 struct ReferenceColumn {
@@ -56,15 +54,6 @@ ReferenceColumns storeReferenceColumns();
 std::string findRecordReference(const ReferenceColumns& columns, std::string_view id);
 // findRecordReference, its answer shown to the operator; true when nothing refers to id.
 bool isRecordUnreferenced(const ReferenceColumns& columns, std::string_view id);
-
-// A check and the delete or update it guards, through the write guard's route (writeShown) under its
-// one lock, so that no other workstation can change what the check looks for in between: refusal()
-// (quiet reads; "" lets the statement go), the statement, and then, when it changed no row,
-// whyNothingWent() (quiet reads) as the answer, or the row-gone text when that is "". "" when rows
-// changed; any other answer leaves everything as it was. Shows nothing. A row a list shows is better
-// written through writeListedRow, which names it when it is gone.
-std::string writeCheckedInTransaction(const std::function<std::string()>& refusal, std::string_view statement,
-                                      const std::function<std::string()>& whyNothingWent);
 
 // True when no document, line, posting, payment, opening balance, staff line or stock row holds
 // id under field (a partner also as the settling partner JSDWID). Only a table without that

@@ -13,8 +13,13 @@
 // not compared. No change stamp: other programs write the file too (the sqlite3 tool, the upgrade,
 // earlier versions) and would not move one.
 // The inputs, one class each, all under writeShown or writeGuarded and their one write lock:
-// - ListedRow: one row a list shows, for an action on it (delete, un-audit, convert, clear, rename);
-//   ListedRow::asListed takes the row as the list read it. writeListedRow for a master row by ID.
+// - ListedRow: one row a list shows, for an action on it (delete, un-audit, convert, clear, rename,
+//   move); ListedRow::asListed takes the row as the list read it. writeListedRow for a master row by
+//   ID; a master list that shows its row's code and name hands them over as state (ListedRecord's
+//   shown columns, common/listwindow/listedrecord.h), as a category tree does its node's name.
+// - An editor's row: writeLoadedRecord (data/loadedrecord.h) on the columns it writes; the save's own
+//   statements run plainly inside that lock. No write anywhere stands on a bare ID whose changes()
+//   are counted afterwards: that cannot tell a row changed elsewhere, nor name one gone.
 // - GuardedRow: the rows of a batch, an audit or a settlement; rowAsListed takes a row as the list
 //   read it, listedRow the columns named. The rows that changed are left out and named, the rest go.
 // - LoadedRows/LoadedSet: a document as its window loaded it.

@@ -2,6 +2,7 @@
 
 #include "common/dialogs/gridsetup.h"
 #include "common/listwindow/listedrecord.h"
+#include "data/loadedrecord.h"
 #include "data/writeguard.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
@@ -92,6 +93,8 @@ ListedRecord listedAccount(const forms::EGrid& grid)
 {
     ListedRecord row = currentListedRecord(grid, "kjkm", "帐户", 1);
     if (row.name.rfind("  |_ ", 0) == 0) row.name.erase(0, 5);
+    if (const int at = grid.focusRow(); !row.id.empty() && at > 0)
+        row.shown = shownRow(row.id, {{"BH", grid.cellText(at, 0)}, {"MC", row.name}});
     return row;
 }
 
@@ -133,11 +136,10 @@ void AccountListForm::deleteCurrentAccount()
     }
     if (!isRecordUnreferenced(finance::subjectReferenceColumns(), idText)) return;
     if (!listwindow::confirmDelete(row.name)) return;
-    const std::string error = finance::deleteUnreferencedSubject(idText);
-    if (error.empty())
-        fillAccountList();
-    else
-        showMessageBox(error == kRowGoneText ? deletedElsewhereMessage(row.name, row.kind) : error, 0);
+    const std::string error = finance::deleteUnreferencedSubject(row);
+    if (!error.empty()) showMessageBox(error, 0);
+    // Refused, the list shows the account as it stands now, or no longer.
+    fillAccountList();
 }
 
 void AccountListForm::addCashAccount() { addAccountUnder("1001"); }

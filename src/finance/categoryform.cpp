@@ -2,6 +2,7 @@
 
 #include "common/dialogs/gridsetup.h"
 #include "common/listwindow/listedrecord.h"
+#include "data/loadedrecord.h"
 #include "data/writeguard.h"
 #include "common/listwindow/listwindow.h"
 #include "common/modules/windowinputs.h"
@@ -113,23 +114,27 @@ void IncomeExpenseCategoryForm::editCurrentCategory()
 
 void IncomeExpenseCategoryForm::deleteCurrentCategory()
 {
-    const ListedRecord listed = currentListedRecord(grid, "kjkm", "项目", 1);
+    ListedRecord listed = currentListedRecord(grid, "kjkm", "项目", 1);
+    if (const int at = grid.focusRow(); !listed.id.empty() && at > 0)
+        listed.shown = shownRow(listed.id, {{"BH", grid.cellText(at, 0)}, {"MC", listed.name}, {"BZ", grid.cellText(at, 2)}});
     if (!listed.id.empty())
         if (std::string gone = listedRecordGone(listed); !gone.empty()) {
             showMessageBox(gone, 0);
             fillIncomeExpenseCategories();
             return;
         }
-    listwindow::deleteCurrentRow(grid, [&listed](const std::string& id) {
+    listwindow::deleteCurrentRow(grid, [this, &listed](const std::string& id) {
         if (masterTables.getAccount(id).get("XT") == "1") {
             showMessageBox("系统设定，不能删除！", 0);
             return false;
         }
         if (!isRecordUnreferenced(finance::subjectReferenceColumns(), id)) return false;
         if (showMessageBox(listwindow::namingRow("确定删除吗?", listed.name), 4) != kMessageYes) return false;
-        const std::string error = finance::deleteUnreferencedSubject(id);
+        const std::string error = finance::deleteUnreferencedSubject(listed);
         if (error.empty()) return true;
-        showMessageBox(error == kRowGoneText ? deletedElsewhereMessage(listed.name, listed.kind) : error, 0);
+        showMessageBox(error, 0);
+        // The list shows the item as it stands now, or no longer.
+        fillIncomeExpenseCategories();
         return false;
     });
 }

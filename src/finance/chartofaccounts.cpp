@@ -65,9 +65,7 @@ std::string updateSubjectRow(const RecordRow& row, const RecordRow& loaded)
     static const std::string_view owned[] = {"MC", "FXMBH", "QC", "BZ", "XS"};
     const std::string id = std::to_string(row.getId());
     const std::string statement = "update kjkm set " + sqlBuilder.buildFromColumns(row, owned) + " where ID =" + quoteSql(id);
-    const auto update = [&] {
-        return writeCheckedInTransaction([] { return std::string(); }, statement, [] { return std::string(kSubjectGoneText); });
-    };
+    const auto update = [&] { return dbConnection.execute(statement); };
     return writeLoadedRecord({"kjkm", id, loaded, "科目“" + loaded.get("MC") + "”（" + loaded.get("BH") + "）", "", "",
                               std::string(kSubjectGoneText)},
                              {std::begin(owned), std::end(owned)}, update);
@@ -78,15 +76,18 @@ ReferenceColumns subjectReferenceColumns()
     return referenceColumns("ZHID", {"wxsj", "wxmx", "djfygl", "sfkmx", "qc", "wxyg", "ygpjkc", "pjkc", "cg_djfygl", "cg_sfkmx", "kctz"});
 }
 
-std::string deleteUnreferencedSubject(const std::string& id)
+std::string deleteUnreferencedSubject(const ListedRecord& row)
 {
-    const std::string row = "ID =" + quoteSql(id);
-    return writeCheckedInTransaction([&id] { return findRecordReference(subjectReferenceColumns(), id); },
-                                     "delete from kjkm where " + row + " and ifnull(XT,'') <> '1'", [&row] {
-                                         return dbConnection.queryBytes("select ID from kjkm where " + row).empty()
-                                                    ? std::string(kRowGoneText)
-                                                    : std::string("系统设定，不能删除！");
-                                     });
+    const std::string id = quoteSql(row.id);
+    return deleteListedRecord(
+        row,
+        [&] {
+            if (std::string used = findRecordReference(subjectReferenceColumns(), row.id); !used.empty()) return used;
+            const std::string system = dbConnection.queryBytes("select ID from kjkm where ID = " + id + " and XT = '1'");
+            if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+            return system.empty() ? std::string() : std::string("系统设定，不能删除！");
+        },
+        {"delete from kjkm where ID = " + id});
 }
 
 std::string accountListCondition(bool includeRetired)

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/listwindow/listedrecord.h"
 #include "data/record.h"
 #include "data/windowdata.h"
 
@@ -45,9 +46,10 @@ inline constexpr std::string_view kSubjectGoneText = "此科目已不存在，�
 // What may refer to a subject (ZHID): documents, lines, postings, receipts and payments, opening
 // balances, staff lines and stock, and the postings of unaudited documents.
 ReferenceColumns subjectReferenceColumns();
-// Deletes the subject when nothing refers to it and it is no system row (XT "1"); the checks run
-// again inside the delete's transaction. "" when deleted, else the reason. Shows nothing.
-std::string deleteUnreferencedSubject(const std::string& id);
+// Deletes the subject as the list showed it (row.shown) when nothing refers to it and it is no system
+// row (XT "1"), all under the write lock: one deleted or changed elsewhere since is refused by the
+// listed name. "" when deleted, else the reason. Shows nothing.
+std::string deleteUnreferencedSubject(const ListedRecord& row);
 
 // The cash and bank accounts in code order, retired ones only when asked.
 std::string accountListCondition(bool includeRetired);

@@ -109,10 +109,7 @@ std::string insertNote(const NoteFields& fields, int groupIndex, std::string& ne
 
 std::string updateNote(const NoteFields& fields, const std::string& id, const RecordRow& shown)
 {
-    const auto update = [&] {
-        return writeCheckedInTransaction([] { return std::string(); }, updateStatement(fields, id),
-                                         [] { return std::string(kNoteGone); });
-    };
+    const auto update = [&] { return dbConnection.execute(updateStatement(fields, id)); };
     return writeLoadedRecord({"wxzl", id, shown, "维修资料“" + shown.get("MC") + "”", "", "", std::string(kNoteGone)},
                              {"MC", "XH", "BZ", "FJ", "YJ", "I1"}, update);
 }

@@ -27,7 +27,6 @@
 #include <string_view>
 
 const char* const kStaffSystemRowText = "系统保留人员,不能删除";
-const char* const kStaffGoneText = "保存失败，此员工已被删除！";
 const char* const kStaffPasswordBlankText = "操作员必须设置登录密码，密码不能为空！";
 
 namespace {
@@ -213,8 +212,10 @@ std::string storeStaffMember(RecordRow& record, const std::string& editId, const
         if (storeWritten)
             if (std::string refused = repairerWarehouseMove(editId, r.get("MC"), r.get("MDID"), moveWarehouse); !refused.empty())
                 return refused;
-        std::string failed =
-            writeCheckedInTransaction([&] { return codeTaken(withId); }, statement, [] { return std::string(kStaffGoneText); });
+        // The code is looked at again under the lock the update runs in.
+        if (std::string taken = codeTaken(withId); !taken.empty()) return taken;
+        if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+        std::string failed = dbConnection.execute(statement);
         if (failed.empty() && !moveWarehouse.empty()) failed = dbConnection.execute(moveWarehouse);
         return failed;
     };

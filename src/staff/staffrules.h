@@ -65,5 +65,4 @@ inline constexpr const char* kStaffAddRight = "5102";
 const char* staffButtonRight(int button);
 
 extern const char* const kStaffSystemRowText;
-extern const char* const kStaffGoneText;
 extern const char* const kStaffPasswordBlankText;

@@ -301,7 +301,11 @@ void GoodsListForm::deleteGoodsCategory()
 {
     const int index = listwindow::chosenCategory(tree);
     if (index < 0) return;
-    if (deleteGoodsCategoryAsked(tree.itemValue(index), tree.childCount(index) > 0)) tree.removeItem(index);
+    if (deleteGoodsCategoryAsked(tree.itemValue(index), tree.childCount(index) > 0, tree.itemCaption(index)))
+        tree.removeItem(index);
+    else
+        // Refused, the tree shows the categories as they stand now.
+        loadGoodsCategoryTree();
 }
 
 void GoodsListForm::moveGoodsCategory(int direction)
@@ -317,6 +321,9 @@ void GoodsListForm::moveGoodsCategoryNode()
     if (index < 0) return;
     moveToMode = "树";
     moveToIds = {std::to_string(tree.itemValue(index))};
+    moveToNodeName = tree.itemCaption(index);
+    const int parent = tree.parentIndex(index);
+    moveToNodeParent = parent >= 0 ? tree.itemValue(parent) : 0;
     moveToTable = "pjlbsj";
     openWindow("MoveToCategoryForm", {WindowPlacement::Modal, this, std::string()});
     loadGoodsCategoryTree();

@@ -104,7 +104,7 @@ bool deletePartAsked(const std::string& id, const std::string& listedName)
     return false;
 }
 
-bool deleteGoodsCategoryAsked(int value, bool hasChildren)
+bool deleteGoodsCategoryAsked(int value, bool hasChildren, const std::string& name)
 {
     if (hasChildren) {
         showMessageBox("此类别下还有子类别,不能删除!", 0);
@@ -122,7 +122,7 @@ bool deleteGoodsCategoryAsked(int value, bool hasChildren)
         return false;
     }
     if (showMessageBox("确定删除选定的类别名称吗？", 4) != kMessageYes) return false;
-    error = masterTables.deleteUnusedPartCategory(std::to_string(value), categoryCode(value));
+    error = masterTables.deleteUnusedPartCategory(std::to_string(value), categoryCode(value), name);
     if (!error.empty()) {
         showMessageBox(error, 0);
         return false;
@@ -130,11 +130,27 @@ bool deleteGoodsCategoryAsked(int value, bool hasChildren)
     return true;
 }
 
-std::string moveCategoryNode(const std::string& table, int node, int newParent)
+std::string moveCategoryNode(const std::string& table, int node, int newParent, const std::string& name, int shownParent)
 {
     const std::string moved = std::to_string(node);
-    return writeCheckedInTransaction(
+    // A tree's node value is its category's ID.
+    RecordRow listed;
+    listed.set("ID", moved);
+    listed.set("MC", name);
+    ListedRow shown(table, listed, {}, {"MC"}, name, "类别");
+    return writeShown(
+        &shown,
         [&] {
+            // Hung elsewhere since the tree showed it: a node shown at the top hangs under no category.
+            const std::string parent = dbConnection.queryBytes("select FXMBH from " + table + " where ID = " + quoteSql(moved));
+            if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+            const bool sameParent =
+                shownParent > 0 ? readNumber(parent) == shownParent
+                                : dbConnection.queryBytes("select ID from " + table + " where XMBH = " + quoteSql(parent) +
+                                                          " and ID <> " + quoteSql(moved) + " and XMBH + 0 > 0 limit 0,1")
+                                      .empty();
+            if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+            if (!sameParent) return changedElsewhereMessage(name, "类别");
             // Up from the new parent to a root: meeting the moved node means the node would hang
             // below itself and drop out of the tree with its subtree. A loop stored earlier ends
             // the walk.
@@ -146,8 +162,10 @@ std::string moveCategoryNode(const std::string& table, int node, int newParent)
             }
             return std::string();
         },
-        "update " + table + " set FXMBH =" + quoteSql(std::to_string(newParent)) + " where XMBH =" + quoteSql(moved),
-        [] { return std::string(); });
+        [&] {
+            return dbConnection.execute("update " + table + " set FXMBH =" + quoteSql(std::to_string(newParent)) +
+                                        " where XMBH =" + quoteSql(moved));
+        });
 }
 
 std::string assignRowsToCategories(const std::string& table, const std::vector<std::string>& ids, const std::string& codes)

@@ -25,13 +25,15 @@ std::string goodsQuickSearchStatement(const std::string& text);
 // The part delete of the list: the reference check, the question, then the delete. Messages are
 // shown here; true when the row went.
 bool deletePartAsked(const std::string& id, const std::string& listedName = {});
-// The category delete of the tree menu; messages shown here; true when the category went.
-bool deleteGoodsCategoryAsked(int value, bool hasChildren);
+// The category delete of the tree menu, of the category the tree shows by name; messages shown
+// here; true when the category went.
+bool deleteGoodsCategoryAsked(int value, bool hasChildren, const std::string& name);
 
-// Node mode of the move window: the category node of the table goes under newParent (a category or
-// a fixed root). Refused with "请选择一个分类" when newParent is the node or lies below it. "" when
-// moved, else the message; shows nothing.
-std::string moveCategoryNode(const std::string& table, int node, int newParent);
+// Node mode of the move window: the category node of the table, as the tree showed it (its name and
+// the node it hung under, shownParent), goes under newParent (a category or a fixed root), under the
+// write lock. Refused with "请选择一个分类" when newParent is the node or lies below it, and by its name
+// when it was deleted, renamed or moved elsewhere since. "" when moved, else the message; shows nothing.
+std::string moveCategoryNode(const std::string& table, int node, int newParent, const std::string& name, int shownParent);
 // Row mode: every row of the member table of the category table (khsj for "khlbsj", else pjsj)
 // gets the codes text as LBBM, in one batch. "" when written, else the failure text.
 std::string assignRowsToCategories(const std::string& table, const std::vector<std::string>& ids,

@@ -47,6 +47,8 @@ MoveToCategoryForm::MoveToCategoryForm()
         moveToIds.clear();
         moveToMode.clear();
         moveToTable.clear();
+        moveToNodeName.clear();
+        moveToNodeParent = 0;
         return 0;
     });
     okButton.on(forms::ev::Clicked, [this](const forms::Event&) { return moveToCategory(), 0; });
@@ -105,7 +107,8 @@ void MoveToCategoryForm::moveToCategory()
         }
         // Only the first entry is moved.
         if (!moveToIds.empty())
-            error = moveCategoryNode(table(), static_cast<int>(readNumber(moveToIds.front())), tree.itemValue(index));
+            error = moveCategoryNode(table(), static_cast<int>(readNumber(moveToIds.front())), tree.itemValue(index),
+                                     moveToNodeName, moveToNodeParent);
     } else {
         std::vector<int> marked;
         for (int i = 0; i < tree.count(); ++i)

@@ -8,6 +8,7 @@
 #include "customers/pointtreeform.h"
 #include "customers/customerinputs.h"
 #include "support/closequestion.h"
+#include "support/messageanswers.h"
 #include "support/renderingcheck.h"
 
 #include <QTest>
@@ -238,6 +239,40 @@ TEST_F(PointTreeTest, DeletesAreRefusedWhileRowsOrAnswersDependOnThem)
     clickTool(tree.工具条1, "修改");
     EXPECT_EQ((std::vector<std::string>{"回访要点", ">准时", ">新组"}), rows(tree.超级列表框员工));
     EXPECT_EQ(modals, platform::shownModals().size());
+}
+
+TEST_F(PointTreeTest, APointRenamedOrDeletedElsewhereWhileItsDeleteIsAskedStaysAsTheOtherLeftItAndIsNamed)
+{
+    struct Case {
+        const char* elsewhere;
+        const char* message;  // the last box
+        const char* stored;   // its name in the file afterwards, "<no row>" when none
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"update hfxx set MC = '按时' where ID = 40", "回访考核点【准时】已被其他工作站修改，本次没有写入任何数据。", "按时",
+         {"回访要点", ">按时"}},
+        {"delete from hfxx where ID = 40", "回访考核点【准时】已被其他工作站删除，本次没有写入任何数据。", "<no row>", {"回访要点"}},
+        {"update hfxx set JE = 9 where ID = 40", "确定要删除选中的条目吗？（准时）", "<no row>", {"回访要点"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        writeElsewhere("delete from hfxx where ID = 40");
+        catalogueRow("40", "7", false, "准时", "2");
+        platform::clearShownMessages();
+        FollowUpPointTreeForm tree;
+        tree.load();
+        ASSERT_EQ((std::vector<std::string>{"回访要点", ">准时"}), rows(tree.超级列表框员工));
+        clickRow(tree.超级列表框员工, 1);
+        {
+            testsupport::WriteWhileAsked elsewhere([&] { writeElsewhere(c.elsewhere); });
+            clickTool(tree.工具条1, "删除");
+            EXPECT_TRUE(elsewhere.asked());
+        }
+        EXPECT_EQ(c.message, messages().back());
+        EXPECT_EQ(c.stored, stored("select MC from hfxx where ID = 40"));
+        EXPECT_EQ(c.rows, rows(tree.超级列表框员工));
+    }
 }
 
 TEST_F(PointTreeTest, ANewRowGetsItsPathInTheBatchThatInsertsIt)

@@ -8,6 +8,7 @@
 #include "finance/balancepass.h"
 #include "finance/subjectforms.h"
 #include "support/gridinput.h"
+#include "support/messageanswers.h"
 #include "support/readhook.h"
 #include "support/renderingcheck.h"
 
@@ -172,6 +173,52 @@ TEST_F(AccountListTest, DeleteLeavesFixedAccountsAloneRefusesUsedOnesAndRemovesA
     EXPECT_EQ(0, rowOf("285"));
     EXPECT_EQ(3u, messages().size());
     f.close();
+}
+
+TEST_F(AccountListTest, AnAccountChangedOrDeletedElsewhereWhileItsDeleteIsAskedStaysAsTheOtherLeftItAndIsNamed)
+{
+    struct Case {
+        const char* elsewhere;
+        const char* message;  // the last box
+        const char* stored;   // BH|MC in the file afterwards, "" when gone
+        const char* listed;   // its name in the list afterwards, "" when not listed
+    };
+    const char* const changed = "帐户【空户】已被其他工作站修改，本次没有写入任何数据。";
+    const Case cases[] = {
+        {"update kjkm set MC = '备用户' where ID = 285", changed, "1002002|备用户", "  |_ 备用户"},
+        {"update kjkm set BH = '1002009' where ID = 285", changed, "1002009|空户", "  |_ 空户"},
+        {"delete from kjkm where ID = 285", "帐户【空户】已被其他工作站删除，本次没有写入任何数据。", "", ""},
+        {"insert into sfkmx (ZHID, JE, MDID) values ('285', 5, '1')", "此记录还有相关数据，不能删除或设置期初！", "1002002|空户",
+         "  |_ 空户"},
+        {"update kjkm set BZ = '备注' where ID = 285", "是否确认删除数据？（空户）", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        run("delete from kjkm where ID = 285");
+        run("delete from sfkmx where ZHID = '285'");
+        run("insert into kjkm (ID, BH, MC, XMBH, FXMBH, FX, PX, XS) values (285, '1002002', '空户', '285', '3', '借方', 2, '假')");
+        platform::clearShownMessages();
+        AccountListForm f;
+        f.load();
+        f.waitForBalances();
+        auto rowOf = [&f] {
+            for (int r = 1; r < f.grid.rowCount(); ++r)
+                if (f.grid.cellText(r, 4) == "285") return r;
+            return 0;
+        };
+        ASSERT_GT(rowOf(), 0);
+        f.grid.setFocusCell(rowOf(), 0);
+        {
+            testsupport::WriteWhileAsked elsewhere([&] { writeElsewhere(c.elsewhere); });
+            clickTool(f.toolbar, "删除");
+            EXPECT_TRUE(elsewhere.asked());
+        }
+        f.waitForBalances();
+        EXPECT_EQ(c.message, messages().back());
+        EXPECT_EQ(c.stored, sqliteTool("select BH || '|' || MC from kjkm where ID = 285"));
+        EXPECT_EQ(c.listed, rowOf() > 0 ? f.grid.cellText(rowOf(), 1) : std::string());
+        f.close();
+    }
 }
 
 TEST_F(AccountListTest, ARefillEndsTheRunningPassAndOnlyTheNewPassWritesMatchedByAccount)

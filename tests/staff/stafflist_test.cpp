@@ -514,9 +514,10 @@ TEST_F(StaffListTest, ACheckWhoseReadFailsUnderTheLockLetsNothingGoAndShowsNothi
     platform::clearShownMessages();
     testsupport::ReadHook hook;
     hook.failNextReadOf("ygsj");
-    const std::string answer = writeCheckedInTransaction(
+    const std::string answer = writeListedRow(
+        "ygsj", "8", "吴",
         [] { return genericTables.lookupValue("ygsj", "XT", "ID ='8'") == "1" ? std::string("system") : std::string(); },
-        "delete from ygsj where ID = '8'", [] { return std::string(); });
+        {"delete from ygsj where ID = '8'"});
     hook.remove();
     EXPECT_NE("", answer);
     EXPECT_TRUE(platform::shownMessages().empty()) << lastMessage();

@@ -3,7 +3,10 @@
 #include "stockfixture.h"
 
 #include "masterdata/partners/partnerlistform.h"
+#include "masterdata/partners/partnerrules.h"
 #include "stock/goodslistform.h"
+#include "stock/goodsrules.h"
+#include "support/messageanswers.h"
 #include "stock/movetocategoryform.h"
 #include "support/gridinput.h"
 #include "support/renderingcheck.h"
@@ -93,7 +96,10 @@ TEST_F(MoveToCategoryTest, AFailingBatchLeavesEveryRowAsItWas)
 
 TEST_F(MoveToCategoryTest, NodeModeMovesUnderARootAndKeepsItsTreeOpen)
 {
+    // As the goods list hands it over: 压缩机 under 空调配件.
     moveToIds = {"7"};
+    moveToNodeName = "压缩机";
+    moveToNodeParent = 3;
     moveToTable = "pjlbsj";
     moveToMode = "树";
     MoveToCategoryForm m;
@@ -113,6 +119,82 @@ TEST_F(MoveToCategoryTest, NodeModeMovesUnderARootAndKeepsItsTreeOpen)
     testsupport::click(m.okButton.widget());
     EXPECT_FALSE(m.loaded());
     EXPECT_EQ("-1", sqliteTool("select FXMBH from pjlbsj where ID = 7"));
+}
+
+TEST_F(MoveToCategoryTest, ACategoryMovedRenamedOrDeletedElsewhereSinceTheTreeShowedItIsNotMovedAndIsNamed)
+{
+    struct Case {
+        const char* elsewhere;
+        const char* message;  // "" when moved
+        const char* stored;   // MC|FXMBH of the category afterwards, "" when gone
+    };
+    const char* const changed = "类别【压缩机】已被其他工作站修改，本次没有写入任何数据。";
+    const Case cases[] = {
+        {"update pjlbsj set PX = 5 where ID = 7", "", "压缩机|-1"},
+        {"update pjlbsj set FXMBH = '12' where ID = 7", changed, "压缩机|12"},
+        {"update pjlbsj set MC = '压缩机组' where ID = 7", changed, "压缩机组|3"},
+        {"delete from pjlbsj where ID = 7", "类别【压缩机】已被其他工作站删除，本次没有写入任何数据。", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        run("delete from pjlbsj where ID = 7");
+        run("insert into pjlbsj (ID, MC, XMBH, FXMBH, PX) values (7, '压缩机', '7', '3', '1')");
+        platform::clearShownMessages();
+        GoodsListForm f;
+        f.load();
+        QApplication::setActiveWindow(f.widget());
+        bool closedByOk = false;
+        platform::scriptedModalSteps().push_back([&](forms::Window& w) {
+            // Another workstation writes while the window is open; the operator picks the root.
+            writeElsewhere(c.elsewhere);
+            auto& tree = *w.findAs<forms::TreeBox>("树型框1");
+            tree.choose(itemOf(tree, "配件资料中心"));
+            w.findAs<forms::Button>("按钮_确定")->click();
+            closedByOk = !w.loaded();
+            if (w.loaded()) w.findAs<forms::Button>("按钮_取消")->click();
+        });
+        pick("移动...");
+        rightClickItem(f.tree, itemOf(f.tree, "压缩机"));
+        EXPECT_EQ(*c.message == 0, closedByOk);
+        EXPECT_EQ(c.message, messages().empty() ? std::string() : messages().back());
+        EXPECT_EQ(c.stored, sqliteTool("select MC || '|' || FXMBH from pjlbsj where ID = 7"));
+    }
+}
+
+TEST_F(MoveToCategoryTest, ACategoryDeleteOfACategoryRenamedOrDeletedWhileAskedLeavesItAndNamesIt)
+{
+    struct Case {
+        const char* table;
+        const char* elsewhere;
+        const char* message;  // the last box
+        const char* stored;   // MC in the file afterwards, "" when gone
+    };
+    const Case cases[] = {
+        {"pjlbsj", "update pjlbsj set MC = '风机组' where ID = 40", "类别【风机】已被其他工作站修改，本次没有写入任何数据。", "风机组"},
+        {"pjlbsj", "delete from pjlbsj where ID = 40", "类别【风机】已被其他工作站删除，本次没有写入任何数据。", ""},
+        {"pjlbsj", "update pjlbsj set PX = 9 where ID = 40", "确定删除选定的类别名称吗？", ""},
+        {"khlbsj", "update khlbsj set MC = '风机组' where ID = 40", "类别【风机】已被其他工作站修改，本次没有写入任何数据。", "风机组"},
+        {"khlbsj", "delete from khlbsj where ID = 40", "类别【风机】已被其他工作站删除，本次没有写入任何数据。", ""},
+        {"khlbsj", "insert into khlbsj (ID, MC, XMBH, FXMBH, PX) values (41, '小风机', '41', '40', '1')", "此类别下还有子类别,不能删除!",
+         "风机"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + ": " + c.elsewhere);
+        const std::string table = c.table;
+        run("delete from " + table + " where ID in (40, 41)");
+        run("insert into " + table + " (ID, MC, XMBH, FXMBH, PX) values (40, '风机', '40', '3', '3')");
+        platform::clearShownMessages();
+        bool deleted = false;
+        {
+            testsupport::WriteWhileAsked elsewhere([&] { writeElsewhere(c.elsewhere); });
+            deleted = table == "pjlbsj" ? deleteGoodsCategoryAsked(40, false, "风机") : deletePartnerCategoryAsked(40, false, "风机");
+            EXPECT_TRUE(elsewhere.asked());
+        }
+        // Only the question left last: nothing refused, the category went.
+        EXPECT_EQ(std::string(c.message) == "确定删除选定的类别名称吗？", deleted);
+        EXPECT_EQ(c.message, messages().back());
+        EXPECT_EQ(c.stored, sqliteTool("select MC from " + table + " where ID = 40"));
+    }
 }
 
 TEST_F(MoveToCategoryTest, ThePartnerListMovesItsPartnersThroughTheSameWindow)

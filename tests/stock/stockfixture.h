@@ -45,6 +45,8 @@ protected:
         moveToIds.clear();
         moveToTable.clear();
         moveToMode.clear();
+        moveToNodeName.clear();
+        moveToNodeParent = 0;
         run("insert into pjlbsj (ID, MC, XMBH, FXMBH, PX) values (3, '空调配件', '3', '-1', '1'), (12, '电视配件', '12', '-1', '2'),"
             "(7, '压缩机', '7', '3', '1'), (8, '电机', '8', '3', '2')");
         part("20", "PJ-0001", "铜管", "00000003#", "1");

@@ -98,9 +98,11 @@ bool editorRowLoaded(forms::Window& editor, std::string_view table, std::string_
 std::string writeListedRecord(const ListedRecord& row, const std::function<std::string()>& refused,
                               const std::function<std::string()>& write)
 {
-    RecordRow listed;
+    RecordRow listed = row.shown;
     listed.set("ID", row.id);
-    ListedRow shown(row.table, listed, {}, {}, row.name, row.kind);
+    std::vector<std::string> state = row.shown.names();
+    std::erase(state, std::string("ID"));
+    ListedRow shown(row.table, listed, {}, std::move(state), row.name, row.kind);
     return writeShown(&shown, refused, write);
 }
 

@@ -21,6 +21,10 @@ struct ListedRecord {
     // What kind of row it is ("门店") and its name as listed ("总店", or "张三（YG-001）").
     std::string kind;
     std::string name;
+    // Columns of the row as the list shows them (its name, its code), besides the ID: a write on it
+    // is refused, naming it, when one of them reads otherwise under the lock. None: only a row gone
+    // is refused.
+    RecordRow shown{};
 };
 
 // The grid's current row: its ID (the last column) and its name from the cells of the columns
@@ -60,7 +64,8 @@ bool editorRowLoaded(forms::Window& editor, std::string_view table, std::string_
                      const RecordRow& loaded);
 
 // A write on a listed row through the write guard, under one write lock: a row gone is refused by
-// name, then whatever refused answers, then write (its statements joining the lock's transaction).
+// name, then whatever refused answers, then a row whose shown columns read otherwise
+// ("门店【总店】已被其他工作站修改，本次没有写入任何数据。"), then write (its statements joining the lock's transaction).
 // "" when written, else the refusal; nothing is written then.
 std::string writeListedRecord(const ListedRecord& row, const std::function<std::string()>& refused,
                               const std::function<std::string()>& write);

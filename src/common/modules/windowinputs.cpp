@@ -55,6 +55,8 @@ std::string referencedLineIds;
 std::vector<std::string> moveToIds;
 std::string moveToTable;
 std::string moveToMode;
+std::string moveToNodeName;
+int moveToNodeParent = 0;
 
 std::string columnLayoutKey;
 std::string columnLayoutArgument;

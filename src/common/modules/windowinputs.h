@@ -80,6 +80,10 @@ extern std::string referencedLineIds;
 extern std::vector<std::string> moveToIds;
 extern std::string moveToTable;
 extern std::string moveToMode;
+// In node mode, the node moved as the tree showed it: its name and the value of the node it hung
+// under (0 at the top).
+extern std::string moveToNodeName;
+extern int moveToNodeParent;
 
 // ColumnLayoutForm: the layout key ("khsj"), replaced by the stored setting's ID when the operator
 // saved a layout, and the window's argument ("basis").

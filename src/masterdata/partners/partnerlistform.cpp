@@ -345,9 +345,9 @@ void PartnerListForm::deletePartnerCategory()
     const int index = listwindow::chosenCategory(tree);
     if (index < 0) return;
     const bool hasChildren = index + 1 < tree.count() && tree.parentIndex(index + 1) == index;
-    if (!deletePartnerCategoryAsked(tree.itemValue(index), hasChildren)) return;
-    // The tree has no removal of its own: it is shown again without the node, the selection kept
-    // where it was.
+    // Refused or not, the tree has no removal of its own: it is shown again as the categories stand
+    // now, the selection kept where it was.
+    deletePartnerCategoryAsked(tree.itemValue(index), hasChildren, tree.itemCaption(index));
     genericTables.loadTree("khlbsj", tree, {"所有分类"}, {-1}, {0, 1, 2});
     tree.setSelectedIndex(std::min(index, tree.count() - 1));
 }

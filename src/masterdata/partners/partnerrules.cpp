@@ -187,7 +187,7 @@ bool deletePartnerAsked(const std::string& id, const std::string& listedName)
     return false;
 }
 
-bool deletePartnerCategoryAsked(int value, bool hasChildren)
+bool deletePartnerCategoryAsked(int value, bool hasChildren, const std::string& name)
 {
     if (hasChildren) {
         showMessageBox("此类别下还有子类别,不能删除!", 0);
@@ -204,7 +204,7 @@ bool deletePartnerCategoryAsked(int value, bool hasChildren)
         return false;
     }
     if (showMessageBox("确定删除选定的类别名称吗？", 4) != kMessageYes) return false;
-    error = masterTables.deleteUnusedCustomerCategory(std::to_string(value), categoryCode(value));
+    error = masterTables.deleteUnusedCustomerCategory(std::to_string(value), categoryCode(value), name);
     if (!error.empty()) {
         showMessageBox(error, 0);
         return false;

@@ -53,7 +53,7 @@ bool deletePartnerAsked(const std::string& id, const std::string& listedName = {
 
 // Whether the partner category may go: "" when it may (after the operator's Yes), else the message
 // that has been shown ("" and false when the operator said No).
-bool deletePartnerCategoryAsked(int value, bool hasChildren);
+bool deletePartnerCategoryAsked(int value, bool hasChildren, const std::string& name);
 
 // The reorder items of the category menu: whether the node may move up and down among its siblings
 // (parentValue 0 for a node without parent). A failed query shows its message and allows neither.

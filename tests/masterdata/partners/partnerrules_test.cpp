@@ -210,31 +210,43 @@ TEST_F(PartnerTest, DeleteCountsChildCardsAndSettledBrandsAndChecksAgainWithTheD
               messages());
     EXPECT_EQ("2", stored("select count(*) from khsj where ID in (20, 22)"));
 
-    // A reference another workstation writes after the question refuses the delete itself.
+    // A reference another workstation writes while the question is open refuses the delete itself.
     partner("23", "DW-04", "新客", "00000003#");
-    writeElsewhere("insert into wxsj (ID, BH, JSDWID) values (9, 'WX-9', '23')");
-    EXPECT_EQ("此记录还有相关数据，不能删除或设置期初！", masterTables.deleteUnreferencedCustomer("23"));
+    {
+        testsupport::WriteWhileAsked elsewhere([this] { writeElsewhere("insert into wxsj (ID, BH, JSDWID) values (9, 'WX-9', '23')"); });
+        EXPECT_FALSE(deletePartnerAsked("23", "新客"));
+        EXPECT_TRUE(elsewhere.asked());
+    }
+    EXPECT_EQ("此记录还有相关数据，不能删除或设置期初！", messages().back());
     EXPECT_EQ("新客", stored("select MC from khsj where ID = 23"));
-    EXPECT_EQ("", masterTables.deleteUnreferencedCustomer("21"));
-    EXPECT_EQ("删除失败，此记录已不存在！", masterTables.deleteUnreferencedCustomer("21"));
+    testsupport::answerMessage("是");
+    EXPECT_TRUE(deletePartnerAsked("21", "分店"));
+    EXPECT_EQ("<no row>", stored("select MC from khsj where ID = 21"));
+    // Deleted elsewhere while the question was open: named as listed.
+    partner("24", "DW-05", "散客", "00000003#");
+    {
+        testsupport::WriteWhileAsked elsewhere([this] { writeElsewhere("delete from khsj where ID = 24"); });
+        EXPECT_FALSE(deletePartnerAsked("24", "散客"));
+    }
+    EXPECT_EQ("往来单位【散客】已被其他工作站删除，本次没有写入任何数据。", messages().back());
 }
 
 TEST_F(PartnerTest, CategoryDeleteChecksChildrenAndEveryPartnerRow)
 {
     partner("20", "DW-01", "停用的", "00000012#", "XS = '真', KFBZ = '假', CJBZ = '真'");
-    EXPECT_FALSE(deletePartnerCategoryAsked(3, true));
-    EXPECT_FALSE(deletePartnerCategoryAsked(12, false));
+    EXPECT_FALSE(deletePartnerCategoryAsked(3, true, "客户"));
+    EXPECT_FALSE(deletePartnerCategoryAsked(12, false, "厂家"));
     testsupport::answerMessage("是");
-    EXPECT_TRUE(deletePartnerCategoryAsked(7, false));
+    EXPECT_TRUE(deletePartnerCategoryAsked(7, false, "维修站"));
     EXPECT_EQ((std::vector<std::string>{"此类别下还有子类别,不能删除!", "此类别下还有客户资料,不能删除!", "确定删除选定的类别名称吗？"}),
               messages());
     EXPECT_EQ("<no row>", stored("select MC from khlbsj where ID = 7"));
 
     // What appeared meanwhile is checked again with the delete.
     writeElsewhere("insert into khlbsj (ID, MC, XMBH, FXMBH, PX) values (8, '新子类', '8', '12', '1')");
-    EXPECT_EQ("此类别下还有子类别,不能删除!", masterTables.deleteUnusedCustomerCategory("12", "00000012"));
+    EXPECT_EQ("此类别下还有子类别,不能删除!", masterTables.deleteUnusedCustomerCategory("12", "00000012", "厂家"));
     partner("21", "DW-02", "新客", "00000008#");
-    EXPECT_EQ("此类别下还有客户资料,不能删除!", masterTables.deleteUnusedCustomerCategory("8", "00000008"));
+    EXPECT_EQ("此类别下还有客户资料,不能删除!", masterTables.deleteUnusedCustomerCategory("8", "00000008", "新子类"));
     EXPECT_EQ("2", stored("select count(*) from khlbsj where ID in (8, 12)"));
 }
 
