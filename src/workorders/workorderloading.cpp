@@ -71,7 +71,7 @@ void showWorkOrderHeader(FieldPanel& panel, RecordRow& header)
         const std::string type = panel.getFieldType(i);
         auto show = [&](const std::string& id, const std::string& text) {
             panel.setFieldId(i, id);
-            panel.setFieldText(i, text);
+            panel.setFieldDisplay(i, text);
         };
         if (key == "KFID") {
             show(header.get("KFID"), header.get("kfmc"));
@@ -92,13 +92,13 @@ void showWorkOrderHeader(FieldPanel& panel, RecordRow& header)
         } else if (isDateType(type)) {
             const std::string value = header.get(key);
             if (isRealWorkOrderDate(value)) {
-                panel.setFieldText(i, value);
+                panel.setFieldDisplay(i, value);
             } else {
-                panel.setFieldText(i, emptyDateShape(type));
+                panel.setFieldDisplay(i, emptyDateShape(type));
                 header.set(key, emptyDateShape(type));
             }
         } else {
-            panel.setFieldText(i, header.get(key));
+            panel.setFieldDisplay(i, header.get(key));
         }
     }
 }
@@ -110,9 +110,9 @@ void showWorkOrderFeedback(FieldPanel& panel, const RecordRow& header)
         const std::string type = panel.getFieldType(i);
         const std::string value = header.get(key);
         if (isDateType(type) && !isRealWorkOrderDate(value))
-            panel.setFieldText(i, emptyDateShape(type));
+            panel.setFieldDisplay(i, emptyDateShape(type));
         else
-            panel.setFieldText(i, value);
+            panel.setFieldDisplay(i, value);
     }
 }
 
@@ -126,9 +126,9 @@ void showWorkOrderFinance(FieldPanel& panel, const RecordRow& header)
             if (isAboveZero(id))
                 name = (key == "ZHID" ? masterTables.getAccount(id) : masterTables.getCustomer(id)).get("MC");
             panel.setFieldId(i, id);
-            panel.setFieldText(i, name);
+            panel.setFieldDisplay(i, name);
         } else {
-            panel.setFieldText(i, header.get(key));
+            panel.setFieldDisplay(i, header.get(key));
         }
     }
 }

@@ -24,6 +24,8 @@ RecordRow newWorkOrderHeader();
 // and texts that are no date are not.
 bool isRealWorkOrderDate(std::string_view text);
 
+// These set the panels' texts without drawing them: every caller arranges the panel afterwards, which
+// draws each field once (drawing here too doubled the cost of filling the window after a save).
 // The header panel from the record. A date field without a real date shows the empty shape
 // ("0000-00-00", or with " 00:00" for date and time), which the record then holds as well.
 void showWorkOrderHeader(FieldPanel& panel, RecordRow& header);
