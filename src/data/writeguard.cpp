@@ -181,12 +181,11 @@ std::string ListedRow::takeAgain()
     return {};
 }
 
-std::string GuardOutcome::changedNamesText() const
+std::string namesOnce(const std::vector<std::string>& names)
 {
-    // Several rows of one document (its lines) name it once.
     std::string text;
     std::vector<std::string> named;
-    for (const std::string& name : changedNames) {
+    for (const std::string& name : names) {
         if (std::find(named.begin(), named.end(), name) != named.end()) continue;
         if (!named.empty()) text += "、";
         text += name;
@@ -194,6 +193,14 @@ std::string GuardOutcome::changedNamesText() const
     }
     return text;
 }
+
+std::string leftOutText(const std::vector<std::string>& names, std::string_view unit, std::string_view notDone)
+{
+    return "另有 " + std::to_string(names.size()) + std::string(unit) + "已被其他工作站修改或删除，未" + std::string(notDone) + "：" +
+           namesOnce(names);
+}
+
+std::string GuardOutcome::changedNamesText() const { return namesOnce(changedNames); }
 
 std::string GuardOutcome::changedMessage() const
 {

@@ -93,6 +93,13 @@ struct GuardOutcome {
     std::string message() const;
 };
 
+// Names, each once (several rows of one document name it once), joined by "、".
+std::string namesOnce(const std::vector<std::string>& names);
+
+// What a batch tells of the rows it left out because another workstation changed or deleted them:
+// "另有 2 张已被其他工作站修改或删除，未删除：WX-1、WX-2" (unit "张", notDone "删除").
+std::string leftOutText(const std::vector<std::string>& names, std::string_view unit, std::string_view notDone);
+
 // Builds the statements from the rows that hold, as re-read under the lock (in the order given;
 // never a changed or deleted one). "" or a refusal, after which nothing is written.
 using GuardedBuild = std::function<std::string(const std::vector<RereadRow>& holding, std::vector<std::string>& statements)>;

@@ -63,12 +63,7 @@ std::string deleteOutcomeMessage(int deleted, int skipped, const std::vector<std
 {
     std::string told = deleted > 0 || (skipped == 0 && refused.empty()) ? "已删除 " + std::to_string(deleted) + " 张工单。" : std::string();
     if (skipped > 0) told += (told.empty() ? "" : "\r\n") + std::string("另有 ") + std::to_string(skipped) + " 张有配件信息或已审核，未删除。";
-    if (!refused.empty()) {
-        GuardOutcome outcome;
-        outcome.changedNames = refused;
-        told += (told.empty() ? "" : "\r\n") + std::string("另有 ") + std::to_string(refused.size()) +
-                " 张已被其他工作站修改或删除，未删除：" + outcome.changedNamesText();
-    }
+    if (!refused.empty()) told += (told.empty() ? "" : "\r\n") + leftOutText(refused, " 张", "删除");
     return told;
 }
 
@@ -232,9 +227,8 @@ AuditOutcome auditOrders(std::vector<AuditRow> rows, const AuditChoices& c)
     if (guarded.written) outcome.audited = std::move(audited);
     for (std::size_t i : guarded.changed) outcome.leftOut.push_back(rows[i].position);
     if (!guarded.changed.empty())
-        outcome.leftOutMessage = "已审核 " + std::to_string(outcome.audited.size()) + " 张单据。\r\n另有 " +
-                                 std::to_string(guarded.changed.size()) + " 张已被其他工作站修改或删除，未审核：" +
-                                 guarded.changedNamesText();
+        outcome.leftOutMessage = "已审核 " + std::to_string(outcome.audited.size()) + " 张单据。\r\n" +
+                                 leftOutText(guarded.changedNames, " 张", "审核");
     return outcome;
 }
 

@@ -130,9 +130,7 @@ ReceiptOutcome receiveOrders(const std::vector<RecordRow>& listed, const std::st
 
 std::string receiptMessage(const ReceiptOutcome& outcome)
 {
-    GuardOutcome named;
-    named.changedNames = outcome.leftNames;
-    const std::string names = named.changedNamesText();
+    const std::string names = namesOnce(outcome.leftNames);
     const std::string left = std::to_string(outcome.notWaiting) + " 条工单已被其他工作站接收、改派或修改，未做接收" +
                              (names.empty() ? std::string("。") : "：" + names);
     if (outcome.received == 0) return "所选的 " + left;

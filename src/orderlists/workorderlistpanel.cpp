@@ -1010,10 +1010,7 @@ void WorkOrderListPanel::deleteSelectedOrders()
     grid->setFocusCell(0, 0);
     // One order asked about is told by its own refusal; several by what went and what did not.
     if (m > 1 && !refusedNames.empty()) {
-        GuardOutcome told;
-        told.changedNames = refusedNames;
-        std::string text = "已删除 " + std::to_string(gone) + " 条数据。\r\n另有 " + std::to_string(refusedNames.size()) +
-                           " 条已被其他工作站修改或删除，未删除：" + told.changedNamesText();
+        std::string text = "已删除 " + std::to_string(gone) + " 条数据。\r\n" + leftOutText(refusedNames, " 条", "删除");
         if (!failure.empty()) text += "\r\n\r\n" + failure;
         showMessageBox(text, 0);
     } else if (!failure.empty()) {

@@ -16,6 +16,12 @@ namespace {
 
 ListedRecord openedRow;
 
+// Whether a row is stored at the row's ID; a failed read leaves its message as the last error.
+bool stillStored(const ListedRecord& row)
+{
+    return !dbConnection.queryBytes("select ID from " + row.table + " where ID = " + quoteSql(row.id)).empty();
+}
+
 }  // namespace
 
 ListedRecord currentListedRecord(const forms::EGrid& grid, std::string_view table, std::string_view kind, int nameColumn,
@@ -52,18 +58,17 @@ std::string goneBeforeEditMessage(const ListedRecord& row)
 
 std::string listedRecordGone(const ListedRecord& row, bool edit)
 {
-    const std::string found = dbConnection.queryBytes("select ID from " + row.table + " where ID = " + quoteSql(row.id));
+    const bool stored = stillStored(row);
     if (std::string failure = dbConnection.getLastError(); !failure.empty()) return failure;
-    if (!found.empty()) return {};
+    if (stored) return {};
     return edit ? goneBeforeEditMessage(row) : deletedElsewhereMessage(row.name, row.kind);
 }
 
 void dropGoneRow(forms::EGrid& grid, const ListedRecord& row)
 {
     if (row.id.empty()) return;
-    const std::string found = dbConnection.queryBytes("select ID from " + row.table + " where ID = " + quoteSql(row.id));
     // A read that failed tells nothing: the row stays.
-    if (!found.empty() || !dbConnection.getLastError().empty()) return;
+    if (stillStored(row) || !dbConnection.getLastError().empty()) return;
     if (const int at = listwindow::findRowById(grid, row.id); at > 0) grid.deleteRow(at);
 }
 
