@@ -58,11 +58,8 @@ AttendanceSettingsForm::AttendanceSettingsForm()
     fromBox.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onFromTimeKey(e.a) ? 1 : 0; });
     toBox.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onOffTimeKey(e.a) ? 1 : 0; });
     // 关闭, Esc and the close box alike ask before typed content goes.
-    on(forms::ev::CloseQuery, [this](const forms::Event&) {
-        return typedContent() == shownContent_ || askToSaveFirst(kUnsavedContentQuestion, [this] { return saveSetting(); })
-                   ? 1
-                   : 0;
-    });
+    typed_.watch([this] { return typedContent(); });
+    on(forms::ev::CloseQuery, [this](const forms::Event&) { return typed_.letGo([this] { return saveSetting(); }) ? 1 : 0; });
 }
 
 std::string AttendanceSettingsForm::typedContent() const
@@ -110,7 +107,7 @@ void AttendanceSettingsForm::onAttendanceSettingsToolbar(int button)
         modeTag = kNewTag;
         shown_ = RecordRow();
         onSettingNameSelected();
-        shownContent_ = typedContent();
+        typed_.mark();
         return;
     case kSaveButton:
         saveSetting();
@@ -236,7 +233,7 @@ void AttendanceSettingsForm::showAttendanceSettingRow()
         valueBox.setText(row.get("YCSJ"));
     }
     onSettingNameSelected();
-    shownContent_ = typedContent();
+    typed_.mark();
 }
 
 void AttendanceSettingsForm::onSettingNameSelected()

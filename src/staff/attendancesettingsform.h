@@ -3,6 +3,7 @@
 // and the deduction rules (tab 1, LX "1") listed, added, changed and deleted.
 #include <string>
 
+#include "common/listwindow/editorsave.h"
 #include "data/record.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
@@ -43,7 +44,7 @@ private:
     bool saveSetting();
     // The fields as typed, against what they showed when a setting (or a new one) was put in them.
     std::string typedContent() const;
-    std::string shownContent_;
+    ShownContent typed_;
     void deleteSetting();
     void afterChange();
     std::string tabIndex() const;
