@@ -43,7 +43,8 @@ ListedRow shownCategory(std::string_view table, const ShownCategories& shown, in
 
 }  // namespace
 
-std::string reorderTreeNode(std::string_view table, platform::TreeTarget& tree, ShownCategories& shown, int direction, RowWrite* fate)
+std::string reorderTreeNode(std::string_view table, platform::TreeTarget& tree, const ShownCategories& shown, int direction,
+                            RowWrite* fate)
 {
     if (fate) *fate = RowWrite::Written;
     int previous = 0, next = 0;
@@ -87,7 +88,10 @@ std::string saveTreeNodeName(std::string_view table, ShownCategories& shown, int
     ListedRow renamed = shownCategory(table, shown, id);
     const std::string answer = writeShown(
         &renamed, {},
-        [&] { return dbConnection.execute("update " + std::string(table) + " set MC=" + quoteSql(name) + " where ID=" + quoteSql(std::to_string(id))); },
+        [&] {
+            return dbConnection.execute("update " + std::string(table) + " set MC=" + quoteSql(name) + " where ID=" +
+                                        quoteSql(std::to_string(id)));
+        },
         {}, fate);
     if (answer.empty()) {
         RecordRow now;

@@ -22,7 +22,7 @@ void findSiblingTreeItem(platform::TreeTarget& tree, int& previous, int& next);
 // missing or is a fixed item. "" when written or nothing was to be, else the refusal or the failure;
 // shows nothing. fate, when given, tells a refusal (a change elsewhere: the tree is to be shown
 // again as the categories stand) from a failure.
-std::string reorderTreeNode(std::string_view table, platform::TreeTarget& tree, ShownCategories& shown, int direction,
+std::string reorderTreeNode(std::string_view table, platform::TreeTarget& tree, const ShownCategories& shown, int direction,
                             RowWrite* fate = nullptr);
 // Selects the first item with the value; a value of 0 or less selects nothing.
 void selectTreeItem(int value, platform::TreeTarget& tree);
