@@ -1,6 +1,9 @@
 // GenericTables.loadTree on category tables of 1,000 and 10,000 rows (random parents, positions
 // 1 to 5 so that many siblings share one), into a tree that only keeps its item list. Prints both
-// times and the ratio; the 10,000 rows may cost at most 15 times the 1,000.
+// times and the ratio; the 10,000 rows may cost at most 15 times the 1,000. Then the list windows'
+// load of the 10,000, which notes each row as shown (for a rename or a move up or down), against the
+// same load without: at most 1.5 times.
+#include "data/categorytree.h"
 #include "data/dbconnection.h"
 #include "data/generictables.h"
 #include "platform/targets.h"
@@ -84,6 +87,23 @@ void BM_LoadTreeInTurn(benchmark::State& state)
 }
 BENCHMARK(BM_LoadTreeInTurn)->Unit(benchmark::kMillisecond);
 
+void BM_LoadTreeNotingShownInTurn(benchmark::State& state)
+{
+    ListOnlyTree tree;
+    ShownCategories shown;
+    runInTurn(
+        state,
+        [&] {
+            genericTables.loadTree("pjlbsj", tree, {"所有分类"}, {-1}, {0}, &shown);
+            benchmark::DoNotOptimize(tree.bytes());
+        },
+        [&] {
+            genericTables.loadTree("pjlbsj", tree, {"所有分类"}, {-1}, {0});
+            benchmark::DoNotOptimize(tree.bytes());
+        });
+}
+BENCHMARK(BM_LoadTreeNotingShownInTurn)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -99,6 +119,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nloadTree of 10,000 categories and of 1,000, in turn (times per side in the counters above):\n");
     reporter.printInTurn("10,000 categories / 1,000", "BM_LoadTreeInTurn", 15);
+    std::printf("\nloadTree of 10,000 categories noting them as shown, and without, in turn:\n");
+    reporter.printInTurn("noting shown / without", "BM_LoadTreeNotingShownInTurn", 1.5);
     benchmark::Shutdown();
     return 0;
 }

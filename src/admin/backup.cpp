@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -236,12 +237,13 @@ bool anotherProgramsJournal(const std::string& dbNative)
     return programInTheLog() ? platform::anotherProcessHoldsTheLog(dbNative) : platform::journalNeededByTheFile(dbNative);
 }
 
-// Online backup of the program's database into a new file at nativePath.
-bool copyDatabaseInto(const std::string& nativePath)
+// Online backup of the program's database into a new file at nativePath; stop, when given, ends it
+// at its next step.
+bool copyDatabaseInto(const std::string& nativePath, const std::atomic<bool>* stop)
 {
     const platform::WaitInputChoice input(inputDuringBackup());
     std::lock_guard lock(programDatabase.mutex());
-    return platform::copySqliteDatabase(programDatabase.handle(), nativePath, platform::showWaitProgress);
+    return platform::copySqliteDatabase(programDatabase.handle(), nativePath, platform::showWaitProgress, stop);
 }
 
 // Anything but a regular file (a folder, a pipe, a device) is told before it is opened: opening a
@@ -412,31 +414,45 @@ bool refusedWhileACopyRuns() { return tellWhileADatabaseCopyRuns("完成前不�
 
 }  // namespace
 
-bool backupDatabase(const std::string& target)
+namespace {
+
+BackupOutcome backUp(const std::string& target, const std::atomic<bool>* stop)
 {
     BusyCursor busy;
     const CopyUnderway underway("备份");
     platform::showWaitText(kBackingUpText);
-    if (!versionReadable()) return false;
+    if (!versionReadable()) return BackupOutcome::Failed;
     const std::string nativeTarget = platform::toNativePath(target);
     if (isDatabaseFile(nativeTarget)) {
         showMessageBox(kBackupFailed);
-        return false;
+        return BackupOutcome::Failed;
     }
     if (notARegularFile(nativeTarget)) {
         showMessageBox(kNotAFileBackupText);
-        return false;
+        return BackupOutcome::Failed;
     }
     const std::string temporary = platform::temporaryNameBeside(nativeTarget);
     const NotedCopyFolder noted(folderOf(temporary));
-    if (!copyDatabaseInto(temporary) || std::rename(temporary.c_str(), nativeTarget.c_str()) != 0) {
+    const bool copied = copyDatabaseInto(temporary, stop);
+    // Stopped, the copy (whole or not) never takes the target's name.
+    if (stop && stop->load()) {
+        std::remove(temporary.c_str());
+        return BackupOutcome::Stopped;
+    }
+    if (!copied || std::rename(temporary.c_str(), nativeTarget.c_str()) != 0) {
         std::remove(temporary.c_str());
         showMessageBox(platform::lastCopyRanOutOfDisk() ? kBackupDiskFull : kBackupFailed);
-        return false;
+        return BackupOutcome::Failed;
     }
     recordBackup(target);
-    return true;
+    return BackupOutcome::Made;
 }
+
+}  // namespace
+
+bool backupDatabase(const std::string& target) { return backUp(target, nullptr) == BackupOutcome::Made; }
+
+BackupOutcome backupDatabaseStoppable(const std::string& target, const std::atomic<bool>& stop) { return backUp(target, &stop); }
 
 std::string programBackupFolder() { return platform::runFolder() + "\\backup"; }
 
@@ -508,8 +524,16 @@ void backupDatabaseDialog(forms::CommonDlg& dialog)
     dialog.defaultExtension = "wak";
     if (!dialog.open()) return;
     showWaitWindow(nullptr);
-    if (backupDatabase(dialog.fileName))
+    std::atomic<bool> stop{false};
+    BackupOutcome outcome = BackupOutcome::Failed;
+    {
+        const WaitStop cancel(stop, kBackupStoppingText);
+        outcome = backupDatabaseStoppable(dialog.fileName, stop);
+    }
+    if (outcome == BackupOutcome::Made)
         showMessageBox(backupRecorded ? std::string("备份成功") : "备份成功，但这次备份的记录没有保存：" + platform::unwritableIniNote(sysIniPath), 64);
+    else if (outcome == BackupOutcome::Stopped)
+        showMessageBox(kBackupStoppedText);
     else
         showMessageBox(kBackupFailed);
     hideWaitWindow();

@@ -4,6 +4,7 @@
 // A backup is taken with the engine's online backup, through a connection of its own, into a
 // temporary name beside the target, checked, then renamed over the target: a reader never sees half
 // a backup, and a database that another workstation writes meanwhile is copied as one consistent state.
+#include <atomic>
 #include <string>
 
 namespace forms {
@@ -16,6 +17,14 @@ class CommonDlg;
 // folder, a pipe, a device), is such a failure. While it copies, only the wait sheet takes input in
 // the rollback journal, every window in the write-ahead log (a save meanwhile is committed at once).
 bool backupDatabase(const std::string& target);
+
+// What became of a backup that the operator may stop.
+enum class BackupOutcome { Made, Failed, Stopped };
+// backupDatabase, stopped at the copy's next step once stop is set (the sheet's 取消): the partial
+// copy is removed, the target stays as it was (absent, or the earlier file byte for byte), nothing is
+// recorded, and Stopped is answered without a word to the operator (the caller tells it). A stop
+// that comes after the copy is whole, before it takes the target's name, stops it too.
+BackupOutcome backupDatabaseStoppable(const std::string& target, const std::atomic<bool>& stop);
 
 // A backup the program makes for itself before it changes data (an upgrade, a rebuild): the
 // database into folder under a name no file there has yet (the time to the second, then a
@@ -32,8 +41,12 @@ std::string programBackupFolder();
 // killed restore kept aside beside the database file.
 void removeStaleBackupCopies(const std::string& exitBackupFolder);
 
-// The menu's 系统数据备份 (module 1101): asks for a *.wak file with the given dialog and backs up.
+// The menu's 系统数据备份 (module 1101): asks for a *.wak file with the given dialog and backs up,
+// under the sheet with its 取消: pressed, the backup stops and the operator is told that no backup
+// was written (kBackupStoppedText).
 void backupDatabaseDialog(forms::CommonDlg& dialog);
+inline constexpr const char* kBackupStoppedText = "备份已取消，这次没有写入备份文件，原有的文件都没有改变。";
+inline constexpr const char* kBackupStoppingText = "正在取消备份...";
 
 // What a restore left behind.
 enum class RestoreOutcome {

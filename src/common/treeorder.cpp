@@ -1,9 +1,12 @@
 #include "common/treeorder.h"
 
-#include "data/generictables.h"
+#include "data/categorytree.h"
+#include "data/dbconnection.h"
 #include "data/sqltext.h"
-#include "data/tablepatterns.h"
-#include "platform/dialogs.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 void findSiblingTreeItem(platform::TreeTarget& tree, int& previous, int& next)
 {
@@ -24,21 +27,49 @@ void findSiblingTreeItem(platform::TreeTarget& tree, int& previous, int& next)
     }
 }
 
-void reorderTreeNode(std::string_view table, platform::TreeTarget& tree, int direction)
+namespace {
+
+// The category as the tree showed it, on the columns given (its name, parent and place); named by
+// its shown name.
+ListedRow shownCategory(std::string_view table, const ShownCategories& shown, int id,
+                        std::vector<std::string> state = {"MC", "FXMBH", "PX"})
 {
+    const RecordRow row = shown.row(id);
+    // One the tree did not read (nothing to compare with) reads as gone: the tree is shown again.
+    RecordRow listed = row;
+    if (listed.view("ID").empty()) listed.set("ID", "0");
+    return ListedRow(std::string(table), listed, {}, std::move(state), row.get("MC"), "类别");
+}
+
+}  // namespace
+
+std::string reorderTreeNode(std::string_view table, platform::TreeTarget& tree, const ShownCategories& shown, int direction,
+                            RowWrite* fate)
+{
+    if (fate) *fate = RowWrite::Written;
     int previous = 0, next = 0;
     findSiblingTreeItem(tree, previous, next);
     const int neighbour = tree.itemValue(direction == 1 ? next : previous);
-    if (neighbour <= 0) return;
-    // Down: the category's position goes up by one and the next sibling's down by one.
+    if (neighbour <= 0) return {};
+    const int selected = tree.itemValue(tree.selectedIndex());
+    // Down: the category's position goes up by one and the next sibling's down by one. Relative to
+    // the positions shown, so both rows must still stand as shown.
     const std::string selectedStep = direction == 1 ? "+1" : "-1";
     const std::string neighbourStep = direction == 1 ? "-1" : "+1";
     const std::string head = "update " + std::string(table) + " set PX = PX";
-    const int selected = tree.itemValue(tree.selectedIndex());
-    genericTables.executeBatch({head + neighbourStep + " where ID = " + quoteSql(std::to_string(neighbour)),
-                                head + selectedStep + " where ID = " + quoteSql(std::to_string(selected))});
-    const std::string error = genericTables.getLastError();
-    if (!error.empty()) showMessageBox(error, 0, "");
+    ListedRow moved = shownCategory(table, shown, selected);
+    // The sibling's name is no part of the move: only where it hangs and stands.
+    ListedRow beside = shownCategory(table, shown, neighbour, {"FXMBH", "PX"});
+    const std::string answer = writeShown(
+        &moved, [&] { return beside.check(); },
+        [&] {
+            dbConnection.executeBatch({head + neighbourStep + " where ID = " + quoteSql(std::to_string(neighbour)),
+                                       head + selectedStep + " where ID = " + quoteSql(std::to_string(selected))},
+                                      Nesting::JoinCaller);
+            return dbConnection.getLastError();
+        },
+        {}, fate);
+    return answer;
 }
 
 void selectTreeItem(int value, platform::TreeTarget& tree)
@@ -52,10 +83,22 @@ void selectTreeItem(int value, platform::TreeTarget& tree)
         }
 }
 
-std::string saveTreeNodeName(std::string_view table, int id, std::string_view name)
+std::string saveTreeNodeName(std::string_view table, ShownCategories& shown, int id, std::string_view name, RowWrite* fate)
 {
-    return tablepattern::execute("update " + std::string(table) + " set MC=" + quoteSql(name) + " where ID=" +
-                                 quoteSql(std::to_string(id)));
+    ListedRow renamed = shownCategory(table, shown, id);
+    const std::string answer = writeShown(
+        &renamed, {},
+        [&] {
+            return dbConnection.execute("update " + std::string(table) + " set MC=" + quoteSql(name) + " where ID=" +
+                                        quoteSql(std::to_string(id)));
+        },
+        {}, fate);
+    if (answer.empty()) {
+        RecordRow now;
+        for (const char* column : {"ID", "MC", "FXMBH", "PX"}) now.set(column, renamed.listed(column));
+        shown.noteAgain(id, now);
+    }
+    return answer;
 }
 
 std::string categoryCode(int value)

@@ -293,9 +293,43 @@ std::string treeItemList(const std::vector<TreeItemRecord>& records)
     return list;
 }
 
+void ShownCategories::note(int id, std::string_view name, std::string_view parent, std::string_view position)
+{
+    rows_[id] = {std::string(name), std::string(parent), std::string(position)};
+}
+
+RecordRow ShownCategories::row(int id) const
+{
+    RecordRow row;
+    const auto at = rows_.find(id);
+    if (at == rows_.end()) return row;
+    row.set("ID", std::to_string(id));
+    row.set("MC", at->second[0]);
+    row.set("FXMBH", at->second[1]);
+    row.set("PX", at->second[2]);
+    return row;
+}
+
+void ShownCategories::noteAgain(int id, const RecordRow& stored)
+{
+    if (stored.view("ID").empty()) {
+        rows_.erase(id);
+        return;
+    }
+    note(id, stored.view("MC"), stored.view("FXMBH"), stored.view("PX"));
+}
+
 void GenericTables::loadTree(std::string_view table, platform::TreeTarget& tree, const std::vector<std::string>& captions,
                              const std::vector<int>& keys, const std::vector<int>& images, std::string_view condition)
 {
+    loadTree(table, tree, captions, keys, images, nullptr, condition);
+}
+
+void GenericTables::loadTree(std::string_view table, platform::TreeTarget& tree, const std::vector<std::string>& captions,
+                             const std::vector<int>& keys, const std::vector<int>& images, ShownCategories* shown,
+                             std::string_view condition)
+{
+    if (shown) shown->clear();
     tree.beginLoad();
     const int image = images.empty() ? 0 : images.front();
     // Only the columns the tree shows or places by, read straight into numbers and one text of
@@ -314,6 +348,7 @@ void GenericTables::loadTree(std::string_view table, platform::TreeTarget& tree,
         "select ID, MC, FXMBH, PX, FXMBH+0 from " + std::string(table) + std::string(condition),
         [&](const std::vector<std::string_view>& values) {
             stored.push_back(treeRowNumbers(values[0], values[2], values[3]));
+            if (shown) shown->note(stored.back().key, values[1], values[2], values[3]);
             sorted.push_back(LoadKey{!values[4].empty(), values[4].empty() ? 0.0 : readNumber(values[4]), stored.size() - 1});
             names.append(values[1]);
             nameEnds.push_back(names.size());
@@ -323,11 +358,13 @@ void GenericTables::loadTree(std::string_view table, platform::TreeTarget& tree,
             sorted.clear();
             names.clear();
             nameEnds.clear();
+            if (shown) shown->clear();
         });
     // A failed read shows the fixed items alone, as an empty table does.
     if (!read) {
         stored.clear();
         sorted.clear();
+        if (shown) shown->clear();
     }
     // The load order "order by FXMBH+0" asks of the engine (NULL first, equal keys in table
     // order), sorted here on the numbers: the engine's sort of whole rows cost more than the rest.
@@ -363,7 +400,7 @@ void GenericTables::loadTree(std::string_view table, platform::TreeTarget& tree,
     tree.expand(0);
 }
 
-void GenericTables::addTreeNode(std::string_view table, platform::TreeTarget& tree, int mode)
+void GenericTables::addTreeNode(std::string_view table, platform::TreeTarget& tree, int mode, ShownCategories* shown)
 {
     const int selected = tree.selectedIndex();
     const int parent = mode == 1 ? tree.parentIndex(selected) : selected;
@@ -380,7 +417,10 @@ void GenericTables::addTreeNode(std::string_view table, platform::TreeTarget& tr
              .empty())
         return;
 
-    const int item = tree.insertItem(parent, "分类", jsondetail::truncateToInt(static_cast<double>(id)), 0);
+    const int value = jsondetail::truncateToInt(static_cast<double>(id));
+    // The tree shows the new row as it was written: its label's name is compared with that.
+    if (shown) shown->note(value, "分类", parentKey, position);
+    const int item = tree.insertItem(parent, "分类", value, 0);
     if (parent >= 0) tree.expand(parent);
     tree.expand(item);
     tree.setSelectedIndex(item);

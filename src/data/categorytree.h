@@ -4,7 +4,10 @@
 // GenericTables.loadTree shows a whole table under its fixed items; this is how it places them.
 #include "data/record.h"
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // One item of the tree while it is built.
@@ -27,3 +30,19 @@ std::vector<TreeItemRecord> placeTreeRows(const std::vector<std::string>& captio
                                           int image, const RecordList& rows);
 // The records as a tree's item list, in their order.
 std::string treeItemList(const std::vector<TreeItemRecord>& records);
+
+// The category rows as a tree showed them: their names, parents (FXMBH) and places (PX) as read when
+// the tree was loaded, or as the window's own write left them. A rename or a move among siblings is
+// compared with them under the write lock (common/treeorder.h), never with a read taken at the click.
+class ShownCategories {
+public:
+    void clear() { rows_.clear(); }
+    void note(int id, std::string_view name, std::string_view parent, std::string_view position);
+    // The row as it went into the tree with its ID, MC, FXMBH and PX; no ID when the tree did not show it.
+    RecordRow row(int id) const;
+    // The row again as the window's own write left it (ID, MC, FXMBH and PX); none when the write deleted it.
+    void noteAgain(int id, const RecordRow& stored);
+
+private:
+    std::unordered_map<int, std::array<std::string, 3>> rows_;
+};

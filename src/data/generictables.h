@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+class ShownCategories;
+
 class GenericTables {
 public:
     // Shows the whole category table (pjlbsj, khlbsj) in the tree under the fixed top-level items
@@ -19,10 +21,15 @@ public:
     // first item. The condition stands between the table name and the order clause.
     void loadTree(std::string_view table, platform::TreeTarget& tree, const std::vector<std::string>& captions,
                   const std::vector<int>& keys, const std::vector<int>& images, std::string_view condition = {});
+    // As above, noting in shown each row as the tree read it, for a rename or move from the tree.
+    void loadTree(std::string_view table, platform::TreeTarget& tree, const std::vector<std::string>& captions,
+                  const std::vector<int>& keys, const std::vector<int>& images, ShownCategories* shown,
+                  std::string_view condition = {});
     // Adds the category "分类" as a sibling (mode 1) or a child (mode 2) of the selected item, last
     // among its siblings, and opens its label for the operator to type its name. A failed add
     // changes nothing and leaves the batch's message as the last error.
-    void addTreeNode(std::string_view table, platform::TreeTarget& tree, int mode);
+    // The new row is noted in shown as written.
+    void addTreeNode(std::string_view table, platform::TreeTarget& tree, int mode, ShownCategories* shown = nullptr);
     // Fills the box with the rows of the table: each shows its nameColumn and carries its ID.
     // Warehouses (kfsj), accounts (kjkm) and settings rows (sysinfo) are listed only when the
     // operator holds "911", "912" or "914" + the row's ID. addEntries ends the list with the

@@ -31,6 +31,26 @@ std::string deleteRegion(const std::string& id, const std::string& name)
         {"delete from jcxx where ID =" + quoteSql(id)});
 }
 
+// The region renamed as the tree showed it (shown: ID, MC, I1), named by its shown name: one deleted,
+// renamed or hung elsewhere since is refused, and nothing is written. "" when stored, else the
+// refusal or the failure; shows nothing. stored receives the row as it stands after (empty when gone).
+std::string renameShownRegion(const RecordRow& shown, const std::string& name, RowWrite& fate, RecordRow& stored)
+{
+    ListedRow row("jcxx", shown, {}, {"MC", "I1"}, shown.get("MC"), "数据");
+    const std::string answer = writeShown(
+        &row, {},
+        [&] { return dbConnection.execute("update jcxx set MC = " + quoteSql(name) + " where ID =" + quoteSql(shown.get("ID"))); }, {},
+        &fate);
+    if (fate == RowWrite::Refused) {
+        // As it stands now: the tree shows it so.
+        const RecordList now = dbConnection.query("select ID, MC, I1 from jcxx where ID = " + quoteSql(shown.get("ID")));
+        if (dbConnection.getLastError().empty() && now.count() > 0) stored = now.at(1);
+    } else if (answer.empty()) {
+        for (const char* column : {"ID", "MC", "I1"}) stored.set(column, row.listed(column));
+    }
+    return answer;
+}
+
 }  // namespace
 
 RegionTreeForm::RegionTreeForm()
@@ -81,6 +101,7 @@ void RegionTreeForm::loadRegionChildren(int item)
         return;
     }
     for (const RecordRow& row : rows) {
+        noteRegion(static_cast<int>(row.getId()), row.get("MC"), row.get("I1"));
         const int region = tree.insertItem(item, row.get("MC"), static_cast<int>(row.getId()), 0);
         tree.insertItem(region, kRegionPlaceholderText, kRegionPlaceholderValue, 0);
     }
@@ -156,12 +177,47 @@ void RegionTreeForm::saveRegionNode(int item, const std::string& text)
             return;
         }
         tree.setItemValue(item, static_cast<int>(readNumber(reply)));
+        noteRegion(static_cast<int>(readNumber(reply)), text, parentId);
         return;
     }
-    masterTables.updateDictionaryEntriesWhere("MC = " + quoteSql(text) + " where ID =" +
-                                              quoteSql(std::to_string(value)));
-    const std::string error = genericTables.getLastError();
-    if (!error.empty()) showMessageBox(error, 0, "");
+    const auto shown = shownRegions_.find(value);
+    RecordRow listed;
+    if (shown != shownRegions_.end())
+        listed = shown->second;
+    else
+        // Not read by the tree: nothing to compare with, so refused as gone rather than written blind.
+        listed.set("ID", "0");
+    RowWrite fate = RowWrite::Written;
+    RecordRow stored;
+    const std::string error = renameShownRegion(listed, text, fate, stored);
+    if (error.empty()) {
+        noteRegion(value, stored.get("MC"), stored.get("I1"));
+        return;
+    }
+    showMessageBox(error, 0, "");
+    if (fate != RowWrite::Refused) return;
+    // The tree shows the region as another workstation left it: its stored name, or none.
+    if (stored.get("ID").empty()) {
+        shownRegions_.erase(value);
+        forms::postToLoop([this, value] {
+            for (int i = 0; i < tree.count(); ++i)
+                if (tree.itemValue(i) == value) return tree.removeItem(i);
+        });
+        return;
+    }
+    noteRegion(value, stored.get("MC"), stored.get("I1"));
+    restoringLabel_ = true;
+    tree.setItemCaption(item, stored.get("MC"));
+    restoringLabel_ = false;
+}
+
+void RegionTreeForm::noteRegion(int id, const std::string& name, const std::string& parent)
+{
+    RecordRow row;
+    row.set("ID", std::to_string(id));
+    row.set("MC", name);
+    row.set("I1", parent);
+    shownRegions_[id] = row;
 }
 
 void RegionTreeForm::deleteRegionNode()

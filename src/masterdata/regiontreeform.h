@@ -2,12 +2,14 @@
 // RegionTreeForm: the regions (data dictionary category 2040) as a tree through their parent
 // column I1, read one level at a time as items open. The operator adds, renames and deletes
 // regions in place and chooses one; the chosen path goes back in regionPickerResult.
+#include "data/record.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
 
+#include <map>
 #include <string>
 
 inline constexpr const char* kRegionRootText = "区域地址";
@@ -39,4 +41,8 @@ public:
 private:
     // The root's label is not a region: an edit of it is put back.
     bool restoringLabel_ = false;
+    // The regions as the tree read them (ID, MC, I1), or as its own writes left them: a rename is
+    // compared with them under the write lock.
+    std::map<int, RecordRow> shownRegions_;
+    void noteRegion(int id, const std::string& name, const std::string& parent);
 };

@@ -657,8 +657,9 @@ std::function<void()>& copyStepObserver()
 
 void setCopyStepObserverForTesting(std::function<void()> observer) { copyStepObserver() = std::move(observer); }
 
-bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const CopyProgress& progress)
+bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const CopyProgress& progress, const std::atomic<bool>* stop)
 {
+    const auto stopped = [stop] { return stop && stop->load(); };
     copyRanOutOfDisk = false;
     // The engine says SQLITE_FULL where the disk had no room for a page.
     auto full = [](int rc) {
@@ -712,8 +713,9 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
             const long long pageSize = sqliteInteger(from, "pragma page_size");
             std::atomic<int> percent{0};
             const auto steps = [&] {
-                int rc;
-                while ((rc = sqlite3_backup_step(backup, step)) == SQLITE_OK) {
+                int rc = SQLITE_OK;
+                // A stop leaves rc at SQLITE_OK, short of SQLITE_DONE: the copy counts as failed.
+                while (!stopped() && (rc = sqlite3_backup_step(backup, step)) == SQLITE_OK) {
                     const int all = sqlite3_backup_pagecount(backup), left = sqlite3_backup_remaining(backup);
                     writeBack.writtenUpTo(static_cast<long long>(all - left) * pageSize);
                     if (all > 0) percent = static_cast<int>(kLastSyncFrom * static_cast<long long>(all - left) / all);
@@ -737,7 +739,7 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
     // A backup is one plain file: no journal of its own left beside it. The engine copied it page
     // for page: it must open with the source's schema and every page.
     ok = ok && full(sqlite3_exec(dest, "pragma journal_mode=delete; select count(*) from sqlite_master", nullptr, nullptr, nullptr)) == SQLITE_OK;
-    ok = ok && pageCount(dest) == copied;
+    ok = ok && pageCount(dest) == copied && !stopped();
     ok = full(sqlite3_close(dest)) == SQLITE_OK && ok;
     if (pacing >= 0) ::close(pacing);
     if (ok && !syncTelling(nativePath, tell, kLastSyncFrom)) {

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's online backup of an open database into a file of its own: a database that another
 // workstation writes meanwhile is copied as one consistent state.
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -88,7 +89,10 @@ int removeStaleTemporaryCopies(const std::string& nativeFolder, int* left = null
 // free for writes that are committed when they say so (at once in the write-ahead log; in the
 // rollback journal they wait for the copy like any other writer's), and once the copy ends the others
 // write again. Only a source inside a transaction is copied through itself, as that sees it.
-bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const CopyProgress& progress = {});
+// stop, when given and set (by the window thread while it tells progress), ends the copy at its
+// next step: false, with nothing left at the path, as after a failure.
+bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const CopyProgress& progress = {},
+                        const std::atomic<bool>* stop = nullptr);
 // For tests: called on the copying thread after each step of copySqliteDatabase, while its read is
 // open; an empty function ends it.
 void setCopyStepObserverForTesting(std::function<void()> observer);

@@ -75,8 +75,8 @@ GoodsListForm::GoodsListForm()
     grid.setEditable(false);
     grid.setRangeSelection(true);
 
-    categoryMenu.addItem("新增同级分类", [this](const forms::Event&) { return genericTables.addTreeNode("pjlbsj", tree, 1), 0; });
-    categoryMenu.addItem("新增下级分类", [this](const forms::Event&) { return genericTables.addTreeNode("pjlbsj", tree, 2), 0; });
+    categoryMenu.addItem("新增同级分类", [this](const forms::Event&) { return genericTables.addTreeNode("pjlbsj", tree, 1, &shownCategories), 0; });
+    categoryMenu.addItem("新增下级分类", [this](const forms::Event&) { return genericTables.addTreeNode("pjlbsj", tree, 2, &shownCategories), 0; });
     categoryMenu.addItem("重命名", [this](const forms::Event&) {
         if (tree.selectedIndex() >= 0) tree.editLabel(tree.selectedIndex());
         return 0;
@@ -277,7 +277,7 @@ void GoodsListForm::layoutGoodsListForm()
 void GoodsListForm::loadGoodsCategoryTree()
 {
     const int selected = tree.selectedIndex();
-    genericTables.loadTree("pjlbsj", tree, {kRootCaption}, {-1}, {0, 1, 2});
+    genericTables.loadTree("pjlbsj", tree, {kRootCaption}, {-1}, {0, 1, 2}, &shownCategories);
     tree.choose(selected >= 0 ? std::min(selected, tree.count() - 1) : 1);
 }
 
@@ -294,7 +294,7 @@ void GoodsListForm::onGoodsTreeRightClick()
 bool GoodsListForm::renameGoodsCategory(int index, const std::string& name)
 {
     // An emptied caption stores nothing and shows the stored name again.
-    return !name.empty() && listwindow::renameCategory(tree, "pjlbsj", index, name);
+    return !name.empty() && listwindow::renameCategory(tree, "pjlbsj", shownCategories, index, name, [this] { loadGoodsCategoryTree(); });
 }
 
 void GoodsListForm::deleteGoodsCategory()
@@ -310,7 +310,7 @@ void GoodsListForm::deleteGoodsCategory()
 
 void GoodsListForm::moveGoodsCategory(int direction)
 {
-    listwindow::moveCategory(tree, "pjlbsj", direction, [this] { loadGoodsCategoryTree(); });
+    listwindow::moveCategory(tree, "pjlbsj", shownCategories, direction, [this] { loadGoodsCategoryTree(); });
     // The list follows the moved category.
     queryGoodsByCategory();
 }

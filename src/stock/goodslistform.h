@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/listwindow/categorytree.h"
+#include "data/categorytree.h"
 #include "data/paging.h"
 #include "data/record.h"
 #include "platform/forms/bars.h"
@@ -43,6 +44,8 @@ public:
     forms::Menu& categoryMenu;         // 类别
     forms::Menu& partMenu;             // 配件
 
+    // The categories as the tree shows them: what a rename or a move up or down is compared with.
+    ShownCategories shownCategories;
     PageQuery goodsListQuery;
     RecordList goodsListColumns;
     int goodsListSortDirection = 0;

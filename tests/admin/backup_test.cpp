@@ -49,6 +49,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <set>
 #include <string>
@@ -256,6 +257,94 @@ TEST_F(BackupTest, FailedBackupsAreReportedAndNotRecorded)
     platform::scriptedFileChoices().push_back(dir.gbkPath() + "\\b.wak");
     backupDatabaseDialog(dialog);
     EXPECT_EQ((std::vector<std::string>{"备份失败，无版本号", "备份失败！请重新起动再试。"}), messages());
+}
+
+// The operator's 取消 during a backup: the copy stops at its next step, nothing is left of it, and a
+// file that stood at the target (an earlier backup) stays as it was, byte for byte.
+TEST_F(BackupTest, ABackupStoppedMidwayLeavesNoCopyAndTheEarlierFileByteForByte)
+{
+    // Some megabytes, so that the copy takes several steps.
+    run("create table filler (b); insert into filler with recursive n(v) as (select 1 union all select v + 1 from n where v < 1000) "
+        "select randomblob(4000) from n");
+    ASSERT_TRUE(platform::createDirectory(dir.gbkPath() + "\\bak"));
+    const std::string earlier = dir.gbkPath() + "\\bak\\earlier.wak";
+    ASSERT_TRUE(backupDatabase(earlier));
+    const std::string kept = dir.file("kept.wak");
+    std::filesystem::copy_file(platform::toNativePath(earlier), kept);
+    const std::string recorded = platform::getPrivateProfileString("备份", "最新备份日期", "", sysIniPath);
+    // What a whole backup now would hold differs from the earlier one.
+    run("insert into jcxx (MC, LBBM) values ('备份后', '1')");
+    platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 15, 0, 0); });
+    for (const bool over : {true, false}) {
+        SCOPED_TRACE(over ? "over an earlier backup" : "a new name");
+        platform::clearShownMessages();
+        const std::string target = over ? earlier : dir.gbkPath() + "\\bak\\new.wak";
+        std::atomic<bool> stop{false};
+        std::atomic<int> steps{0};
+        // Pressed after the first step, as the window thread would between two.
+        platform::setCopyStepObserverForTesting([&] {
+            ++steps;
+            stop = true;
+        });
+        const BackupOutcome outcome = backupDatabaseStoppable(target, stop);
+        platform::setCopyStepObserverForTesting({});
+        EXPECT_EQ(BackupOutcome::Stopped, outcome);
+        EXPECT_EQ(1, steps.load()) << "stopped at the next step";
+        EXPECT_TRUE(messages().empty()) << "the caller tells it";
+        EXPECT_EQ(std::vector<std::string>{"earlier.wak"}, platform::listFiles(dir.gbkPath() + "\\bak", "*")) << "nothing left of the copy";
+        EXPECT_EQ(0, std::system(("cmp -s '" + kept + "' '" + platform::toNativePath(earlier) + "'").c_str()));
+        EXPECT_EQ(recorded, platform::getPrivateProfileString("备份", "最新备份日期", "", sysIniPath)) << "not recorded";
+    }
+    // Not stopped, the same backup is made whole.
+    std::atomic<bool> stop{false};
+    EXPECT_EQ(BackupOutcome::Made, backupDatabaseStoppable(earlier, stop));
+    EXPECT_EQ("1", testsupport::sqlite3Says(platform::toNativePath(earlier), "select count(*) from jcxx where MC=cast(x'B1B8B7DDBAF3' as text)"));
+}
+
+// The menu's backup under its sheet: the sheet offers 取消; pressed with the mouse, the sheet says the
+// backup is stopping, no file is written and the box says the backup was cancelled, not made.
+TEST_F(BackupTest, TheMenuBackupsSheetOffersCancelAndSaysTheBackupWasNotMade)
+{
+    run("create table filler (b); insert into filler with recursive n(v) as (select 1 union all select v + 1 from n where v < 1000) "
+        "select randomblob(4000) from n");
+    installWaitWindow();
+    const std::string target = dir.gbkPath() + "\\menu.wak";
+    bool offered = false, offeredAfter = true;
+    std::string said;
+    std::promise<void> pressed;
+    auto pressedOnce = pressed.get_future();
+    bool first = true;
+    // After the copy's first step the window thread presses the sheet's 取消; the copy waits for it.
+    platform::setCopyStepObserverForTesting([&] {
+        if (!std::exchange(first, false)) return;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                WaitForm* sheet = currentWaitForm();
+                offered = sheet && sheet->stop.visible();
+                if (offered) QTest::mouseClick(sheet->stop.widget(), Qt::LeftButton);
+                said = sheet ? sheet->label.text() : std::string();
+                offeredAfter = sheet && sheet->stop.visible();
+                pressed.set_value();
+            },
+            Qt::QueuedConnection);
+        pressedOnce.wait_for(std::chrono::seconds(60));
+    });
+    platform::scriptedFileChoices().push_back(target);
+    backupDatabaseDialog(dialog);
+    platform::setCopyStepObserverForTesting({});
+    platform::setWaitProgressHandler({});
+    platform::setWaitTextHandler({});
+    platform::setWaitWindowHandlers({}, {});
+    longread::setWatcher({});
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(kBackupStoppingText, said);
+    EXPECT_FALSE(offeredAfter) << "pressed once";
+    EXPECT_EQ(std::vector<std::string>{kBackupStoppedText}, messages());
+    EXPECT_FALSE(std::filesystem::exists(platform::toNativePath(target)));
+    EXPECT_TRUE(platform::listFiles(dir.gbkPath(), "*.wak*").empty());
+    EXPECT_EQ("", platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
+    EXPECT_EQ(nullptr, currentWaitForm());
 }
 
 // A restart frees no disk: a backup onto a full one says what is wrong, and nothing is left of it.

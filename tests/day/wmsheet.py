@@ -16,6 +16,8 @@ any falls short:
   whole (pragma integrity_check). During the backup 系统管理's key (alt+F, toward its 退出系统) lands on
   the sheet, which must say that keys are not taken; then the main window is closed (its close box's
   message) too: the sheet says why the program stays, whole (shots of the backup's text and of it).
+- cancel: 系统数据备份 on the same file, alt+F4 on its sheet (it stays), then a click on the sheet's 取消:
+  the box says the backup was cancelled, and neither the file nor its temporary copy is left.
 - report-input, backup-input, restore-input: during the report's read held by the other connection,
   the backup and the restore, a click on the sheet, alt+Tab, alt+F (系统管理), a right-click and a
   double-click on the main window's uncovered edge, then the menu's keys (toward 系统数据备份): the
@@ -33,7 +35,7 @@ any falls short:
   不备份退出 then ends it.
 Not a day step (openbox, big files). Run by hand:
   tests/day/wmsheet.py --run build/run --renderings build/renderings/wmsheet
-      [--cases report,login,backup,restore,rebuild,exit] [--orders 300000 | --shop FILE] [--megabytes 800]
+      [--cases report,login,cancel,backup,restore,rebuild,exit] [--orders 300000 | --shop FILE] [--megabytes 800]
       [--pause-ms 120] [--documents 300000] [--exit-megabytes 100]"""
 import argparse
 import os
@@ -132,12 +134,15 @@ def bar_pixels(day, sheet):
     return n
 
 
-def text_pixels(day, sheet):
-    """The sheet's white pixels (its text), or None when the sheet cannot be read."""
+def text_pixels(day, sheet, above_middle=False):
+    """The sheet's white pixels (its text), or None when the sheet cannot be read. above_middle: only
+    those above its middle, where its text grows when a line is added (the bar and a 取消 below it are
+    white too, and move down)."""
     picture = day.hands.grab(sheet)
     if not picture:
         return None
-    return sum(1 for row in picture[2] for i in range(0, len(row), 3) if min(row[i], row[i + 1], row[i + 2]) > 200)
+    rows = picture[2][:len(picture[2]) // 2] if above_middle else picture[2]
+    return sum(1 for row in rows for i in range(0, len(row), 3) if min(row[i], row[i + 1], row[i + 2]) > 200)
 
 
 MENU_TYPES = ("_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_WINDOW_TYPE_MENU")
@@ -406,6 +411,8 @@ def copies_case(args, results):
         wait_for("the main window maximised", lambda: maximised(day, main_window), 10)
         day.main = d.Win(day, main_window, day.hands.geometry(main_window), d.PROGRAM)
         backup = os.path.join(day.tmp, "made.wak")
+        if "cancel" in args.cases:
+            cancel_backup(day, main_window, results)
         if "backup" in args.cases:
             day.main.click(38, 11)  # 系统管理
             day.settle()
@@ -417,11 +424,12 @@ def copies_case(args, results):
             sheet = close_the_sheet(day, main_window, "backup", results)
             day.shot("backup-sheet-text")
             # 系统管理's key, on the way to its 退出系统, lands on the sheet, which has the focus: the
-            # sheet says that keys are not taken (its text grows by a line).
-            before = text_pixels(day, sheet)
+            # sheet says that keys are not taken (its text grows by a line, its first line moving up whole
+            # above the middle).
+            before = text_pixels(day, sheet, above_middle=True)
             day.hands.key("alt+f")
             time.sleep(0.7)
-            after = text_pixels(day, sheet)
+            after = text_pixels(day, sheet, above_middle=True)
             day.shot("backup-menu-key")
             told = before is not None and after is not None and after > before * 1.5
             results.append(("backup: alt+F (系统管理, for its 退出系统) during the copy %s (the sheet's text pixels %s, then %s)" % (
@@ -479,6 +487,34 @@ def copies_case(args, results):
         if wm:
             wm.stop()
         day.close()
+
+
+def cancel_backup(day, main_window, results):
+    """系统数据备份 stopped by its sheet's 取消, clicked as the operator clicks it: alt+F4 on the sheet
+    first is no 取消 (the sheet stays); the click stops the copy, the box says it was cancelled, and
+    neither the backup nor its temporary copy is left."""
+    target = os.path.join(day.tmp, "cancelled.wak")
+    day.main.click(38, 11)  # 系统管理
+    day.settle()
+    day.hands.key("Down", "Down", "Down", "Down", "Return")  # 系统数据备份
+    time.sleep(1)
+    day.hands.type(target)
+    day.hands.key("Return")
+    sheet = close_the_sheet(day, main_window, "cancel", results)
+    day.shot("cancel-sheet")
+    # The 取消 stands below the sheet's text and bar, in its middle.
+    sx, sy, sw, sh = day.hands.geometry(sheet)
+    day.hands.click(sx + sw // 2, sy + sh // 2 + 44)
+    wait_for("the cancelled backup's box", lambda: day.hands.windows(restore.MESSAGE_TITLES), 120)
+    box, text = day.message_text()
+    day.shot("cancel-box")
+    day.hands.key("Return")
+    time.sleep(0.7)
+    day.settle()
+    left = sorted(name for name in os.listdir(day.tmp) if name.startswith("cancelled.wak"))
+    results.append(("cancel: 取消 on the backup's sheet: the box said %r; left beside it: %s" % (text.strip(), left or "nothing"),
+                    "备份已取消" in text and "成功" not in text and not left))
+    results.append(("cancel: the program goes on after the cancelled backup", day.program.poll() is None and main_window in stacking(day)))
 
 
 def fill_documents(path, orders):
@@ -676,7 +712,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--run", required=True)
     ap.add_argument("--renderings", required=True)
-    ap.add_argument("--cases", default="report,login,backup,restore,rebuild,exit")
+    ap.add_argument("--cases", default="report,login,cancel,backup,restore,rebuild,exit")
     ap.add_argument("--orders", type=int, default=300000, help="orders of the login case's file (without --shop)")
     ap.add_argument("--shop", help="a shop's kv_data.wdb (copied) for the login case's first opening")
     ap.add_argument("--megabytes", type=int, default=800, help="filler of the backup and restore cases' file")
@@ -690,7 +726,7 @@ def main():
         report_case(args, results)
     if "login" in args.cases:
         login_case(args, results)
-    if "backup" in args.cases or "restore" in args.cases:
+    if "cancel" in args.cases or "backup" in args.cases or "restore" in args.cases:
         copies_case(args, results)
     if "rebuild" in args.cases:
         rebuild_case(args, results)

@@ -91,6 +91,13 @@ struct ReadWatch {
     bool heldInput = false;
 } readWatch;
 
+// The work the sheet's 取消 stops while no read is watched, while one lives.
+WaitStop* workStop = nullptr;
+
+// The 取消 shown is a read's: keys go to it unremarked and the window manager's close presses it.
+// Work's own 取消 is pressed only as a button: a key or a close meant elsewhere does not stop the work.
+bool readsStop() { return readWatch.active || !workStop; }
+
 // The first input not taken while the sheet stands adds the word on it to what the work says.
 void tellInputNotTaken(WaitForm& form)
 {
@@ -104,7 +111,7 @@ public:
     explicit KeysNotTaken(WaitForm& form) : QObject(form.widget()), form_(form) {}
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || form_.stop.visible()) return false;
+        if (event->type() != QEvent::KeyPress || (form_.stop.visible() && readsStop())) return false;
         if (forms::modifierOnlyKey(static_cast<const QKeyEvent*>(event)->key())) return false;
         tellInputNotTaken(form_);
         return false;
@@ -126,7 +133,10 @@ WaitForm::WaitForm()
     setCaption("Korvel家电维修管理系统");
     stop.setCaption("取消");
     stop.on(forms::ev::Clicked, [](const forms::Event&) {
-        readWatch.stopPressed = true;
+        if (readsStop())
+            readWatch.stopPressed = true;
+        else
+            pressWaitStop();
         return 0;
     });
     label.setText(kWaitText);
@@ -143,7 +153,7 @@ WaitForm::WaitForm()
     // on unseen: a read that can stop takes it as its 取消, other work goes on under the sheet (which
     // says why where the work gave it words: WaitCloseRefusal).
     on(forms::ev::CloseQuery, [this](const forms::Event&) {
-        if (stop.visible())
+        if (stop.visible() && readsStop())
             readWatch.stopPressed = true;
         else if (!sheetCloseRefused.empty())
             say(sheetCloseRefused);
@@ -169,7 +179,7 @@ void WaitForm::onWaitFormCreated()
     progress.setVisible(false);
     progress.setMaximum(100);
     progress.setPosition(0);
-    stop.setVisible(false);
+    stop.setVisible(workStop && workStop->offered());
     label.move(0, 0, kLabelWidth, kLabelHeight);
     layOut();
     // Before the main window (the login opening the file) it stands over the foot of the window it
@@ -495,6 +505,28 @@ WaitCloseRefusal::WaitCloseRefusal(std::string closeRefused) : outer_(std::excha
 
 WaitCloseRefusal::~WaitCloseRefusal() { sheetCloseRefused = outer_; }
 
+WaitStop::WaitStop(std::atomic<bool>& pressed, std::string stopping)
+    : outer_(std::exchange(workStop, this)), pressed_(pressed), stopping_(std::move(stopping))
+{
+    if (WaitForm* form = currentWaitForm()) form->showStop(offered());
+}
+
+WaitStop::~WaitStop()
+{
+    workStop = outer_;
+    if (WaitForm* form = currentWaitForm()) form->showStop((workStop && workStop->offered()) || readWatch.active);
+}
+
+void pressWaitStop()
+{
+    if (!workStop || workStop->pressed_.exchange(true)) return;
+    if (WaitForm* form = currentWaitForm()) {
+        // Pressed once: the sheet says the work is stopping, and offers no second press.
+        form->showStop(false);
+        form->say(workStop->stopping_);
+    }
+}
+
 void showReadWaitWindow()
 {
     if (currentWaitForm() || sheetDeferred) return;
@@ -563,7 +595,8 @@ void readEnded(bool stopped)
     const bool sheetShown = readWatch.sheetShown;
     readWatch = {};
     if (WaitForm* form = currentWaitForm()) {
-        form->showStop(false);
+        // Work that can stop keeps its 取消 once the read is done.
+        form->showStop(workStop && workStop->offered());
         // The sheet itself tells that the read was stopped, for a moment, before it goes.
         if (stopped) {
             form->say(kReadStoppedStatus);

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QRect>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,6 +86,27 @@ private:
     std::unique_ptr<QObject> refusal_;
     std::string outer_;
 };
+// For long work that can stop at its next step and leave nothing half done (the menu's backup):
+// while it lives the sheet shows its 取消, and a press of it sets pressed (read by the work between
+// its steps, on any thread) and has the sheet say stopping. The window manager's close of the sheet,
+// and keys or clicks elsewhere, are no 取消: the work goes on and ends as it would have.
+class WaitStop {
+public:
+    WaitStop(std::atomic<bool>& pressed, std::string stopping);
+    ~WaitStop();
+    WaitStop(const WaitStop&) = delete;
+    WaitStop& operator=(const WaitStop&) = delete;
+    // Not pressed yet: the sheet offers its 取消.
+    bool offered() const { return !pressed_.load(); }
+
+private:
+    WaitStop* outer_;
+    std::atomic<bool>& pressed_;
+    std::string stopping_;
+    friend void pressWaitStop();
+};
+// What the sheet's 取消 does while a WaitStop lives and no read of the database is being watched.
+void pressWaitStop();
 // What the sheet over the login says once the operator types or clicks there meanwhile.
 inline constexpr const char* kInputNotTakenText = "请稍候，此时在登录窗口输入的内容不会被接收";
 // What the sheet says once the operator presses a key on it (a menu's key, meant for the window under

@@ -2,6 +2,7 @@
 
 #include "common/treeorder.h"
 #include "platform/dialogs.h"
+#include "platform/forms/app.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/menu.h"
 
@@ -20,20 +21,29 @@ void enableCategoryMenu(forms::Menu& menu, int index, int value, bool hasChildre
     menu.setItemEnabled("向上移动", up);
 }
 
-bool renameCategory(forms::TreeBox& tree, const std::string& table, int index, const std::string& name)
+bool renameCategory(forms::TreeBox& tree, const std::string& table, ShownCategories& shown, int index, const std::string& name,
+                    const std::function<void()>& reload)
 {
-    const std::string error = saveTreeNodeName(table, tree.itemValue(index), name);
+    RowWrite fate = RowWrite::Written;
+    const std::string error = saveTreeNodeName(table, shown, tree.itemValue(index), name, &fate);
     if (error.empty()) return true;
     showMessageBox(error, 0);
+    if (fate == RowWrite::Refused) {
+        // The items are replaced only once the label's edit has ended: its end still holds the item.
+        forms::postToLoop(reload);
+        return false;
+    }
     tree.editLabel(index);
     return false;
 }
 
-void moveCategory(forms::TreeBox& tree, const std::string& table, int direction, const std::function<void()>& reload)
+void moveCategory(forms::TreeBox& tree, const std::string& table, ShownCategories& shown, int direction,
+                  const std::function<void()>& reload)
 {
     const int index = tree.selectedIndex();
     const int value = index >= 0 ? tree.itemValue(index) : 0;
-    reorderTreeNode(table, tree, direction);
+    const std::string error = reorderTreeNode(table, tree, shown, direction);
+    if (!error.empty()) showMessageBox(error, 0);
     reload();
     selectTreeItem(value, tree);
 }

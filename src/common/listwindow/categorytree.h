@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+class ShownCategories;
+
 namespace forms {
 class Menu;
 class TreeBox;
@@ -15,12 +17,16 @@ namespace listwindow {
 // (above 0) may get a node beside or below it, be renamed, deleted (not with nodes under it) and
 // moved elsewhere; the root (-1) takes nodes below it; 向上移动 and 向下移动 as up and down say.
 void enableCategoryMenu(forms::Menu& menu, int index, int value, bool hasChildren, bool up, bool down);
-// Stores the typed name of the node (not empty); a refusal is told and the label opened again.
-// True when stored.
-bool renameCategory(forms::TreeBox& tree, const std::string& table, int index, const std::string& name);
-// Moves the selected node among its siblings (-1 up, 1 down) in the table, shows the tree again
-// (reload) and selects the node where it went.
-void moveCategory(forms::TreeBox& tree, const std::string& table, int direction, const std::function<void()>& reload);
+// Stores the typed name of the node (not empty) as the tree showed it (shown); a failure is told and
+// the label opened again. A node another workstation renamed, moved or deleted meanwhile is told by
+// its name, and the tree shown again (reload, once the label's edit has ended) as the categories
+// stand. True when stored.
+bool renameCategory(forms::TreeBox& tree, const std::string& table, ShownCategories& shown, int index, const std::string& name,
+                    const std::function<void()>& reload);
+// Moves the selected node among its siblings (-1 up, 1 down) in the table, as the tree showed them,
+// tells a refusal or failure, shows the tree again (reload) and selects the node where it went.
+void moveCategory(forms::TreeBox& tree, const std::string& table, ShownCategories& shown, int direction,
+                  const std::function<void()>& reload);
 // The selected node's index; -1 after "请先选择类别名称" when none is selected.
 int chosenCategory(const forms::TreeBox& tree);
 

@@ -85,11 +85,11 @@ PartnerListForm::PartnerListForm()
     gridMenu.addSeparator();
     gridMenu.addItem("移动到...", [this](const forms::Event&) { movePartnersToCategory(); return 0; });
     categoryMenu.addItem("新增同级分类", [this](const forms::Event&) {
-        genericTables.addTreeNode("khlbsj", tree, 1);
+        genericTables.addTreeNode("khlbsj", tree, 1, &shownCategories);
         return 0;
     });
     categoryMenu.addItem("新增下级分类", [this](const forms::Event&) {
-        genericTables.addTreeNode("khlbsj", tree, 2);
+        genericTables.addTreeNode("khlbsj", tree, 2, &shownCategories);
         return 0;
     });
     categoryMenu.addSeparator();
@@ -315,7 +315,7 @@ void PartnerListForm::layoutPartnerListForm()
 void PartnerListForm::loadPartnerCategoryTree()
 {
     int selected = tree.selectedIndex();
-    genericTables.loadTree("khlbsj", tree, {"所有分类"}, {-1}, {0, 1, 2});
+    genericTables.loadTree("khlbsj", tree, {"所有分类"}, {-1}, {0, 1, 2}, &shownCategories);
     tree.choose(selected >= 0 ? selected : 1);
 }
 
@@ -337,7 +337,7 @@ void PartnerListForm::preparePartnerCategoryMenu()
 
 bool PartnerListForm::renamePartnerCategory(int index, const std::string& name)
 {
-    return name.empty() || listwindow::renameCategory(tree, "khlbsj", index, name);
+    return name.empty() || listwindow::renameCategory(tree, "khlbsj", shownCategories, index, name, [this] { loadPartnerCategoryTree(); });
 }
 
 void PartnerListForm::deletePartnerCategory()
@@ -348,13 +348,13 @@ void PartnerListForm::deletePartnerCategory()
     // Refused or not, the tree has no removal of its own: it is shown again as the categories stand
     // now, the selection kept where it was.
     deletePartnerCategoryAsked(tree.itemValue(index), hasChildren, tree.itemCaption(index));
-    genericTables.loadTree("khlbsj", tree, {"所有分类"}, {-1}, {0, 1, 2});
+    genericTables.loadTree("khlbsj", tree, {"所有分类"}, {-1}, {0, 1, 2}, &shownCategories);
     tree.setSelectedIndex(std::min(index, tree.count() - 1));
 }
 
 void PartnerListForm::movePartnerCategory(int direction)
 {
-    listwindow::moveCategory(tree, "khlbsj", direction, [this] { loadPartnerCategoryTree(); });
+    listwindow::moveCategory(tree, "khlbsj", shownCategories, direction, [this] { loadPartnerCategoryTree(); });
     // The list follows the selection as it always does.
     queryPartnersByCategory();
 }

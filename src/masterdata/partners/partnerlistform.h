@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/listwindow/categorytree.h"
+#include "data/categorytree.h"
 #include "data/paging.h"
 #include "data/record.h"
 #include "platform/forms/bars.h"
@@ -39,6 +40,8 @@ public:
     forms::Menu& gridMenu;               // 右二
     forms::Menu& categoryMenu;           // 类别
 
+    // The categories as the tree shows them: what a rename or a move up or down is compared with.
+    ShownCategories shownCategories;
     PageQuery partnerListPageQuery;
     RecordList partnerListColumns;
     int partnerListSortDirection = 0;

@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <QtTest/QTest>
 
+#include <atomic>
 #include <functional>
 
 #include "common/dialogs/waitform.h"
@@ -476,6 +477,47 @@ TEST_F(WaitWindow, AKeyPressedOnTheSheetIsToldAsNotTaken)
     showWaitWindow(nullptr);
     EXPECT_EQ("正努力加载中...", currentWaitForm()->label.text());
     hideWaitWindow();
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+    platform::setWaitTextHandler(nullptr);
+}
+
+// Work that can stop (the menu's backup) offers the sheet's 取消 for its length, on a sheet shown before
+// or after it starts. Only a press of the button stops it: the window manager's close and a key meant
+// for a menu do not (the key is told as not taken). Pressed, the sheet says the work is stopping and
+// offers no second press.
+TEST_F(WaitWindow, WorkThatCanStopOffersCancelWhichOnlyItsPressStops)
+{
+    installWaitWindow();
+    std::atomic<bool> pressed{false};
+    {
+        showWaitWindow(nullptr);
+        WaitForm* sheet = currentWaitForm();
+        ASSERT_NE(nullptr, sheet);
+        EXPECT_FALSE(sheet->stop.visible());
+        const WaitStop stoppable(pressed, "正在取消备份...");
+        EXPECT_TRUE(sheet->stop.visible());
+        sheet->say("正在备份数据库...");
+        EXPECT_FALSE(sheet->widget()->close());
+        QTest::keyClick(sheet->widget(), Qt::Key_F, Qt::AltModifier);
+        EXPECT_FALSE(pressed);
+        EXPECT_EQ(std::string("正在备份数据库...\n") + kKeysNotTakenText, sheet->label.text());
+        QTest::mouseClick(sheet->stop.widget(), Qt::LeftButton);
+        EXPECT_TRUE(pressed);
+        EXPECT_FALSE(sheet->stop.visible());
+        EXPECT_NE(std::string::npos, sheet->label.text().find("正在取消备份..."));
+    }
+    EXPECT_FALSE(currentWaitForm()->stop.visible()) << "the 取消 goes with the work";
+    hideWaitWindow();
+    // A sheet shown once the work began offers it too.
+    pressed = false;
+    {
+        const WaitStop stoppable(pressed, "正在取消备份...");
+        showWaitWindow(nullptr);
+        ASSERT_NE(nullptr, currentWaitForm());
+        EXPECT_TRUE(currentWaitForm()->stop.visible());
+        hideWaitWindow();
+    }
+    EXPECT_FALSE(pressed);
     platform::setWaitWindowHandlers(nullptr, nullptr);
     platform::setWaitTextHandler(nullptr);
 }

@@ -18,7 +18,8 @@ namespace {
 
 class LoadTreeTest : public CategoryWindowTest {
 protected:
-    void loadParts() { genericTables.loadTree("pjlbsj", tree, {"配件资料中心"}, {-1}, {4, 4, 4}); }
+    void loadParts() { genericTables.loadTree("pjlbsj", tree, {"配件资料中心"}, {-1}, {4, 4, 4}, &shownRows); }
+    ShownCategories shownRows;
     void loadPartners() { genericTables.loadTree("khlbsj", tree, {"所有分类", "维修自分类"}, {-1, -6}, {0, 1, 2}); }
 };
 
@@ -180,13 +181,13 @@ TEST_F(LoadTreeTest, AddingASiblingAndAChildOpensTheLabelForTheName)
     loadParts();
     std::vector<std::pair<int, std::string>> saved;
     tree.on(forms::ev::LabelEditEnded, [&](const forms::Event& e) {
-        saved.emplace_back(e.a, saveTreeNodeName("pjlbsj", tree.itemValue(e.a), e.text));
+        saved.emplace_back(e.a, saveTreeNodeName("pjlbsj", shownRows, tree.itemValue(e.a), e.text));
         return 0;
     });
 
     // A sibling of 空调配件: under 配件资料中心, after the highest position there.
     tree.choose(indexOf("空调配件"));
-    genericTables.addTreeNode("pjlbsj", tree, 1);
+    genericTables.addTreeNode("pjlbsj", tree, 1, &shownRows);
     const int added = indexOf("分类");
     ASSERT_GE(added, 0);
     const int id = tree.itemValue(added);
@@ -209,19 +210,19 @@ TEST_F(LoadTreeTest, AddingASiblingAndAChildOpensTheLabelForTheName)
 
     // A child of 电视配件: its first category gets position 1, the next one 2.
     tree.choose(indexOf("电视配件"));
-    genericTables.addTreeNode("pjlbsj", tree, 2);
+    genericTables.addTreeNode("pjlbsj", tree, 2, &shownRows);
     const int child = tree.selectedIndex();
     EXPECT_EQ(indexOf("电视配件"), tree.parentIndex(child));
     EXPECT_TRUE(tree.expanded(indexOf("电视配件")));
     EXPECT_TRUE(tree.editingLabel());
     EXPECT_EQ("1|1", stored("select FXMBH||'|'||PX from pjlbsj where ID=" + std::to_string(tree.itemValue(child))));
     tree.choose(indexOf("电视配件"));
-    genericTables.addTreeNode("pjlbsj", tree, 2);
+    genericTables.addTreeNode("pjlbsj", tree, 2, &shownRows);
     EXPECT_EQ("1|2", stored("select FXMBH||'|'||PX from pjlbsj where ID=" + std::to_string(tree.itemValue(tree.selectedIndex()))));
 
     // A sibling of the fixed item is a top-level row with parent 0; loaded again it stands last.
     tree.choose(0);
-    genericTables.addTreeNode("pjlbsj", tree, 1);
+    genericTables.addTreeNode("pjlbsj", tree, 1, &shownRows);
     const int top = tree.selectedIndex();
     EXPECT_EQ(-1, tree.parentIndex(top));
     const int topId = tree.itemValue(top);

@@ -3,21 +3,30 @@
 #include "common/trees/trees.h"
 
 #include "common/treeorder.h"
+#include "data/categorytree.h"
+#include "platform/dialogs.h"
 
 namespace {
 
 class TreeOrderTest : public CategoryWindowTest {
 protected:
-    void load() { genericTables.loadTree("pjlbsj", tree, {"配件资料中心"}, {-1}, {0}); }
+    void load() { genericTables.loadTree("pjlbsj", tree, {"配件资料中心"}, {-1}, {0}, &shownRows); }
+    // As the list's menu runs it: a refusal or failure shown, the tree shown again.
+    void reorder(const std::string& table, int direction)
+    {
+        const std::string error = reorderTreeNode(table, tree, shownRows, direction);
+        if (!error.empty()) showMessageBox(error, 0);
+    }
     // "向上移动" (-1) or "向下移动" (1) on the category with this caption.
     void move(const std::string& caption, int direction)
     {
         tree.choose(indexOf(caption));
         const int value = tree.itemValue(tree.selectedIndex());
-        reorderTreeNode("pjlbsj", tree, direction);
+        reorder("pjlbsj", direction);
         load();
         selectTreeItem(value, tree);
     }
+    ShownCategories shownRows;
     std::string positions() { return stored("select group_concat(MC||'='||PX, ',') from (select * from pjlbsj order by ID)"); }
 };
 
@@ -90,11 +99,11 @@ TEST_F(TreeOrderTest, EndsAndFixedItemsWriteNothing)
     EXPECT_EQ("甲=1,乙=2,甲一=1", positions());
 
     // With two fixed items, the neighbour of one is the other: nothing either.
-    genericTables.loadTree("khlbsj", tree, {"所有分类", "维修自分类"}, {-1, -6}, {0});
+    genericTables.loadTree("khlbsj", tree, {"所有分类", "维修自分类"}, {-1, -6}, {0}, &shownRows);
     tree.choose(1);
-    reorderTreeNode("khlbsj", tree, -1);
+    reorder("khlbsj", -1);
     tree.choose(0);
-    reorderTreeNode("khlbsj", tree, 1);
+    reorder("khlbsj", 1);
     EXPECT_EQ("", genericTables.getLastError());
     EXPECT_EQ(0u, messageCount());
 
@@ -113,7 +122,7 @@ TEST_F(TreeOrderTest, AFailingBatchIsShownAndChangesNeither)
     load();
     run("create trigger nomove before update of PX on pjlbsj when new.ID = 2 begin select raise(abort, '不许移动'); end");
     tree.choose(indexOf("乙"));
-    reorderTreeNode("pjlbsj", tree, -1);
+    reorder("pjlbsj", -1);
     ASSERT_EQ(1u, messageCount());
     EXPECT_NE(std::string::npos, lastMessage().find("不许移动"));
     EXPECT_EQ("甲=1,乙=2", positions());

@@ -207,6 +207,57 @@ TEST_F(RegionTreeTest, ADeleteOfARegionChangedElsewhereIsToldAndWritesNothing)
     }
 }
 
+// Another workstation (the sqlite3 tool) renames, moves or deletes the region while the operator types
+// its new name: the rename is refused by the name the tree showed, nothing is written, and the tree
+// shows the region as it stands. A sibling's change is no reason, nor are the tree's own renames.
+TEST_F(RegionTreeTest, ARenameOfARegionChangedElsewhereWhileTypedIsRefusedByItsName)
+{
+    struct Case {
+        const char* name;
+        const char* elsewhere;
+        const char* told;    // "" when renamed
+        const char* stored;  // MC|I1 of 广州 afterwards, "" when gone
+        const char* shown;   // its caption in the tree afterwards, "" when none
+    };
+    const std::vector<Case> cases = {
+        {"nothing elsewhere", "", "", "Canton|100", "Canton"},
+        {"a sibling renamed", "update jcxx set MC = '深圳市' where ID = 101", "", "Canton|100", "Canton"},
+        {"renamed elsewhere", "update jcxx set MC = '广州市' where ID = 103", "数据【广州】已被其他工作站修改，本次没有写入任何数据。", "广州市|100",
+         "广州市"},
+        {"moved elsewhere", "update jcxx set I1 = 104 where ID = 103", "数据【广州】已被其他工作站修改，本次没有写入任何数据。", "广州|104", "广州"},
+        {"deleted elsewhere", "delete from jcxx where ID = 103", "数据【广州】已被其他工作站删除，本次没有写入任何数据。", "", ""},
+    };
+    const std::string db = dir.file("kv_data.wdb");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("delete from jcxx where ID >= 103 and ID <> 104");
+        run("update jcxx set MC = '深圳' where ID = 101");
+        run("insert into jcxx (ID, MC, LBBM, I1) values (103, '广州', '2040', 100)");
+        platform::clearShownMessages();
+        auto form = open();
+        form->tree.expand(find(*form, "广东"));
+        form->tree.choose(find(*form, "广州"));
+        form->renameRegion();
+        if (*c.elsewhere) EXPECT_EQ("", testsupport::sqlite3Says(db, c.elsewhere));
+        typeLabel(*form, "Canton");
+        EXPECT_EQ(*c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{}, messages());
+        EXPECT_EQ(c.stored, testsupport::sqlite3Says(db, "select MC || '|' || I1 from jcxx where ID = 103"));
+        forms::pumpEvents();
+        std::string shown;
+        for (int i = 0; i < form->tree.count(); ++i)
+            if (form->tree.itemValue(i) == 103) shown = form->tree.itemCaption(i);
+        EXPECT_EQ(c.shown, shown);
+        if (*c.stored && !*c.told) {
+            // Its own rename is no change elsewhere: a second one goes through.
+            form->renameRegion();
+            typeLabel(*form, "Guangzhou");
+            EXPECT_EQ("Guangzhou", testsupport::sqlite3Says(db, "select MC from jcxx where ID = 103"));
+            EXPECT_TRUE(messages().empty());
+        }
+        form->close();
+    }
+}
+
 TEST_F(RegionTreeTest, TheFieldPickerReachesTheTreeByItsName)
 {
     EXPECT_TRUE(isWindowRegistered("RegionTreeForm"));
