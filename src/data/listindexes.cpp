@@ -97,7 +97,9 @@ const std::vector<ListIndex>& all()
             // without a value cost the file nothing.
             {"wxsj_zdygid", "wxsj", "ZDYGID", "ZDYGID IS NOT NULL"},
             {"wxsj_kid_hhzt", "wxsj", "KID,HHZT,ZH"},
-            {"wxsj_kid_rq", "wxsj", "KID,RQ"},
+            // With the columns the repair list's count tests of each order besides the intake date (its
+            // list, states and store): a range of years is counted from the index alone.
+            {"wxsj_kid_rq", "wxsj", "KID,RQ,HHZT,ZH,MDID"},
             {"wxsj_rq", "wxsj", "RQ"},
             // The follow-up list: a kind's orders of a completion or sending date range with store and
             // follow-up result, so that a page's IDs and the count come from the index alone. Partial, so
@@ -179,10 +181,10 @@ const std::vector<ListIndex>& all()
             {"wxmx_rq", "wxmx", "RQ"},
             {"wxfwxm_rq", "wxfwxm", "RQ"},
         };
-        // The search area's boxes of few values, each column alone over the work orders that hold a value
-        // in it: made before the kind's index above, for the reason given there.
+        // The search area's boxes of few values, each over the work orders that hold a value in its column
+        // (valuesearch.cpp): made before the kind's index above, for the reason given there.
         std::vector<ListIndex> values;
-        for (const valuesearch::ValueColumn& c : valuesearch::columns()) values.push_back({c.index, "wxsj", c.column, c.condition});
+        for (const valuesearch::ValueColumn& c : valuesearch::columns()) values.push_back({c.index, "wxsj", c.indexed, c.condition});
         const auto kind = std::find_if(list.begin(), list.end(), [](const ListIndex& x) { return std::string(x.name) == "wxsj_kid_id"; });
         list.insert(kind, values.begin(), values.end());
         return list;
