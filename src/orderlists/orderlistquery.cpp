@@ -74,6 +74,7 @@ struct Searched {
     std::vector<SearchTerm> terms;
     bool byValues = false;            // a column's values picked some of the candidates
     mutable std::optional<bool> few;  // fewCandidates, asked once for the page and the count
+    mutable std::optional<bool> dense;  // oftenAmongTheNewest, asked once for the page
     bool narrowed() const
     {
         return std::any_of(terms.begin(), terms.end(), [](const SearchTerm& t) { return !t.ids.empty(); });
@@ -199,13 +200,32 @@ bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
 
 bool isDated(const OrderListConditions& c) { return c.dateBoxTicked && (!c.startDate.empty() || !c.endDate.empty()); }
 
+// Whether the one box of few values searched holds its value often among the newest orders: the
+// walk of the key then finds the page within them. One bounded read of those orders, newest first.
+bool oftenAmongTheNewest(const Searched& s)
+{
+    if (s.terms.size() != 1 || s.terms.front().valueColumn.empty()) return false;
+    if (!s.dense) {
+        std::string failure;
+        const std::string found = dbConnection.queryValueQuietly(
+            "select count(*) from (select wxsj.ID from wxsj where wxsj.ID > (select ifnull(max(ID), 0) from wxsj) - " +
+                std::to_string(kNewestOrdersProbed) + " and " + s.terms.front().like + " order by wxsj.ID desc limit " +
+                std::to_string(kValueOrdersTheWalkFinds) + ")",
+            failure);
+        s.dense = failure.empty() && readNumber(found) >= kValueOrdersTheWalkFinds;
+    }
+    return *s.dense;
+}
+
 // Whether the candidates lead the statement. A value typed whole is often common (信息来源 电话, a
 // third of the shop): its orders within a ticked range are paged as the range's are unless they are
-// few, where a rare fragment's candidates lead the page.
+// few, where a rare fragment's candidates lead the page; without a range it is paged by the walk
+// where the newest orders hold it often.
 bool candidatesLead(const OrderListConditions& c, const Searched& s, StatementUse use)
 {
     if (!s.narrowed()) return false;
-    if (!isDated(c) || (use == StatementUse::Page && !s.byValues)) return true;
+    if (!isDated(c)) return use == StatementUse::Count || !oftenAmongTheNewest(s);
+    if (use == StatementUse::Page && !s.byValues) return true;
     if (!s.few) s.few = fewCandidates(s.terms);
     return *s.few;
 }

@@ -132,7 +132,9 @@ TEST_F(OrderListPlan, ACommonFragmentIsCountedThroughTheDatesIndex)
 namespace queryplantest {
 
 // A value many orders hold (信息来源 电话) within a ticked date range is paged and counted as the
-// range is; one few orders hold, or any without a range, is read through its column's index.
+// range is; one few orders hold is read through its column's index. Without a range, a value the
+// newest orders hold often is paged by the walk of the key, one they seldom hold through the index;
+// both are counted in the index.
 TEST_F(OrderListPlan, ACommonValueWithinADateRangeIsPagedAsTheRangeIs)
 {
     run("insert into wxsj (KID, XXLY, RQ) with recursive n(v) as (select 1 union all select v + 1 from n where v < " +
@@ -155,6 +157,12 @@ TEST_F(OrderListPlan, ACommonValueWithinADateRangeIsPagedAsTheRangeIs)
     EXPECT_NE(std::string::npos, countPlan.find("wxsj_value_xxly")) << countPlan;
     c.searchFields = {{"XXLY", "电话", ""}};
     c.dateBoxTicked = false;
+    std::tie(pagePlan, countPlan) = plans(c);
+    EXPECT_EQ(std::string::npos, pagePlan.find("wxsj_value_xxly")) << pagePlan;
+    EXPECT_NE(std::string::npos, pagePlan.find("SCAN wxsj")) << pagePlan;
+    EXPECT_EQ(std::string::npos, pagePlan.find("TEMP B-TREE")) << pagePlan;
+    EXPECT_NE(std::string::npos, countPlan.find("wxsj_value_xxly")) << countPlan;
+    c.searchFields = {{"XXLY", "网络", ""}};
     std::tie(pagePlan, countPlan) = plans(c);
     EXPECT_NE(std::string::npos, pagePlan.find("wxsj_value_xxly")) << pagePlan;
     EXPECT_NE(std::string::npos, countPlan.find("wxsj_value_xxly")) << countPlan;

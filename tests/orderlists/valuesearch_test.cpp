@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -172,6 +173,34 @@ TEST_F(ValueSearch, AValueCountedInItsIndexKeepsTheListStatesAndStore)
             EXPECT_EQ(every, list(c)) << n.name << ": " << key << " " << text;
             EXPECT_EQ(every, windowRead(c)) << n.name << ": " << key << " " << text;
         }
+}
+
+// A value the newest orders hold often is paged by the walk of the key, one they seldom hold through
+// its index: each page and count is what reading every order finds, the last page too.
+TEST_F(ValueSearch, AValueTheNewestOrdersHoldOftenIsPagedAsReadingEveryOrderPagesIt)
+{
+    run("insert into wxsj (ID, KID, ZH, XXLY, HHZT) with recursive n(v) as (select 100 union all select v + 1 from n where v < " +
+        std::to_string(100 + 2 * kValueOrdersTheWalkFinds) + ") select v, case v % 7 when 0 then '2' else '1' end, case v % 5 when 0 then '1' "
+        "else '' end, case v % 3 when 0 then '网络' else '电话' end, case v % 4 when 0 then '取消' else '待修' end from n");
+    for (const char* text : {"电话", "网络", "话"}) {
+        OrderListConditions c = inBox("XXLY", text);
+        c.tickedStates = {"待修"};
+        Found every;
+        for (const RecordRow& r : dbConnection.queryList(std::string("select ID from wxsj not indexed where KID ='1' and (ZH is null or "
+                                                                     "ZH<>'1') and HHZT = '待修' and XXLY like ") +
+                                                         likeContaining(text) + " order by ID desc"))
+            every.ids.push_back(r.get("ID"));
+        every.count = static_cast<long long>(every.ids.size());
+        ASSERT_GT(every.count, 16) << text;
+        EXPECT_EQ(every, list(c)) << text;
+        const long long lastPage = (every.count + 7) / 8;
+        for (long long page : {1LL, 2LL, lastPage}) {
+            const Found read = orderlisttest::windowRead(columns(), c, static_cast<int>(page));
+            const auto from = every.ids.begin() + (page - 1) * 8;
+            EXPECT_EQ(std::vector<std::string>(from, std::min(from + 8, every.ids.end())), read.ids) << text << " page " << page;
+            EXPECT_EQ(every.count, read.count) << text << " page " << page;
+        }
+    }
 }
 
 // The free-text box over the default boxes takes both indexes together; a fragment the substring
