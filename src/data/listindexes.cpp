@@ -72,6 +72,13 @@ bool otherShape(const std::map<std::string, std::string>& statements, const List
     return found != statements.end() && shapeOf(found->second) != shapeOf(createStatement(index));
 }
 
+// The kind's index that reads the orders of a kind in the table's own order: where another index of
+// the table serves a statement no better, the engine takes the one made last, so it is made anew
+// whenever an index of its table before it in the list is made (an earlier shape remade, one added).
+constexpr const char* kMadeLast = "wxsj_kid_id";
+
+bool isMadeLast(const ListIndex& index) { return std::string(index.name) == kMadeLast; }
+
 // A column that cannot be added now (busy or read-only file) is tried again at the next open.
 void addMissingColumns(sqlite3* db, const std::set<std::string>& tables)
 {
@@ -245,9 +252,14 @@ std::vector<ListIndex> missing(sqlite3* db)
     const std::set<std::string> tables = schemaNames(db, "table");
     const std::set<std::string> present = schemaNames(db, "index");
     const std::map<std::string, std::string> statements = indexStatements(db);
-    for (const ListIndex& index : all())
-        if ((!present.count(index.name) || otherShape(statements, index)) && tables.count(index.table) && makeable(db, index))
+    std::set<std::string> tablesLacking;
+    for (const ListIndex& index : all()) {
+        const bool remade = isMadeLast(index) && tablesLacking.count(index.table);
+        if ((!present.count(index.name) || otherShape(statements, index) || remade) && tables.count(index.table) && makeable(db, index)) {
             lacking.push_back(index);
+            tablesLacking.insert(index.table);
+        }
+    }
     return lacking;
 }
 
@@ -259,8 +271,9 @@ std::vector<std::string> createMissing(sqlite3* db, const std::function<void(con
     addMissingColumns(db, tables);
     std::set<std::string> present = schemaNames(db, "index");
     const std::map<std::string, std::string> statements = indexStatements(db);
+    std::set<std::string> tablesMade;
     for (const ListIndex& index : all()) {
-        const bool reshaped = present.count(index.name) && otherShape(statements, index);
+        const bool reshaped = present.count(index.name) && (otherShape(statements, index) || (isMadeLast(index) && tablesMade.count(index.table)));
         if ((present.count(index.name) && !reshaped) || !tables.count(index.table)) continue;
         // The index of the earlier shape goes in the same transaction as the new one is made: a file
         // busy now keeps it until the next opening.
@@ -273,6 +286,7 @@ std::vector<std::string> createMissing(sqlite3* db, const std::function<void(con
         }
         if (rc == SQLITE_OK) {
             made.emplace_back(index.name);
+            tablesMade.insert(index.table);
             if (tell) tell(index);
         } else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED || (rc & 0xff) == SQLITE_READONLY)
             break;  // the rest would wait or fail the same way
