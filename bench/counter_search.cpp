@@ -178,7 +178,8 @@ struct PlainRead {
 // the quickest for the page and for the count, each timed here on its own. The plain statements'
 // condition is the list's unless another (a value typed whole sought by equality) is given.
 PlainRead bestPlainRead(const orderlists::OrderListConditions& c, const std::string& plainWhere = {},
-                        const std::vector<std::string>& ways = {"INDEXED BY wxsj_kid_rq", "INDEXED BY wxsj_kid_hhzt", "NOT INDEXED"})
+                        const std::vector<std::string>& ways = {"INDEXED BY wxsj_kid_rq", "INDEXED BY wxsj_kid_hhzt", "NOT INDEXED"},
+                        const std::vector<std::pair<std::string, std::string>>& otherPages = {})
 {
     using orderlists::StatementUse;
     const std::string where = plainWhere.empty() ? orderlists::orderListWhere(c, orderlists::isOrderColumn, StatementUse::Count) : plainWhere;
@@ -214,6 +215,12 @@ PlainRead bestPlainRead(const orderlists::OrderListConditions& c, const std::str
             best.countWay = way;
         }
     }
+    for (const auto& [way, page] : otherPages)
+        if (const double ms = quickestMilliseconds([&] { plainLoop(page); }); prepares(page) && ms < pageMs) {
+            pageMs = ms;
+            best.page = page;
+            best.pageWay = way;
+        }
     return best;
 }
 
@@ -270,7 +277,8 @@ bool addDateRangeFigure(const std::string& key, const std::string& name, const o
 
 // A box of few values with a value typed whole, against plain statements of the same orders that seek
 // the value by equality: through the column's index (its count from the index alone), through the
-// kind's and states' index, or walking the key newest first for the page.
+// kind's and states' index, or walking the key newest first for the page; or the page's IDs, newest
+// first, taken from the column's index and their rows read by key.
 bool addValueFigure(const std::string& key, const std::string& name, const orderlists::OrderListConditions& c, const std::string& column,
                     const std::string& value)
 {
@@ -279,7 +287,12 @@ bool addValueFigure(const std::string& key, const std::string& name, const order
     const std::string plainWhere = orderlists::orderListWhere(unsearched, orderlists::isOrderColumn, orderlists::StatementUse::Count) +
                                    " and wxsj." + column + " = " + quoteSql(value);
     const std::string index = "INDEXED BY wxsj_value_" + platform::lowerAsciiGbk(column);
-    return addPlainFigure(key, name, c, bestPlainRead(c, plainWhere, {index, "INDEXED BY wxsj_kid_hhzt", "NOT INDEXED"}), 3.0);
+    std::string page = orderlists::orderListStatement(kColumns, unsearched, orderlists::isOrderColumn, orderlists::StatementUse::Count);
+    page = sqlrewrite::normalizeJoins(page.substr(0, page.find(" where ")) + " where wxsj.ID in (select wxsj.ID from wxsj " + index + plainWhere +
+                                      " order by wxsj.ID desc limit " + std::to_string(kPageSize) + ")") +
+           " order by wxsj.id desc limit 0," + std::to_string(kPageSize);
+    return addPlainFigure(key, name, c, bestPlainRead(c, plainWhere, {index, "INDEXED BY wxsj_kid_hhzt", "NOT INDEXED"}, {{"IDs from " + index, page}}),
+                          3.0);
 }
 
 // The generator leaves 厂派编号 and 机号2 empty: the copy gets one of each for every repair order,
@@ -350,9 +363,19 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    // The reference side's ordinary indexes (the order number has its own in every file).
-    for (const char* column : {"GDDH", "YDDH", "KHXM", "LXDZ", "CPBH", "JH1", "JH2", "DQXH"})
-        dbConnection.execute(std::string("create index if not exists bench_wxsj_") + column + " on wxsj(" + column + ")");
+    // The reference side's ordinary indexes (the order number has its own in every file), made after
+    // the list's: where an index serves a statement no better than another, the engine takes the one
+    // made last, and a list index made anew at an opening since the copy was made would take the
+    // reference's statement from them (a model's 2,500 orders read through the kind's million).
+    const std::string newestList = dbConnection.queryFirst("select max(rowid) as r from sqlite_master where type = 'index' and tbl_name = "
+                                                           "'wxsj' and name not like 'bench\\_%' escape '\\'")
+                                       .get("r");
+    for (const char* column : {"GDDH", "YDDH", "KHXM", "LXDZ", "CPBH", "JH1", "JH2", "DQXH"}) {
+        const std::string name = std::string("bench_wxsj_") + column;
+        const std::string made = dbConnection.queryFirst("select rowid as r from sqlite_master where name = '" + name + "'").get("r");
+        if (!made.empty() && std::atoll(made.c_str()) < std::atoll(newestList.c_str())) dbConnection.execute("drop index " + name);
+        dbConnection.execute("create index if not exists " + name + " on wxsj(" + column + ")");
+    }
     std::printf("shop: %ld orders, %.1f MB with the substring index\n", orders, fs::file_size(copy) / 1e6);
     if (searchIndexSeconds >= 0) std::printf("adding the substring index at the older file's opening took %.1f s\n", searchIndexSeconds);
     std::printf("orders noted and caught up before the timing: %lld\n", noted);

@@ -405,8 +405,8 @@ CREATE INDEX wxsj_kid_rq_sums ON wxsj(RQ,MDID,HJJE,QTF,JCF,CLF,JSLB,KID) WHERE K
 CREATE INDEX wxsj_rq_sums ON wxsj(RQ,KID,MDID,HJJE);
 CREATE INDEX wxmx_djid_cost ON wxmx(DJID,CBDJ,SL) WHERE CBDJ IS NOT NULL;
 -- The search area's boxes of few values: each column over the work orders, its values walked one by one
--- for the ones a typed fragment matches; with the list, state and store of each order, so that the
--- list's count of a common value reads the index alone.
+-- for the ones a typed fragment matches; but for the amounts and the repairers' names, with the list,
+-- state and store of each order, so that the list's count of a common value reads the index alone.
 CREATE INDEX wxsj_value_djlx ON wxsj(DJLX,ZH,HHZT,MDID) WHERE KID='1' AND DJLX IS NOT NULL;
 CREATE INDEX wxsj_value_xxly ON wxsj(XXLY,ZH,HHZT,MDID) WHERE KID='1' AND XXLY IS NOT NULL;
 CREATE INDEX wxsj_value_fwlx ON wxsj(FWLX,ZH,HHZT,MDID) WHERE KID='1' AND FWLX IS NOT NULL;
@@ -414,10 +414,10 @@ CREATE INDEX wxsj_value_dqpp ON wxsj(DQPP,ZH,HHZT,MDID) WHERE KID='1' AND DQPP I
 CREATE INDEX wxsj_value_gmsd ON wxsj(GMSD,ZH,HHZT,MDID) WHERE KID='1' AND GMSD IS NOT NULL;
 CREATE INDEX wxsj_value_bx ON wxsj(BX,ZH,HHZT,MDID) WHERE KID='1' AND BX IS NOT NULL;
 CREATE INDEX wxsj_value_wxcs ON wxsj(WXCS,ZH,HHZT,MDID) WHERE KID='1' AND WXCS IS NOT NULL;
-CREATE INDEX wxsj_value_hjje ON wxsj(HJJE,ZH,HHZT,MDID) WHERE KID='1' AND HJJE IS NOT NULL;
+CREATE INDEX wxsj_value_hjje ON wxsj(HJJE) WHERE KID='1' AND HJJE IS NOT NULL;
 CREATE INDEX wxsj_value_jcf ON wxsj(JCF,ZH,HHZT,MDID) WHERE KID='1' AND JCF IS NOT NULL;
 CREATE INDEX wxsj_value_kf ON wxsj(KF,ZH,HHZT,MDID) WHERE KID='1' AND KF IS NOT NULL;
-CREATE INDEX wxsj_value_wxyxm ON wxsj(WXYXM,ZH,HHZT,MDID) WHERE KID='1' AND WXYXM IS NOT NULL;
+CREATE INDEX wxsj_value_wxyxm ON wxsj(WXYXM) WHERE KID='1' AND WXYXM IS NOT NULL;
 -- Work-order list: a page of a kind newest or oldest first, state ticks and repair or installation read
 -- from the index. Made after the other kind indexes: where they serve a statement no better, the engine
 -- takes the one made last, and this one reads the orders of a kind in the table's own order.

@@ -12,7 +12,7 @@ namespace valuesearch {
 struct ValueColumn {
     const char* column;     // of wxsj
     const char* index;      // over the work orders (KID '1') that hold a value in the column
-    const char* indexed;    // the index's columns: the column, then what the list's count tests besides
+    const char* indexed;    // the index's columns: the column, for most boxes followed by what the list's count tests
     const char* condition;  // the index's: "KID='1' AND <column> IS NOT NULL"
 };
 const std::vector<ValueColumn>& columns();
