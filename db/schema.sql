@@ -363,7 +363,7 @@ CREATE INDEX wxsj_kid_hhzt ON wxsj(KID,HHZT,ZH);
 -- Documents of a kind over a date range or by date; the document query and reports over a date range.
 -- The repair list's states, list and store with them, so that a ticked range of years is counted from
 -- the index alone.
-CREATE INDEX wxsj_kid_rq ON wxsj(KID,RQ,HHZT,ZH,MDID);
+CREATE INDEX wxsj_kid_rq ON wxsj(KID,RQ,ID,HHZT,ZH,MDID);
 CREATE INDEX wxsj_rq ON wxsj(RQ);
 -- Follow-up list: a kind's orders over a completion or sending date range, store and follow-up result read
 -- from the index, so a page's IDs and the count need no row. Partial, so that only a statement on work

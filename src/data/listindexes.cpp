@@ -105,8 +105,9 @@ const std::vector<ListIndex>& all()
             {"wxsj_zdygid", "wxsj", "ZDYGID", "ZDYGID IS NOT NULL"},
             {"wxsj_kid_hhzt", "wxsj", "KID,HHZT,ZH"},
             // With the columns the repair list's count tests of each order besides the intake date (its
-            // list, states and store): a range of years is counted from the index alone.
-            {"wxsj_kid_rq", "wxsj", "KID,RQ,HHZT,ZH,MDID"},
+            // list, states and store): a range of years is counted from the index alone. The key after
+            // the date, so that a kind's orders in date order come in the order of their keys.
+            {"wxsj_kid_rq", "wxsj", "KID,RQ,ID,HHZT,ZH,MDID"},
             {"wxsj_rq", "wxsj", "RQ"},
             // The follow-up list: a kind's orders of a completion or sending date range with store and
             // follow-up result, so that a page's IDs and the count come from the index alone. Partial, so

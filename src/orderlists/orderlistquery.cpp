@@ -209,7 +209,7 @@ bool oftenAmongTheNewest(const Searched& s)
         std::string failure;
         const std::string found = dbConnection.queryValueQuietly(
             "select count(*) from (select wxsj.ID from wxsj where wxsj.ID > (select ifnull(max(ID), 0) from wxsj) - " +
-                std::to_string(kNewestOrdersProbed) + " and " + s.terms.front().like + " order by wxsj.ID desc limit " +
+                std::to_string(kNewestOrdersProbed) + " and +wxsj.KID ='1' and " + s.terms.front().like + " order by wxsj.ID desc limit " +
                 std::to_string(kValueOrdersTheWalkFinds) + ")",
             failure);
         s.dense = failure.empty() && readNumber(found) >= kValueOrdersTheWalkFinds;

@@ -260,7 +260,7 @@ TEST_F(OldDatabaseTest, AnIndexMadeAnewLeavesTheKindsIndexMadeLast)
 
     ASSERT_TRUE(dbConnection.open());
     EXPECT_EQ("wxsj_kid_id", lastOfWxsj());
-    EXPECT_EQ("CREATE INDEX wxsj_kid_rq ON wxsj(KID,RQ,HHZT,ZH,MDID)", scalar("select sql from sqlite_master where name = 'wxsj_kid_rq'"));
+    EXPECT_EQ("CREATE INDEX wxsj_kid_rq ON wxsj(KID,RQ,ID,HHZT,ZH,MDID)", scalar("select sql from sqlite_master where name = 'wxsj_kid_rq'"));
     EXPECT_TRUE(listindexes::missing(programDatabase.handle()).empty());
     EXPECT_EQ("300,300,300", counts());
     const std::string entry = scalar("select rowid from sqlite_master where name = 'wxsj_kid_id'");
