@@ -201,15 +201,16 @@ bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
 bool isDated(const OrderListConditions& c) { return c.dateBoxTicked && (!c.startDate.empty() || !c.endDate.empty()); }
 
 // Whether the one box of few values searched holds its value often among the newest orders: the
-// walk of the key then finds the page within them. One bounded read of those orders, newest first.
+// walk of the key then finds the page within them. One bounded read of the work orders keyed among
+// the newest rows, newest first (the kind's index finds them, a file's other documents passed over).
 bool oftenAmongTheNewest(const Searched& s)
 {
     if (s.terms.size() != 1 || s.terms.front().valueColumn.empty()) return false;
     if (!s.dense) {
         std::string failure;
         const std::string found = dbConnection.queryValueQuietly(
-            "select count(*) from (select wxsj.ID from wxsj where wxsj.ID > (select ifnull(max(ID), 0) from wxsj) - " +
-                std::to_string(kNewestOrdersProbed) + " and +wxsj.KID ='1' and " + s.terms.front().like + " order by wxsj.ID desc limit " +
+            "select count(*) from (select wxsj.ID from wxsj where wxsj.KID ='1' and wxsj.ID > (select ifnull(max(ID), 0) from wxsj) - " +
+                std::to_string(kNewestOrdersProbed) + " and " + s.terms.front().like + " order by wxsj.ID desc limit " +
                 std::to_string(kValueOrdersTheWalkFinds) + ")",
             failure);
         s.dense = failure.empty() && readNumber(found) >= kValueOrdersTheWalkFinds;

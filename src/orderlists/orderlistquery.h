@@ -74,8 +74,8 @@ std::string listColumnName(const std::string& key);
 // itself among them, and gathering a third of the shop's orders as candidates would cost more than
 // the page); its count is read from the value's index either way.
 enum class StatementUse { Page, Count };
-inline constexpr int kNewestOrdersProbed = 20000;
-inline constexpr int kValueOrdersTheWalkFinds = 1000;
+inline constexpr int kNewestOrdersProbed = 10000;
+inline constexpr int kValueOrdersTheWalkFinds = 500;
 inline constexpr int kCandidatesTheCountReads = 2000;
 inline constexpr int kFewDatedOrders = 2000;
 inline constexpr int kDatedOrdersTheListSorts = 100000;
