@@ -5,10 +5,12 @@
 // benchmark's copy only), so too 厂派编号, 机号1, 机号2 and 型号 (the copy given values of the first and
 // third, which the generator leaves empty); the order window's phone and serial lookups against the
 // same through the columns' ordinary indexes; a brand and an information source typed whole (boxes of
-// few values) against the same through their columns' indexes; and a page turn of the list, the data layer's page with the count kept,
-// against the page statement alone. Prints the time the
-// substring index took to add to the older file when this run added it. Then the list over four
-// date ranges, every state ticked, against plain statements through the best index.
+// few values) against plain statements seeking the value by equality through the best index (the
+// column's own, its count from the index alone, or the walk of the key for the page); and a page
+// turn of the list, the data layer's page with the count kept, against the page statement alone.
+// Prints the time the substring index took to add to the older file when this run added it. Then the
+// list over four date ranges, every state ticked, against plain statements through the best index.
+// Each figure prints both sides' CPU milliseconds (medians) and the range of the ratios.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 for the big shop).
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
@@ -20,6 +22,7 @@
 #include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
+#include "platform/gbktext.h"
 #include "workorders/orderhistory.h"
 #include "plainread.h"
 #include "ratioreporter.h"
@@ -171,13 +174,17 @@ struct PlainRead {
 };
 
 // The same orders as the list's statements, read by plain statements through the best index: of
-// the dates' index, the kind's and states' index and the walk of the key, the quickest for the page
-// and for the count, each timed here on its own.
-PlainRead bestPlainRead(const orderlists::OrderListConditions& c)
+// the ways given (the dates' index, the kind's and states' index and the walk of the key by default),
+// the quickest for the page and for the count, each timed here on its own. The plain statements'
+// condition is the list's unless another (a value typed whole sought by equality) is given.
+PlainRead bestPlainRead(const orderlists::OrderListConditions& c, const std::string& plainWhere = {},
+                        const std::vector<std::string>& ways = {"INDEXED BY wxsj_kid_rq", "INDEXED BY wxsj_kid_hhzt", "NOT INDEXED"},
+                        const std::vector<std::pair<std::string, std::string>>& otherPages = {})
 {
     using orderlists::StatementUse;
-    const std::string listed = orderlists::orderListStatement(kColumns, c, orderlists::isOrderColumn, StatementUse::Count);
-    const std::string where = orderlists::orderListWhere(c, orderlists::isOrderColumn, StatementUse::Count);
+    const std::string where = plainWhere.empty() ? orderlists::orderListWhere(c, orderlists::isOrderColumn, StatementUse::Count) : plainWhere;
+    std::string listed = orderlists::orderListStatement(kColumns, c, orderlists::isOrderColumn, StatementUse::Count);
+    listed = listed.substr(0, listed.find(" where ")) + where;
     const std::string from = " from wxsj ";
     PlainRead best;
     double pageMs = 1e300, countMs = 1e300;
@@ -189,11 +196,13 @@ PlainRead bestPlainRead(const orderlists::OrderListConditions& c)
         sqlite3_finalize(st);
         return ok;
     };
-    for (const char* way : {"INDEXED BY wxsj_kid_rq", "INDEXED BY wxsj_kid_hhzt", "NOT INDEXED"}) {
+    for (const std::string& way : ways) {
         std::string page = listed;
+        if (const std::size_t indexed = page.find(" indexed by "); indexed != std::string::npos)
+            page.erase(indexed, page.find(' ', indexed + 12) - indexed);
         page.replace(page.find(from), from.size(), from + way + " ");
         page = sqlrewrite::normalizeJoins(page) + " order by wxsj.id desc limit 0," + std::to_string(kPageSize);
-        const std::string count = "select count(*) as n from wxsj " + std::string(way) + where;
+        const std::string count = "select count(*) as n from wxsj " + way + where;
         if (!prepares(page) || !prepares(count)) continue;
         if (const double ms = quickestMilliseconds([&] { plainLoop(page); }); ms < pageMs) {
             pageMs = ms;
@@ -206,13 +215,20 @@ PlainRead bestPlainRead(const orderlists::OrderListConditions& c)
             best.countWay = way;
         }
     }
+    for (const auto& [way, page] : otherPages)
+        if (const double ms = quickestMilliseconds([&] { plainLoop(page); }); prepares(page) && ms < pageMs) {
+            pageMs = ms;
+            best.page = page;
+            best.pageWay = way;
+        }
     return best;
 }
 
 
-// The repair list over a ticked date range with every state ticked, as the window reads it at 搜索:
-// the statements built (their choice of index with them), the page and its count through the data
-// layer, against the best plain statements for the same rows. Both must find the same before timing.
+// The repair list over a ticked date range with every state ticked, or a box of few values with a
+// value typed whole, as the window reads it at 搜索: the statements built (their choice of index with
+// them), the page and its count through the data layer, against the best plain statements for the
+// same rows. Both must find the same before timing.
 struct DateRangeFigure {
     std::string key, name, range, pageWay;
     PlainRead plain;
@@ -221,12 +237,17 @@ struct DateRangeFigure {
 };
 std::vector<DateRangeFigure> dateRangeFigures;
 
-bool addDateRangeFigure(const std::string& key, const std::string& name, const orderlists::OrderListConditions& c)
+bool addPlainFigure(const std::string& key, const std::string& name, const orderlists::OrderListConditions& c, const PlainRead& plain,
+                    double target)
 {
     ListRead window = listRead(c, 0);
-    Pager found = documentTables.queryPage(window.page, window.count);
-    DateRangeFigure f{key, name, c.startDate + " to " + c.endDate,
-                      window.page.getSql().find("+KID") == std::string::npos ? "dates' index" : "walk", bestPlainRead(c), found.getTotal()};
+    Pager found = documentTables.queryPage(window.page, window.count, window.candidatesLead);
+    const bool dated = c.dateBoxTicked && !c.startDate.empty();
+    DateRangeFigure f{key, name, dated ? c.startDate + " to " + c.endDate : "no date range",
+                      window.candidatesLead                                  ? "value's candidates"
+                      : window.page.getSql().find("+KID") == std::string::npos ? "dates' index"
+                                                                             : "walk",
+                      plain, found.getTotal()};
     const RecordList plainPage = dbConnection.queryList(f.plain.page);
     if (pageIds(plainPage, "ID") != pageIds(found.rows(), "ID") || std::atoll(dbConnection.queryFirst(f.plain.count).get("n").c_str()) != found.getTotal()) {
         std::fprintf(stderr, "%s: the list and the plain statements find different orders\n", key.c_str());
@@ -236,7 +257,7 @@ bool addDateRangeFigure(const std::string& key, const std::string& name, const o
         benchmark::DoNotOptimize(orderlists::orderListWhere(c, orderlists::isOrderColumn, orderlists::StatementUse::Page));
     });
     dateRangeFigures.push_back(f);
-    figures.push_back({key, name, 1.5, [c, plain = f.plain](benchmark::State& state) {
+    figures.push_back({key, name, target, [c, plain = f.plain](benchmark::State& state) {
                            runInTurn(
                                state,
                                [&] {
@@ -247,6 +268,31 @@ bool addDateRangeFigure(const std::string& key, const std::string& name, const o
                                [&] { benchmark::DoNotOptimize(plainLoop(plain.page) + plainLoop(plain.count)); });
                        }});
     return true;
+}
+
+bool addDateRangeFigure(const std::string& key, const std::string& name, const orderlists::OrderListConditions& c)
+{
+    return addPlainFigure(key, name, c, bestPlainRead(c), 1.5);
+}
+
+// A box of few values with a value typed whole, against plain statements of the same orders that seek
+// the value by equality: through the column's index (its count from the index alone), through the
+// kind's and states' index, or walking the key newest first for the page; or the page's IDs, newest
+// first, taken from the column's index and their rows read by key.
+bool addValueFigure(const std::string& key, const std::string& name, const orderlists::OrderListConditions& c, const std::string& column,
+                    const std::string& value)
+{
+    orderlists::OrderListConditions unsearched = c;
+    unsearched.searchFields.clear();
+    const std::string plainWhere = orderlists::orderListWhere(unsearched, orderlists::isOrderColumn, orderlists::StatementUse::Count) +
+                                   " and wxsj." + column + " = " + quoteSql(value);
+    const std::string index = "INDEXED BY wxsj_value_" + platform::lowerAsciiGbk(column);
+    std::string page = orderlists::orderListStatement(kColumns, unsearched, orderlists::isOrderColumn, orderlists::StatementUse::Count);
+    page = sqlrewrite::normalizeJoins(page.substr(0, page.find(" where ")) + " where wxsj.ID in (select wxsj.ID from wxsj " + index + plainWhere +
+                                      " order by wxsj.ID desc limit " + std::to_string(kPageSize) + ")") +
+           " order by wxsj.id desc limit 0," + std::to_string(kPageSize);
+    return addPlainFigure(key, name, c, bestPlainRead(c, plainWhere, {index, "INDEXED BY wxsj_kid_hhzt", "NOT INDEXED"}, {{"IDs from " + index, page}}),
+                          3.0);
 }
 
 // The generator leaves 厂派编号 and 机号2 empty: the copy gets one of each for every repair order,
@@ -317,9 +363,19 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    // The reference side's ordinary indexes (the order number has its own in every file).
-    for (const char* column : {"GDDH", "YDDH", "KHXM", "LXDZ", "CPBH", "JH1", "JH2", "DQXH"})
-        dbConnection.execute(std::string("create index if not exists bench_wxsj_") + column + " on wxsj(" + column + ")");
+    // The reference side's ordinary indexes (the order number has its own in every file), made after
+    // the list's: where an index serves a statement no better than another, the engine takes the one
+    // made last, and a list index made anew at an opening since the copy was made would take the
+    // reference's statement from them (a model's 2,500 orders read through the kind's million).
+    const std::string newestList = dbConnection.queryFirst("select max(rowid) as r from sqlite_master where type = 'index' and tbl_name = "
+                                                           "'wxsj' and name not like 'bench\\_%' escape '\\'")
+                                       .get("r");
+    for (const char* column : {"GDDH", "YDDH", "KHXM", "LXDZ", "CPBH", "JH1", "JH2", "DQXH"}) {
+        const std::string name = std::string("bench_wxsj_") + column;
+        const std::string made = dbConnection.queryFirst("select rowid as r from sqlite_master where name = '" + name + "'").get("r");
+        if (!made.empty() && std::atoll(made.c_str()) < std::atoll(newestList.c_str())) dbConnection.execute("drop index " + name);
+        dbConnection.execute("create index if not exists " + name + " on wxsj(" + column + ")");
+    }
     std::printf("shop: %ld orders, %.1f MB with the substring index\n", orders, fs::file_size(copy) / 1e6);
     if (searchIndexSeconds >= 0) std::printf("adding the substring index at the older file's opening took %.1f s\n", searchIndexSeconds);
     std::printf("orders noted and caught up before the timing: %lld\n", noted);
@@ -362,8 +418,11 @@ int main(int argc, char** argv)
         dbConnection.queryFirst("select DQPP, count(*) as n from wxsj where KID = '1' and DQPP <> '' group by DQPP order by n limit 1").get("DQPP");
     const std::string source =
         dbConnection.queryFirst("select XXLY, count(*) as n from wxsj where KID = '1' and XXLY <> '' group by XXLY order by n desc limit 1").get("XXLY");
-    addSearchFigure("BrandWhole", platform::gbkToUtf8("品牌") + ": brand DQPP typed whole / its own index", searched("DQPP", brand), brand, brand);
-    addSearchFigure("SourceWhole", platform::gbkToUtf8("信息来源") + ": source XXLY typed whole / its own index", searched("XXLY", source), source, source);
+    if (!addValueFigure("BrandWhole", platform::gbkToUtf8("品牌") + ": brand DQPP typed whole / plain equality, best index",
+                        searched("DQPP", brand), "DQPP", brand) ||
+        !addValueFigure("SourceWhole", platform::gbkToUtf8("信息来源") + ": source XXLY typed whole / plain equality, best index",
+                        searched("XXLY", source), "XXLY", source))
+        return 1;
     addHistoryFigure("SerialHistory", "order window's serial JH1 lookup / its own index", "JH1", serial, "JH1 = " + quoteSql(serial));
 
     // Page 10 of the whole repair list, its count kept from the first page.

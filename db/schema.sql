@@ -361,7 +361,9 @@ CREATE INDEX wxsj_zdygid ON wxsj(ZDYGID) WHERE ZDYGID IS NOT NULL;
 -- The work-order count seeks the ticked states.
 CREATE INDEX wxsj_kid_hhzt ON wxsj(KID,HHZT,ZH);
 -- Documents of a kind over a date range or by date; the document query and reports over a date range.
-CREATE INDEX wxsj_kid_rq ON wxsj(KID,RQ);
+-- The repair list's states, list and store with them, so that a ticked range of years is counted from
+-- the index alone.
+CREATE INDEX wxsj_kid_rq ON wxsj(KID,RQ,ID,HHZT,ZH,MDID);
 CREATE INDEX wxsj_rq ON wxsj(RQ);
 -- Follow-up list: a kind's orders over a completion or sending date range, store and follow-up result read
 -- from the index, so a page's IDs and the count need no row. Partial, so that only a statement on work
@@ -402,18 +404,19 @@ CREATE INDEX ygsj_nostore ON ygsj(MDID) WHERE ifnull(MDID,'') IN ('','0');
 CREATE INDEX wxsj_kid_rq_sums ON wxsj(RQ,MDID,HJJE,QTF,JCF,CLF,JSLB,KID) WHERE KID='1';
 CREATE INDEX wxsj_rq_sums ON wxsj(RQ,KID,MDID,HJJE);
 CREATE INDEX wxmx_djid_cost ON wxmx(DJID,CBDJ,SL) WHERE CBDJ IS NOT NULL;
--- The search area's boxes of few values: each column alone over the work orders, its values walked one
--- by one for the ones a typed fragment matches.
-CREATE INDEX wxsj_value_djlx ON wxsj(DJLX) WHERE KID='1' AND DJLX IS NOT NULL;
-CREATE INDEX wxsj_value_xxly ON wxsj(XXLY) WHERE KID='1' AND XXLY IS NOT NULL;
-CREATE INDEX wxsj_value_fwlx ON wxsj(FWLX) WHERE KID='1' AND FWLX IS NOT NULL;
-CREATE INDEX wxsj_value_dqpp ON wxsj(DQPP) WHERE KID='1' AND DQPP IS NOT NULL;
-CREATE INDEX wxsj_value_gmsd ON wxsj(GMSD) WHERE KID='1' AND GMSD IS NOT NULL;
-CREATE INDEX wxsj_value_bx ON wxsj(BX) WHERE KID='1' AND BX IS NOT NULL;
-CREATE INDEX wxsj_value_wxcs ON wxsj(WXCS) WHERE KID='1' AND WXCS IS NOT NULL;
+-- The search area's boxes of few values: each column over the work orders, its values walked one by one
+-- for the ones a typed fragment matches; but for the amounts and the repairers' names, with the list,
+-- state and store of each order, so that the list's count of a common value reads the index alone.
+CREATE INDEX wxsj_value_djlx ON wxsj(DJLX,ZH,HHZT,MDID) WHERE KID='1' AND DJLX IS NOT NULL;
+CREATE INDEX wxsj_value_xxly ON wxsj(XXLY,ZH,HHZT,MDID) WHERE KID='1' AND XXLY IS NOT NULL;
+CREATE INDEX wxsj_value_fwlx ON wxsj(FWLX,ZH,HHZT,MDID) WHERE KID='1' AND FWLX IS NOT NULL;
+CREATE INDEX wxsj_value_dqpp ON wxsj(DQPP,ZH,HHZT,MDID) WHERE KID='1' AND DQPP IS NOT NULL;
+CREATE INDEX wxsj_value_gmsd ON wxsj(GMSD,ZH,HHZT,MDID) WHERE KID='1' AND GMSD IS NOT NULL;
+CREATE INDEX wxsj_value_bx ON wxsj(BX,ZH,HHZT,MDID) WHERE KID='1' AND BX IS NOT NULL;
+CREATE INDEX wxsj_value_wxcs ON wxsj(WXCS,ZH,HHZT,MDID) WHERE KID='1' AND WXCS IS NOT NULL;
 CREATE INDEX wxsj_value_hjje ON wxsj(HJJE) WHERE KID='1' AND HJJE IS NOT NULL;
-CREATE INDEX wxsj_value_jcf ON wxsj(JCF) WHERE KID='1' AND JCF IS NOT NULL;
-CREATE INDEX wxsj_value_kf ON wxsj(KF) WHERE KID='1' AND KF IS NOT NULL;
+CREATE INDEX wxsj_value_jcf ON wxsj(JCF,ZH,HHZT,MDID) WHERE KID='1' AND JCF IS NOT NULL;
+CREATE INDEX wxsj_value_kf ON wxsj(KF,ZH,HHZT,MDID) WHERE KID='1' AND KF IS NOT NULL;
 CREATE INDEX wxsj_value_wxyxm ON wxsj(WXYXM) WHERE KID='1' AND WXYXM IS NOT NULL;
 -- Work-order list: a page of a kind newest or oldest first, state ticks and repair or installation read
 -- from the index. Made after the other kind indexes: where they serve a statement no better, the engine

@@ -72,6 +72,13 @@ bool otherShape(const std::map<std::string, std::string>& statements, const List
     return found != statements.end() && shapeOf(found->second) != shapeOf(createStatement(index));
 }
 
+// The kind's index that reads the orders of a kind in the table's own order: where another index of
+// the table serves a statement no better, the engine takes the one made last, so it is made anew
+// whenever an index of its table before it in the list is made (an earlier shape remade, one added).
+constexpr const char* kMadeLast = "wxsj_kid_id";
+
+bool isMadeLast(const ListIndex& index) { return std::string(index.name) == kMadeLast; }
+
 // A column that cannot be added now (busy or read-only file) is tried again at the next open.
 void addMissingColumns(sqlite3* db, const std::set<std::string>& tables)
 {
@@ -97,7 +104,10 @@ const std::vector<ListIndex>& all()
             // without a value cost the file nothing.
             {"wxsj_zdygid", "wxsj", "ZDYGID", "ZDYGID IS NOT NULL"},
             {"wxsj_kid_hhzt", "wxsj", "KID,HHZT,ZH"},
-            {"wxsj_kid_rq", "wxsj", "KID,RQ"},
+            // With the columns the repair list's count tests of each order besides the intake date (its
+            // list, states and store): a range of years is counted from the index alone. The key after
+            // the date, so that a kind's orders in date order come in the order of their keys.
+            {"wxsj_kid_rq", "wxsj", "KID,RQ,ID,HHZT,ZH,MDID"},
             {"wxsj_rq", "wxsj", "RQ"},
             // The follow-up list: a kind's orders of a completion or sending date range with store and
             // follow-up result, so that a page's IDs and the count come from the index alone. Partial, so
@@ -179,10 +189,10 @@ const std::vector<ListIndex>& all()
             {"wxmx_rq", "wxmx", "RQ"},
             {"wxfwxm_rq", "wxfwxm", "RQ"},
         };
-        // The search area's boxes of few values, each column alone over the work orders that hold a value
-        // in it: made before the kind's index above, for the reason given there.
+        // The search area's boxes of few values, each over the work orders that hold a value in its column
+        // (valuesearch.cpp): made before the kind's index above, for the reason given there.
         std::vector<ListIndex> values;
-        for (const valuesearch::ValueColumn& c : valuesearch::columns()) values.push_back({c.index, "wxsj", c.column, c.condition});
+        for (const valuesearch::ValueColumn& c : valuesearch::columns()) values.push_back({c.index, "wxsj", c.indexed, c.condition});
         const auto kind = std::find_if(list.begin(), list.end(), [](const ListIndex& x) { return std::string(x.name) == "wxsj_kid_id"; });
         list.insert(kind, values.begin(), values.end());
         return list;
@@ -243,9 +253,14 @@ std::vector<ListIndex> missing(sqlite3* db)
     const std::set<std::string> tables = schemaNames(db, "table");
     const std::set<std::string> present = schemaNames(db, "index");
     const std::map<std::string, std::string> statements = indexStatements(db);
-    for (const ListIndex& index : all())
-        if ((!present.count(index.name) || otherShape(statements, index)) && tables.count(index.table) && makeable(db, index))
+    std::set<std::string> tablesLacking;
+    for (const ListIndex& index : all()) {
+        const bool remade = isMadeLast(index) && tablesLacking.count(index.table);
+        if ((!present.count(index.name) || otherShape(statements, index) || remade) && tables.count(index.table) && makeable(db, index)) {
             lacking.push_back(index);
+            tablesLacking.insert(index.table);
+        }
+    }
     return lacking;
 }
 
@@ -257,8 +272,9 @@ std::vector<std::string> createMissing(sqlite3* db, const std::function<void(con
     addMissingColumns(db, tables);
     std::set<std::string> present = schemaNames(db, "index");
     const std::map<std::string, std::string> statements = indexStatements(db);
+    std::set<std::string> tablesMade;
     for (const ListIndex& index : all()) {
-        const bool reshaped = present.count(index.name) && otherShape(statements, index);
+        const bool reshaped = present.count(index.name) && (otherShape(statements, index) || (isMadeLast(index) && tablesMade.count(index.table)));
         if ((present.count(index.name) && !reshaped) || !tables.count(index.table)) continue;
         // The index of the earlier shape goes in the same transaction as the new one is made: a file
         // busy now keeps it until the next opening.
@@ -271,6 +287,7 @@ std::vector<std::string> createMissing(sqlite3* db, const std::function<void(con
         }
         if (rc == SQLITE_OK) {
             made.emplace_back(index.name);
+            tablesMade.insert(index.table);
             if (tell) tell(index);
         } else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED || (rc & 0xff) == SQLITE_READONLY)
             break;  // the rest would wait or fail the same way

@@ -11,7 +11,8 @@ namespace valuesearch {
 
 struct ValueColumn {
     const char* column;     // of wxsj
-    const char* index;      // the column alone, over the work orders (KID '1') that hold a value in it
+    const char* index;      // over the work orders (KID '1') that hold a value in the column
+    const char* indexed;    // the index's columns: the column, for most boxes followed by what the list's count tests
     const char* condition;  // the index's: "KID='1' AND <column> IS NOT NULL"
 };
 const std::vector<ValueColumn>& columns();
@@ -26,5 +27,11 @@ inline constexpr int kMostValues = 5000;
 // right side, escape clause included) matches: the list's own LIKE stays the judge. "" when it cannot
 // serve: not such a column, the file lacks the index, or the column holds more than kMostValues values.
 std::string candidateIds(std::string_view column, const std::string& like);
+// The select of the column's values that `like` matches, as candidateIds reads them; "" where it cannot serve.
+std::string candidateValues(std::string_view column, const std::string& like);
+// The select of the IDs of the work orders holding one of the values (candidateValues' select).
+std::string idsHolding(std::string_view column, const std::string& values);
+// The column's index, or null for a column that is none of these.
+const char* indexOf(std::string_view column);
 
 }  // namespace valuesearch

@@ -63,6 +63,9 @@ namespace {
 struct SearchTerm {
     std::string like;
     std::string ids;
+    // Where one box of few values alone picked the candidates: its column and the select of the values matched.
+    std::string valueColumn;
+    std::string values;
 };
 
 // The search header's conditions: the same for the page and its count, found once for both (each
@@ -71,6 +74,7 @@ struct Searched {
     std::vector<SearchTerm> terms;
     bool byValues = false;            // a column's values picked some of the candidates
     mutable std::optional<bool> few;  // fewCandidates, asked once for the page and the count
+    mutable std::optional<bool> dense;  // oftenAmongTheNewest, asked once for the page
     bool narrowed() const
     {
         return std::any_of(terms.begin(), terms.end(), [](const SearchTerm& t) { return !t.ids.empty(); });
@@ -85,7 +89,7 @@ SearchTerm termOf(const std::vector<std::string>& columns, const std::string& fr
     // A search that reads the orders wakes the index's catching up all the same.
     auto readsTheOrders = [&like] {
         searchindex::catchUpInBackground();
-        return SearchTerm{like, {}};
+        return SearchTerm{like, {}, {}, {}};
     };
     std::vector<std::string> keyed;
     std::vector<std::string> valued;
@@ -99,13 +103,15 @@ SearchTerm termOf(const std::vector<std::string>& columns, const std::string& fr
     }
     std::string ids;
     if (!keyed.empty() && (ids = searchindex::candidateIds(keyed, fragment)).empty()) return readsTheOrders();
+    std::string values;
     for (const std::string& column : valued) {
-        const std::string values = valuesearch::candidateIds(column, likeAnywhere(fragment));
+        values = valuesearch::candidateValues(column, likeAnywhere(fragment));
         if (values.empty()) return readsTheOrders();
-        ids += (ids.empty() ? "" : " union all ") + values;
+        ids += (ids.empty() ? "" : " union all ") + valuesearch::idsHolding(column, values);
     }
     s.byValues = s.byValues || !valued.empty();
-    return {like, ids};
+    if (keyed.empty() && valued.size() == 1) return {like, ids, valued.front(), values};
+    return {like, ids, {}, {}};
 }
 
 void searchConditions(const OrderListConditions& c, const ColumnCheck& isColumn, Searched& s)
@@ -131,7 +137,7 @@ void searchConditions(const OrderListConditions& c, const ColumnCheck& isColumn,
                 s.terms.push_back(termOf({"GDDH", "YDDH"}, f.text,
                                          "(GDDH like " + likeAnywhere(f.text) + " or YDDH like " + likeAnywhere(f.text) + ")", s));
             else if (key == "YGID")
-                s.terms.push_back({"wxsj." + key + " like " + likeAnywhere(f.id), {}});
+                s.terms.push_back({"wxsj." + key + " like " + likeAnywhere(f.id), {}, {}, {}});
             else
                 s.terms.push_back(termOf({key}, f.text, "wxsj." + key + " like " + likeAnywhere(f.text), s));
         }
@@ -143,7 +149,8 @@ void searchConditions(const OrderListConditions& c, const ColumnCheck& isColumn,
 // orders; the engine, knowing neither number, would let the candidates lead.
 bool fewCandidates(const std::vector<SearchTerm>& terms)
 {
-    for (const auto& [like, ids] : terms) {
+    for (const SearchTerm& t : terms) {
+        const std::string& ids = t.ids;
         if (ids.empty()) continue;
         const RecordList rows = genericTables.queryList("select count(*) as n from (" + ids + " limit " +
                                                         std::to_string(kCandidatesTheCountReads) + ")");
@@ -193,15 +200,45 @@ bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
 
 bool isDated(const OrderListConditions& c) { return c.dateBoxTicked && (!c.startDate.empty() || !c.endDate.empty()); }
 
+// Whether the one box of few values searched holds its value often among the newest orders: the
+// walk of the key then finds the page within them. One bounded read of the work orders keyed among
+// the newest rows, newest first (the kind's index finds them, a file's other documents passed over).
+bool oftenAmongTheNewest(const Searched& s)
+{
+    if (s.terms.size() != 1 || s.terms.front().valueColumn.empty()) return false;
+    if (!s.dense) {
+        std::string failure;
+        const std::string found = dbConnection.queryValueQuietly(
+            "select count(*) from (select wxsj.ID from wxsj where wxsj.KID ='1' and wxsj.ID > (select ifnull(max(ID), 0) from wxsj) - " +
+                std::to_string(kNewestOrdersProbed) + " and " + s.terms.front().like + " order by wxsj.ID desc limit " +
+                std::to_string(kValueOrdersTheWalkFinds) + ")",
+            failure);
+        s.dense = failure.empty() && readNumber(found) >= kValueOrdersTheWalkFinds;
+    }
+    return *s.dense;
+}
+
 // Whether the candidates lead the statement. A value typed whole is often common (信息来源 电话, a
 // third of the shop): its orders within a ticked range are paged as the range's are unless they are
-// few, where a rare fragment's candidates lead the page.
+// few, where a rare fragment's candidates lead the page; without a range it is paged by the walk
+// where the newest orders hold it often.
 bool candidatesLead(const OrderListConditions& c, const Searched& s, StatementUse use)
 {
     if (!s.narrowed()) return false;
-    if (!isDated(c) || (use == StatementUse::Page && !s.byValues)) return true;
+    if (!isDated(c)) return use == StatementUse::Count || !oftenAmongTheNewest(s);
+    if (use == StatementUse::Page && !s.byValues) return true;
     if (!s.few) s.few = fewCandidates(s.terms);
     return *s.few;
+}
+
+// The index of the one box of few values whose candidates lead the count: the count reads its orders
+// there alone, the values matched sought in it and the list's, states' and store's terms tested on
+// its entries, rather than each candidate read by its key. None for any other count.
+const char* countingValueIndex(const OrderListConditions& c, const Searched& s, StatementUse use)
+{
+    if (use != StatementUse::Count || s.terms.size() != 1 || s.terms.front().valueColumn.empty()) return nullptr;
+    if (!candidatesLead(c, s, use)) return nullptr;
+    return valuesearch::indexOf(s.terms.front().valueColumn);
 }
 
 Searched searched(const OrderListConditions& c, const ColumnCheck& isColumn)
@@ -225,7 +262,9 @@ std::string whereOf(const OrderListConditions& c, const Searched& searched, Stat
     // Where the dates lead, the list's and the states' terms are kept from the kind's indexes too:
     // the engine, weighing the dates' index alone, prepares the statement in two thirds of the time.
     const std::string other = datesLead ? "+" : "";
-    std::string where = " where " + plus + "KID ='1'";
+    // The kind's term as the value index's condition names it, so that the engine may take the index.
+    const bool byValueIndex = countingValueIndex(c, searched, use) != nullptr;
+    std::string where = " where " + (byValueIndex ? std::string() : plus) + "KID ='1'";
     where += c.listKind == kInstallationKind ? " and " + other + "ZH ='1'" : " and (" + other + "ZH is null or " + other + "ZH<>'1')";
     // A ticked date box limits the list whatever else the header holds; a bound left empty limits nothing.
     if (c.dateBoxTicked) {
@@ -237,17 +276,24 @@ std::string whereOf(const OrderListConditions& c, const Searched& searched, Stat
     // unless the operator picked the store himself.
     where += storeCondition("wxsj.MDID", c.store);
     if (c.headerFieldCount >= 3 && !c.storeChosen && c.ownOrdersOnly) where += " and WXYXM like " + likeAnywhere(c.operatorName);
+    // One list of the states: tested against each order counted, a list is looked up where a chain of
+    // alternatives is compared one by one.
     std::string states;
-    for (const std::string& state : c.tickedStates) states += (states.empty() ? "" : " or ") + other + "HHZT = " + quoteSql(state);
-    if (!states.empty()) where += " and (" + states + ")";
-    // Candidates that do not lead would only be gathered whole to be looked through: the LIKE alone decides.
-    for (const auto& [like, ids] : searched.terms)
-        where += candidatesLead && !ids.empty() ? " and (wxsj.ID in (" + ids + ") and " + like + ")" : " and " + like;
+    for (const std::string& state : c.tickedStates) states += (states.empty() ? "" : ",") + quoteSql(state);
+    if (!states.empty()) where += " and " + other + "HHZT in (" + states + ")";
+    // Candidates that do not lead would only be gathered whole to be looked through: the LIKE alone
+    // decides. Counted in a value's index, the values matched are sought there.
+    for (const SearchTerm& t : searched.terms)
+        if (byValueIndex)
+            where += " and (wxsj." + t.valueColumn + " in (" + t.values + ") and " + t.like + ")";
+        else
+            where += candidatesLead && !t.ids.empty() ? " and (wxsj.ID in (" + t.ids + ") and " + t.like + ")" : " and " + t.like;
     return where;
 }
 
-// "select ygsj.MC as ygmc,wxsj.<columns>,... from wxsj left join ygsj on wxsj.YGID = ygsj.ID ".
-std::string selectOf(const std::vector<std::string>& columnNames, const ColumnCheck& isColumn)
+// "select ygsj.MC as ygmc,wxsj.<columns>,... from wxsj left join ygsj on wxsj.YGID = ygsj.ID ", the
+// orders read through the index named where there is one.
+std::string selectOf(const std::vector<std::string>& columnNames, const ColumnCheck& isColumn, const char* indexedBy = nullptr)
 {
     std::string select = "ygsj.MC as ygmc";
     auto listed = [&](const char* name) {
@@ -264,7 +310,8 @@ std::string selectOf(const std::vector<std::string>& columnNames, const ColumnCh
     if (!listed("QJRQ")) select += ",QJRQ";
     if (!listed("ID")) select += ",wxsj.ID as wxid";
     if (!listed("HHZT")) select += ",HHZT";
-    return "select " + select + " from wxsj left join ygsj on wxsj.YGID = ygsj.ID ";
+    return "select " + select + " from wxsj " + (indexedBy ? "indexed by " + std::string(indexedBy) + " " : std::string()) +
+           "left join ygsj on wxsj.YGID = ygsj.ID ";
 }
 
 }  // namespace
@@ -297,15 +344,17 @@ std::string dateBoundRefusal(const std::string& caption, bool endDate)
 std::string orderListStatement(const std::vector<std::string>& columnNames, const OrderListConditions& conditions,
                                const ColumnCheck& isColumn, StatementUse use)
 {
-    return selectOf(columnNames, isColumn) + orderListWhere(conditions, isColumn, use);
+    const Searched found = searched(conditions, isColumn);
+    return selectOf(columnNames, isColumn, countingValueIndex(conditions, found, use)) + whereOf(conditions, found, use);
 }
 
 OrderListStatements orderListStatements(const std::vector<std::string>& columnNames, const OrderListConditions& conditions,
                                         const ColumnCheck& isColumn)
 {
-    const std::string select = selectOf(columnNames, isColumn);
     const Searched found = searched(conditions, isColumn);
-    return {select + whereOf(conditions, found, StatementUse::Page), select + whereOf(conditions, found, StatementUse::Count),
+    return {selectOf(columnNames, isColumn) + whereOf(conditions, found, StatementUse::Page),
+            selectOf(columnNames, isColumn, countingValueIndex(conditions, found, StatementUse::Count)) +
+                whereOf(conditions, found, StatementUse::Count),
             candidatesLead(conditions, found, StatementUse::Page)};
 }
 

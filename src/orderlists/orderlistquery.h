@@ -69,7 +69,13 @@ std::string listColumnName(const std::string& key);
 // whose newest order has kWalkedRowsPerSortedOrder times as many rows keyed above it, is read by the
 // page through the dates' index too (counted there, no further than kDatedOrdersTheListSorts): the
 // walk would pass them all.
+// A value typed into a box of few values, without a ticked range, is paged by the walk where the
+// newest kNewestOrdersProbed orders hold it at least kValueOrdersTheWalkFinds times (the page finds
+// itself among them, and gathering a third of the shop's orders as candidates would cost more than
+// the page); its count is read from the value's index either way.
 enum class StatementUse { Page, Count };
+inline constexpr int kNewestOrdersProbed = 10000;
+inline constexpr int kValueOrdersTheWalkFinds = 500;
 inline constexpr int kCandidatesTheCountReads = 2000;
 inline constexpr int kFewDatedOrders = 2000;
 inline constexpr int kDatedOrdersTheListSorts = 100000;

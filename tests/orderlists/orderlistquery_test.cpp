@@ -128,7 +128,7 @@ TEST(OrderListWhere, EveryValueIsQuotedWhereverItComesFrom)
     const std::string where = orderListWhere(c, someColumns);
     EXPECT_NE(std::string::npos, where.find("wxsj.RQ>= '2024-03-01'' or ''1''=''1' and wxsj.RQ<= 'x'' -- 23:59'"));
     EXPECT_NE(std::string::npos, where.find(" and wxsj.MDID = '3'' or 1=1 --'"));
-    EXPECT_NE(std::string::npos, where.find(" and (+HHZT = '待修' or +HHZT = 'o''k')"));
+    EXPECT_NE(std::string::npos, where.find(" and +HHZT in ('待修','o''k')"));
     // DWID searches the name; keys that are no column of wxsj stay out.
     EXPECT_NE(std::string::npos, where.find(" and (wxsj.KHXM like '%O''Neil%' escape '\\' or wxsj.KHXM like '%O''Neil%' escape '\\')"));
     EXPECT_EQ(std::string::npos, where.find("NOPE"));

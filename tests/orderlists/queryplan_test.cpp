@@ -4,10 +4,13 @@
 
 #include "common/fieldpanel/fieldpanel.h"
 #include "common/layouts/layoutdefaults.h"
+#include "data/leancount.h"
+#include "data/queryrewrite.h"
 #include "orderlists/orderlistquery.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -129,7 +132,9 @@ TEST_F(OrderListPlan, ACommonFragmentIsCountedThroughTheDatesIndex)
 namespace queryplantest {
 
 // A value many orders hold (信息来源 电话) within a ticked date range is paged and counted as the
-// range is; one few orders hold, or any without a range, is read through its column's index.
+// range is; one few orders hold is read through its column's index. Without a range, a value the
+// newest orders hold often is paged by the walk of the key, one they seldom hold through the index;
+// both are counted in the index.
 TEST_F(OrderListPlan, ACommonValueWithinADateRangeIsPagedAsTheRangeIs)
 {
     run("insert into wxsj (KID, XXLY, RQ) with recursive n(v) as (select 1 union all select v + 1 from n where v < " +
@@ -153,8 +158,85 @@ TEST_F(OrderListPlan, ACommonValueWithinADateRangeIsPagedAsTheRangeIs)
     c.searchFields = {{"XXLY", "电话", ""}};
     c.dateBoxTicked = false;
     std::tie(pagePlan, countPlan) = plans(c);
+    EXPECT_EQ(std::string::npos, pagePlan.find("wxsj_value_xxly")) << pagePlan;
+    EXPECT_NE(std::string::npos, pagePlan.find("SCAN wxsj")) << pagePlan;
+    EXPECT_EQ(std::string::npos, pagePlan.find("TEMP B-TREE")) << pagePlan;
+    EXPECT_NE(std::string::npos, countPlan.find("wxsj_value_xxly")) << countPlan;
+    c.searchFields = {{"XXLY", "网络", ""}};
+    std::tie(pagePlan, countPlan) = plans(c);
     EXPECT_NE(std::string::npos, pagePlan.find("wxsj_value_xxly")) << pagePlan;
     EXPECT_NE(std::string::npos, countPlan.find("wxsj_value_xxly")) << countPlan;
+}
+
+}  // namespace queryplantest
+
+namespace queryplantest {
+
+// The statement the list's count runs, as the data layer leans it (no salesman's join, no items).
+std::string leanCount(const std::string& count)
+{
+    return leanCountQuery(programDatabase.handle(), sqlrewrite::normalizeJoins(sqlrewrite::countQuery(count)));
+}
+
+// Whether running the statement reads a row of the orders' table: a column read through a cursor it
+// opens on the table. Where an index holds every column the engine wants, the seek of the row it
+// prepares is never made.
+bool readsOrderRows(const std::string& sql)
+{
+    const std::string root = dbConnection.queryFirst("select rootpage from sqlite_master where type = 'table' and name = 'wxsj'").get("rootpage");
+    const RecordList steps = dbConnection.queryList("explain " + sql);
+    EXPECT_GT(steps.count(), 0) << sql;
+    std::set<std::string> cursors;
+    for (const RecordRow& step : steps)
+        if (step.get("opcode") == "OpenRead" && step.get("p2") == root) cursors.insert(step.get("p1"));
+    for (const RecordRow& step : steps)
+        if (step.get("opcode") == "Column" && cursors.count(step.get("p1"))) return true;
+    return false;
+}
+
+// A common value typed into a box of few values (信息来源 上门, a third of a shop), and a ticked range
+// of years with every state ticked, are counted from an index alone, with or without a store; and
+// counted right.
+TEST_F(OrderListPlan, ACommonValueAndARangeOfYearsAreCountedFromAnIndexAlone)
+{
+    run("insert into wxsj (KID, ZH, XXLY, DQPP, HHZT, MDID, RQ) with recursive n(v) as (select 1 union all select v + 1 from n where v < 300) "
+        "select '1', case v % 10 when 0 then '1' else '' end, case v % 3 when 0 then '电话' else '上门' end, case v % 4 when 0 then '海尔' else "
+        "'格力' end, case v % 5 when 0 then '取消' when 1 then '待件' else '待修' end, 1 + (v / 3) % 2, '2023-0' || (1 + v % 9) || '-01 10:00' from n");
+    const struct {
+        const char* name;
+        const char* key;
+        const char* text;
+        bool dated;
+        const char* index;
+    } cases[] = {
+        {"信息来源", "XXLY", "上门", false, "wxsj_value_xxly"},
+        {"品牌", "DQPP", "海尔", false, "wxsj_value_dqpp"},
+        {"a range of years", nullptr, nullptr, true, "wxsj_kid_rq"},
+    };
+    for (const auto& k : cases)
+        for (const std::optional<std::string>& store : {std::optional<std::string>(), std::optional<std::string>("2")}) {
+            OrderListConditions c = lastThirtyDays();
+            c.startDate = "2022-01-01";
+            c.endDate = "2024-12-31";
+            c.dateBoxTicked = k.dated;
+            c.tickedStates = {"待修", "待件"};
+            c.store = store;
+            std::string every = "select count(*) as n from wxsj not indexed where KID = '1' and ZH <> '1' and HHZT in ('待修', '待件')";
+            if (store) every += " and MDID = '2'";
+            if (k.key) {
+                c.searchBoxShown = false;
+                c.searchFields.push_back({k.key, k.text, ""});
+                every += std::string(" and ") + k.key + " = '" + k.text + "'";
+            }
+            const std::string count = leanCount(orderListStatement({"BH", "WXYXM"}, c, isOrderColumn, StatementUse::Count));
+            const std::string plan = sqliteTool("explain query plan " + count);
+            EXPECT_NE(std::string::npos, plan.find(std::string("SEARCH wxsj USING ") + (k.dated ? "COVERING " : "") + "INDEX " + k.index))
+                << k.name << "\n" << plan;
+            EXPECT_FALSE(readsOrderRows(count)) << k.name << "\n" << count;
+            const long long counted = dbConnection.countRows(orderListStatement({"BH"}, c, isOrderColumn, StatementUse::Count));
+            EXPECT_EQ(std::stoll(dbConnection.queryFirst(every).get("n")), counted) << k.name;
+            EXPECT_GT(counted, 10) << k.name;
+        }
 }
 
 }  // namespace queryplantest

@@ -9,9 +9,14 @@
 #include "orderlists/listfound.h"
 #include "orderlists/orderlistquery.h"
 
+#include "platform/gbktext.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace valuesearchtest {
@@ -127,6 +132,74 @@ TEST_F(ValueSearch, AValueWithinADateRangeFindsTheRangesOrdersOnly)
         const Found found = list(c);
         EXPECT_EQ((Found{ids, static_cast<long long>(ids.size())}), found) << text;
         EXPECT_EQ(found, windowRead(c)) << text;
+    }
+}
+
+// A value's orders are counted in its column's index together with the list, the states ticked and
+// the store: each narrows the count and the page as reading every order does, orders of other kinds
+// and an order without a state or store included.
+TEST_F(ValueSearch, AValueCountedInItsIndexKeepsTheListStatesAndStore)
+{
+    run("update wxsj set HHZT = '待修', MDID = '2' where ID in (1, 4, 5)");
+    run("update wxsj set HHZT = '在修', MDID = '3' where ID in (2, 3)");
+    run("update wxsj set HHZT = 'o''k', MDID = '2' where ID = 7");
+    const struct {
+        const char* name;
+        std::vector<std::string> states;
+        std::optional<std::string> store;
+        bool installation;
+        const char* narrowed;  // the same orders in SQL, for reading every order
+    } narrowings[] = {
+        {"every order", {}, std::nullopt, false, "1=1"},
+        {"one state", {"待修"}, std::nullopt, false, "HHZT = '待修'"},
+        {"two states, one with a quote", {"在修", "o'k"}, std::nullopt, false, "HHZT in ('在修', 'o''k')"},
+        {"a store", {}, "2", false, "MDID = '2'"},
+        {"a store and a state", {"在修"}, "3", false, "MDID = '3' and HHZT = '在修'"},
+        {"no store may be seen", {}, "", false, "1=0"},
+    };
+    for (const auto& n : narrowings)
+        for (const auto& [key, text] : {std::pair{"XXLY", "电话"}, std::pair{"DQPP", "海"}, std::pair{"DQPP", "tcl"},
+                                        std::pair{"HJJE", "15"}, std::pair{"WXYXM", "张"}}) {
+            OrderListConditions c = inBox(key, text);
+            c.tickedStates = n.states;
+            c.store = n.store;
+            const std::string count = orderListStatement(columns(), c, isOrderColumn, StatementUse::Count);
+            EXPECT_NE(std::string::npos, count.find("indexed by wxsj_value_" + platform::lowerAsciiGbk(key) + " ")) << count;
+            Found every;
+            for (const RecordRow& r : dbConnection.queryList(std::string("select ID from wxsj not indexed where KID ='1' and (ZH is null or ZH<>'1') and ") +
+                                                             key + " like " + likeContaining(text) + " and " + n.narrowed + " order by ID desc"))
+                every.ids.push_back(r.get("ID"));
+            every.count = static_cast<long long>(every.ids.size());
+            EXPECT_EQ(every, list(c)) << n.name << ": " << key << " " << text;
+            EXPECT_EQ(every, windowRead(c)) << n.name << ": " << key << " " << text;
+        }
+}
+
+// A value the newest orders hold often is paged by the walk of the key, one they seldom hold through
+// its index: each page and count is what reading every order finds, the last page too.
+TEST_F(ValueSearch, AValueTheNewestOrdersHoldOftenIsPagedAsReadingEveryOrderPagesIt)
+{
+    run("insert into wxsj (ID, KID, ZH, XXLY, HHZT) with recursive n(v) as (select 100 union all select v + 1 from n where v < " +
+        std::to_string(100 + 2 * kValueOrdersTheWalkFinds) + ") select v, case v % 7 when 0 then '2' else '1' end, case v % 5 when 0 then '1' "
+        "else '' end, case v % 3 when 0 then '网络' else '电话' end, case v % 4 when 0 then '取消' else '待修' end from n");
+    for (const char* text : {"电话", "网络", "话"}) {
+        OrderListConditions c = inBox("XXLY", text);
+        c.tickedStates = {"待修"};
+        Found every;
+        for (const RecordRow& r : dbConnection.queryList(std::string("select ID from wxsj not indexed where KID ='1' and (ZH is null or "
+                                                                     "ZH<>'1') and HHZT = '待修' and XXLY like ") +
+                                                         likeContaining(text) + " order by ID desc"))
+            every.ids.push_back(r.get("ID"));
+        every.count = static_cast<long long>(every.ids.size());
+        ASSERT_GT(every.count, 16) << text;
+        EXPECT_EQ(every, list(c)) << text;
+        const long long lastPage = (every.count + 7) / 8;
+        for (long long page : {1LL, 2LL, lastPage}) {
+            const Found read = orderlisttest::windowRead(columns(), c, static_cast<int>(page));
+            const auto from = every.ids.begin() + (page - 1) * 8;
+            EXPECT_EQ(std::vector<std::string>(from, std::min(from + 8, every.ids.end())), read.ids) << text << " page " << page;
+            EXPECT_EQ(every.count, read.count) << text << " page " << page;
+        }
     }
 }
 

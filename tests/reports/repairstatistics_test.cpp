@@ -727,7 +727,8 @@ TEST_F(RepairStatisticsTest, TheStatementsReachTheOrdersThroughAnIndex)
     };
     for (const std::string& sql : statements) {
         const std::string plan = sqliteTool("explain query plan " + sql);
-        EXPECT_NE(std::string::npos, plan.find("USING INDEX")) << plan;
+        // The states are counted from the intake dates' index alone.
+        EXPECT_TRUE(plan.find("USING INDEX") != std::string::npos || plan.find("USING COVERING INDEX") != std::string::npos) << plan;
         EXPECT_EQ(std::string::npos, plan.find("SCAN wxsj\n")) << plan;
     }
     const std::string batch = repairstats::detailBatchStatement(

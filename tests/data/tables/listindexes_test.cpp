@@ -243,6 +243,32 @@ TEST_F(OldDatabaseTest, AnIndexOfAnEarlierShapeIsMadeAnewOnceAndOneWrittenOtherw
     EXPECT_EQ(entry, scalar("select rowid from sqlite_master where name = 'wxmx_gdid'"));
 }
 
+// An index of wxsj made anew at an opening (the intake dates' index of its earlier shape) leaves the
+// kind's index made last all the same, so the engine picks among them as in a new database; the
+// next opening makes neither again.
+TEST_F(OldDatabaseTest, AnIndexMadeAnewLeavesTheKindsIndexMadeLast)
+{
+    ASSERT_TRUE(dbConnection.open());
+    run("drop index wxsj_kid_rq");
+    run("CREATE INDEX wxsj_kid_rq ON wxsj(KID,RQ)");
+    auto lastOfWxsj = [this] { return scalar("select name from sqlite_master where tbl_name = 'wxsj' order by rowid desc limit 1"); };
+    ASSERT_EQ("wxsj_kid_rq", lastOfWxsj());
+    std::vector<std::string> lacking;
+    for (const listindexes::ListIndex& index : listindexes::missing(programDatabase.handle())) lacking.emplace_back(index.name);
+    EXPECT_EQ((std::vector<std::string>{"wxsj_kid_rq", "wxsj_kid_id"}), lacking);
+    programDatabase.close();
+
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ("wxsj_kid_id", lastOfWxsj());
+    EXPECT_EQ("CREATE INDEX wxsj_kid_rq ON wxsj(KID,RQ,ID,HHZT,ZH,MDID)", scalar("select sql from sqlite_master where name = 'wxsj_kid_rq'"));
+    EXPECT_TRUE(listindexes::missing(programDatabase.handle()).empty());
+    EXPECT_EQ("300,300,300", counts());
+    const std::string entry = scalar("select rowid from sqlite_master where name = 'wxsj_kid_id'");
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(entry, scalar("select rowid from sqlite_master where name = 'wxsj_kid_id'"));
+}
+
 TEST_F(OldDatabaseTest, TableMissingFromTheFileIsPassedOver)
 {
     ASSERT_TRUE(dbConnection.open());

@@ -320,11 +320,11 @@ TEST_F(StorelessFileTest, TheWindowGoesOnAnsweringWhileAStepOfTheFirstOpeningHol
     ASSERT_TRUE(opened);
     EXPECT_FALSE(offTheWindowThread);
     // The search index's six steps (the orders read, a sort for each of the four parts of its keys,
-    // the keys written), the six list indexes and the stores.
-    ASSERT_EQ(13u, paintedWhileHeld.size());
+    // the keys written), the six list indexes, the kind's index made anew after them and the stores.
+    ASSERT_EQ(14u, paintedWhileHeld.size());
     for (std::size_t step = 0; step < paintedWhileHeld.size(); ++step) EXPECT_GE(paintedWhileHeld[step], 3) << "step " << step + 1;
     std::vector<std::string> steps;
-    for (int step = 1; step <= 13; ++step) steps.push_back("建立索引：第" + std::to_string(step) + "/13步");
+    for (int step = 1; step <= 14; ++step) steps.push_back("建立索引：第" + std::to_string(step) + "/14步");
     EXPECT_EQ(steps, wait.texts);
     EXPECT_EQ(1, wait.shown);
     EXPECT_EQ(100, wait.bar.back());
