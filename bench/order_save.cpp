@@ -208,7 +208,10 @@ void BM_ChangedOrderInTurn(benchmark::State& state)
             const std::string factory = "CPS" + std::to_string(++serial);
             setField("CPBH", factory);
             window().saveFromToolbar();
-            if (firstValue(db, "select CPBH from wxsj where ID = " + orderId) != factory) state.SkipWithError("the window's save did not write");
+            if (firstValue(db, "select CPBH from wxsj where ID = " + orderId) != factory) {
+                for (const auto& m : platform::shownMessages()) std::fprintf(stderr, "  shown: %s\n", platform::gbkToUtf8(m.text).c_str());
+                state.SkipWithError("the window's save did not write");
+            }
         },
         [&] {
             std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());

@@ -183,7 +183,7 @@ void FieldPanel::setFieldP(int i, int p)
     // A field drawn already shows its new state at once: read-only ones must not look typeable.
     if (!f->box.empty()) {
         std::string shown = f->text;
-        redrawField(canvas_.get(), f->box, shown, p);
+        drawValue(i, shown, p);
     }
 }
 void FieldPanel::setFieldRequired(int i, const std::string& text) { setMember(i, &PanelField::required, text); }
@@ -206,7 +206,7 @@ void FieldPanel::setFieldText(int i, const std::string& text)
     f->text = text;
     // The stored text keeps its line breaks; only the drawn copy loses them.
     std::string shown = text;
-    redrawField(canvas_.get(), f->box, shown, f->p);
+    drawValue(i, shown, f->p);
 }
 
 void FieldPanel::setFieldDisplay(int i, const std::string& text, bool repaint)
