@@ -202,6 +202,9 @@ void handNew(sqlite3* db, int n)
 void BM_ChangedOrderInTurn(benchmark::State& state)
 {
     sqlite3* db = programDatabase.handle();
+    // The repetitions of the two figures interleave: the other's leaves a new order in the window.
+    workOrderId = orderId;
+    window().loadWorkOrder();
     runInTurn(
         state,
         [&] {
