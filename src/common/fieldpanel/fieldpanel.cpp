@@ -77,6 +77,8 @@ FieldPanel& FieldPanel::operator=(const FieldPanel& other)
     canvas_ = other.canvas_;
     editor_ = other.editor_;
     fields_ = other.fields_;
+    // What this panel drew is no longer known to be on the canvas it now has.
+    drawnLayout_.clear();
     subclass_.reset();
     editorSubclass_.reset();
     stopListening(this);

@@ -285,6 +285,7 @@ private:
     // The layout the canvas shows, "" when it is not known to show one; its height then, and the
     // canvas's drawing count after the panel's last drawing.
     std::string drawnLayout_;
+    const forms::DrawPanel* drawnCanvas_ = nullptr;
     int drawnHeight_ = 0;
     std::uint64_t canvasDrawings_ = 0;
 };

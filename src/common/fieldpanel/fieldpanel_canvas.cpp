@@ -176,6 +176,7 @@ void FieldPanel::attach(forms::DrawPanel& canvas, forms::EditBox& editor, const 
 {
     canvas_ = &canvas;
     editor_ = &editor;
+    drawnLayout_.clear();
     editor.setVisible(false);
     editor.placeIn(canvas);
     rowHeight_ = 22;
@@ -387,7 +388,7 @@ void FieldPanel::arrange(std::optional<int> leftMargin, std::optional<int> topMa
     // A window shown again (a save's refill, the next order) mostly changes values, not the layout:
     // then only the boxes that show otherwise are drawn.
     const std::string layout = layoutNow(captionColumn, valueWidth);
-    if (canvas && !layout.empty() && layout == drawnLayout_ && canvas->drawings() == canvasDrawings_ &&
+    if (canvas && canvas == drawnCanvas_ && !layout.empty() && layout == drawnLayout_ && canvas->drawings() == canvasDrawings_ &&
         canvas->height() == drawnHeight_ && drawn_.size() == fields_.size()) {
         for (int i = 1; i <= getFieldCount(); ++i) {
             PanelField& f = fields_[static_cast<std::size_t>(i - 1)];
@@ -423,6 +424,7 @@ void FieldPanel::arrange(std::optional<int> leftMargin, std::optional<int> topMa
     if (canvas) {
         canvas->setHeight(wholeNumber(static_cast<double>(y) + rowHeight_ + 6));
         drawnLayout_ = layout;
+        drawnCanvas_ = canvas;
         drawnHeight_ = canvas->height();
         canvasDrawings_ = canvas->drawings();
     }

@@ -303,3 +303,24 @@ TEST_F(PanelArrange, ArrangingAgainLeavesTheCanvasAsAWholeDrawing)
     }
     EXPECT_EQ("上门取机", panel.getFieldText(5));
 }
+
+// What a panel drew on one canvas says nothing of another it is attached to, even one that has seen
+// as many drawings.
+TEST_F(PanelArrange, APanelAttachedToAnotherCanvasDrawsItWhole)
+{
+    attach(kShownAgainLayout);
+    panel.arrange(4, 10, 26, 2);
+    ReferenceWindow other(window.canvas.width());
+    other.load();
+    other.canvas.setHeight(window.canvas.height());
+    while (other.canvas.drawings() < window.canvas.drawings()) other.canvas.drawText(0, 0, "x");
+    ASSERT_EQ(window.canvas.drawings(), other.canvas.drawings());
+    panel.attach(other.canvas, other.editor, kShownAgainLayout);
+    panel.arrange(4, 10, 26, 2);
+    bool caption = false;
+    for (const auto& t : other.canvas.texts()) {
+        EXPECT_NE("x", t.text);
+        caption = caption || t.text == "客户名称";
+    }
+    EXPECT_TRUE(caption);
+}
