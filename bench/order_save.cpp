@@ -140,7 +140,8 @@ void moveStock(sqlite3* db, const std::string& part, const std::string& delta)
 // What a changed order's save has to do on the engine, written out: under the write lock the order
 // as loaded read (the guard), the document writer's checks, its lines, staff and services written
 // anew with their stock put back and taken again, the header's changed columns written, the order
-// read again; after the commit the log's row, then the window filled anew.
+// read again (the window keeps what it read as the order as loaded); after the commit the log's row,
+// then the window filled anew.
 void handChange(sqlite3* db, const std::string& id, const std::string& factory)
 {
     exec(db, "BEGIN IMMEDIATE");
@@ -169,7 +170,6 @@ void handChange(sqlite3* db, const std::string& id, const std::string& factory)
     exec(db, "COMMIT");
     exec(db, "insert into czjl (MC, DJID, RQ, SZ) values ('系统管理员(192.0.2.2)', '" + id + "', '2024-03-05 10:30', '修改：{" + number +
                  "}厂派编号:{>>" + factory + "}')");
-    readLoaded(db, id);
     reload(db, id);
 }
 
@@ -195,37 +195,59 @@ void handNew(sqlite3* db, int n)
     exec(db, "COMMIT");
     exec(db, "insert into czjl (MC, DJID, RQ, SZ) values ('系统管理员(192.0.2.2)', '" + id + "', '2024-03-05 10:30', '新增：{" + number +
                  "}客户:{>>新客户乙}')");
-    readLoaded(db, id);
     reload(db, id);
 }
 
 void BM_ChangedOrderInTurn(benchmark::State& state)
 {
     sqlite3* db = programDatabase.handle();
+    std::string factory;
+    // 厂派编号 typed and painted, untimed, as the operator types it before he clicks 保存.
+    const auto typeFactory = [&] {
+        factory = "CPS" + std::to_string(++serial);
+        setField("CPBH", factory);
+        forms::pumpEvents();
+    };
+    // The repetitions of the two figures interleave: the other's leaves a new order in the window.
+    workOrderId = orderId;
+    window().loadWorkOrder();
+    typeFactory();
     runInTurn(
         state,
         [&] {
-            const std::string factory = "CPS" + std::to_string(++serial);
-            setField("CPBH", factory);
             window().saveFromToolbar();
-            if (firstValue(db, "select CPBH from wxsj where ID = " + orderId) != factory) state.SkipWithError("the window's save did not write");
+            // What the save changed in the window, painted.
+            forms::pumpEvents();
+            if (firstValue(db, "select CPBH from wxsj where ID = " + orderId) != factory) {
+                for (const auto& m : platform::shownMessages()) std::fprintf(stderr, "  shown: %s\n", platform::gbkToUtf8(m.text).c_str());
+                state.SkipWithError("the window's save did not write");
+            }
         },
         [&] {
             std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
             handChange(db, orderId, "CPH" + std::to_string(++serial));
         },
         // The window takes the order as the other side left it, as after another workstation's save.
-        [&] { window().loadWorkOrder(); });
+        [&] {
+            window().loadWorkOrder();
+            typeFactory();
+        });
 }
 BENCHMARK(BM_ChangedOrderInTurn)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
 
-// A blank new order in the window, and the orders and log rows the saves added taken out again.
+// A blank new order in the window, the orders and log rows the saves added taken out again, and the
+// new order typed and painted.
 void blankNewOrder(sqlite3* db, const std::string& top, const std::string& logTop)
 {
     exec(db, "delete from wxsj where ID > " + top);
     exec(db, "delete from czjl where ID > " + logTop);
     workOrderId.clear();
     window().loadWorkOrder();
+    setField("DWID", "新客户甲");
+    setField("GDDH", "0571-88880000");
+    setField("LXDZ", "浙江省杭州市西湖区文三路1号");
+    setField("BX", "保外");
+    forms::pumpEvents();
 }
 
 void BM_NewOrderInTurn(benchmark::State& state)
@@ -237,11 +259,8 @@ void BM_NewOrderInTurn(benchmark::State& state)
     runInTurn(
         state,
         [&] {
-            setField("DWID", "新客户甲");
-            setField("GDDH", "0571-88880000");
-            setField("LXDZ", "浙江省杭州市西湖区文三路1号");
-            setField("BX", "保外");
             window().saveFromToolbar();
+            forms::pumpEvents();
             if (workOrderId.empty()) state.SkipWithError("the new order was not saved");
         },
         [&] {

@@ -33,7 +33,10 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <optional>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -108,14 +111,13 @@ struct ResultShape {
             names.emplace_back(name ? name : "");
             indexBytes += names.back().size() + 10;
         }
+        // By name, not each against each: an order's row has some two hundred columns.
+        std::unordered_set<std::string_view> exact;
+        std::unordered_map<std::string, int> firstByLowerName;
         for (int i = 0; i < n; ++i) {
-            int from = i;
-            for (int j = 0; j < i; ++j) {
-                if (names[static_cast<std::size_t>(j)] == names[static_cast<std::size_t>(i)]) distinctNames = false;
-                if (from == i && platform::equalsIgnoreCaseGbk(names[static_cast<std::size_t>(j)], names[static_cast<std::size_t>(i)]))
-                    from = j;
-            }
-            source.push_back(from);
+            const std::string& name = names[static_cast<std::size_t>(i)];
+            if (!exact.insert(name).second) distinctNames = false;
+            source.push_back(firstByLowerName.try_emplace(platform::lowerAsciiGbk(name), i).first->second);
         }
     }
 };

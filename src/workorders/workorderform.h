@@ -142,8 +142,9 @@ public:
     void bindToolbarHandlers();
 
     // --- showing an order (workorderform_loading.cpp) ---
-    // Shows the order of workorderId, or a new order when it is no ID above 0.
-    void loadWorkOrder();
+    // Shows the order of workorderId, or a new order when it is no ID above 0. rowsTaken: the order's
+    // rows as loaded were taken under the write lock of the save just made, and are not read again.
+    void loadWorkOrder(bool rowsTaken = false);
     // -1 the previous order of the filter, any other value the next; at either end a message.
     void browseWorkOrder(int direction);
     // What the operator may change of the order shown; the end of every load.

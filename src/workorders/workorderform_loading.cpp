@@ -42,13 +42,13 @@ void lockDataCells(forms::EGrid& grid)
 
 }  // namespace
 
-void WorkOrderForm::loadWorkOrder()
+void WorkOrderForm::loadWorkOrder(bool rowsTaken)
 {
     const bool stored = isAboveZero(workOrderId);
     RecordRow record;
     if (stored) {
         // Taken before the order is read: a save made elsewhere in between refuses rather than slips by.
-        takeLoadedDocument(loadedOrderRows, workOrderId);
+        if (!rowsTaken) takeLoadedDocument(loadedOrderRows, workOrderId);
         record = documentTables.getDocument(workOrderId);
     } else {
         loadedOrderRows.clear();

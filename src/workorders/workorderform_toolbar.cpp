@@ -113,7 +113,9 @@ void WorkOrderForm::saveFromToolbar()
         return;
     }
     if (菜单保存.checked(kWorkOrderHabitNewItem)) workOrderId.clear();
-    loadWorkOrder();
+    // The save took the order's rows under its lock as it left them: another workstation's save
+    // since is refused at the next save, as after any load.
+    loadWorkOrder(!workOrderId.empty());
 }
 
 void WorkOrderForm::showWorkOrderPrintOptions()

@@ -558,9 +558,11 @@ void hideWaitWindow()
     }
     // What the operator typed meanwhile follows once the handler that waited is done.
     forms::releaseHeldKeys();
-    putInFrontOfWaitTimes(formatWaitSeconds((tickCount() - waitStartTime) / 1000));
-    // What the work freed (a reader's rows, a copy's buffers) leaves the program with the sheet.
-    platform::giveMemoryBack();
+    const double waited = tickCount() - waitStartTime;
+    putInFrontOfWaitTimes(formatWaitSeconds(waited / 1000));
+    // What long work freed (a reader's rows, a copy's buffers) leaves the program with the sheet;
+    // short work (a save) frees little, which the allocator takes again, and spares the heaps' walk.
+    if (waited >= kMemoryBackAfterMs) platform::giveMemoryBack();
 }
 
 namespace {

@@ -134,6 +134,8 @@ WaitForm* currentWaitForm();
 // A read of the database that runs longer than this shows the sheet with its 取消 button; the word
 // a stopped read shows on the sheet for a moment, and leaves in the status bar.
 inline constexpr int kReadSignAfterMs = 400;
+// Work under the sheet that took this long gives the memory it freed back to the system when the sheet goes.
+inline constexpr int kMemoryBackAfterMs = 200;
 inline constexpr const char* kReadStoppedStatus = "已取消";
 
 // Seconds with up to 13 significant digits and no trailing zeros (0.312, 2, 1.5).

@@ -77,6 +77,8 @@ FieldPanel& FieldPanel::operator=(const FieldPanel& other)
     canvas_ = other.canvas_;
     editor_ = other.editor_;
     fields_ = other.fields_;
+    // What this panel drew is no longer known to be on the canvas it now has.
+    drawnLayout_.clear();
     subclass_.reset();
     editorSubclass_.reset();
     stopListening(this);
@@ -183,7 +185,7 @@ void FieldPanel::setFieldP(int i, int p)
     // A field drawn already shows its new state at once: read-only ones must not look typeable.
     if (!f->box.empty()) {
         std::string shown = f->text;
-        redrawField(canvas_.get(), f->box, shown, p);
+        drawValue(i, shown, p);
     }
 }
 void FieldPanel::setFieldRequired(int i, const std::string& text) { setMember(i, &PanelField::required, text); }
@@ -206,7 +208,7 @@ void FieldPanel::setFieldText(int i, const std::string& text)
     f->text = text;
     // The stored text keeps its line breaks; only the drawn copy loses them.
     std::string shown = text;
-    redrawField(canvas_.get(), f->box, shown, f->p);
+    drawValue(i, shown, f->p);
 }
 
 void FieldPanel::setFieldDisplay(int i, const std::string& text, bool repaint)

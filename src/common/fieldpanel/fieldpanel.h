@@ -116,7 +116,9 @@ public:
     void cancelFieldEdit();
     void addMessageHook(int message, RoutineThunk handler);
     // Lays out and draws every field. Values not given keep the stored ones; a row height of 10 or
-    // less becomes 22; columnsPerRow 0 lets fields flow by their own widths.
+    // less becomes 22; columnsPerRow 0 lets fields flow by their own widths. When the layout comes out
+    // as the canvas shows it and nothing else drew there since, only the boxes whose value or state
+    // changed are drawn again: the pixels are those of a whole drawing.
     void arrange(std::optional<int> leftMargin = {}, std::optional<int> topMargin = {},
                  std::optional<int> rowHeight = {}, std::optional<int> columnsPerRow = {});
     int drawField(int& x, int& y, int boxWidth, int i, int captionWidth);
@@ -224,6 +226,17 @@ private:
     void setMember(int i, std::string PanelField::*member, const std::string& text);
     int textWidth(const std::string& text) const;
     int textHeight(const std::string& text) const;
+    // Lays field i out at (x, y) as drawField does; with layout given, draws nothing and appends what
+    // it would draw instead.
+    int placeField(int& x, int& y, int boxWidth, int i, int captionWidth, std::string* layout);
+    // The panel's layout as arrange would draw it now, "" without a canvas.
+    std::string layoutNow(int captionColumn, double valueWidth);
+    // redrawField for field i, noted as drawn.
+    bool drawValue(int i, std::string& text, int readOnly);
+    // Around each drawing of the panel's own: what the canvas shows stays known only while nothing
+    // else draws there.
+    void beforeDrawing();
+    void afterDrawing();
     // Puts the editor's content into field i by the date, id-bound and password rules; a typed date
     // it refuses gives the message, else "".
     std::string commitField(int i);
@@ -259,6 +272,22 @@ private:
     DateRefusal dateRefusal_;
     std::string storedTable_;
     ShownColumns shownIn_;
+    // What the canvas shows of each field's box since the last whole drawing: its outline as a closed
+    // field's, and the value and read-only state written inside (known false once the inside was
+    // wiped without writing it).
+    struct DrawnBox {
+        bool closedOutline = false;
+        bool known = false;
+        std::string text;
+        int p = 0;
+    };
+    std::vector<DrawnBox> drawn_;
+    // The layout the canvas shows, "" when it is not known to show one; its height then, and the
+    // canvas's drawing count after the panel's last drawing.
+    std::string drawnLayout_;
+    const forms::DrawPanel* drawnCanvas_ = nullptr;
+    int drawnHeight_ = 0;
+    std::uint64_t canvasDrawings_ = 0;
 };
 
 // The value shown in a box W pixels wide: the whole text when it is narrower, else its longest

@@ -176,6 +176,7 @@ void FieldPanel::attach(forms::DrawPanel& canvas, forms::EditBox& editor, const 
 {
     canvas_ = &canvas;
     editor_ = &editor;
+    drawnLayout_.clear();
     editor.setVisible(false);
     editor.placeIn(canvas);
     rowHeight_ = 22;
@@ -294,7 +295,7 @@ std::string FieldPanel::commitField(int i)
                 // leaving, the save) does not offer the refused text again.
                 const std::string typed(platform::trimGbkSpaces(content));
                 editor->setText((isFieldDate(f.text) ? f.text : std::string(kZeroDate)).substr(0, static_cast<std::size_t>(dateLength(f.type))));
-                redrawField(canvas_.get(), f.box, f.text, f.p);
+                drawValue(i, f.text, f.p);
                 std::string message = dateRefusal_ ? dateRefusal_(i, typed, problem) : std::string();
                 if (message.empty()) message = platform::fieldProblem(f.caption, problem) + "（" + typed + "），未修改";
                 return message;
@@ -316,7 +317,7 @@ std::string FieldPanel::commitField(int i)
             f.text = std::string(std::min<std::size_t>(content.size(), 18), '*');
         }
     }
-    redrawField(canvas_.get(), f.box, f.text, f.p);
+    drawValue(i, f.text, f.p);
     return std::string();
 }
 
@@ -359,7 +360,7 @@ void FieldPanel::cancelFieldEdit()
         f.active = 0;
         drawFieldValue(i, 0);
         std::string shown = f.text;
-        redrawField(canvas_.get(), f.box, shown, f.p);
+        drawValue(i, shown, f.p);
     }
     if (forms::EditBox* editor = editor_.get()) editor->setVisible(false);
 }
@@ -369,15 +370,10 @@ void FieldPanel::arrange(std::optional<int> leftMargin, std::optional<int> topMa
 {
     forms::DrawPanel* canvas = canvas_.get();
     if (forms::EditBox* editor = editor_.get()) editor->setVisible(false);
-    if (canvas) {
-        canvas->setHeight(1000);
-        canvas->setPenColour(kOutline);
-    }
     if (topMargin) topMargin_ = *topMargin;
     if (leftMargin) leftMargin_ = *leftMargin;
     if (rowHeight) rowHeight_ = *rowHeight <= 10 ? 22 : *rowHeight;
     if (columnsPerRow) columnsPerRow_ = *columnsPerRow;
-    if (canvas) canvas->clear();
 
     int captionColumn = 0;
     for (const PanelField& f : fields_) {
@@ -389,6 +385,32 @@ void FieldPanel::arrange(std::optional<int> leftMargin, std::optional<int> topMa
     double valueWidth = 0;
     if (n > 0) valueWidth = wholeNumber((canvasWidth - 2.0 * leftMargin_ - 1.0 * captionColumn * n) / n - 10);
 
+    // A window shown again (a save's refill, the next order) mostly changes values, not the layout:
+    // then only the boxes that show otherwise are drawn.
+    const std::string layout = layoutNow(captionColumn, valueWidth);
+    if (canvas && canvas == drawnCanvas_ && !layout.empty() && layout == drawnLayout_ && canvas->drawings() == canvasDrawings_ &&
+        canvas->height() == drawnHeight_ && drawn_.size() == fields_.size()) {
+        for (int i = 1; i <= getFieldCount(); ++i) {
+            PanelField& f = fields_[static_cast<std::size_t>(i - 1)];
+            if (f.key == "-") continue;
+            // As the whole drawing leaves it.
+            f.text = platform::replaceGbkText(f.text, "\r\n", "");
+            const DrawnBox& d = drawn_[static_cast<std::size_t>(i - 1)];
+            if (d.closedOutline && d.known && d.text == f.text && d.p == f.p) continue;
+            drawFieldValue(i, 0);
+            drawValue(i, f.text, f.p);
+        }
+        if (forms::EditBox* editor = editor_.get()) editor->setBorder(false);
+        return;
+    }
+
+    drawnLayout_.clear();
+    drawn_.assign(fields_.size(), DrawnBox{});
+    if (canvas) {
+        canvas->setHeight(1000);
+        canvas->setPenColour(kOutline);
+        canvas->clear();
+    }
     int x = 0;
     int y = topMargin_;
     for (int i = 1; i <= getFieldCount(); ++i) {
@@ -399,10 +421,39 @@ void FieldPanel::arrange(std::optional<int> leftMargin, std::optional<int> topMa
         x = drawField(x, y, boxWidth, i, captionColumn);
     }
     if (forms::EditBox* editor = editor_.get()) editor->setBorder(false);
-    if (canvas) canvas->setHeight(wholeNumber(static_cast<double>(y) + rowHeight_ + 6));
+    if (canvas) {
+        canvas->setHeight(wholeNumber(static_cast<double>(y) + rowHeight_ + 6));
+        drawnLayout_ = layout;
+        drawnCanvas_ = canvas;
+        drawnHeight_ = canvas->height();
+        canvasDrawings_ = canvas->drawings();
+    }
+}
+
+std::string FieldPanel::layoutNow(int captionColumn, double valueWidth)
+{
+    const forms::DrawPanel* canvas = canvas_.get();
+    if (!canvas) return std::string();
+    std::string layout = canvas->fontKey() + "|" + std::to_string(canvas->width()) + "|" + std::to_string(canvas->backColour()) + "|" +
+                         std::to_string(rowHeight_) + "\n";
+    int x = 0;
+    int y = topMargin_;
+    for (int i = 1; i <= getFieldCount(); ++i) {
+        const PanelField& f = fields_[static_cast<std::size_t>(i - 1)];
+        int boxWidth = wholeNumber(readNumber(f.width));
+        if (columnsPerRow_ > 0) boxWidth = wholeNumber(valueWidth * f.span + (captionColumn + 4.0) * (f.span - 1));
+        if (x == 0) x = leftMargin_;
+        x = placeField(x, y, boxWidth, i, captionColumn, &layout);
+    }
+    return layout + "H" + std::to_string(wholeNumber(static_cast<double>(y) + rowHeight_ + 6));
 }
 
 int FieldPanel::drawField(int& x, int& y, int boxWidth, int i, int captionWidth)
+{
+    return placeField(x, y, boxWidth, i, captionWidth, nullptr);
+}
+
+int FieldPanel::placeField(int& x, int& y, int boxWidth, int i, int captionWidth, std::string* layout)
 {
     forms::DrawPanel* canvas = canvas_.get();
     const int h = textHeight("号");
@@ -411,23 +462,38 @@ int FieldPanel::drawField(int& x, int& y, int boxWidth, int i, int captionWidth)
     PanelField& f = fields_[static_cast<std::size_t>(i - 1)];
     if (boxWidth == 0) boxWidth = wholeNumber(readNumber(f.width));
     const int captionColumn = captionWidth != 0 ? captionWidth : wholeNumber(textWidth(f.caption) + 10.0);
-    canvas->setTextColour(f.required == "1" ? kRequired : kBlack);
+    const auto text = [&](int left, int top, int colour, const std::string& caption) {
+        if (layout)
+            *layout += "T" + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(colour) + ":" + caption + "\n";
+        else
+            canvas->drawText(left, top, caption);
+    };
+    if (!layout) canvas->setTextColour(f.required == "1" ? kRequired : kBlack);
 
     if (f.key == "-") {
-        canvas->setBrushColour(kWhite);
-        canvas->setTextColour(kGrey);
+        if (!layout) {
+            beforeDrawing();
+            canvas->setBrushColour(kWhite);
+            canvas->setTextColour(kGrey);
+        }
         if (f.caption == "-") {
             rowTop += 12;
-            canvas->drawLine(0, rowTop + rowHeight_ - 6, canvas->width(), rowTop + rowHeight_ - 6);
+            if (layout)
+                *layout += "L" + std::to_string(rowTop + rowHeight_ - 6) + "\n";
+            else
+                canvas->drawLine(0, rowTop + rowHeight_ - 6, canvas->width(), rowTop + rowHeight_ - 6);
         } else {
             rowTop += rowHeight_;
             x = 10;
-            canvas->drawText(x + 2, wholeNumber(rowTop + (rowHeight_ - h) / 2.0), "-" + f.caption);
+            text(x + 2, wholeNumber(rowTop + (rowHeight_ - h) / 2.0), kGrey, "-" + f.caption);
         }
-        f.box.clear();
+        if (!layout) {
+            f.box.clear();
+            canvas->setTextColour(kBlack);
+            afterDrawing();
+        }
         rowTop += rowHeight_ + 1;
         x = 0;
-        canvas->setTextColour(kBlack);
         y = rowTop;
         return 0;
     }
@@ -436,13 +502,48 @@ int FieldPanel::drawField(int& x, int& y, int boxWidth, int i, int captionWidth)
         rowTop = y + rowHeight_ + 3;
         x = leftMargin_;
     }
-    canvas->drawText(x + 2, wholeNumber(rowTop + (rowHeight_ - h) / 2.0), f.caption);
-    f.box = joinFieldBox(x + captionColumn, rowTop, hasButtonZone(f.type) ? boxWidth - 20 : boxWidth, rowHeight_);
-    drawFieldValue(i, 0);
-    redrawField(canvas, f.box, f.text, f.p);
+    const std::string box = joinFieldBox(x + captionColumn, rowTop, hasButtonZone(f.type) ? boxWidth - 20 : boxWidth, rowHeight_);
+    if (layout) {
+        text(x + 2, wholeNumber(rowTop + (rowHeight_ - h) / 2.0), f.required == "1" ? kRequired : kBlack, f.caption);
+        *layout += "B" + box + "," + f.type + "\n";
+    } else {
+        beforeDrawing();
+        text(x + 2, wholeNumber(rowTop + (rowHeight_ - h) / 2.0), 0, f.caption);
+        afterDrawing();
+        f.box = box;
+        drawFieldValue(i, 0);
+        drawValue(i, f.text, f.p);
+    }
     x = wholeNumber(static_cast<double>(x) + captionColumn + boxWidth + 4);
     y = rowTop;
     return x;
+}
+
+void FieldPanel::beforeDrawing()
+{
+    const forms::DrawPanel* canvas = canvas_.get();
+    if (canvas && canvas->drawings() != canvasDrawings_) drawnLayout_.clear();
+}
+
+void FieldPanel::afterDrawing()
+{
+    if (const forms::DrawPanel* canvas = canvas_.get()) canvasDrawings_ = canvas->drawings();
+}
+
+bool FieldPanel::drawValue(int i, std::string& text, int readOnly)
+{
+    const PanelField* f = field(i);
+    if (!f) return false;
+    beforeDrawing();
+    const bool drew = redrawField(canvas_.get(), f->box, text, readOnly);
+    afterDrawing();
+    if (drew && static_cast<std::size_t>(i) <= drawn_.size()) {
+        DrawnBox& d = drawn_[static_cast<std::size_t>(i - 1)];
+        d.known = true;
+        d.text = text;
+        d.p = readOnly;
+    }
+    return drew;
 }
 
 void FieldPanel::drawFieldValue(int i, int active)
@@ -457,14 +558,18 @@ void FieldPanel::drawFieldValue(int i, int active)
     } else {
         canvas->setPenColour(kOutline);
     }
+    beforeDrawing();
+    if (static_cast<std::size_t>(i) <= drawn_.size()) drawn_[static_cast<std::size_t>(i - 1)] = {active != 1, false, {}, 0};
     canvas->setBrushColour(kWhite);
     canvas->drawRect(b.left, b.top, b.left + b.width, b.top + b.height);
     const forms::Picture* icon = iconOf(f->type);
-    if (!icon) return;
-    canvas->setBrushColour(kWhite);
-    canvas->drawRect(b.left + b.width - 1, b.top, b.left + b.width + 20, b.top + b.height);
-    canvas->drawPicture(wholeNumber(b.left + b.width + (20 - icon->width()) / 2.0),
-                        wholeNumber(b.top + (rowHeight_ - icon->height()) / 2.0), *icon);
+    if (icon) {
+        canvas->setBrushColour(kWhite);
+        canvas->drawRect(b.left + b.width - 1, b.top, b.left + b.width + 20, b.top + b.height);
+        canvas->drawPicture(wholeNumber(b.left + b.width + (20 - icon->width()) / 2.0),
+                            wholeNumber(b.top + (rowHeight_ - icon->height()) / 2.0), *icon);
+    }
+    afterDrawing();
 }
 
 bool FieldPanel::redrawField(forms::DrawPanel* canvas, const std::string& box, std::string& text, int readOnly)

@@ -22,6 +22,8 @@ public:
     QImage band;
     int bandTop = 0;
     int back = 0xFFFFFF;
+    // The times fit changed the band to the panel's new size.
+    std::uint64_t refits = 0;
 
     int panelWidth() const { return std::max(1, width()); }
     int panelHeight() const { return std::max(1, height()); }
@@ -35,8 +37,10 @@ public:
         if (band.isNull()) return;
         const int rows = std::min(band.height(), panelHeight() - bandTop);
         if (rows <= 0) {
+            ++refits;
             band = QImage();
         } else if (rows != band.height() || band.width() != panelWidth()) {
+            ++refits;
             QImage next(panelWidth(), rows, QImage::Format_ARGB32);
             next.fill(toQColour(back));
             QPainter copy(&next);
@@ -142,6 +146,15 @@ int DrawPanel::textWidth(const std::string& text) const
     return QFontMetrics(canvas_->font()).horizontalAdvance(toQ(text));
 }
 
+std::uint64_t DrawPanel::drawings() const
+{
+    // A resize not yet taken by the band counts now, not at the next paint.
+    canvas_->fit();
+    return drawings_ + canvas_->refits;
+}
+
+std::string DrawPanel::fontKey() const { return canvas_->font().key().toStdString(); }
+
 int DrawPanel::textHeight(const std::string& text) const
 {
     return QFontMetrics(canvas_->font()).boundingRect(QRect(0, 0, 100000, 100000), 0, toQ(text)).height();
@@ -160,6 +173,7 @@ void DrawPanel::forgetTextsIn(int left, int top, int right, int bottom)
 
 void DrawPanel::clear()
 {
+    ++drawings_;
     canvas_->clear();
     texts_.clear();
     canvas_->update();
@@ -167,6 +181,7 @@ void DrawPanel::clear()
 
 void DrawPanel::clearArea(int left, int top, int width, int height)
 {
+    ++drawings_;
     if (width <= 0 || height <= 0) return;
     QPainter p;
     canvas_->paintOn(p, top, top + height);
@@ -178,6 +193,7 @@ void DrawPanel::clearArea(int left, int top, int width, int height)
 
 void DrawPanel::drawText(int x, int y, const std::string& text)
 {
+    ++drawings_;
     const QFontMetrics fm(canvas_->font());
     QPainter p;
     // Room for glyphs that reach beyond the font's line.
@@ -192,6 +208,7 @@ void DrawPanel::drawText(int x, int y, const std::string& text)
 
 void DrawPanel::drawLine(int x1, int y1, int x2, int y2)
 {
+    ++drawings_;
     QPainter p;
     canvas_->paintOn(p, std::min(y1, y2) - 1, std::max(y1, y2) + 2);
     p.setPen(toQColour(pen_));
@@ -202,6 +219,7 @@ void DrawPanel::drawLine(int x1, int y1, int x2, int y2)
 
 void DrawPanel::drawRect(int left, int top, int right, int bottom)
 {
+    ++drawings_;
     // A painter's rectangle of one pixel drew nothing; it still does.
     if (right <= left || bottom <= top || (right - left == 1 && bottom - top == 1)) return;
     // The pen's outline as a filled frame: the painter's own outline of a rectangle some twenty
@@ -218,6 +236,7 @@ void DrawPanel::drawRect(int left, int top, int right, int bottom)
 
 void DrawPanel::fillRect(int left, int top, int right, int bottom)
 {
+    ++drawings_;
     if (right <= left || bottom <= top) return;
     QPainter p;
     canvas_->paintOn(p, top, bottom);
@@ -229,6 +248,7 @@ void DrawPanel::fillRect(int left, int top, int right, int bottom)
 
 void DrawPanel::drawPolygon(const std::vector<Point>& points)
 {
+    ++drawings_;
     if (points.size() < 3) return;
     QPolygon polygon;
     int top = points.front().y, bottom = top, left = points.front().x, right = left;
@@ -251,6 +271,7 @@ void DrawPanel::drawPolygon(const std::vector<Point>& points)
 
 void DrawPanel::setPixel(int x, int y, int colour)
 {
+    ++drawings_;
     if (x < 0 || y < 0 || x >= width() || y >= height()) return;
     QPainter p;
     canvas_->paintOn(p, y, y + 1);
@@ -262,6 +283,7 @@ void DrawPanel::setPixel(int x, int y, int colour)
 
 void DrawPanel::drawPicture(int x, int y, const Picture& picture)
 {
+    ++drawings_;
     if (picture.empty()) return;
     if (canvas_->adopt(x, y, picture.image())) {
         canvas_->update();

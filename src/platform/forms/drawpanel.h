@@ -3,6 +3,7 @@
 // panel paints itself, so callers draw only when something changes. Drawing uses the panel's
 // persistent state: the pen colour outlines rectangles and draws lines, the brush colour fills,
 // the text colour writes texts.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,6 +71,12 @@ public:
     };
     const std::vector<DrawnText>& texts() const { return texts_; }
 
+    // Counts the drawings on the bitmap, its clears and the resizes that cut it included: one that
+    // notes the count after its own drawing knows at the next whether anything else changed it.
+    std::uint64_t drawings() const;
+    // Names the font texts are drawn in (family, size, weight...).
+    std::string fontKey() const;
+
 private:
     class Canvas;
     void forgetTextsIn(int left, int top, int right, int bottom);
@@ -79,6 +86,7 @@ private:
     int brush_ = 0xFFFFFF;
     int text_ = 0;
     std::vector<DrawnText> texts_;
+    std::uint64_t drawings_ = 0;
 };
 
 }  // namespace forms

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -361,7 +362,11 @@ QTip::~QTip()
     delete popup_;
 }
 
-void QTip::setImageList(const ImageList& images) { images_ = images; }
+void QTip::setImageList(const ImageList& images)
+{
+    images_ = images;
+    viewText_.clear();
+}
 void QTip::setCornerRounding(int width, int height)
 {
     cornerW_ = width;
@@ -374,7 +379,12 @@ void QTip::showAt(int x, int y, const std::string& html)
     text_ = html;
     x_ = x;
     y_ = y;
-    popup_->view->setSmallHtml(text_, &images_);
+    // The balloon of each save says the same: laid out once.
+    if (html != viewText_ || popup_->view->document()->revision() != viewRevision_) {
+        popup_->view->setSmallHtml(text_, &images_);
+        viewText_ = html;
+        viewRevision_ = popup_->view->document()->revision();
+    }
     // A note (no links) hands every click on to what it covers; only a menu of links takes clicks.
     popup_->note = html.find("<a ") == std::string::npos && html.find("<A ") == std::string::npos;
     popup_->place(x, y);

@@ -64,6 +64,10 @@ private:
     ImageList images_;
     std::string text_;
     int cornerW_ = 8, cornerH_ = 8, border_ = 0x000000, stem_ = 0, x_ = 0, y_ = 0;
+    // The text the view was last given here, and its document's revision then: the same text shown
+    // again over an untouched view is not laid out anew.
+    std::string viewText_;
+    int viewRevision_ = -1;
 };
 
 }  // namespace forms

@@ -215,3 +215,112 @@ TEST_F(PanelArrange, CanvasThatWentLeavesThePanelHarmless)
     EXPECT_EQ("x", panel.getFieldText(1));
     EXPECT_EQ(nullptr, panel.canvas());
 }
+
+namespace {
+
+const char* const kShownAgainLayout =
+    "{H:{KHMC:{c:'客户名称',w:100,n:1},DH:{c:'电话',w:100,t:1},LXDZ:{c:'地址',w:240,t:5,cc:2},"
+    "RQ:{c:'接机日期',w:140,t:7},BZ:{c:'备注',w:100}}}";
+
+struct ReferenceWindow : forms::Window {
+    forms::DrawPanel& canvas;
+    forms::EditBox& editor;
+    explicit ReferenceWindow(int canvasWidth)
+        : forms::Window("PanelReferenceForm", canvasWidth + 40, 420, "字段面板"),
+          canvas(add<forms::DrawPanel>("画板1", 10, 10, canvasWidth, 300)),
+          editor(add<forms::EditBox>("编辑框1", 0, 0, 100, 22))
+    {
+    }
+};
+
+}  // namespace
+
+// A window shown again (a save's refill) arranges its panel again: only what changed is drawn, and
+// the canvas ends as a whole drawing of the panel as it stands leaves a canvas of its own.
+TEST_F(PanelArrange, ArrangingAgainLeavesTheCanvasAsAWholeDrawing)
+{
+    attach(kShownAgainLayout);
+    panel.addField("收费", "-", 0);
+    panel.addField("金额", "JE", 100);
+    panel.setFieldDisplay(1, "张三");
+    panel.setFieldDisplay(4, "2024-03-05 10:30");
+    panel.arrange(4, 10, 26, 2);
+
+    const auto wholeDrawing = [&] {
+        ReferenceWindow reference(window.canvas.width());
+        reference.load();
+        FieldPanel whole;
+        whole.setTextMeasure({[this](const std::string& s) {
+                                  auto it = widths.find(s);
+                                  return it != widths.end() ? it->second : 6 * static_cast<int>(s.size());
+                              },
+                              [](const std::string&) { return 12; }});
+        whole.attach(reference.canvas, reference.editor, kShownAgainLayout);
+        whole.addField("收费", "-", 0);
+        whole.addField("金额", "JE", 100);
+        for (int i = 1; i <= panel.getFieldCount(); ++i) {
+            whole.setFieldCaption(i, panel.getFieldCaption(i));
+            whole.setFieldDisplay(i, panel.getFieldText(i));
+            whole.setFieldP(i, panel.getFieldP(i));
+        }
+        whole.arrange(4, 10, 26, 2);
+        return reference.canvas.picture().image();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool drawsNothing;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, true},
+        {"values set again as they were", [&] { panel.setFieldDisplay(1, "张三"); }, true},
+        {"values changed, one with a line break", [&] {
+             panel.setFieldDisplay(1, "李四");
+             panel.setFieldDisplay(5, "上门\r\n取机");
+             panel.setFieldDisplay(7, "120.00");
+         }, false},
+        {"a field made read-only", [&] { panel.setFieldP(2, 1); }, true},
+        {"a field opened in the editor", [&] { clickField(3); }, false},
+        {"another drawing on the canvas", [&] { window.canvas.drawText(300, 40, "别处"); }, false},
+        {"a caption changed", [&] { panel.setFieldCaption(2, "联系电话"); }, false},
+        {"the canvas narrower", [&] { window.canvas.setWidth(600); }, false},
+        {"the canvas cut and widened again", [&] {
+             window.canvas.setWidth(500);
+             window.canvas.picture();
+             window.canvas.setWidth(600);
+         }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const std::uint64_t before = window.canvas.drawings();
+        panel.arrange();
+        EXPECT_FALSE(window.editor.visible());
+        if (step.drawsNothing) {
+            EXPECT_EQ(before, window.canvas.drawings());
+        }
+        EXPECT_TRUE(window.canvas.picture().image() == wholeDrawing());
+    }
+    EXPECT_EQ("上门取机", panel.getFieldText(5));
+}
+
+// What a panel drew on one canvas says nothing of another it is attached to, even one that has seen
+// as many drawings.
+TEST_F(PanelArrange, APanelAttachedToAnotherCanvasDrawsItWhole)
+{
+    attach(kShownAgainLayout);
+    panel.arrange(4, 10, 26, 2);
+    ReferenceWindow other(window.canvas.width());
+    other.load();
+    other.canvas.setHeight(window.canvas.height());
+    while (other.canvas.drawings() < window.canvas.drawings()) other.canvas.drawText(0, 0, "x");
+    ASSERT_EQ(window.canvas.drawings(), other.canvas.drawings());
+    panel.attach(other.canvas, other.editor, kShownAgainLayout);
+    panel.arrange(4, 10, 26, 2);
+    bool caption = false;
+    for (const auto& t : other.canvas.texts()) {
+        EXPECT_NE("x", t.text);
+        caption = caption || t.text == "客户名称";
+    }
+    EXPECT_TRUE(caption);
+}

@@ -166,6 +166,34 @@ TEST_F(WorkOrderTwoWorkstations, OpeningTheStoredOrderShowsTheOtherSaveAndTheTyp
     });
 }
 
+// After its own save the window holds the order as that save left it, without reading it again:
+// its next save goes through, and one after another workstation's save since is refused.
+TEST_F(WorkOrderTwoWorkstations, AfterItsOwnSaveTheWindowSavesAgainAndRefusesAnotherWorkstationsSaveSince)
+{
+    openOrder("40", [&](WorkOrderForm& form) {
+        for (const char* remark : {"第一次", "第二次"}) {
+            SCOPED_TRACE(remark);
+            typeRemark(form, remark);
+            const std::string typed = form.编辑框备注.text();
+            platform::clearShownMessages();
+            save();
+            EXPECT_TRUE(messages().empty()) << lastMessage();
+            EXPECT_EQ("  数据保存成功！      ", form.气球提示框1.text());
+            EXPECT_EQ("冰箱不制冷|" + typed, order());
+            EXPECT_EQ(typed, form.编辑框备注.text());
+        }
+        const std::string saved = order();
+        writeElsewhere(std::string("update wxsj set BXGZ = '冰箱不制冷(分店补记)' where ID = 40;") + kOtherLog);
+        typeRemark(form, "第三次");
+        platform::clearShownMessages();
+        platform::scriptedMessageAnswers().push_back(kMessageNo);
+        save();
+        ASSERT_EQ(1u, messageCount());
+        EXPECT_NE(std::string::npos, lastMessage().find("其他工作站")) << lastMessage();
+        EXPECT_EQ("冰箱不制冷(分店补记)|" + saved.substr(saved.find('|') + 1), order());
+    });
+}
+
 TEST_F(WorkOrderTwoWorkstations, ChangesToNothingTheWindowLoadedLetTheSaveThrough)
 {
     const std::pair<const char*, const char*> cases[] = {
