@@ -228,8 +228,18 @@ std::string renameOrderState(const std::string& id, const std::string& oldName, 
     std::vector<std::string> batch{"update ztk set MC=" + quoteSql(newName) + " where ID=" + quoteSql(id)};
     if (!platform::trimGbkSpaces(newName).empty())
         batch.push_back("update wxsj set HHZT=" + quoteSql(newName) + " where HHZT=" + quoteSql(oldName) + " and KID='1'");
-    genericTables.executeBatch(batch);
-    return genericTables.getLastError();
+    // The orders follow the name the grid showed: a state renamed or deleted elsewhere since would
+    // take orders of a name it no longer has, or leave its own behind.
+    RecordRow listed;
+    listed.set("ID", id);
+    listed.set("MC", oldName);
+    ListedRow shown("ztk", listed, {}, {"MC"}, oldName, "状态");
+    return writeShown(
+        &shown, [&] { return orderStateRenameRefusal(id); },
+        [&] {
+            dbConnection.executeBatch(batch, Nesting::JoinCaller);
+            return dbConnection.getLastError();
+        });
 }
 
 std::vector<DocumentKindRow> loadDocumentKinds()

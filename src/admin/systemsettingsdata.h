@@ -109,7 +109,9 @@ inline constexpr const char* kRenameQuestion = "确定要修改状态名称吗�
 // The refusal of renaming the state as it is stored now; "" when it may be renamed.
 std::string orderStateRenameRefusal(const std::string& id);
 // Renames the state at once, and the repair orders in its old state with it unless the new name
-// is blank. "" when done, else the failure text (nothing changed then).
+// is blank, under the write lock while the state is stored under oldName as the grid showed it.
+// "" when done, else the refusal naming it (renamed or deleted elsewhere, a system state) or the
+// failure text (nothing changed then).
 std::string renameOrderState(const std::string& id, const std::string& oldName, const std::string& newName);
 
 // One document kind of the kinds page.

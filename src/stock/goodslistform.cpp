@@ -233,7 +233,7 @@ void GoodsListForm::recountGoodsPager()
 
 void GoodsListForm::moveSelectedGoods()
 {
-    if (listwindow::moveSelectedRows(*this, grid, "pjlbsj", "格")) queryGoodsByCategory();
+    if (listwindow::moveSelectedRows(*this, grid, goodsListColumns, "pjlbsj", "格", {"PJFL"})) queryGoodsByCategory();
 }
 
 void GoodsListForm::configureGoodsColumns()

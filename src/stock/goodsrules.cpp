@@ -12,6 +12,7 @@
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/windowdata.h"
+#include "data/writeguard.h"
 #include "data/dbconnection.h"
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
@@ -168,13 +169,55 @@ std::string moveCategoryNode(const std::string& table, int node, int newParent, 
         });
 }
 
-std::string assignRowsToCategories(const std::string& table, const std::vector<std::string>& ids, const std::string& codes)
+std::string RowsMoved::told() const
 {
-    const std::string head = std::string(table == "khlbsj" ? "update khsj" : "update pjsj") + " set LBBM =" + quoteSql(codes);
-    std::vector<std::string> statements;
-    for (const std::string& id : ids) statements.push_back(head + " where ID =" + quoteSql(id));
-    genericTables.executeBatch(statements);
-    return genericTables.getLastError();
+    if (leftOut.empty()) return {};
+    return "已移动 " + std::to_string(moved) + " 条数据。\r\n" + leftOutText(leftOut, " 条", "移动");
+}
+
+RowsMoved assignRowsToCategories(const std::string& table, const std::vector<RecordRow>& listed,
+                                 const std::vector<MarkedCategory>& marked)
+{
+    const std::string members = table == "khlbsj" ? "khsj" : "pjsj";
+    std::vector<int> values;
+    for (const MarkedCategory& category : marked) values.push_back(category.value);
+    const std::string head = "update " + members + " set LBBM =" + quoteSql(categoryCodesText(values));
+    // A number column holds what an editor's save showed in its own form ("12.50" stored as 12.5):
+    // compared as a number.
+    std::set<std::string> numbers;
+    for (const RecordRow& column : dbConnection.query("select name, type from pragma_table_info('" + members + "')"))
+        if (const std::string type = column.get("type"); type == "DOUBLE" || type == "REAL" || type == "NUMERIC")
+            numbers.insert(column.get("name"));
+    std::vector<GuardedRow> rows;
+    for (const RecordRow& row : listed) {
+        GuardedRow guarded = rowAsListed(members, row, "MC");
+        for (ReliedValue& value : guarded.relied) value.amount = numbers.count(value.column) > 0;
+        const std::string code = row.get("BH");
+        if (guarded.name.empty()) guarded.name = code;
+        else if (!code.empty()) guarded.name += "（" + code + "）";
+        rows.push_back(std::move(guarded));
+    }
+    RowsMoved result;
+    const GuardOutcome outcome =
+        writeGuarded(rows, OnChanged::LeaveOut, [&](const std::vector<RereadRow>& holding, std::vector<std::string>& statements) {
+            // The codes name the categories by ID: one deleted elsewhere, or renamed to something
+            // else, is not what the operator marked. The fixed roots are stored nowhere.
+            for (const MarkedCategory& category : marked) {
+                if (category.value <= 0) continue;
+                const RecordList stored =
+                    dbConnection.query("select MC from " + table + " where ID = " + quoteSql(std::to_string(category.value)));
+                if (std::string failure = dbConnection.getLastError(); !failure.empty()) return failure;
+                if (stored.count() == 0) return deletedElsewhereMessage(category.name, "类别");
+                if (stored.at(1).get("MC") != category.name) return changedElsewhereMessage(category.name, "类别");
+            }
+            for (const RereadRow& row : holding) statements.push_back(head + " where ID =" + quoteSql(rows[row.index].id));
+            result.moved = static_cast<int>(holding.size());
+            return std::string();
+        });
+    result.failure = outcome.failure;
+    if (result.failure.empty()) result.leftOut = outcome.changedNames;
+    else result.moved = 0;
+    return result;
 }
 
 std::string storePart(RecordRow& r, const std::string& editId, const std::vector<std::string>& panelKeys,

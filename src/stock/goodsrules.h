@@ -34,10 +34,30 @@ bool deleteGoodsCategoryAsked(int value, bool hasChildren, const std::string& na
 // write lock. Refused with "请选择一个分类" when newParent is the node or lies below it, and by its name
 // when it was deleted, renamed or moved elsewhere since. "" when moved, else the message; shows nothing.
 std::string moveCategoryNode(const std::string& table, int node, int newParent, const std::string& name, int shownParent);
-// Row mode: every row of the member table of the category table (khsj for "khlbsj", else pjsj)
-// gets the codes text as LBBM, in one batch. "" when written, else the failure text.
-std::string assignRowsToCategories(const std::string& table, const std::vector<std::string>& ids,
-                                   const std::string& codes);
+// A category marked in the move window: its ID (a fixed root's key at or below zero) and its name
+// as the window showed it.
+struct MarkedCategory {
+    int value = 0;
+    std::string name;
+};
+
+// What a row-mode move did: failure when nothing was written (a marked category deleted or renamed
+// elsewhere, named; a read or the batch failing), else the rows moved and those left out.
+struct RowsMoved {
+    std::string failure;
+    int moved = 0;
+    std::vector<std::string> leftOut;
+    // "" when every row went, else "已移动 1 条数据。" and the rows left out, by name.
+    std::string told() const;
+};
+
+// Row mode: every row of the member table of the category table (khsj for "khlbsj", else pjsj), as
+// the list showed it (listed: the columns it shows, with ID), gets the codes of the marked categories
+// (in tree order) as LBBM, in one batch under the write lock. A row changed or deleted elsewhere since
+// the list read it is left out and named (its MC, with BH in brackets where the list showed both);
+// a marked category no longer stored under the name the window showed refuses the whole move.
+RowsMoved assignRowsToCategories(const std::string& table, const std::vector<RecordRow>& listed,
+                                 const std::vector<MarkedCategory>& marked);
 
 // The part editor's save after its fields are in the record (panelKeys the panel's keys, editId
 // the ID edited, "" for a new part): the manufacturer-number test under option 9997_70, the name

@@ -2,7 +2,6 @@
 
 #include "common/modules/windowinputs.h"
 #include "common/toolbar/toolbarimages.h"
-#include "common/treeorder.h"
 #include "data/generictables.h"
 #include "data/tablepatterns.h"
 #include "platform/dialogs.h"
@@ -45,6 +44,7 @@ MoveToCategoryForm::MoveToCategoryForm()
     on(forms::ev::Resized, [this](const forms::Event&) { return layoutMoveToCategoryForm(), 0; });
     on(forms::ev::Destroyed, [](const forms::Event&) {
         moveToIds.clear();
+        moveToRows.clear();
         moveToMode.clear();
         moveToTable.clear();
         moveToNodeName.clear();
@@ -109,20 +109,36 @@ void MoveToCategoryForm::moveToCategory()
         if (!moveToIds.empty())
             error = moveCategoryNode(table(), static_cast<int>(readNumber(moveToIds.front())), tree.itemValue(index),
                                      moveToNodeName, moveToNodeParent);
-    } else {
-        std::vector<int> marked;
-        for (int i = 0; i < tree.count(); ++i)
-            if (tree.itemImage(i) == kMarked) marked.push_back(tree.itemValue(i));
-        const std::string codes = categoryCodesText(marked);
-        if (codes.empty()) {
-            showMessageBox("请选择一个分类", 0);
+        if (!error.empty()) {
+            showMessageBox(error, 0);
             return;
         }
-        error = assignRowsToCategories(table(), moveToIds, codes);
-    }
-    if (!error.empty()) {
-        showMessageBox(error, 0);
+        close();
         return;
     }
+    std::vector<MarkedCategory> marked;
+    for (int i = 0; i < tree.count(); ++i)
+        if (tree.itemImage(i) == kMarked) marked.push_back({tree.itemValue(i), tree.itemCaption(i)});
+    if (marked.empty()) {
+        showMessageBox("请选择一个分类", 0);
+        return;
+    }
+    const RowsMoved moved = assignRowsToCategories(table(), moveToRows, marked);
+    if (!moved.failure.empty()) {
+        showMessageBox(moved.failure, 0);
+        // A marked category gone or renamed elsewhere: the tree shows them as they stand, the
+        // marks kept on those still there.
+        reloadMarked(marked);
+        return;
+    }
+    if (const std::string told = moved.told(); !told.empty()) showMessageBox(told, 0);
     close();
+}
+
+void MoveToCategoryForm::reloadMarked(const std::vector<MarkedCategory>& marked)
+{
+    initMoveToCategoryForm();
+    for (int i = 0; i < tree.count(); ++i)
+        for (const MarkedCategory& category : marked)
+            if (tree.itemValue(i) == category.value && tree.itemCaption(i) == category.name) tree.setItemImage(i, kMarked);
 }

@@ -1,9 +1,12 @@
 #pragma once
 // MoveToCategoryForm "移动到...": a small modal window over a category tree (pjlbsj for parts, khlbsj
 // for partners). Node mode ("树") moves one category under the current item; row mode gives every
-// row to move the categories marked in the tree. Inputs are moveToIds, moveToTable and moveToMode
+// row to move the categories marked in the tree. Inputs are moveToIds (and moveToRows in row mode), moveToTable and moveToMode
 // of common/modules/windowinputs.h, cleared when the window goes.
 #include <string>
+#include <vector>
+
+#include "stock/goodsrules.h"
 
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
@@ -29,6 +32,8 @@ public:
     void moveToCategory();
     void onMoveTreeDoubleClick();
     bool nodeMode() const;
+    // The tree read again, the categories marked before marked again where they still stand so.
+    void reloadMarked(const std::vector<MarkedCategory>& marked);
     // The category table the inputs name: "khlbsj", else "pjlbsj".
     static std::string table();
 };

@@ -21,6 +21,7 @@
 #include "platform/forms/qtbridge.h"
 #include "platform/ini.h"
 #include "support/gridinput.h"
+#include "support/messageanswers.h"
 #include "support/operatorinput.h"
 #include "support/readhook.h"
 #include "support/renderingcheck.h"
@@ -891,6 +892,51 @@ TEST_F(SystemSettingsTest, RenderingsShowTheCompanyStatesAndOptionsPages)
         EXPECT_TRUE(control->widget()->isVisible()) << page;
         EXPECT_GT(testsupport::darkPixels(testsupport::readRendering(path), testsupport::areaIn(form->widget(), control->widget())), 0)
             << page;
+    }
+}
+
+TEST_F(SettingsSavedElsewhere, AStateRenamedDeletedOrMadeSystemElsewhereSinceShownIsNotRenamedAndIsNamed)
+{
+    struct Case {
+        const char* elsewhere;
+        const char* told;    // "" when renamed
+        const char* state;   // MC of state 7 afterwards, "" when gone
+        const char* orders;  // HHZT of orders 501 and 502
+    };
+    const Case cases[] = {
+        {"update ztk set MC = '已结清' where ID = 7; update wxsj set HHZT = '已结清' where HHZT = '已结算'",
+         "状态【已结算】已被其他工作站修改，本次没有写入任何数据。", "已结清", "已结清|已结清"},
+        {"delete from ztk where ID = 7", "状态【已结算】已被其他工作站删除，本次没有写入任何数据。", "", "已结算|已结清"},
+        {"update ztk set XT = '真' where ID = 7", kSystemStateText, "已结算", "已结算|已结清"},
+        // A change to another column of the state: it is still the state shown.
+        {"update ztk set BZ = '说明' where ID = 7", "", "结清", "结清|已结清"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        run("delete from ztk where ID = 7");
+        run("insert into ztk (ID, MC, XT, I1) values (7, '已结算', '', 7)");
+        run("delete from wxsj where ID in (501, 502)");
+        run("insert into wxsj (ID, KID, HHZT) values (501, '1', '已结算'), (502, '1', '已结清')");
+        auto form = open();
+        forms::EGrid& grid = form->状态表格;
+        chooseInList(form->卷帘式菜单左, kStatesPage);
+        platform::scriptedModalSteps().push_back([](forms::Window& w) {
+            w.findAs<forms::EditBox>("编辑框_输入")->setText("结清");
+            w.findAs<forms::Button>("按钮_确定")->click();
+        });
+        {
+            // Another workstation writes while the question is open.
+            testsupport::WriteWhileAsked asked([&] { EXPECT_EQ(SQLITE_OK, elsewhere(c.elsewhere)); });
+            testsupport::doubleClickCell(grid, rowOfId(grid, 7, "7"), 1);
+            EXPECT_TRUE(asked.asked());
+        }
+        const std::vector<std::string> told = messages();
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(kRenameQuestion, told.front());
+        EXPECT_EQ(*c.told ? std::string(c.told) : std::string(kRenameQuestion), told.back());
+        EXPECT_EQ(c.state, stored("select MC from ztk where ID = 7"));
+        EXPECT_EQ(c.orders, stored("select group_concat(HHZT, '|') from (select HHZT from wxsj where ID in (501, 502) order by ID)"));
+        form->close();
     }
 }
 

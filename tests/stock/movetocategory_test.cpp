@@ -10,6 +10,8 @@
 #include "stock/movetocategoryform.h"
 #include "support/gridinput.h"
 #include "support/renderingcheck.h"
+#include "common/listwindow/listwindow.h"
+#include "data/generictables.h"
 
 #include <QTest>
 
@@ -23,6 +25,20 @@ protected:
         QTest::mouseClick(testsupport::gridView(grid)->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                           testsupport::cellCentre(grid, last, 2));
         forms::pumpEvents();
+    }
+    // Whether the grid's row of the ID shows the text in one of its cells.
+    static bool rowShows(const forms::EGrid& grid, const std::string& id, const std::string& text)
+    {
+        const int row = listwindow::findRowById(grid, id);
+        for (int c = 1; row > 0 && c < grid.colCount(); ++c)
+            if (grid.cellText(row, c) == text) return true;
+        return false;
+    }
+    static bool shows(const RecordList& columns, const std::string& field)
+    {
+        for (const RecordRow& column : columns)
+            if (column.get("LM") == field) return true;
+        return false;
     }
     static std::vector<std::string> marked(const forms::TreeBox& tree)
     {
@@ -83,6 +99,11 @@ TEST_F(MoveToCategoryTest, AFailingBatchLeavesEveryRowAsItWas)
 {
     writeElsewhere("create trigger refuse before update of LBBM on pjsj when old.ID = 22 begin select raise(abort, 'disk I/O error'); end");
     moveToIds = {"20", "21", "22"};
+    for (const std::string& id : moveToIds) {
+        RecordRow listed;
+        listed.set("ID", id);
+        moveToRows.push_back(listed);
+    }
     moveToTable = "pjlbsj";
     moveToMode = "格";
     MoveToCategoryForm m;
@@ -197,6 +218,116 @@ TEST_F(MoveToCategoryTest, ACategoryDeleteOfACategoryRenamedOrDeletedWhileAskedL
     }
 }
 
+TEST_F(MoveToCategoryTest, PartsChangedOrDeletedElsewhereSinceListedAreLeftOutAndNamedTheOthersMove)
+{
+    struct Case {
+        const char* elsewhere;
+        const char* told;    // "" when every part moved
+        const char* stored;  // ID|LBBM of the parts listed, afterwards
+    };
+    const Case cases[] = {
+        {"update pjsj set MC = '遥控器Z' where ID = 21",
+         "已移动 2 条数据。\r\n另有 1 条已被其他工作站修改或删除，未移动：遥控器（PJ-0002）",
+         "20|00000012#\n21|00000012#00000003#\n22|00000012#"},
+        {"delete from pjsj where ID = 22", "已移动 2 条数据。\r\n另有 1 条已被其他工作站修改或删除，未移动：压缩机A（PJ-0003）",
+         "20|00000012#\n21|00000012#"},
+        // Two at once, one of them given another category elsewhere: that category stays.
+        {"update pjsj set LBBM = '00000008#', XH = 'K-1' where ID = 20; update pjsj set BH = 'PJ-0009' where ID = 22",
+         "已移动 1 条数据。\r\n另有 2 条已被其他工作站修改或删除，未移动：铜管（PJ-0001）、压缩机A（PJ-0003）",
+         "20|00000008#\n21|00000012#\n22|00000007#"},
+        // A column the list does not show: stock a document moved elsewhere.
+        {"update pjsj set KC = 5 where ID = 21", "", "20|00000012#\n21|00000012#\n22|00000012#"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        run("delete from pjsj where ID in (20, 21, 22)");
+        part("20", "PJ-0001", "铜管", "00000003#", "1");
+        part("21", "PJ-0002", "遥控器", "00000012#00000003#", "2");
+        part("22", "PJ-0003", "压缩机A", "00000007#", "备件");
+        platform::clearShownMessages();
+        GoodsListForm f;
+        f.load();
+        QApplication::setActiveWindow(f.widget());
+        for (const char* field : {"BH", "MC", "XH"}) ASSERT_TRUE(shows(f.goodsListColumns, field)) << field;
+        ASSERT_FALSE(shows(f.goodsListColumns, "KC"));
+        f.tree.choose(itemOf(f.tree, "配件资料中心"));
+        f.onGoodsListHeaderClick(0, 1);
+        f.onGoodsListHeaderClick(0, 1);
+        ASSERT_EQ("PJ-0001", f.grid.cellText(1, 1));
+        selectRows(f.grid, 1, 3);
+        bool closed = false;
+        platform::scriptedModalSteps().push_back([&](forms::Window& w) {
+            auto& m = dynamic_cast<MoveToCategoryForm&>(w);
+            doubleClickItem(m.tree, itemOf(m.tree, "电视配件"));
+            writeElsewhere(c.elsewhere);
+            testsupport::click(m.okButton.widget());
+            closed = !m.loaded();
+            if (!closed) testsupport::click(m.cancelButton.widget());
+        });
+        pick("移动到...");
+        f.grid.raise(forms::ev::RightButtonDown);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(c.told, messages().empty() ? std::string() : messages().back());
+        EXPECT_EQ(c.stored, sqliteTool("select ID || '|' || LBBM from pjsj where ID in (20, 21, 22) order by ID"));
+        // The list shows the parts as they stand now.
+        if (std::string(c.elsewhere).find("遥控器Z") != std::string::npos) {
+            EXPECT_TRUE(rowShows(f.grid, "21", "遥控器Z"));
+        }
+        if (std::string(c.elsewhere).find("delete") != std::string::npos) {
+            EXPECT_EQ(0, listwindow::findRowById(f.grid, "22"));
+        }
+    }
+}
+
+TEST_F(MoveToCategoryTest, AMarkedCategoryRenamedOrDeletedElsewhereRefusesTheWholeMoveAndIsNamed)
+{
+    struct Case {
+        const char* elsewhere;
+        const char* told;  // "" when moved
+    };
+    const Case cases[] = {
+        {"update pjlbsj set MC = '电视机配件' where ID = 12", "类别【电视配件】已被其他工作站修改，本次没有写入任何数据。"},
+        {"delete from pjlbsj where ID = 12", "类别【电视配件】已被其他工作站删除，本次没有写入任何数据。"},
+        // A part changed as well: the category's refusal stops everything.
+        {"update pjlbsj set MC = '电视机配件' where ID = 12; update pjsj set MC = '铜管B' where ID = 20",
+         "类别【电视配件】已被其他工作站修改，本次没有写入任何数据。"},
+        // Placed otherwise, it is still the category marked.
+        {"update pjlbsj set PX = 9, FXMBH = '3' where ID = 12", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        run("delete from pjlbsj where ID = 12");
+        run("insert into pjlbsj (ID, MC, XMBH, FXMBH, PX) values (12, '电视配件', '12', '-1', '2')");
+        run("update pjsj set LBBM = '00000003#', MC = '铜管' where ID = 20");
+        run("update pjsj set LBBM = '00000007#' where ID = 22");
+        platform::clearShownMessages();
+        moveToIds = {"20", "22"};
+        for (const char* id : {"20", "22"})
+            moveToRows.push_back(genericTables.queryFirst("select BH, MC, ID from pjsj where ID = " + std::string(id)));
+        moveToTable = "pjlbsj";
+        moveToMode = "格";
+        MoveToCategoryForm m;
+        m.load();
+        doubleClickItem(m.tree, itemOf(m.tree, "电视配件"));
+        doubleClickItem(m.tree, itemOf(m.tree, "压缩机"));
+        writeElsewhere(c.elsewhere);
+        testsupport::click(m.okButton.widget());
+        EXPECT_EQ(*c.told == 0, !m.loaded());
+        EXPECT_EQ(c.told, messages().empty() ? std::string() : messages().back());
+        if (*c.told == 0) {
+            EXPECT_EQ("00000012#00000007#\n00000012#00000007#", sqliteTool("select LBBM from pjsj where ID in (20, 22) order by ID"));
+            continue;
+        }
+        EXPECT_EQ("00000003#\n00000007#", sqliteTool("select LBBM from pjsj where ID in (20, 22) order by ID"));
+        // The window stays with the tree as it stands: the category still there keeps its mark.
+        EXPECT_EQ(std::vector<std::string>{"压缩机"}, marked(m.tree));
+        EXPECT_EQ(std::string(c.elsewhere).find("delete") != 0, itemOf(m.tree, "电视机配件") >= 0);
+        EXPECT_EQ(-1, itemOf(m.tree, "电视配件"));
+        testsupport::click(m.cancelButton.widget());
+        moveToRows.clear();
+    }
+}
+
 TEST_F(MoveToCategoryTest, ThePartnerListMovesItsPartnersThroughTheSameWindow)
 {
     run("insert into khlbsj (ID, MC, XMBH, FXMBH, PX) values (30, '客户', '30', '-1', '1'), (31, '厂家', '31', '-1', '2')");
@@ -221,6 +352,33 @@ TEST_F(MoveToCategoryTest, ThePartnerListMovesItsPartnersThroughTheSameWindow)
     f.grid.raise(forms::ev::RightButtonDown);
     EXPECT_EQ("000000-6#00000031#\n000000-6#00000031#", sqliteTool("select LBBM from khsj where ID in (40, 41) order by ID"));
     EXPECT_EQ(1, f.grid.rowCount());
+}
+
+TEST_F(MoveToCategoryTest, APartnerChangedElsewhereSinceListedIsLeftOutAndNamedByTheMove)
+{
+    run("insert into khlbsj (ID, MC, XMBH, FXMBH, PX) values (30, '客户', '30', '-1', '1'), (31, '厂家', '31', '-1', '2')");
+    run("insert into khsj (ID, BH, MC, GDDH, LBBM, KFBZ, CJBZ, WLBZ, XS, XT, YE) values (40, 'DW-1', '甲', '', '00000030#', '真', '假', '假', '假', '假', 0),"
+        "(41, 'DW-2', '乙', '', '00000030#', '真', '假', '假', '假', '假', 0), (42, 'DW-3', '丙', '', '00000030#', '真', '假', '假', '假', '假', 0)");
+    PartnerListForm f;
+    f.load();
+    QApplication::setActiveWindow(f.widget());
+    f.tree.choose(itemOf(f.tree, "客户"));
+    ASSERT_EQ(4, f.grid.rowCount());
+    ASSERT_TRUE(shows(f.partnerListColumns, "GDDH"));
+    selectRows(f.grid, 1, 3);
+    platform::scriptedModalSteps().push_back([&](forms::Window& w) {
+        auto& m = dynamic_cast<MoveToCategoryForm&>(w);
+        doubleClickItem(m.tree, itemOf(m.tree, "厂家"));
+        writeElsewhere("update khsj set GDDH = '0571-8888' where ID = 41; delete from khsj where ID = 42");
+        testsupport::click(m.okButton.widget());
+    });
+    pick("移动到...");
+    f.grid.raise(forms::ev::RightButtonDown);
+    EXPECT_EQ("已移动 1 条数据。\r\n另有 2 条已被其他工作站修改或删除，未移动：乙（DW-2）、丙（DW-3）", lastMessage());
+    EXPECT_EQ("40|00000031#\n41|00000030#", sqliteTool("select ID || '|' || LBBM from khsj where ID in (40, 41, 42) order by ID"));
+    // 客户 listed again: only the partner left there, as it stands now.
+    ASSERT_EQ(2, f.grid.rowCount());
+    EXPECT_TRUE(rowShows(f.grid, "41", "0571-8888"));
 }
 
 TEST_F(MoveToCategoryTest, RenderingOfRowModeWithMarkedCategories)

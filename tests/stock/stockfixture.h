@@ -43,6 +43,7 @@ protected:
         partEditCategoryId = -1;
         partEditRow.clear();
         moveToIds.clear();
+        moveToRows.clear();
         moveToTable.clear();
         moveToMode.clear();
         moveToNodeName.clear();

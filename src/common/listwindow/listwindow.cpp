@@ -264,15 +264,28 @@ bool configureColumns(forms::Window& window, const std::string& layoutKey)
     return readNumber(columnLayoutKey) > 0;
 }
 
-bool moveSelectedRows(forms::Window& window, forms::EGrid& grid, const std::string& table, const std::string& mode)
+bool moveSelectedRows(forms::Window& window, forms::EGrid& grid, const RecordList& columns, const std::string& table,
+                      const std::string& mode, std::initializer_list<std::string_view> reshown)
 {
     const int first = grid.selectionFirstRow();
     if (grid.focusRow() < 1 || first < 1) return false;
     forms::showWaitCursor();
     forms::pumpEvents();
     moveToIds.clear();
-    for (int row = first; row <= grid.selectionLastRow(); ++row)
-        if (std::string id = rowIdText(grid, row); !id.empty()) moveToIds.push_back(std::move(id));
+    moveToRows.clear();
+    for (int row = first; row <= grid.selectionLastRow(); ++row) {
+        std::string id = rowIdText(grid, row);
+        if (id.empty()) continue;
+        RecordRow listed;
+        for (long long c = 1; c <= columns.count(); ++c) {
+            const std::string field = columns.at(c).get("LM");
+            if (std::find(reshown.begin(), reshown.end(), field) == reshown.end())
+                listed.set(field, grid.cellText(row, static_cast<int>(c)));
+        }
+        listed.set("ID", id);
+        moveToRows.push_back(std::move(listed));
+        moveToIds.push_back(std::move(id));
+    }
     moveToTable = table;
     moveToMode = mode;
     forms::restoreCursor();

@@ -87,8 +87,11 @@ bool sortByHeader(forms::EGrid& grid, int row, int column, int& direction);
 // when it was changed, so that the list applies it and searches again.
 bool configureColumns(forms::Window& window, const std::string& layoutKey);
 // The IDs of the selected data rows (rows without one left out) to the category chooser
-// (MoveToCategoryForm) for the table; false, and nothing opened, without a current data row.
-bool moveSelectedRows(forms::Window& window, forms::EGrid& grid, const std::string& table, const std::string& mode);
+// (MoveToCategoryForm) for the table, with each row as the grid shows it by the column map (but
+// the columns reshown, whose cells do not read as stored); false, and nothing opened, without a
+// current data row.
+bool moveSelectedRows(forms::Window& window, forms::EGrid& grid, const RecordList& columns, const std::string& table,
+                      const std::string& mode, std::initializer_list<std::string_view> reshown = {});
 
 // The list's own routines behind the standard toolbar buttons.
 struct ListActions {

@@ -53,6 +53,7 @@ std::string referencedLinesFilter;
 std::string referencedLineIds;
 
 std::vector<std::string> moveToIds;
+std::vector<RecordRow> moveToRows;
 std::string moveToTable;
 std::string moveToMode;
 std::string moveToNodeName;

@@ -78,6 +78,9 @@ extern std::string referencedLineIds;
 // MoveToCategoryForm: the IDs of the records (or category nodes) to move, the category table
 // ("khlbsj", "pjlbsj") and the mode ("树" moves category nodes, any other text records).
 extern std::vector<std::string> moveToIds;
+// In row mode, those rows as the list showed them (the columns it shows that read as stored, by
+// field, with ID), in the same order: a move leaves out those changed elsewhere since.
+extern std::vector<RecordRow> moveToRows;
 extern std::string moveToTable;
 extern std::string moveToMode;
 // In node mode, the node moved as the tree showed it: its name and the value of the node it hung

@@ -276,7 +276,7 @@ void PartnerListForm::togglePartnerChildCards(int row, int column)
 void PartnerListForm::movePartnersToCategory()
 {
     // Child-card rows in the range have no ID of their own.
-    if (listwindow::moveSelectedRows(*this, grid, "khlbsj", std::to_string(selectedValue()))) queryPartnersByCategory();
+    if (listwindow::moveSelectedRows(*this, grid, partnerListColumns, "khlbsj", std::to_string(selectedValue()))) queryPartnersByCategory();
 }
 
 void PartnerListForm::configurePartnerListColumns()
