@@ -360,7 +360,7 @@ CREATE INDEX wxsj_kid_zdrq ON wxsj(KID,ZDRQ);
 CREATE INDEX wxsj_zdygid ON wxsj(ZDYGID) WHERE ZDYGID IS NOT NULL;
 -- The work-order count seeks the ticked states.
 CREATE INDEX wxsj_kid_hhzt ON wxsj(KID,HHZT,ZH);
--- Documents of a kind over a date range or by date; the document query and reports over a date range.
+-- Documents of a kind over a date range or by date (of every kind: wxsj_rq_sums below).
 CREATE INDEX wxsj_kid_rq ON wxsj(KID,RQ);
 -- Follow-up list: a kind's orders over a completion or sending date range, store and follow-up result read
 -- from the index, so a page's IDs and the count need no row. Partial, so that only a statement on work
