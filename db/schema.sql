@@ -360,11 +360,9 @@ CREATE INDEX wxsj_kid_zdrq ON wxsj(KID,ZDRQ);
 CREATE INDEX wxsj_zdygid ON wxsj(ZDYGID) WHERE ZDYGID IS NOT NULL;
 -- The work-order count seeks the ticked states.
 CREATE INDEX wxsj_kid_hhzt ON wxsj(KID,HHZT,ZH);
--- Documents of a kind over a date range or by date; the document query and reports over a date range.
--- The repair list's states, list and store with them, so that a ticked range of years is counted from
--- the index alone.
+-- Documents of a kind over a date range or by date (of every kind: wxsj_rq_sums below). The repair
+-- list's states, list and store with them, so that a ticked range of years is counted from the index alone.
 CREATE INDEX wxsj_kid_rq ON wxsj(KID,RQ,ID,HHZT,ZH,MDID);
-CREATE INDEX wxsj_rq ON wxsj(RQ);
 -- Follow-up list: a kind's orders over a completion or sending date range, store and follow-up result read
 -- from the index, so a page's IDs and the count need no row. Partial, so that only a statement on work
 -- orders over the date's range takes them: those on the kind alone keep the kind indexes, and a search
@@ -376,15 +374,15 @@ CREATE INDEX wxsj_kid_pgrq ON wxsj(KID,PGRQ) WHERE KID='1' AND PGRQ IS NOT NULL;
 CREATE INDEX wxsj_kid_gjrq ON wxsj(KID,GJRQ) WHERE KID='1' AND GJRQ IS NOT NULL;
 CREATE INDEX wxsj_kid_yyrq ON wxsj(KID,YYRQ) WHERE KID='1' AND YYRQ IS NOT NULL;
 CREATE INDEX wxsj_kid_qjrq ON wxsj(KID,QJRQ) WHERE KID='1' AND QJRQ IS NOT NULL;
--- The payroll period: documents by the date column of its basis (RQ above), the month's parts lines of
--- a kind, and the order takers' repair orders of a payroll month by audit date; SHRQ also serves the
--- cash-flow reports over an audit-date range.
-CREATE INDEX wxsj_wgrq ON wxsj(WGRQ);
-CREATE INDEX wxsj_shrq ON wxsj(SHRQ);
+-- The payroll period: documents by the date column of its basis (RQ: wxsj_rq_sums below), the month's
+-- parts lines of a kind, and the order takers' repair orders of a payroll month by audit date; SHRQ also
+-- serves the cash-flow reports over an audit-date range. Only the documents that hold the date.
+CREATE INDEX wxsj_wgrq ON wxsj(WGRQ) WHERE WGRQ IS NOT NULL;
+CREATE INDEX wxsj_shrq ON wxsj(SHRQ) WHERE SHRQ IS NOT NULL;
 CREATE INDEX wxsj_fjrq ON wxsj(FJRQ) WHERE FJRQ IS NOT NULL;
 -- The cash-flow reports over a dispatch-date range and the money held before it, of every document kind
 -- (wxsj_kid_pgrq above holds the work orders only): without it each read every document.
-CREATE INDEX wxsj_pgrq ON wxsj(PGRQ);
+CREATE INDEX wxsj_pgrq ON wxsj(PGRQ) WHERE PGRQ IS NOT NULL;
 CREATE INDEX wxmx_kid_rq ON wxmx(KID,RQ);
 CREATE INDEX wxsj_kid_shrq ON wxsj(KID,SHRQ) WHERE KID='1' AND SHRQ IS NOT NULL;
 -- A partner's statement through its settling partner.
@@ -400,7 +398,7 @@ CREATE INDEX ts_nostore ON ts(MDID) WHERE ifnull(MDID,'') IN ('','0');
 CREATE INDEX khsj_nostore ON khsj(MDID) WHERE ifnull(MDID,'') IN ('','0');
 CREATE INDEX ygsj_nostore ON ygsj(MDID) WHERE ifnull(MDID,'') IN ('','0');
 -- The business-status report's month sums from the indexes alone; the lines' cost only for a statement
--- that names CBDJ IS NOT NULL.
+-- that names CBDJ IS NOT NULL. wxsj_rq_sums also serves every statement over a range of RQ.
 CREATE INDEX wxsj_kid_rq_sums ON wxsj(RQ,MDID,HJJE,QTF,JCF,CLF,JSLB,KID) WHERE KID='1';
 CREATE INDEX wxsj_rq_sums ON wxsj(RQ,KID,MDID,HJJE);
 CREATE INDEX wxmx_djid_cost ON wxmx(DJID,CBDJ,SL) WHERE CBDJ IS NOT NULL;
@@ -450,8 +448,7 @@ CREATE INDEX kctzmx_kfid_pjid ON kctzmx(KFID,PJID);
 -- penalties of a date range in date order, and of the payroll's period.
 CREATE INDEX kqdk_rq ON kqdk(RQ);
 CREATE INDEX ygjlcf_rq ON ygjlcf(RQ);
--- The business-status report: a document's lines by their text key, and the penalties of a period by kind.
-CREATE INDEX wxmx_djid ON wxmx(DJID);
+-- The penalties of a period by kind (a document's lines by their text key: wxmx_sy).
 CREATE INDEX ts_rq ON ts(RQ,KID,CHHJ);
 -- The opening amount of the accounts summed from the index alone.
 CREATE INDEX sfkmx_kid_zhid ON sfkmx(KID,ZHID,JE);

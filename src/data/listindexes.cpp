@@ -108,7 +108,6 @@ const std::vector<ListIndex>& all()
             // list, states and store): a range of years is counted from the index alone. The key after
             // the date, so that a kind's orders in date order come in the order of their keys.
             {"wxsj_kid_rq", "wxsj", "KID,RQ,ID,HHZT,ZH,MDID"},
-            {"wxsj_rq", "wxsj", "RQ"},
             // The follow-up list: a kind's orders of a completion or sending date range with store and
             // follow-up result, so that a page's IDs and the count come from the index alone. Partial, so
             // that only a statement on work orders over the date's range can take them: those on the kind
@@ -121,15 +120,16 @@ const std::vector<ListIndex>& all()
             {"wxsj_kid_gjrq", "wxsj", "KID,GJRQ", "KID='1' AND GJRQ IS NOT NULL"},
             {"wxsj_kid_yyrq", "wxsj", "KID,YYRQ", "KID='1' AND YYRQ IS NOT NULL"},
             {"wxsj_kid_qjrq", "wxsj", "KID,QJRQ", "KID='1' AND QJRQ IS NOT NULL"},
-            // The payroll period: documents by the date column of its basis (RQ has its own above), the
+            // The payroll period: documents by the date column of its basis (RQ: wxsj_rq_sums below), the
             // month's parts lines of a kind, and the order takers' repair orders by audit date; SHRQ also
-            // serves the cash-flow reports over an audit-date range.
-            {"wxsj_wgrq", "wxsj", "WGRQ"},
-            {"wxsj_shrq", "wxsj", "SHRQ"},
+            // serves the cash-flow reports over an audit-date range. Only the documents that hold the
+            // date: each statement compares it, and the other kinds leave it empty.
+            {"wxsj_wgrq", "wxsj", "WGRQ", "WGRQ IS NOT NULL"},
+            {"wxsj_shrq", "wxsj", "SHRQ", "SHRQ IS NOT NULL"},
             {"wxsj_fjrq", "wxsj", "FJRQ", "FJRQ IS NOT NULL"},
             // The cash-flow reports over a dispatch-date range and the money held before it, of every
             // document kind (wxsj_kid_pgrq holds the work orders only).
-            {"wxsj_pgrq", "wxsj", "PGRQ"},
+            {"wxsj_pgrq", "wxsj", "PGRQ", "PGRQ IS NOT NULL"},
             {"wxmx_kid_rq", "wxmx", "KID,RQ"},
             {"wxsj_kid_shrq", "wxsj", "KID,SHRQ", "KID='1' AND SHRQ IS NOT NULL"},
             // A partner's statement through its settling partner.
@@ -153,6 +153,8 @@ const std::vector<ListIndex>& all()
             {"wxmx_djid_cost", "wxmx", "DJID,CBDJ,SL", "CBDJ IS NOT NULL"},
             // Partial, so that a statement on the work orders without a date range keeps the kind's indexes.
             {"wxsj_kid_rq_sums", "wxsj", "RQ,MDID,HJJE,QTF,JCF,CLF,JSLB,KID", "KID='1'"},
+            // Also every statement over a range of the documents' date, of every kind: the document
+            // query, the reports, the money before a period.
             {"wxsj_rq_sums", "wxsj", "RQ,KID,MDID,HJJE"},
             // Made after the other kind indexes: where they serve a statement no better, the engine takes
             // the one made last, and this one reads the orders of a kind in the table's own order.
@@ -178,9 +180,8 @@ const std::vector<ListIndex>& all()
             // the rewards list reads a date range in date order, the payroll its period's.
             {"kqdk_rq", "kqdk", "RQ"},
             {"ygjlcf_rq", "ygjlcf", "RQ"},
-            // The business-status report and its detail: a document's lines by their text key, in line
-            // order, and the penalties of a period summed by kind from the index alone.
-            {"wxmx_djid", "wxmx", "DJID"},
+            // The penalties of a period summed by kind from the index alone (the business-status report
+            // reaches a document's lines by their text key through the shop's own wxmx_sy).
             {"ts_rq", "ts", "RQ,KID,CHHJ"},
             // The opening amount of the accounts summed from the index alone.
             {"sfkmx_kid_zhid", "sfkmx", "KID,ZHID,JE"},
@@ -205,6 +206,11 @@ const std::vector<SupersededIndex>& supersededIndexes()
     static const std::vector<SupersededIndex> indexes = {
         // The ledger's index without its order.
         {"wxmx_pjid_rq", "wxmx_pjid_rq_id"},
+        // Indexes whose leading columns another already holds, which serves their statements as
+        // well: a document's lines (the statements that show them name their order), and the
+        // documents of a date range.
+        {"wxmx_djid", "wxmx_sy"},
+        {"wxsj_rq", "wxsj_rq_sums"},
     };
     return indexes;
 }
@@ -219,6 +225,15 @@ const std::vector<AddedColumn>& addedColumns()
         {"kfsj", "MDID", "CHAR(20)"},
     };
     return columns;
+}
+
+bool supersededLeft(sqlite3* db)
+{
+    if (!db) return false;
+    const std::set<std::string> present = schemaNames(db, "index");
+    for (const SupersededIndex& old : supersededIndexes())
+        if (present.count(old.name) && present.count(old.successor)) return true;
+    return false;
 }
 
 std::string createStatement(const ListIndex& index)

@@ -24,6 +24,9 @@ struct SupersededIndex {
     const char* successor;
 };
 const std::vector<SupersededIndex>& supersededIndexes();
+// Whether the file holds a superseded index beside its successor: work for the opening, though no
+// index is missing.
+bool supersededLeft(sqlite3* db);
 
 // Columns that later versions write and older files lack; added when the program opens the file.
 struct AddedColumn {

@@ -126,7 +126,8 @@ long long restOfTheWork(sqlite3* db)
 bool workLeft(sqlite3* db)
 {
     const bool indexesMissing = !listindexes::missing(db).empty();
-    return indexesMissing || storesLeft(db, false) || warehousestores::pending(db) || retiredids::pending(db);
+    return indexesMissing || listindexes::supersededLeft(db) || storesLeft(db, false) || warehousestores::pending(db) ||
+           retiredids::pending(db);
 }
 
 }  // namespace

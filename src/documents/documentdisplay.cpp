@@ -83,7 +83,7 @@ RecordList storedDocumentLines(std::string_view documentId)
 {
     return documentTables.listDocumentLinesBySql(
         "select pjsj.BH as BH,wxmx.*,pjsj.* from wxmx join pjsj ON wxmx.pjid=pjsj.id  where DJID =" +
-        quoteSql(documentId) + " and ZT <> 'DB'");
+        quoteSql(documentId) + " and ZT <> 'DB' order by wxmx.ID");
 }
 
 bool isDocumentTickColumn(std::string_view key) { return key == "JJRK" || key == "XAZ" || key == "XHY"; }

@@ -40,7 +40,7 @@ std::string removeStoredLines(std::string_view documentId, bool posted, std::vec
                               std::string_view nature = {})
 {
     std::string failure;
-    RecordList stored = readRows("select * from wxmx where DJID = " + quoteSql(documentId), failure);
+    RecordList stored = readRows("select * from wxmx where DJID = " + quoteSql(documentId) + " order by ID", failure);
     if (!failure.empty()) return failure;
     // Last posted, first taken back: each reversal then undoes exactly the average its posting
     // made, and posting the same lines again gives the same price.

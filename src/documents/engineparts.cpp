@@ -201,7 +201,7 @@ std::string readStockValueMoved(std::string_view documentId, std::string_view na
 {
     moved.clear();
     std::string failure;
-    const RecordList lines = readRows("select SL,DJ,CBDJ,ZT,KFID from wxmx where DJID =" + quoteSql(documentId), failure);
+    const RecordList lines = readRows("select SL,DJ,CBDJ,ZT,KFID from wxmx where DJID =" + quoteSql(documentId) + " order by ID", failure);
     if (!failure.empty()) return failure;
     for (const RecordRow& line : lines) {
         // A mirror line was posted without a nature, at the price it entered with.

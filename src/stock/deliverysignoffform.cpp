@@ -122,7 +122,7 @@ void DeliverySignOffForm::fillDeliverySignOff()
     const RecordList lines = documentTables.queryList(
         " select wxmx.ID as ID,pjsj.BH as BH,pjsj.MC as MC,pjsj.XH as XH,pjsj.jldw as JLDW,wxmx.XSL as XSL from wxmx join pjsj on "
         "pjsj.id = wxmx.pjid where wxmx.djid =" +
-        quoteSql(signOffDocumentId) + " and wxmx.XHY ='真'");
+        quoteSql(signOffDocumentId) + " and wxmx.XHY ='真' order by wxmx.ID");
     高级表格1.setRowCount(1);
     int number = 0;
     for (const RecordRow& line : lines) {

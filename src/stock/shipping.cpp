@@ -75,7 +75,7 @@ std::string shipmentLinesSql(std::string_view documentId)
     return "select pjsj.*,pjsj.ID as pjid,wxmx.XSL,wxmx.SL as mxsl,wxmx.TYDID,wxmx.KFID AS mxkfid,wxmx.ID as mxid,wxmx.DJ as mxdj,"
            "wxmx.CBDJ as mxcbdj from wxmx join pjsj on "
            "wxmx.PJID=pjsj.ID where XHY = '真' and wxmx.djid =" +
-           quoteSql(documentId);
+           quoteSql(documentId) + " order by wxmx.ID";
 }
 
 std::string shipmentHeaderStatement(std::string_view documentId, const ShipmentFields& f)

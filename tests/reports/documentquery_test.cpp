@@ -722,9 +722,7 @@ TEST_F(DocumentQueryTest, PageAndCountReachTheHeadersThroughAnIndex)
         // The count goes in parts of the range where documents are, by the date; a page of a range
         // with few documents by the date too (the count from the index that covers the documents' sums by date).
         const std::string plan = sqliteTool("explain query plan " + sql);
-        EXPECT_TRUE(plan.find("wxsj USING INDEX wxsj_rq (") != std::string::npos ||
-                    plan.find("wxsj USING COVERING INDEX wxsj_rq_sums (") != std::string::npos)
-            << sql << "\n" << plan;
+        EXPECT_NE(std::string::npos, plan.find("INDEX wxsj_rq_sums (RQ>? AND RQ<?)")) << sql << "\n" << plan;
     }
     EXPECT_GE(checked, 2);
     // A page of a range of many documents goes in windows of the key, by the key.

@@ -5,6 +5,7 @@
 #include "data/leancount.h"
 #include "data/listindexes.h"
 #include "data/queryrewrite.h"
+#include "platform/gbktext.h"
 #include "support/shortlockwait.h"
 
 #include <set>
@@ -134,6 +135,7 @@ protected:
     void SetUp() override
     {
         FreshDbTest::SetUp();
+        newDatabaseIndexes = indexStatements();
         for (const listindexes::ListIndex& index : listindexes::all()) run(std::string("drop index ") + index.name);
         const std::string numbers = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) ";
         run(numbers + "insert into wxsj (BH,KID,HHZT,RQ,DWID) select 'WX' || i,'1','待修','2024-01-01 10:00',i from n");
@@ -148,6 +150,15 @@ protected:
             names.insert(std::string(row.get("name")));
         return names;
     }
+    // Each index's name and statement.
+    std::set<std::string> indexStatements()
+    {
+        std::set<std::string> statements;
+        for (const RecordRow& row : dbConnection.query("select name, sql from sqlite_master where type = 'index' and sql is not null"))
+            statements.insert(std::string(row.get("name")) + ": " + std::string(row.get("sql")));
+        return statements;
+    }
+    std::set<std::string> newDatabaseIndexes;
     std::string counts()
     {
         return scalar("select (select count(*) from wxsj) || ',' || (select count(*) from wxmx) || ',' || (select count(*) from czjl)");
@@ -219,6 +230,32 @@ TEST_F(OldDatabaseTest, SupersededIndexIsDroppedOnceItsSuccessorIsThere)
     EXPECT_EQ("ok", scalar("pragma integrity_check"));
 }
 
+// The indexes an earlier version made that others now serve go at the next opening, though nothing
+// else is left to make, as do the earlier shapes of the date indexes: the file ends with the indexes
+// of a new database, each as written there.
+TEST_F(OldDatabaseTest, EndsWithTheIndexesOfANewDatabase)
+{
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(newDatabaseIndexes, indexStatements());
+    run("CREATE INDEX wxmx_djid ON wxmx(DJID)");
+    run("CREATE INDEX wxsj_rq ON wxsj(RQ)");
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(newDatabaseIndexes, indexStatements());
+
+    for (const char* date : {"PGRQ", "WGRQ", "SHRQ"}) {
+        const std::string name = std::string("wxsj_") + platform::lowerAsciiGbk(date);
+        run("drop index " + name);
+        run("CREATE INDEX " + name + " ON wxsj(" + date + ")");
+    }
+    run("CREATE INDEX wxsj_rq ON wxsj(RQ)");
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ(newDatabaseIndexes, indexStatements());
+    EXPECT_EQ("300,300,300", counts());
+    EXPECT_EQ("ok", scalar("pragma integrity_check"));
+}
+
 // An index of the name but an earlier shape (an ordinary index where a partial one now serves) is made
 // anew at the next opening, once; one written otherwise but alike (letter case, spacing) is kept.
 TEST_F(OldDatabaseTest, AnIndexOfAnEarlierShapeIsMadeAnewOnceAndOneWrittenOtherwiseIsKept)
@@ -226,14 +263,14 @@ TEST_F(OldDatabaseTest, AnIndexOfAnEarlierShapeIsMadeAnewOnceAndOneWrittenOtherw
     ASSERT_TRUE(dbConnection.open());
     run("drop index wxmx_gdid");
     run("CREATE INDEX wxmx_gdid ON wxmx(GDID)");
-    run("drop index wxsj_rq");
-    run("create index WXSJ_RQ on wxsj ( rq )");
+    run("drop index wxsj_bh");
+    run("create index WXSJ_BH on wxsj ( bh )");
     auto statement = [this](const char* name) { return scalar(std::string("select sql from sqlite_master where name = '") + name + "' collate nocase"); };
     programDatabase.close();
 
     ASSERT_TRUE(dbConnection.open());
     EXPECT_EQ("CREATE INDEX wxmx_gdid ON wxmx(GDID) WHERE GDID IS NOT NULL", statement("wxmx_gdid"));
-    EXPECT_EQ("CREATE INDEX WXSJ_RQ on wxsj ( rq )", statement("wxsj_rq"));
+    EXPECT_EQ("CREATE INDEX WXSJ_BH on wxsj ( bh )", statement("wxsj_bh"));
     EXPECT_EQ("300,300,300", counts());
     EXPECT_EQ("ok", scalar("pragma integrity_check"));
     EXPECT_TRUE(listindexes::missing(programDatabase.handle()).empty());

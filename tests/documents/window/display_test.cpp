@@ -78,6 +78,19 @@ TEST_F(DocumentDisplay, StoredLinesLeaveOutMirrorLinesAndShowThePartsCode)
     EXPECT_EQ(0, storedDocumentLines("1' or '1'='1").count());
 }
 
+// The lines come back as they were entered, whichever warehouse each takes from: the index that
+// finds a document's lines orders them by warehouse first.
+TEST_F(DocumentDisplay, StoredLinesShowInTheOrderTheyWereEntered)
+{
+    const std::string id = storeDocument("2", "BH|'JH-2'", {"15:1:5", "12:2:100", "16:3:7"});
+    run("update wxmx set KFID = case PJID when '15' then '3' when '12' then '1' else '2' end where DJID = '" + id + "'");
+    const RecordList lines = storedDocumentLines(id);
+    ASSERT_EQ(3, lines.count());
+    EXPECT_EQ("15", documentLinePartId(lines.at(1)));
+    EXPECT_EQ("12", documentLinePartId(lines.at(2)));
+    EXPECT_EQ("16", documentLinePartId(lines.at(3)));
+}
+
 TEST_F(DocumentDisplay, HeaderFieldsShowNamesBehindTheirIds)
 {
     const RecordRow header = rowOf({{"KFID", "1"}, {"TOKFID", "-2"}, {"YGID", "9"}, {"YJYGID", "0"}, {"DWID", "7"},
