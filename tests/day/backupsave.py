@@ -42,11 +42,7 @@ def main():
         other.start()
         other.relogin()
         backup = os.path.join(day.tmp, "made.wak")
-        day.main.click(38, 11)  # 系统管理
-        day.settle()
-        day.hands.key("Down", "Down", "Down", "Down", "Return")  # 系统数据备份
-        time.sleep(1)
-        day.hands.type(backup)
+        day.type_backup_target(backup)
         day.hands.key("Return")
         wait_for("the backup's sheet on the first workstation", lambda: restore.sheet_up(day), 30, 0.05)
         began = time.monotonic()

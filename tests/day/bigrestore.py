@@ -34,15 +34,7 @@ def main():
         d.step_no = 1
         d.start()
         d.relogin()
-        d.main.click(38, 11)  # the menu bar's 系统管理
-        d.settle()
-        d.hands.key("Down", "Down", "Down", "Down", "Down", "Return")  # 系统数据恢复
-        code = d.window("恢复数据")
-        d.settle()
-        d.hands.type("846")
-        d.hands.key("Return")
-        d.gone("恢复数据")
-        time.sleep(1)
+        d.open_restore_dialog()
         d.shot("restore-file-dialog")
         d.hands.type(backup)
         cpu0 = cpu_seconds(d.program.pid)

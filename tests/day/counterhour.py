@@ -143,11 +143,7 @@ def reports(d, shots):
 
 def backup(d, target):
     """系统数据备份 to the target, to its box, closed; the copy removed after."""
-    d.main.click(38, 11)  # the menu bar's 系统管理
-    d.settle()
-    d.hands.key("Down", "Down", "Down", "Down", "Return")  # 系统数据备份
-    time.sleep(1)
-    d.hands.type(target)
+    d.type_backup_target(target)
     d.hands.key("Return")
     wait_for("the backup's box", lambda: d.hands.windows(MESSAGE_TITLES), 900, 0.2)
     box, text = d.message_text()

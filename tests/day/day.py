@@ -103,6 +103,26 @@ class Day:
         """Until the program has handled the input sent so far (see Hands.settle)."""
         self.hands.settle(self.main.wid if self.main else self.login_window()[0])
 
+    def type_backup_target(self, target):
+        """系统管理 > 系统数据备份, the target typed into the file dialog (not yet taken)."""
+        self.main.click(38, 11)  # the menu bar's 系统管理
+        self.settle()
+        self.hands.key("Down", "Down", "Down", "Down", "Return")  # 系统数据备份
+        time.sleep(1)
+        self.hands.type(target)
+
+    def open_restore_dialog(self):
+        """系统管理 > 系统数据恢复 and its access code: the file dialog up, nothing typed into it."""
+        self.main.click(38, 11)  # the menu bar's 系统管理
+        self.settle()
+        self.hands.key("Down", "Down", "Down", "Down", "Down", "Return")  # 系统数据恢复
+        self.window("恢复数据")
+        self.settle()
+        self.hands.type("846")
+        self.hands.key("Return")
+        self.gone("恢复数据")
+        time.sleep(1)
+
     def login_window(self):
         """The login window (its id and geometry): titled with the program's name, as the main
         window is, and smaller."""

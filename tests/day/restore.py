@@ -41,15 +41,7 @@ def choose_backup(day, backup):
 
 def type_backup(day, backup):
     """系统管理 > 系统数据恢复, the access code, the backup typed into the file dialog (not yet taken)."""
-    day.main.click(38, 11)  # the menu bar's 系统管理
-    day.settle()
-    day.hands.key("Down", "Down", "Down", "Down", "Down", "Return")  # 系统数据恢复
-    day.window("恢复数据")
-    day.settle()
-    day.hands.type("846")
-    day.hands.key("Return")
-    day.gone("恢复数据")
-    time.sleep(1)
+    day.open_restore_dialog()
     day.shot("restore-file-dialog")
     day.hands.type(backup)
 

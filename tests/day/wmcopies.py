@@ -247,11 +247,7 @@ def main():
                 shutil.copyfile(backup, args.keep_backup)
         for n in range(args.backups):
             made = os.path.join(day.tmp, "made%d.wak" % n)
-            day.main.click(38, 11)  # 系统管理
-            day.settle()
-            day.hands.key("Down", "Down", "Down", "Down", "Return")  # 系统数据备份
-            time.sleep(1)
-            day.hands.type(made)
+            day.type_backup_target(made)
             line = measured(day, "backup", args.megabytes, args, log, "backup" if n == 0 else "backup%d" % (n + 1))
             print(line, flush=True)
             lines.append(line)

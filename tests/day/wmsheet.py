@@ -414,11 +414,7 @@ def copies_case(args, results):
         if "cancel" in args.cases:
             cancel_backup(day, main_window, results)
         if "backup" in args.cases:
-            day.main.click(38, 11)  # 系统管理
-            day.settle()
-            day.hands.key("Down", "Down", "Down", "Down", "Return")  # 系统数据备份
-            time.sleep(1)
-            day.hands.type(backup)
+            day.type_backup_target(backup)
             pinger = Pinger(day.x.display, main_window, 0.1)
             day.hands.key("Return")
             sheet = close_the_sheet(day, main_window, "backup", results)
@@ -494,11 +490,7 @@ def cancel_backup(day, main_window, results):
     first is no 取消 (the sheet stays); the click stops the copy, the box says it was cancelled, and
     neither the backup nor its temporary copy is left."""
     target = os.path.join(day.tmp, "cancelled.wak")
-    day.main.click(38, 11)  # 系统管理
-    day.settle()
-    day.hands.key("Down", "Down", "Down", "Down", "Return")  # 系统数据备份
-    time.sleep(1)
-    day.hands.type(target)
+    day.type_backup_target(target)
     day.hands.key("Return")
     sheet = close_the_sheet(day, main_window, "cancel", results)
     day.shot("cancel-sheet")
