@@ -109,7 +109,11 @@ std::string DocumentTables::deletePicture(const RecordRow& shown, std::string_vi
         }
         return {};
     });
-    if (moved) answer.empty() ? platform::removeFile(aside) : platform::renameFile(aside, file);
+    // A row that stays gets its file back.
+    if (moved && answer.empty())
+        platform::removeFile(aside);
+    else if (moved)
+        platform::renameFile(aside, file);
     return answer;
 }
 
