@@ -50,9 +50,10 @@ public:
     RecordList listStockBySql(std::string_view sql);
     RecordList listDocumentServicesBySql(std::string_view sql);
     std::string deleteWxfwRowsWhere(std::string_view condition);
-    // pic: deletes the picture's row and its file in the pic folder, both or neither. "" when
-    // deleted, else the reason.
-    std::string deletePicture(std::string_view pictureId);
+    // pic: deletes the picture's row and its file in the pic folder, both or neither. shown is the
+    // row as the window listed it (ID, DJID, TYPE, MC): deleted or renamed elsewhere since, nothing
+    // is deleted and the refusal names it by its MC as what (图片, 附件). "" when deleted, else the reason.
+    std::string deletePicture(const RecordRow& shown, std::string_view what = "图片");
     // The bytes of the picture stored under the name (a pic row's LJ): the file of that bare name
     // in the pic folder, else the connection's download. "" when found, else the reason, with
     // bytes empty; a name that could reach outside the folder is refused.

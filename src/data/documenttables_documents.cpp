@@ -5,6 +5,7 @@
 #include "data/dbconnection.h"
 #include "data/picturenames.h"
 #include "data/sqltext.h"
+#include "data/writeguard.h"
 #include "platform/inputbound.h"
 #include "platform/files.h"
 #include "platform/jpegencode.h"
@@ -85,27 +86,35 @@ std::string DocumentTables::fetchPicture(std::string_view storedName, std::strin
     return std::string();
 }
 
-std::string DocumentTables::deletePicture(std::string_view pictureId)
+std::string DocumentTables::deletePicture(const RecordRow& shown, std::string_view what)
 {
-    const RecordList rows = queryList("select LJ from pic where ID=" + quoteSql(pictureId));
-    if (rows.count() == 0) return "图片记录不存在：" + std::string(pictureId);
-    // A row whose name points outside the folder goes alone: no file is touched for it.
-    const std::string file = pictureFilePath(rows.at(1).get("LJ"));
-
-    WriteTransaction transaction;
-    if (!transaction.error().empty()) return transaction.error();
-    if (std::string failed = dbConnection.execute("delete from pic where ID=" + quoteSql(pictureId)); !failed.empty())
-        return failed;
-    // Set aside first, so that a row that cannot be deleted gets its file back.
-    const std::string aside = file + ".deleting";
-    const bool moved = !file.empty() && platform::fileExists(file);
-    if (moved && !platform::renameFile(file, aside)) return "图片文件删除失败：" + file;
-    if (std::string failed = transaction.commit(); !failed.empty()) {
-        if (moved) platform::renameFile(aside, file);
-        return failed;
-    }
-    if (moved) platform::removeFile(aside);
-    return std::string();
+    const std::string pictureId = shown.get("ID");
+    ListedRow row("pic", shown, {"DJID", "TYPE"}, {"MC"}, shown.get("MC"), std::string(what));
+    std::string file, aside;
+    bool moved = false;
+    const std::string answer = writeShown(&row, {}, [&]() -> std::string {
+        // The file of the row as it stands under the lock; a name that points outside the folder
+        // leaves its row to go alone: no file is touched for it.
+        const RecordList rows = dbConnection.query("select LJ from pic where ID=" + quoteSql(pictureId));
+        if (std::string failed = dbConnection.getLastError(); !failed.empty()) return failed;
+        if (rows.count() > 0) file = pictureFilePath(rows.at(1).get("LJ"));
+        if (std::string failed = dbConnection.execute("delete from pic where ID=" + quoteSql(pictureId)); !failed.empty())
+            return failed;
+        // Set aside first, so that a row that cannot be deleted gets its file back.
+        aside = file + ".deleting";
+        moved = !file.empty() && platform::fileExists(file);
+        if (moved && !platform::renameFile(file, aside)) {
+            moved = false;
+            return "图片文件删除失败：" + file;
+        }
+        return {};
+    });
+    // A row that stays gets its file back.
+    if (moved && answer.empty())
+        platform::removeFile(aside);
+    else if (moved)
+        platform::renameFile(aside, file);
+    return answer;
 }
 
 std::string DocumentTables::storePicture(std::string_view path, int kind, std::string_view ownerId)

@@ -415,9 +415,11 @@ void RepairAssistantForm::showRepairNoteAttachments()
     if (id <= 0 || mode() == "新增") {
         超级按钮1.setEnabled(false);
         简单超文本框1.setContent("");
+        shownAttachments_.clear();
         return;
     }
-    const RecordList rows = knowledge::listAttachments(std::to_string(id));
+    shownAttachments_ = knowledge::listAttachments(std::to_string(id));
+    const RecordList& rows = shownAttachments_;
     const int h = 画板1.textHeight("删除");
     // The row tables take the width their blocks need: one of 140 pixels would squeeze them all
     // into a single block's room.
@@ -680,8 +682,15 @@ void RepairAssistantForm::onRepairNoteLink(const std::string& link)
     } else if (prefix == "del_") {
         if (showMessageBox("确定要删除当前附件吗？", 4) != kMessageYes) return;
         if (!isAboveZero(idText)) return;
-        if (!documentTables.deletePicture(std::to_string(static_cast<long long>(readNumber(idText)))).empty()) return;
-        showRepairNoteAttachments();
+        const std::string id = std::to_string(static_cast<long long>(readNumber(idText)));
+        for (long long i = 1; i <= shownAttachments_.count(); ++i) {
+            if (shownAttachments_.at(i).get("ID") != id) continue;
+            const std::string refused = documentTables.deletePicture(shownAttachments_.at(i), "附件");
+            if (!refused.empty()) showMessageBox(refused);
+            // The attachments as they stand now.
+            showRepairNoteAttachments();
+            return;
+        }
     }
 }
 

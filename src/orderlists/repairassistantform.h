@@ -108,6 +108,8 @@ private:
     std::string storedRemark_, storedRemarkForm_, shownRemark_;
     // The entry as shown, which its update relies on.
     RecordRow shownNote_;
+    // The attachments as shown, which a delete relies on.
+    RecordList shownAttachments_;
     // The shown entry's YJ: outside 集成电路 no pin table is shown, and a save keeps it.
     std::string storedPins_;
 };

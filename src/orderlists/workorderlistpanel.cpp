@@ -263,6 +263,7 @@ void WorkOrderListPanel::buildStateFilter()
     if (!templateBox || !strip || !frame) return;
     const RecordList rows = masterTables.listOrderStatuses(" where MC <>'' order by I1,ID ");
     stateBoxes.clear();
+    stateRows.clear();
     stateColours.clear();
     stateMarkers.clear();
     int x = 40;
@@ -285,6 +286,7 @@ void WorkOrderListPanel::buildStateFilter()
         box.setVisible(true);
         x += w + 10;
         stateBoxes.emplace_back(&box);
+        stateRows.push_back(row);
         stateColours.push_back(colour);
 
         forms::ShapeBox& marker = frame->copy();
@@ -659,8 +661,32 @@ void WorkOrderListPanel::onStateFilterClick(forms::Control* source)
     }
     if (readNumber(box->tag) > 0) {
         setRepairListStateMarker(box->caption(), false);
-        // Not examined: the tick on screen stays either way.
-        masterTables.updateOrderStatusesWhere("XZ =" + quoteSql(box->checked() ? "真" : "假") + " where ID =" + quoteSql(box->tag));
+        std::size_t i = 0;
+        while (i < stateBoxes.size() && stateBoxes[i].get() != box) ++i;
+        if (i >= stateRows.size()) return;
+        RecordRow& listed = stateRows[i];
+        const std::string ticked = box->checked() ? "真" : "假";
+        // The state as read: renamed, deleted or ticked otherwise elsewhere since, this click is not stored.
+        ListedRow shown("ztk", listed, {}, {"MC", "XZ"}, listed.get("MC"), "数据");
+        const std::string refused = writeShown(&shown, {}, [&]() -> std::string {
+            masterTables.updateOrderStatusesWhere("XZ =" + quoteSql(ticked) + " where ID =" + quoteSql(box->tag));
+            return genericTables.getLastError();
+        });
+        if (refused.empty()) {
+            listed.set("XZ", ticked);
+            return;
+        }
+        showMessageBox(refused);
+        // The box shows the state as it stands; one deleted leaves the filter.
+        const RecordList rows = masterTables.listOrderStatuses(" where ID =" + quoteSql(box->tag));
+        if (rows.count() == 0 || rows.at(1).get("MC").empty()) {
+            box->setChecked(false);
+            box->setVisible(false);
+            return;
+        }
+        listed = rows.at(1);
+        box->setCaption(listed.get("MC"));
+        box->setChecked(listed.get("XZ") == "真");
     }
 }
 

@@ -203,6 +203,8 @@ private:
     forms::ControlRef<forms::DrawPanel> partsPanel;
     RecordList columnList;
     std::vector<forms::ControlRef<forms::CheckBox>> stateBoxes;
+    // Each box's ztk row as read (its XZ as last written from here), which a click's write relies on.
+    std::vector<RecordRow> stateRows;
     std::vector<int> stateColours;
     ToolbarButtons toolbarButtons;
     forms::ControlRef<forms::DrawPanel> stateStrip;

@@ -199,6 +199,10 @@ void savePrintTemplateAs(TemplateDesignerContext& designer)
     printTemplateModified = 0;
 }
 
+namespace {
+void dropCurrentTemplate(TemplateDesignerContext& designer);
+}  // namespace
+
 void renamePrintTemplate(TemplateDesignerContext& designer)
 {
     const std::string old = designer.templateList.itemText(designer.templateList.currentIndex());
@@ -206,9 +210,22 @@ void renamePrintTemplate(TemplateDesignerContext& designer)
     std::string name = old;
     if (!forms::inputBox("", "", name)) return;
     const std::string wjm = makePinyinInitials(name) + ".frf";
-    masterTables.updatePrintTemplatesWhere("MC=" + quoteSql(name) + ",WJM=" + quoteSql(wjm) + " where `ID`=" + quoteSql(id));
-    if (const std::string error = genericTables.getLastError(); !error.empty()) {
+    // The name as listed: renamed or deleted elsewhere since, it is not the template the operator renamed.
+    RecordRow listed;
+    listed.set("ID", id);
+    listed.set("MC", old);
+    ListedRow shown("dylb", listed, {}, {"MC"}, old, "数据");
+    const std::string error = writeShown(&shown, {}, [&]() -> std::string {
+        masterTables.updatePrintTemplatesWhere("MC=" + quoteSql(name) + ",WJM=" + quoteSql(wjm) + " where `ID`=" + quoteSql(id));
+        return genericTables.getLastError();
+    });
+    if (!error.empty()) {
         showMessageBox(error, 0);
+        // Gone, it leaves the list; renamed, the list shows it as it stands now.
+        if (error == deletedElsewhereMessage(old, "数据"))
+            dropCurrentTemplate(designer);
+        else if (error == changedElsewhereMessage(old, "数据"))
+            designer.reopen();
         return;
     }
     const std::string from = templateWorkingFile(makePinyinInitials(old) + ".frf");

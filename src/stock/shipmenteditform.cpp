@@ -145,11 +145,14 @@ void ShipmentEditForm::setShipmentAppointment()
         showMessageBox(refusal, 64, "");
         return;
     }
-    const std::string result = shipping::setAppointment(shipmentDocumentId, chosen);
-    if (result.empty())
+    const std::string result = shipping::setAppointment(shipmentDocumentId, chosen, shipmentHeader);
+    if (result.empty()) {
         close();
-    else
-        showMessageBox(result, 0, "");
+        return;
+    }
+    showMessageBox(result, 0, "");
+    // The document as it stands now, for another try.
+    listShipmentLines();
 }
 
 void ShipmentEditForm::onFreightModeChanged() { quickAddListEntry("3080", 组合框货运方式, "货运方式"); }

@@ -198,9 +198,15 @@ std::string appointmentRefusal(platform::DateTime appointment, platform::DateTim
     return {};
 }
 
-std::string setAppointment(std::string_view documentId, platform::DateTime appointment)
+std::string setAppointment(std::string_view documentId, platform::DateTime appointment, const RecordRow& shownHeader)
 {
-    return documentTables.updateDocumentsWhere("YYRQ=" + quoteSql(formatDate(appointment, 0)) + " where ID =" + quoteSql(documentId));
+    RecordRow listed = shownHeader;
+    listed.set("ID", documentId);
+    // Shipped or given another appointment elsewhere since: the date was chosen on what no longer holds.
+    ListedRow shown("wxsj", listed, {"BH", "KID", "ZDYG", "ZDRQ"}, {"YYRQ", "HFJG"}, shownHeader.get("BH"));
+    return writeShown(&shown, {}, [&]() -> std::string {
+        return documentTables.updateDocumentsWhere("YYRQ=" + quoteSql(formatDate(appointment, 0)) + " where ID =" + quoteSql(documentId));
+    });
 }
 
 std::string signOffDocument(std::string_view documentId, std::string_view signerName, platform::DateTime signTime,

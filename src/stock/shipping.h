@@ -83,8 +83,10 @@ std::string shipDocument(std::string_view documentId, const ShipmentFields& fiel
 
 // "" when the appointment may be set now; else "预约时间必须大于当前时间：" with today's date.
 std::string appointmentRefusal(platform::DateTime appointment, platform::DateTime now);
-// Sets the appointed date (its day) of the document: "" or the database's message.
-std::string setAppointment(std::string_view documentId, platform::DateTime appointment);
+// Sets the appointed date (its day) of the document. shownHeader is the header as the window read
+// it: when its appointment or shipping state changed since, or the document went, nothing is written
+// and the refusal names it by its number. "" or the message.
+std::string setAppointment(std::string_view documentId, platform::DateTime appointment, const RecordRow& shownHeader);
 
 inline constexpr const char* kNoSignerText = "请选择签收员工！";
 inline constexpr const char* kBadSignTimeText = "请输入正确的签收时间！";

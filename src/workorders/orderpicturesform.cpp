@@ -218,9 +218,16 @@ void OrderPicturesForm::deleteOrderPicture()
     const int item = 超级列表框1.currentIndex();
     if (item < 0 || 超级列表框1.itemValue(item) <= 0) return;
     if (showMessageBox("确定要删除当前图片吗？", 4) != kMessageYes) return;
-    const std::string refused = documentTables.deletePicture(std::to_string(超级列表框1.itemValue(item)));
+    RecordRow shown;
+    shown.set("ID", std::to_string(超级列表框1.itemValue(item)));
+    shown.set("DJID", pictureDocumentId);
+    shown.set("TYPE", std::to_string(pictureType));
+    shown.set("MC", 超级列表框1.itemCaption(item));
+    const std::string refused = documentTables.deletePicture(shown);
     if (!refused.empty()) {
         showMessageBox(refused);
+        // The pictures as they stand now.
+        listPictures();
         return;
     }
     超级列表框1.removeItem(item);

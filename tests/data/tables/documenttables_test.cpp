@@ -441,16 +441,17 @@ TEST_F(DocumentTablesTest, APictureIsFetchedFromItsFileAndDeletedWithIt)
     EXPECT_NE("", documentTables.fetchPicture("999.jpg", bytes));
     EXPECT_EQ("", bytes);
 
-    EXPECT_EQ("", documentTables.deletePicture(id));
+    const RecordRow shown = documentTables.queryRow("select * from pic where ID=" + id);
+    EXPECT_EQ("", documentTables.deletePicture(shown));
     EXPECT_EQ("0", scalar("select count(*) from pic"));
     EXPECT_FALSE(platform::fileExists(dir.gbkPath() + "\\pic\\" + stored));
-    EXPECT_NE("", documentTables.deletePicture(id));
+    EXPECT_NE("", documentTables.deletePicture(shown));
 
     // A row that names a file outside the folder is deleted alone.
     genericTables.executeBatch({"insert into pic (DJID,TYPE,MC,LJ) values ('41','1','x','..\\x')"});
     ASSERT_EQ("", genericTables.getLastError());
     const std::string bad = scalar("select max(ID) from pic");
-    EXPECT_EQ("", documentTables.deletePicture(bad));
+    EXPECT_EQ("", documentTables.deletePicture(documentTables.queryRow("select * from pic where ID=" + bad)));
     EXPECT_EQ("0", scalar("select count(*) from pic"));
     EXPECT_TRUE(platform::fileExists(dir.gbkPath() + "\\x"));
 }

@@ -345,6 +345,42 @@ TEST_F(KnowledgeEdit, UploadsAreRefusedWithoutConnectionOrSavedEntryAndAttachmen
     EXPECT_EQ(std::string::npos, f.简单超文本框1.content().find("del_2"));
 }
 
+// Another workstation deleted or renamed an attachment while the strip showed it: its delete link
+// deletes nothing, names it as shown, and the strip shows the attachments as they stand.
+TEST_F(KnowledgeEdit, DeletingAnAttachmentChangedElsewhereDeletesNothingAndShowsTheStripAgain)
+{
+    addNote(1, 0, "压缩机", "");
+    testsupport::writeFile(platform::toNativePath(dir.gbkPath() + "\\说明.pdf"), "%PDF-1.4 body");
+    testsupport::writeFile(platform::toNativePath(dir.gbkPath() + "\\图纸.pdf"), "%PDF-1.4 plan");
+    RepairAssistantForm& f = open();
+    platform::scriptedFileChoices() = {dir.gbkPath() + "\\说明.pdf", dir.gbkPath() + "\\图纸.pdf"};
+    f.超级按钮1.click();
+    f.超级按钮1.click();
+    ASSERT_EQ("1|说明.pdf\n2|图纸.pdf", sqliteTool("select ID, MC from pic order by ID"));
+
+    platform::clearShownMessages();
+    platform::scriptedMessageAnswers() = {kMessageYes, kMessageOk, kMessageYes};
+    writeElsewhere("update pic set MC = '说明书.pdf' where ID = 1");
+    f.onRepairNoteLink("del_1");
+    writeElsewhere("delete from pic where ID = 2");
+    f.onRepairNoteLink("del_2");
+    EXPECT_EQ((std::vector<std::string>{"确定要删除当前附件吗？", "附件【说明.pdf】已被其他工作站修改，本次没有写入任何数据。",
+                                        "确定要删除当前附件吗？", "附件【图纸.pdf】已被其他工作站删除，本次没有写入任何数据。"}),
+              messages());
+    EXPECT_EQ("1|说明书.pdf", sqliteTool("select ID, MC from pic order by ID"));
+    EXPECT_EQ("%PDF-1.4 body", testsupport::readFile(dir.file("pic/1.pdf")));
+    EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("说明书.pdf"));
+    EXPECT_EQ(std::string::npos, f.简单超文本框1.content().find("del_2"));
+
+    // As it stands now, it goes.
+    platform::clearShownMessages();
+    platform::scriptedMessageAnswers() = {kMessageYes};
+    f.onRepairNoteLink("del_1");
+    EXPECT_EQ((std::vector<std::string>{"确定要删除当前附件吗？"}), messages());
+    EXPECT_EQ("0", sqliteTool("select count(*) from pic"));
+    EXPECT_FALSE(platform::fileExists(dir.gbkPath() + "\\pic\\1.pdf"));
+}
+
 // An attachment's file name shows in the strip as it was: one that looks like the delete link of
 // another attachment adds no link, and a click on it opens its own file.
 TEST_F(KnowledgeEdit, AnAttachmentNameShowsAsItWasAndAddsNoLink)

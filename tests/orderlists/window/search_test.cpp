@@ -59,6 +59,49 @@ TEST_F(ListSearch, AStateClickStoresItsTickAndDoesNotSearch)
     EXPECT_EQ((std::vector<std::string>{"4", "3", "2", "1"}), listed(f.高级表格1));
 }
 
+// Another workstation ticked, renamed or deleted the state while the strip showed it: the click
+// stores nothing, names the state as shown, and the box shows it as it stands.
+TEST_F(ListSearch, AStateClickOnAStateChangedElsewhereStoresNothingAndShowsItAsItStands)
+{
+    WorkOrderListForm& f = repairList();
+    forms::CheckBox* cancelled = stateBox(repairOrderList, "取消");
+    ASSERT_NE(nullptr, cancelled);
+    ASSERT_TRUE(cancelled->checked());
+    const auto xz = [&] { return testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select MC || '|' || XZ from ztk where ID = 9"); };
+
+    // Unticked elsewhere: this click's untick is not stored over it, and the box shows it unticked.
+    writeElsewhere("update ztk set XZ = '假' where ID = 9");
+    platform::clearShownMessages();
+    clickBox(*cancelled);
+    EXPECT_EQ(std::vector<std::string>{"数据【取消】已被其他工作站修改，本次没有写入任何数据。"}, messages());
+    EXPECT_EQ("取消|假", xz());
+    EXPECT_FALSE(cancelled->checked());
+    // As it stands now, the next click goes.
+    platform::clearShownMessages();
+    clickBox(*cancelled);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ("取消|真", xz());
+    EXPECT_TRUE(cancelled->checked());
+
+    // Renamed elsewhere: refused by the name shown, and the box takes the stored name.
+    writeElsewhere("update ztk set MC = '已取消' where ID = 9");
+    platform::clearShownMessages();
+    clickBox(*cancelled);
+    EXPECT_EQ(std::vector<std::string>{"数据【取消】已被其他工作站修改，本次没有写入任何数据。"}, messages());
+    EXPECT_EQ("已取消|真", xz());
+    EXPECT_EQ("已取消", cancelled->caption());
+    EXPECT_TRUE(cancelled->checked());
+
+    // Deleted elsewhere: told, and it leaves the filter.
+    writeElsewhere("delete from ztk where ID = 9");
+    platform::clearShownMessages();
+    clickBox(*cancelled);
+    EXPECT_EQ(std::vector<std::string>{"数据【已取消】已被其他工作站删除，本次没有写入任何数据。"}, messages());
+    EXPECT_EQ("0", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select count(*) from ztk where ID = 9"));
+    EXPECT_FALSE(cancelled->checked());
+    EXPECT_FALSE(cancelled->visible());
+}
+
 TEST_F(ListSearch, TheInstallationListsStateClickAlsoOnlyStoresItsTick)
 {
     InstallationListForm& f = installationList();

@@ -278,6 +278,37 @@ TEST_F(TemplateStore, RenameRenamesTheRowAndItsWorkingFile)
     EXPECT_EQ("O'Neil 新名", list.itemText(list.currentIndex()));
 }
 
+// Another workstation renames or deletes the listed template before the rename: told by the name
+// listed, nothing written, no file moved; renamed, the list shows the stored name.
+TEST_F(TemplateStore, ARenameOfATemplateChangedElsewhereIsToldAndWritesNothing)
+{
+    run("insert into dylb (ID, MC, KID, LBBM, WJM, HLX, XT, FKID, BZ) select 50, '旧名', KID, LBBM, 'JM.frf', HLX, '', '', BZ from dylb "
+        "where ID = 1");
+    refill();
+    select(50);
+    ASSERT_EQ(1, open("50"));
+    ASSERT_TRUE(platform::fileExists(workingFile("JM.frf")));
+
+    writeElsewhere("update dylb set MC = '别名', WJM = 'BM.frf' where ID = 50");
+    platform::clearShownMessages();
+    calls.clear();
+    typeIntoInputBox("新名");
+    renamePrintTemplate(designer);
+    EXPECT_EQ(std::vector<std::string>{"数据【旧名】已被其他工作站修改，本次没有写入任何数据。"}, messages());
+    EXPECT_EQ(reinterpret_cast<const char*>(u8"别名|BM.frf"), gbkColumnByTools("select MC, WJM from dylb where ID = 50"));
+    EXPECT_TRUE(platform::fileExists(workingFile("JM.frf")));
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "reopen"));
+    EXPECT_EQ("别名", list.itemText(list.currentIndex()));
+
+    writeElsewhere("delete from dylb where ID = 50");
+    platform::clearShownMessages();
+    typeIntoInputBox("新名");
+    renamePrintTemplate(designer);
+    EXPECT_EQ(std::vector<std::string>{"数据【别名】已被其他工作站删除，本次没有写入任何数据。"}, messages());
+    EXPECT_EQ("0", sqlite("select count(*) from dylb where ID = 50"));
+    for (int i = 0; i < list.count(); ++i) EXPECT_NE(50, list.itemData(i));
+}
+
 TEST_F(TemplateStore, DeleteRefusesSystemTemplatesAndKeepsFilesOutsideRePort)
 {
     ASSERT_EQ(1, open("1"));

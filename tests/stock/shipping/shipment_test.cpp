@@ -339,6 +339,48 @@ TEST_F(ShipmentTest, AppointmentMustLieAheadAndLeavesTheStateAlone)
     EXPECT_EQ("2026-12-16|", says("select YYRQ || '|' || HFJG from wxsj where ID = 101"));
 }
 
+TEST_F(ShipmentTest, AnAppointmentOnADocumentChangedElsewhereWritesNothingAndNamesIt)
+{
+    struct Case {
+        const char* name;
+        const char* elsewhere;  // another workstation, while the window shows the document
+        const char* refused;
+        const char* stored;  // YYRQ|HFJG of 101 afterwards, as the other workstation left it
+    };
+    const std::vector<Case> cases = {
+        {"appointed elsewhere", "update wxsj set YYRQ = '2026-12-18' where ID = 101", "单据【D-101】已被其他工作站修改，本次没有写入任何数据。",
+         "2026-12-18|"},
+        {"shipped elsewhere", "update wxsj set HFJG = '2' where ID = 101", "单据【D-101】已被其他工作站修改，本次没有写入任何数据。", "|2"},
+        {"deleted", "delete from wxsj where ID = 101", "单据【D-101】已被其他工作站删除，本次没有写入任何数据。", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::clearShownMessages();
+        auto f = openEditor(1);
+        f->日期框预约时间.choose(platform::makeDateTime(2026, 12, 16));
+        writeElsewhere(c.elsewhere);
+        {
+            testsupport::LockProbe probe(db());
+            clickButton(f->按钮预约确定);
+            EXPECT_TRUE(probe.shownWithLockFree(c.refused));
+        }
+        EXPECT_EQ(c.refused, lastMessage());
+        EXPECT_TRUE(f->loaded());
+        EXPECT_EQ(c.stored, says("select YYRQ || '|' || HFJG from wxsj where ID = 101"));
+        // The window took the document again: a second try goes from what stands now.
+        if (std::string(c.name) != "deleted") {
+            platform::clearShownMessages();
+            clickButton(f->按钮预约确定);
+            EXPECT_EQ(0u, messageCount());
+            EXPECT_EQ(std::string("2026-12-16|") + (std::string(c.name) == "shipped elsewhere" ? "2" : ""),
+                      says("select YYRQ || '|' || HFJG from wxsj where ID = 101"));
+        }
+        f->close();
+        writeElsewhere("delete from wxsj where ID = 101");
+        document(101, "3", "2026-12-14 09:00", "3", "");
+    }
+}
+
 TEST_F(ShipmentTest, SignOffStoresTheSignerAndTheDateWithTheHoursOfNow)
 {
     auto f = openSignOff("103");

@@ -376,6 +376,52 @@ TEST_F(OrderPicturesWindow, DeleteRemovesTheRowAndTheFileOnlyWhenConfirmed)
     EXPECT_FALSE(platform::fileExists(file));
 }
 
+// Another workstation deleted or renamed the picture while the window listed it: nothing is
+// deleted, the refusal names the picture as listed, and the list shows what stands now.
+TEST_F(OrderPicturesWindow, ADeleteOfAPictureChangedElsewhereDeletesNothingAndListsItAgain)
+{
+    const std::string file = DocumentTables::pictureFilePath(first + ".png");
+    struct Case {
+        const char* name;
+        std::string elsewhere;
+        const char* refused;
+        std::vector<std::string> listed;  // the list's pictures afterwards
+        const char* stored;               // count of the row afterwards
+    };
+    const std::vector<Case> cases = {
+        {"renamed", "update pic set MC = '新名.png' where ID = " + first, "图片【故障照片.png】已被其他工作站修改，本次没有写入任何数据。",
+         {"新名.png", "铭牌.png", "新增"}, "1"},
+        {"deleted", "delete from pic where ID = " + first, "图片【故障照片.png】已被其他工作站删除，本次没有写入任何数据。",
+         {"铭牌.png", "新增"}, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::clearShownMessages();
+        open();
+        writeElsewhere(c.elsewhere);
+        platform::scriptedMessageAnswers().push_back(kMessageYes);
+        menuOn(0, "删除");
+        EXPECT_EQ(c.refused, lastMessage());
+        std::vector<std::string> listed;
+        for (int i = 0; i < form->超级列表框1.count(); ++i) listed.push_back(form->超级列表框1.itemCaption(i));
+        EXPECT_EQ(c.listed, listed);
+        EXPECT_EQ(c.stored, sqliteTool("select count(*) from pic where ID=" + first));
+        EXPECT_EQ("1", sqliteTool("select count(*) from pic where ID=" + second));
+        // Its file stays: the row it belongs to was not deleted here.
+        EXPECT_TRUE(platform::fileExists(file));
+        writeElsewhere("update pic set MC = '故障照片.png' where ID = " + first);
+    }
+    // The picture as it stands now goes on a second try.
+    platform::clearShownMessages();
+    writeElsewhere("insert into pic (ID, DJID, TYPE, MC, LJ) values (" + first + ", '40', '1', '故障照片.png', '" + first + ".png')");
+    open();
+    platform::scriptedMessageAnswers().push_back(kMessageYes);
+    menuOn(0, "删除");
+    EXPECT_EQ("确定要删除当前图片吗？", lastMessage());
+    EXPECT_EQ("0", sqliteTool("select count(*) from pic where ID=" + first));
+    EXPECT_FALSE(platform::fileExists(file));
+}
+
 TEST_F(OrderPicturesWindow, ClipboardPicturesOfEightAndThirtyTwoBitsArePastedAndUploaded)
 {
     open();
