@@ -229,6 +229,8 @@ private:
     // Lays field i out at (x, y) as drawField does; with layout given, draws nothing and appends what
     // it would draw instead.
     int placeField(int& x, int& y, int boxWidth, int i, int captionWidth, std::string* layout);
+    // Every field laid out from the top margin, drawn or (layout given) written down; the panel's height.
+    int placeFields(int captionColumn, double valueWidth, std::string* layout);
     // The panel's layout as arrange would draw it now, "" without a canvas.
     std::string layoutNow(int captionColumn, double valueWidth);
     // redrawField for field i, noted as drawn.

@@ -411,18 +411,10 @@ void FieldPanel::arrange(std::optional<int> leftMargin, std::optional<int> topMa
         canvas->setPenColour(kOutline);
         canvas->clear();
     }
-    int x = 0;
-    int y = topMargin_;
-    for (int i = 1; i <= getFieldCount(); ++i) {
-        const PanelField& f = fields_[static_cast<std::size_t>(i - 1)];
-        int boxWidth = wholeNumber(readNumber(f.width));
-        if (n > 0) boxWidth = wholeNumber(valueWidth * f.span + (captionColumn + 4.0) * (f.span - 1));
-        if (x == 0) x = leftMargin_;
-        x = drawField(x, y, boxWidth, i, captionColumn);
-    }
+    const int height = placeFields(captionColumn, valueWidth, nullptr);
     if (forms::EditBox* editor = editor_.get()) editor->setBorder(false);
     if (canvas) {
-        canvas->setHeight(wholeNumber(static_cast<double>(y) + rowHeight_ + 6));
+        canvas->setHeight(height);
         drawnLayout_ = layout;
         drawnCanvas_ = canvas;
         drawnHeight_ = canvas->height();
@@ -436,6 +428,12 @@ std::string FieldPanel::layoutNow(int captionColumn, double valueWidth)
     if (!canvas) return std::string();
     std::string layout = canvas->fontKey() + "|" + std::to_string(canvas->width()) + "|" + std::to_string(canvas->backColour()) + "|" +
                          std::to_string(rowHeight_) + "\n";
+    const int height = placeFields(captionColumn, valueWidth, &layout);
+    return layout + "H" + std::to_string(height);
+}
+
+int FieldPanel::placeFields(int captionColumn, double valueWidth, std::string* layout)
+{
     int x = 0;
     int y = topMargin_;
     for (int i = 1; i <= getFieldCount(); ++i) {
@@ -443,9 +441,9 @@ std::string FieldPanel::layoutNow(int captionColumn, double valueWidth)
         int boxWidth = wholeNumber(readNumber(f.width));
         if (columnsPerRow_ > 0) boxWidth = wholeNumber(valueWidth * f.span + (captionColumn + 4.0) * (f.span - 1));
         if (x == 0) x = leftMargin_;
-        x = placeField(x, y, boxWidth, i, captionColumn, &layout);
+        x = placeField(x, y, boxWidth, i, captionColumn, layout);
     }
-    return layout + "H" + std::to_string(wholeNumber(static_cast<double>(y) + rowHeight_ + 6));
+    return wholeNumber(static_cast<double>(y) + rowHeight_ + 6);
 }
 
 int FieldPanel::drawField(int& x, int& y, int boxWidth, int i, int captionWidth)
