@@ -111,7 +111,7 @@ struct ResultShape {
             names.emplace_back(name ? name : "");
             indexBytes += names.back().size() + 10;
         }
-        // By name, not each against each: an order's row has some two hundred columns.
+        // By name, not each against each: an order's row has over a hundred columns.
         std::unordered_set<std::string_view> exact;
         std::unordered_map<std::string, int> firstByLowerName;
         for (int i = 0; i < n; ++i) {

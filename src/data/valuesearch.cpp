@@ -73,8 +73,6 @@ std::string candidateValues(std::string_view column, const std::string& like)
     return distinctValues(*c, indexedBy) + " and v.x like " + like;
 }
 
-std::string candidateIds(std::string_view column, const std::string& like) { return idsHolding(column, candidateValues(column, like)); }
-
 std::string idsHolding(std::string_view column, const std::string& values)
 {
     const ValueColumn* c = find(column);

@@ -23,11 +23,9 @@ bool isValueColumn(std::string_view column);
 // one by one longer than the orders are read whole.
 inline constexpr int kMostValues = 5000;
 
-// The select of the IDs of the work orders whose column holds a value that `like` (an SQL LIKE's
-// right side, escape clause included) matches: the list's own LIKE stays the judge. "" when it cannot
-// serve: not such a column, the file lacks the index, or the column holds more than kMostValues values.
-std::string candidateIds(std::string_view column, const std::string& like);
-// The select of the column's values that `like` matches, as candidateIds reads them; "" where it cannot serve.
+// The select of the column's values that `like` (an SQL LIKE's right side, escape clause included)
+// matches, for idsHolding: the list's own LIKE stays the judge. "" when it cannot serve: not such a
+// column, the file lacks the index, or the column holds more than kMostValues values.
 std::string candidateValues(std::string_view column, const std::string& like);
 // The select of the IDs of the work orders holding one of the values (candidateValues' select).
 std::string idsHolding(std::string_view column, const std::string& values);
