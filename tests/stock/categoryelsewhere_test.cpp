@@ -99,7 +99,9 @@ TEST_F(CategoryElsewhereTest, ARenameOfACategoryRenamedMovedOrDeletedWhileTypedI
                 EXPECT_EQ(c.stored, sqliteTool("select MC || '|' || FXMBH || '|' || PX from " + std::string(table) + " where ID = 7"));
                 EXPECT_EQ(c.shown, captionOf(tree, 7));
                 EXPECT_FALSE(tree.editingLabel());
-                if (c.refused) EXPECT_EQ(-1, itemOf(tree, "新压缩机"));
+                if (c.refused) {
+                    EXPECT_EQ(-1, itemOf(tree, "新压缩机"));
+                }
             });
         }
 }
