@@ -238,7 +238,9 @@ TEST_F(RegionTreeTest, ARenameOfARegionChangedElsewhereWhileTypedIsRefusedByItsN
         form->tree.expand(find(*form, "广东"));
         form->tree.choose(find(*form, "广州"));
         form->renameRegion();
-        if (*c.elsewhere) EXPECT_EQ("", testsupport::sqlite3Says(db, c.elsewhere));
+        if (*c.elsewhere) {
+            EXPECT_EQ("", testsupport::sqlite3Says(db, c.elsewhere));
+        }
         typeLabel(*form, "Canton");
         EXPECT_EQ(*c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{}, messages());
         EXPECT_EQ(c.stored, testsupport::sqlite3Says(db, "select MC || '|' || I1 from jcxx where ID = 103"));

@@ -63,7 +63,7 @@ TEST_F(ListSearch, AStateClickStoresItsTickAndDoesNotSearch)
 // stores nothing, names the state as shown, and the box shows it as it stands.
 TEST_F(ListSearch, AStateClickOnAStateChangedElsewhereStoresNothingAndShowsItAsItStands)
 {
-    WorkOrderListForm& f = repairList();
+    repairList();
     forms::CheckBox* cancelled = stateBox(repairOrderList, "取消");
     ASSERT_NE(nullptr, cancelled);
     ASSERT_TRUE(cancelled->checked());
