@@ -19,6 +19,13 @@ std::string isEmptyTextSql(std::string_view column)
     return "(" + c + " is null or " + c + "='')";
 }
 
+std::string documentKeyIs(std::string_view key, std::string_view id)
+{
+    const std::string i(id);
+    const std::string real = "cast(cast(" + i + " as real) as text)";
+    return std::string(key) + " in (cast(" + i + " as text),case when cast(" + real + " as real)=" + i + " then " + real + " end)";
+}
+
 std::string blobSql(std::string_view bytes)
 {
     static const char digits[] = "0123456789ABCDEF";

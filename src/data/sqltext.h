@@ -25,6 +25,13 @@ std::string quotedList(const Values& values)
 // Kept apart from ifnull(C,'') so an index on the column still serves the test.
 std::string isEmptyTextSql(std::string_view column);
 
+// "K in (...)": the lines whose text key K (a CHAR column such as DJID) names the row whose
+// INTEGER ID is the expression I. Written "K = I" the engine compares as numbers and no index on K
+// serves; compared as text it seeks the key. A number another program wrote into K reads back as
+// the text the engine makes of it ('5', or '5.0' from a real), so both spellings are sought, the
+// real one only where it converts back to I exactly, as the numeric comparison would have it.
+std::string documentKeyIs(std::string_view key, std::string_view id);
+
 // Bytes as a blob literal X'...' of hex digits, which no byte of the value can end early.
 std::string blobSql(std::string_view bytes);
 

@@ -31,9 +31,12 @@ std::string selectedOrdersCondition(const std::vector<std::string>& ids)
 
 std::string deletableOrdersStatement(const std::string& condition)
 {
-    return " SELECT wxsj.bh as BH,wxsj.id as ID,wxsj.KID as KID,wxsj.ZDYG as ZDYG,wxsj.ZDRQ as ZDRQ FROM ((wxsj LEFT JOIN wxmx ON wxsj.id = wxmx.djid) LEFT JOIN wxfwxm ON "
-           "wxsj.id = wxfwxm.djid) WHERE wxmx.djid IS NULL AND wxfwxm.djid IS NULL AND wxsj.SH <>'3'" +
-           condition;
+    // Each selected order's lines sought by their text key, so that a shop of millions of lines is
+    // not read through once for every order.
+    return " SELECT wxsj.bh as BH,wxsj.id as ID,wxsj.KID as KID,wxsj.ZDYG as ZDYG,wxsj.ZDRQ as ZDRQ FROM wxsj WHERE not exists (select 1 "
+           "from wxmx where " +
+           documentKeyIs("wxmx.DJID", "wxsj.ID") + ") AND not exists (select 1 from wxfwxm where " +
+           documentKeyIs("wxfwxm.DJID", "wxsj.ID") + ") AND wxsj.SH <>'3'" + condition;
 }
 
 std::string deleteQuestion(long long selected, const RecordList& deletable)

@@ -6,6 +6,7 @@
 #include "common/layouts/layoutdefaults.h"
 #include "data/leancount.h"
 #include "data/queryrewrite.h"
+#include "orderlists/listactions.h"
 #include "orderlists/orderlistquery.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,59 @@ TEST_F(OrderListPlan, ACommonValueAndARangeOfYearsAreCountedFromAnIndexAlone)
             const long long counted = dbConnection.countRows(orderListStatement({"BH"}, c, isOrderColumn, StatementUse::Count));
             EXPECT_EQ(std::stoll(dbConnection.queryFirst(every).get("n")), counted) << k.name;
             EXPECT_GT(counted, 10) << k.name;
+        }
+}
+
+}  // namespace queryplantest
+
+namespace queryplantest {
+
+// 删除 asks which of the selected orders have no part or service line: each order's lines are sought
+// in their key's index, not read through (a million-order shop holds millions of lines).
+TEST_F(OrderListPlan, TheDeletableOrdersSeekTheirLinesInTheKeysIndexes)
+{
+    const std::string plan = sqliteTool("explain query plan " + deletableOrdersStatement(selectedOrdersCondition({"1", "2"})));
+    EXPECT_NE(std::string::npos, plan.find("SEARCH wxmx USING COVERING INDEX wxmx_sy (DJID=?)")) << plan;
+    EXPECT_NE(std::string::npos, plan.find("SEARCH wxfwxm USING COVERING INDEX wxfwxm_djid (DJID=?)")) << plan;
+    EXPECT_EQ(std::string::npos, plan.find("SCAN wxmx")) << plan;
+    EXPECT_EQ(std::string::npos, plan.find("SCAN wxfwxm")) << plan;
+    EXPECT_EQ(std::string::npos, plan.find("AUTOMATIC")) << plan;
+}
+
+// Lines keyed by every form another program may store a document's ID in: as text, as a whole
+// number and as a real one (the column keeps the engine's text of either). The orders found
+// deletable are those the numeric comparison of the key finds, whatever the form or the size of
+// the ID: a real too large to be exact names no order.
+TEST_F(OrderListPlan, AnOrdersLinesAreFoundWhateverFormTheirKeyIsStoredIn)
+{
+    const std::vector<std::string> ids = {"3", "12", "1000000000000000", "9007199254740993"};
+    const struct {
+        const char* form;
+        std::string (*key)(const std::string& id);
+        const char* deletable;
+    } forms[] = {
+        {"text", [](const std::string& id) { return "'" + id + "'"; }, "5"},
+        {"whole number", [](const std::string& id) { return id; }, "5"},
+        {"real number", [](const std::string& id) { return id + ".0"; }, "5\n9007199254740993"},
+    };
+    std::string orders;
+    for (const std::string& id : ids) orders += "(" + id + ", 'WX-" + id + "', '1'),";
+    run("insert into wxsj (ID, BH, SH) values " + orders + " (4, 'WX-4', '3'), (5, 'WX-5', '1')");
+    std::vector<std::string> every = ids;
+    every.insert(every.end(), {"4", "5"});
+    const std::string selected = selectedOrdersCondition(every);
+    const std::string byNumber =
+        "select wxsj.ID from ((wxsj LEFT JOIN wxmx ON wxsj.id = wxmx.djid) LEFT JOIN wxfwxm ON wxsj.id = wxfwxm.djid) WHERE "
+        "wxmx.djid IS NULL AND wxfwxm.djid IS NULL AND wxsj.SH <>'3'" +
+        selected + " order by wxsj.ID";
+    const std::string deletable = "select ID from (" + deletableOrdersStatement(selected) + ") order by ID";
+    EXPECT_EQ("3\n5\n12\n1000000000000000\n9007199254740993", sqliteTool(deletable));
+    for (const char* table : {"wxmx", "wxfwxm"})
+        for (const auto& f : forms) {
+            for (const std::string& id : ids) writeElsewhere(std::string("insert into ") + table + " (DJID) values (" + f.key(id) + ")");
+            EXPECT_EQ(f.deletable, sqliteTool(deletable)) << table << ", " << f.form;
+            EXPECT_EQ(sqliteTool(byNumber), sqliteTool(deletable)) << table << ", " << f.form;
+            writeElsewhere(std::string("delete from ") + table);
         }
 }
 
