@@ -69,26 +69,28 @@ std::string runUnderWriteLock(const std::function<std::string()>& work)
 }
 
 std::string writeShown(ShownRows* shown, const std::function<std::string()>& refused, const std::function<std::string()>& write,
-                       const std::function<std::string()>& takeAgain, RowWrite* fate)
+                       const std::function<std::string()>& takeAgain, RowWrite* fate, Refusal* refusal)
 {
-    // A check's answer is a refusal unless the read it made failed.
-    bool refusal = false;
-    const auto check = [&](std::string answer) {
-        refusal = !answer.empty() && dbConnection.getLastError().empty();
+    // A check's answer is a refusal of its kind unless the read it made failed.
+    Refusal why = Refusal::None;
+    const auto check = [&](std::string answer, Refusal kind) {
+        why = !answer.empty() && dbConnection.getLastError().empty() ? kind : Refusal::None;
         return answer;
     };
     const std::string answer = runUnderWriteLock([&]() -> std::string {
         if (shown)
-            if (std::string gone = check(shown->checkGone()); !gone.empty()) return gone;
+            if (std::string gone = check(shown->checkGone(), Refusal::Deleted); !gone.empty()) return gone;
         if (refused)
-            if (std::string stated = check(refused()); !stated.empty()) return stated;
+            if (std::string stated = check(refused(), Refusal::Stated); !stated.empty()) return stated;
         if (shown)
-            if (std::string changed = check(shown->check()); !changed.empty()) return changed;
+            if (std::string changed = check(shown->check(), Refusal::Changed); !changed.empty()) return changed;
         if (std::string failure = write(); !failure.empty()) return failure;
         if (takeAgain) return takeAgain();
         return shown ? shown->takeAgain() : std::string();
     });
-    if (fate) *fate = answer.empty() ? RowWrite::Written : refusal ? RowWrite::Refused : RowWrite::Failed;
+    if (answer.empty()) why = Refusal::None;
+    if (fate) *fate = answer.empty() ? RowWrite::Written : why != Refusal::None ? RowWrite::Refused : RowWrite::Failed;
+    if (refusal) *refusal = why;
     return answer;
 }
 
@@ -364,16 +366,20 @@ std::string changedElsewhereMessage(std::string_view name, std::string_view what
 }
 
 std::string writeListedRow(std::string_view table, std::string_view id, std::string_view name,
-                           const std::function<std::string()>& refused, const std::vector<std::string>& statements)
+                           const std::function<std::string()>& refused, const std::vector<std::string>& statements,
+                           Refusal* refusal)
 {
     RecordRow listed;
     listed.set("ID", id);
     ListedRow row(std::string(table), listed, {}, {}, std::string(name.empty() ? id : name), "数据");
-    return writeShown(&row, refused, [&]() -> std::string {
-        if (statements.empty()) return {};
-        dbConnection.executeBatch(statements, Nesting::JoinCaller);
-        return dbConnection.getLastError();
-    });
+    return writeShown(
+        &row, refused,
+        [&]() -> std::string {
+            if (statements.empty()) return {};
+            dbConnection.executeBatch(statements, Nesting::JoinCaller);
+            return dbConnection.getLastError();
+        },
+        {}, nullptr, refusal);
 }
 
 std::string LoadedRows::take(std::string name, std::vector<LoadedSet> sets, std::string logId, LoadedSet identity)

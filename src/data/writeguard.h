@@ -163,8 +163,16 @@ enum class RowWrite {
     Refused,  // gone, changed since shown, or refused by its stored state: nothing written, the rest may go on
     Failed,   // the lock, a read or the write failed: nothing written, the rest should stop
 };
+// Why a write was refused, for a window that acts on it (a row deleted elsewhere leaves its list, one
+// changed is shown again) without reading the message: None when written or failed.
+enum class Refusal {
+    None,
+    Deleted,  // the row went, or another took its ID
+    Stated,   // its stored state refuses (refused's answer)
+    Changed,  // changed elsewhere since shown
+};
 std::string writeShown(ShownRows* shown, const std::function<std::string()>& refused, const std::function<std::string()>& write,
-                       const std::function<std::string()>& takeAgain = {}, RowWrite* fate = nullptr);
+                       const std::function<std::string()>& takeAgain = {}, RowWrite* fate = nullptr, Refusal* refusal = nullptr);
 
 // One row as a list showed it, for an action on it from the list: its ID, identity the columns that
 // tell it from a row another program wrote at its ID after it was deleted (a document's kind, number,
@@ -208,9 +216,11 @@ private:
 // One write on a master row a list shows by its ID (an ID is never handed out twice, see
 // platform/retiredids.h), named as the list showed it: under writeShown, a row deleted elsewhere is
 // refused by name, then whatever refused answers (a row other rows still name), then the statements
-// run as one batch. "" when written, else the refusal; nothing is written then.
+// run as one batch. "" when written, else the refusal; nothing is written then, and refusal, when
+// given, receives its kind.
 std::string writeListedRow(std::string_view table, std::string_view id, std::string_view name,
-                           const std::function<std::string()>& refused, const std::vector<std::string>& statements);
+                           const std::function<std::string()>& refused, const std::vector<std::string>& statements,
+                           Refusal* refusal = nullptr);
 
 // Rows a window loaded and writes back whole: the rows of table that condition picks, compared by
 // the columns named (every column when none), so that a change elsewhere to a column the window

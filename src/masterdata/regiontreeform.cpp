@@ -19,7 +19,7 @@ constexpr const char* kHasSubRegions = "当前项目还有子项，不能删除�
 
 // The region as the tree shows it, by its name; refused when it was deleted elsewhere, or when a
 // sub-region was added under it elsewhere since the tree read it.
-std::string deleteRegion(const std::string& id, const std::string& name)
+std::string deleteRegion(const std::string& id, const std::string& name, Refusal& refusal)
 {
     return writeListedRow(
         "jcxx", id, name,
@@ -28,7 +28,7 @@ std::string deleteRegion(const std::string& id, const std::string& name)
             if (std::string failed = dbConnection.getLastError(); !failed.empty()) return failed;
             return child.getId() > 0 ? kHasSubRegions : "";
         },
-        {"delete from jcxx where ID =" + quoteSql(id)});
+        {"delete from jcxx where ID =" + quoteSql(id)}, &refusal);
 }
 
 // The region renamed as the tree showed it (shown: ID, MC, I1), named by its shown name: one deleted,
@@ -236,10 +236,11 @@ void RegionTreeForm::deleteRegionNode()
     const int value = tree.itemValue(selected);
     if (value > 0) {
         const std::string name = tree.itemCaption(selected);
-        const std::string error = deleteRegion(std::to_string(value), name);
+        Refusal refusal = Refusal::None;
+        const std::string error = deleteRegion(std::to_string(value), name, refusal);
         if (!error.empty()) showMessageBox(error, 0);
         // One deleted elsewhere leaves the tree; one that gained a sub-region elsewhere stays.
-        if (!error.empty() && error != deletedElsewhereMessage(name, "数据")) return;
+        if (!error.empty() && refusal != Refusal::Deleted) return;
     }
     tree.removeItem(selected);
 }

@@ -150,10 +150,10 @@ std::string updateSmsTemplate(int id, const std::string& name, const std::string
                              {"MC", "BZ"}, update);
 }
 
-std::string deleteSmsTemplate(int id, const std::string& name)
+std::string deleteSmsTemplate(int id, const std::string& name, Refusal* refusal)
 {
     const std::string row = std::to_string(id);
-    return writeListedRow("jcxx", row, name, nullptr, {"delete from jcxx where ID=" + quoteSql(row)});
+    return writeListedRow("jcxx", row, name, nullptr, {"delete from jcxx where ID=" + quoteSql(row)}, refusal);
 }
 
 std::vector<SmsPlaceholder> smsPlaceholders(const std::string& workOrderLayout)

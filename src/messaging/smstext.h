@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/record.h"
+#include "data/writeguard.h"
 
 namespace messaging {
 
@@ -46,7 +47,7 @@ std::string insertSmsTemplate(const std::string& name, const std::string& text, 
 // shown: the template as the window showed it; the update runs only while the stored one still holds it.
 std::string updateSmsTemplate(int id, const std::string& name, const std::string& text, const SmsTemplate& shown);
 // The template as listed, by its name: refused, and nothing written, when it was deleted elsewhere.
-std::string deleteSmsTemplate(int id, const std::string& name);
+std::string deleteSmsTemplate(int id, const std::string& name, Refusal* refusal = nullptr);
 
 // The placeholder chooser: a caption and its field reference.
 struct SmsPlaceholder {

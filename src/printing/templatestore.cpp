@@ -215,16 +215,20 @@ void renamePrintTemplate(TemplateDesignerContext& designer)
     listed.set("ID", id);
     listed.set("MC", old);
     ListedRow shown("dylb", listed, {}, {"MC"}, old, "数据");
-    const std::string error = writeShown(&shown, {}, [&]() -> std::string {
-        masterTables.updatePrintTemplatesWhere("MC=" + quoteSql(name) + ",WJM=" + quoteSql(wjm) + " where `ID`=" + quoteSql(id));
-        return genericTables.getLastError();
-    });
+    Refusal refusal = Refusal::None;
+    const std::string error = writeShown(
+        &shown, {},
+        [&]() -> std::string {
+            masterTables.updatePrintTemplatesWhere("MC=" + quoteSql(name) + ",WJM=" + quoteSql(wjm) + " where `ID`=" + quoteSql(id));
+            return genericTables.getLastError();
+        },
+        {}, nullptr, &refusal);
     if (!error.empty()) {
         showMessageBox(error, 0);
         // Gone, it leaves the list; renamed, the list shows it as it stands now.
-        if (error == deletedElsewhereMessage(old, "数据"))
+        if (refusal == Refusal::Deleted)
             dropCurrentTemplate(designer);
-        else if (error == changedElsewhereMessage(old, "数据"))
+        else if (refusal == Refusal::Changed)
             designer.reopen();
         return;
     }
@@ -257,6 +261,7 @@ void deletePrintTemplate(TemplateDesignerContext& designer)
     const std::string id = selectedId(designer.templateList);
     const std::string name = designer.templateList.itemText(designer.templateList.currentIndex());
     RecordRow row;  // as deleted, for its file
+    Refusal refusal = Refusal::None;
     const std::string error = writeListedRow(
         "dylb", id, name,
         [&]() -> std::string {
@@ -264,11 +269,11 @@ void deletePrintTemplate(TemplateDesignerContext& designer)
             if (std::string failed = genericTables.getLastError(); !failed.empty()) return failed;
             return row.get("XT") == "1" ? "系统设定，不能删除！" : "";
         },
-        {"delete from dylb where ID= " + quoteSql(id)});
+        {"delete from dylb where ID= " + quoteSql(id)}, &refusal);
     if (!error.empty()) {
         showMessageBox(error, 0);
         // One deleted elsewhere leaves the list: there is nothing left to open.
-        if (error == deletedElsewhereMessage(name, "数据")) dropCurrentTemplate(designer);
+        if (refusal == Refusal::Deleted) dropCurrentTemplate(designer);
         return;
     }
     if (showMessageBox("是否删除相关文件报表！", kMessageYesNo) == kMessageYes) {

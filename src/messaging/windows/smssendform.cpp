@@ -440,10 +440,11 @@ void SmsSendForm::deleteSmsTemplate()
     if (row < 0) return;
     if (showMessageBox("确定要删除选择的模板吗？", 4) != kMessageYes) return;
     const std::string name = 超级列表框2.itemText(row, 0);
-    const std::string error = messaging::deleteSmsTemplate(超级列表框2.itemValue(row), name);
+    Refusal refusal = Refusal::None;
+    const std::string error = messaging::deleteSmsTemplate(超级列表框2.itemValue(row), name, &refusal);
     if (!error.empty()) showMessageBox(error);
     // One deleted elsewhere leaves the list too: there is nothing left to pick.
-    if (!error.empty() && error != deletedElsewhereMessage(name, "数据")) return;
+    if (!error.empty() && refusal != Refusal::Deleted) return;
     超级列表框2.removeItem(row);
     组合框1.removeItem(row);
 }

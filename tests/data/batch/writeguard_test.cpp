@@ -338,7 +338,8 @@ TEST_F(WriteGuardTest, LoadedRowsWithAnIdentityTellADeletedOrReplacedOrderFromAC
 }
 
 // The one entry point takes its steps in order under one lock: gone, then the stored state's own
-// refusal, then a change, then the write, then the row taken again; the first refusal writes nothing.
+// refusal, then a change, then the write, then the row taken again; the first refusal writes nothing
+// and says which it was, so that a window acts on the kind rather than on the message's words.
 TEST_F(WriteGuardTest, WriteShownRefusesGoneThenByStateThenChangedAndTakesTheListedRowAgain)
 {
     struct Case {
@@ -346,15 +347,22 @@ TEST_F(WriteGuardTest, WriteShownRefusesGoneThenByStateThenChangedAndTakesTheLis
         const char* elsewhere;
         const char* stateRefusal;  // what the write's own look at the stored row says
         const char* said;
+        RowWrite fate;
+        Refusal refusal;
+        const char* write = "update wxsj set HHZT = '已取机' where ID = 1";
     };
     const Case cases[] = {
-        {"nothing", "", "", ""},
-        {"refused by its state", "", "已审核", "已审核"},
-        {"changed, and refused by its state", "update wxsj set HHZT = '在修' where ID = 1", "已审核", "已审核"},
-        {"changed", "update wxsj set HHZT = '在修' where ID = 1", "", "单据【W001】已被其他工作站修改，本次没有写入任何数据。"},
+        {"nothing", "", "", "", RowWrite::Written, Refusal::None},
+        {"refused by its state", "", "已审核", "已审核", RowWrite::Refused, Refusal::Stated},
+        {"changed, and refused by its state", "update wxsj set HHZT = '在修' where ID = 1", "已审核", "已审核", RowWrite::Refused,
+         Refusal::Stated},
+        {"changed", "update wxsj set HHZT = '在修' where ID = 1", "", "单据【W001】已被其他工作站修改，本次没有写入任何数据。",
+         RowWrite::Refused, Refusal::Changed},
         {"deleted, another took its ID and number, refused by its state",
          "delete from wxsj where ID = 1; insert into wxsj (ID, BH, KHXM) values (1, 'W001', '王五')", "已审核",
-         "单据【W001】已被其他工作站删除，本次没有写入任何数据。"},
+         "单据【W001】已被其他工作站删除，本次没有写入任何数据。", RowWrite::Refused, Refusal::Deleted},
+        {"the write fails", "", "", "", RowWrite::Failed, Refusal::None,
+         "update wxsj_gone set HHZT = '已取机' where ID = 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,12 +373,23 @@ TEST_F(WriteGuardTest, WriteShownRefusesGoneThenByStateThenChangedAndTakesTheLis
         if (*c.elsewhere) writeElsewhere(c.elsewhere);
         const std::string before = sqliteTool("select * from wxsj order by ID");
         bool wrote = false;
-        const std::string said = writeShown(&row, [&] { return std::string(c.stateRefusal); }, [&] {
-            wrote = true;
-            return dbConnection.execute("update wxsj set HHZT = '已取机' where ID = 1");
-        });
-        EXPECT_EQ(c.said, said);
-        EXPECT_EQ(said.empty(), wrote);
+        RowWrite fate = RowWrite::Written;
+        Refusal refusal = Refusal::Stated;
+        const std::string said = writeShown(
+            &row, [&] { return std::string(c.stateRefusal); },
+            [&] {
+                wrote = true;
+                return dbConnection.execute(c.write);
+            },
+            {}, &fate, &refusal);
+        if (c.fate == RowWrite::Failed) {
+            EXPECT_NE("", said);
+        } else {
+            EXPECT_EQ(c.said, said);
+        }
+        EXPECT_EQ(c.fate, fate);
+        EXPECT_EQ(c.refusal, refusal);
+        EXPECT_EQ(c.fate != RowWrite::Refused, wrote);
         if (!said.empty()) {
             EXPECT_EQ(before, sqliteTool("select * from wxsj order by ID"));
             continue;
@@ -380,6 +399,23 @@ TEST_F(WriteGuardTest, WriteShownRefusesGoneThenByStateThenChangedAndTakesTheLis
         EXPECT_EQ("已取机", row.listed("HHZT"));
         EXPECT_EQ("", writeShown(&row, nullptr, [] { return std::string(); }));
     }
+}
+
+// A master row's one write tells its refusal's kind too: a row named by its ID alone (no name shown)
+// deleted elsewhere is told deleted, one that other rows still name is refused by its state.
+TEST_F(WriteGuardTest, AListedMasterRowsRefusalSaysWhichItWas)
+{
+    writeElsewhere("insert into jcxx (ID, LBBM, MC) values (97007, '2040', ''), (97008, '2040', '东区')");
+    writeElsewhere("delete from jcxx where ID = 97008");
+    Refusal refusal = Refusal::None;
+    const std::string gone = writeListedRow("jcxx", "97008", "", nullptr, {"delete from jcxx where ID = 97008"}, &refusal);
+    EXPECT_EQ("数据【97008】已被其他工作站删除，本次没有写入任何数据。", gone);
+    EXPECT_EQ(Refusal::Deleted, refusal);
+    EXPECT_EQ("有下级", writeListedRow("jcxx", "97007", "", [] { return std::string("有下级"); }, {"delete from jcxx where ID = 97007"}, &refusal));
+    EXPECT_EQ(Refusal::Stated, refusal);
+    EXPECT_EQ("", writeListedRow("jcxx", "97007", "", nullptr, {"delete from jcxx where ID = 97007"}, &refusal));
+    EXPECT_EQ(Refusal::None, refusal);
+    EXPECT_EQ("0", sqliteTool("select count(*) from jcxx where ID in (97007, 97008)"));
 }
 
 }  // namespace

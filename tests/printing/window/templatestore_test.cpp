@@ -378,6 +378,17 @@ TEST_F(TemplateStore, ADeleteOfATemplateChangedElsewhereIsToldAndWritesNothing)
     EXPECT_EQ(reinterpret_cast<const char*>(u8"62|丙"), gbkColumnByTools("select ID, MC from dylb where ID >= 60"));
     EXPECT_TRUE(platform::fileExists(workingFile("JIA.frf")));
     for (int i = 0; i < list.count(); ++i) EXPECT_NE(60, list.itemData(i));
+
+    // One listed without a name is told by its ID, and leaves the list all the same.
+    run("insert into dylb (ID, MC, KID, WJM, XT, BZ) values (63, '', '1', 'KONG.frf', '', X'00')");
+    refill();
+    writeElsewhere("delete from dylb where ID = 63");
+    platform::clearShownMessages();
+    select(63);
+    testsupport::answerMessage("是");
+    deletePrintTemplate(designer);
+    EXPECT_EQ(std::vector<std::string>({question, "数据【63】已被其他工作站删除，本次没有写入任何数据。"}), messages());
+    for (int i = 0; i < list.count(); ++i) EXPECT_NE(63, list.itemData(i));
 }
 
 TEST_F(TemplateStore, AnOlderTemplateOpensFromItsTextAndSavesInOurFormat)
