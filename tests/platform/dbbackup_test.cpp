@@ -206,9 +206,11 @@ TEST(StaleTemporaryCopies, AKilledBackupsAndRestoresFilesGoOthersStay)
         sqlite3_open_v2(source.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         platform::copySqliteDatabase(db, backupCopy, [&](int) { die(); });
     }));
+    // Killed once the bytes are all copied, while the copy is checked: told by the stage, not by a
+    // percent the bar may reach while a part is still being written.
     ASSERT_TRUE(killedWhile([&](auto die) {
-        platform::copyCheckedDatabaseFile(dir.file("kv_data.wdb"), restoreCopy, [&](int percent) {
-            if (percent >= 15) die();
+        platform::copyCheckedDatabaseFile(dir.file("kv_data.wdb"), restoreCopy, {}, [&](platform::CopyStage stage) {
+            if (stage == platform::CopyStage::Checking) die();
         });
     }));
     ASSERT_TRUE(fs::exists(backupCopy));
