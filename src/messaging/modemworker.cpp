@@ -24,10 +24,17 @@ std::chrono::milliseconds ModemClock::scaled(int ms) const
 bool ModemClock::waitUntil(std::chrono::steady_clock::time_point end, const std::atomic<bool>& stop,
                            const std::function<bool()>& arrived) const
 {
+    std::function<bool()> settled;
     while (!stop) {
         const auto now = std::chrono::steady_clock::now();
-        if (now >= end || (arrived && arrived())) return true;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(10)));
+        if (arrived && arrived()) return true;
+        if (now >= end) {
+            if (!arrived || !settling_) return true;
+            if (!settled) settled = settling_();
+            if (settled()) return true;
+        }
+        std::this_thread::sleep_for(
+            std::clamp<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(1), std::chrono::milliseconds(10)));
     }
     return false;
 }
@@ -69,6 +76,7 @@ void ModemWorker::readLoop()
 {
     while (!stopAll_) {
         const std::string bytes = port_->read(20);
+        if (bytes.empty()) ++silentReads_;
         for (char c : bytes) {
             bool newMessage = false;
             {

@@ -32,6 +32,16 @@ class ModemClock {
 public:
     explicit ModemClock(double scale = 1.0, int floorMs = 0, int replyFloorMs = 0)
         : scale_(scale), floorMs_(floorMs), replyFloorMs_(replyFloorMs) {}
+    // A test's modem, whose replies only the machine's load delays: a look for a reply whose time
+    // has run ends unanswered only once the predicate that settling makes for it holds (the modem
+    // has answered all it was sent, and the reader has taken the answer in). A reply on its way is
+    // then never taken for a silent modem. The program's own clock has none.
+    using Settling = std::function<std::function<bool()>()>;
+    ModemClock& settledBy(Settling settling)
+    {
+        settling_ = std::move(settling);
+        return *this;
+    }
     // Waits ms (scaled); false when stopped meanwhile.
     bool wait(int ms, const std::atomic<bool>& stop) const;
     // One of `looks` looks of ms (scaled) for a reply; ends early once arrived() holds. False when
@@ -46,6 +56,7 @@ private:
     double scale_;
     int floorMs_;
     int replyFloorMs_;
+    Settling settling_;
 };
 
 class ModemWorker {
@@ -103,6 +114,9 @@ public:
     std::string smsCentreAddress() const;
     std::string modemMaker() const;
     bool modemBusy() const { return busy_; }
+    // How often the reader found the open port with nothing to read: each such look took in all
+    // that had come before it.
+    long long silentReads() const { return silentReads_; }
 
 private:
     // Runs on the exchange thread, the send thread or the listing thread.
@@ -150,6 +164,7 @@ private:
     std::mutex stopMutex_;
     bool closing_ = false;
     std::atomic<bool> stopListing_{false};
+    std::atomic<long long> silentReads_{0};
     std::atomic<bool> promptOpen_{false};
 
     mutable std::mutex mutex_;  // everything below

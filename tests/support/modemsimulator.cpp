@@ -1,5 +1,7 @@
 #include "support/modemsimulator.h"
 
+#include <optional>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -19,7 +21,11 @@ ModemSimulator::ModemSimulator()
 
 ModemSimulator::~ModemSimulator()
 {
-    stop_ = true;
+    {
+        std::lock_guard lock(writeMutex_);
+        stop_ = true;
+    }
+    heldChanged_.notify_all();
     thread_.join();
     if (slave_ >= 0) close(slave_);
     if (master_ >= 0) close(master_);
@@ -72,9 +78,35 @@ std::string ModemSimulator::replyFor(const std::string& line) const
     return best ? best->second : "\r\nERROR\r\n";
 }
 
+void ModemSimulator::holdReplies(bool held)
+{
+    {
+        std::lock_guard lock(writeMutex_);
+        held_ = held;
+    }
+    heldChanged_.notify_all();
+}
+
+std::function<std::function<bool()>()> ModemSimulator::settling(std::function<long long()> silentReads)
+{
+    return [this, silentReads] {
+        // Polls run one after another: the second silent one from now began after now, so what was
+        // written before it has been read and answered. The reader's likewise, after that.
+        const long long polls = silentPolls_;
+        return [this, silentReads, polls, reads = std::optional<long long>()]() mutable {
+            if (!reads) {
+                if (silentPolls_ < polls + 2) return false;
+                reads = silentReads();
+            }
+            return silentReads() >= *reads + 2;
+        };
+    };
+}
+
 void ModemSimulator::send(const std::string& bytes)
 {
-    std::lock_guard lock(writeMutex_);
+    std::unique_lock lock(writeMutex_);
+    heldChanged_.wait(lock, [this] { return !held_ || stop_; });
     for (char c : bytes) {
         if (const long long delay = byteDelayMs_; delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         while (::write(master_, &c, 1) < 0 && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -87,7 +119,10 @@ void ModemSimulator::run()
     bool inPdu = false;
     while (!stop_ && master_ >= 0) {
         pollfd p{master_, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0 || !(p.revents & POLLIN)) continue;
+        if (::poll(&p, 1, 20) <= 0 || !(p.revents & POLLIN)) {
+            ++silentPolls_;
+            continue;
+        }
         char buffer[512];
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) continue;

@@ -25,8 +25,11 @@ protected:
     void SetUp() override
     {
         MessagingTest::SetUp();
-        // The modem's pauses shortened fifty times; a wait keeps at least 50 ms, a reply 1.5 s in all.
-        setSharedModemClock(messaging::ModemClock(0.02, 50, 1500));
+        // The modem's pauses shortened fifty times; a wait keeps at least 50 ms, a reply 1.5 s in all,
+        // and a reply the simulated modem still has on its way is waited for however busy the machine.
+        setSharedModemClock(messaging::ModemClock(0.02, 50, 1500).settledBy(modem.settling([] {
+            return sharedModemWorker().silentReads();
+        })));
         // The modem sits on the third port; the first two name no device.
         platform::writePrivateProfileString("串口", "com1", "/nonexistent/ttyUSB8", sysIniPath);
         platform::writePrivateProfileString("串口", "com2", "/nonexistent/ttyUSB9", sysIniPath);
@@ -47,6 +50,8 @@ protected:
         if (form) form->close();
         form.reset();
         MessagingTest::TearDown();
+        // The clock asks this test's modem, which goes with the test.
+        setSharedModemClock(messaging::ModemClock());
     }
     void openPort(int comIndex)
     {
@@ -168,7 +173,7 @@ TEST_F(ModemSettingsTest, QueriesAndTheCommandList)
 TEST_F(ModemSettingsTest, WindowRepaintsWhileAQueryWaits)
 {
     openPort(2);
-    modem.setByteDelay(std::chrono::milliseconds(3));
+    modem.holdReplies(true);
     form->按钮3.click();
     // The handler has returned: the window takes typing and paints while the modem answers.
     EXPECT_TRUE(messages().empty());
@@ -178,6 +183,7 @@ TEST_F(ModemSettingsTest, WindowRepaintsWhileAQueryWaits)
     EXPECT_EQ("5", form->标签3.text());
     EXPECT_TRUE(form->savePng(testsupport::renderingPath("messaging", "modem_waiting")));
     EXPECT_TRUE(messages().empty());
+    modem.holdReplies(false);
     ASSERT_TRUE(waitFor([] { return !platform::shownMessages().empty(); }));
     EXPECT_EQ("23", lastMessage());
 }
