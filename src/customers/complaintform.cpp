@@ -223,8 +223,9 @@ void ComplaintForm::loadComplaintOrder()
 {
     const RecordList rows = documentTables.queryList(
         " select wxyg.WXYTC as ygtc,wxyg.WXYQTTC as ygqttc,wxyg.YGID as ygid,wxsj.*,ygsj.BH as ygbh,ygsj.MC as ygmc from wxsj left "
-        "join wxyg on wxsj.id=wxyg.djid left join ygsj on wxyg.YGID=ygsj.ID where wxsj.ID =" +
-        quoteSql(complaintOrderId));
+        "join wxyg on " +
+        documentKeyIs("wxyg.DJID", "wxsj.ID") + " left join ygsj on wxyg.YGID=ygsj.ID where wxsj.ID =" + quoteSql(complaintOrderId) +
+        " order by wxyg.ID");
     if (rows.count() > 0) {
         const RecordRow& first = rows.at(1);
         for (int i = 0; i < kFieldCount; ++i) orderValues[static_cast<std::size_t>(i)]->setText(first.get(kOrderFields[i].column));

@@ -22,8 +22,7 @@ std::string isEmptyTextSql(std::string_view column)
 std::string documentKeyIs(std::string_view key, std::string_view id)
 {
     const std::string i(id);
-    const std::string real = "cast(cast(" + i + " as real) as text)";
-    return std::string(key) + " in (cast(" + i + " as text),case when cast(" + real + " as real)=" + i + " then " + real + " end)";
+    return std::string(key) + " in (" + i + "||''," + i + "||'.0')";
 }
 
 std::string blobSql(std::string_view bytes)

@@ -28,8 +28,9 @@ std::string isEmptyTextSql(std::string_view column);
 // "K in (...)": the lines whose text key K (a CHAR column such as DJID) names the row whose
 // INTEGER ID is the expression I. Written "K = I" the engine compares as numbers and no index on K
 // serves; compared as text it seeks the key. A number another program wrote into K reads back as
-// the text the engine makes of it ('5', or '5.0' from a real), so both spellings are sought, the
-// real one only where it converts back to I exactly, as the numeric comparison would have it.
+// the text the engine makes of it, '5' or, from a real, '5.0' (below 10^15, far above any ID; a
+// larger real it writes with an exponent), so both spellings are sought. One bracket, closed at its
+// end: a list's join rewrite takes the first ")" after a join for its chain's.
 std::string documentKeyIs(std::string_view key, std::string_view id);
 
 // Bytes as a blob literal X'...' of hex digits, which no byte of the value can end early.

@@ -376,7 +376,9 @@ std::string DocumentEngine::deleteDocument(std::string_view documentId, std::vec
         }
 
         const std::string id(documentId);
-        RecordList lines = readRows(" select wxmx.* from wxsj join wxmx on wxsj.ID=wxmx.DJID where wxsj.ID=" + quoteSql(id), failure);
+        RecordList lines = readRows(" select wxmx.* from wxsj join wxmx on " + documentKeyIs("wxmx.DJID", "wxsj.ID") +
+                                        " where wxsj.ID=" + quoteSql(id) + " order by wxmx.ID",
+                                    failure);
         if (!failure.empty()) return failure;
         bool moved = false;
         std::string nature;

@@ -70,13 +70,14 @@ std::string orderCondition(const std::vector<std::string>& ids)
 
 namespace {
 
-// Every order with its four fees as stored now, one row per order.
-const char* const kOrdersWithFees =
+// Every order with its four fees as stored now, one row per order (its lines sought by their key).
+const std::string kOrdersWithFees =
     "select wxsj.ID,wxsj.BH,wxsj.CPBH,wxsj.DJLX,wxsj.BXKH,wxsj.DQPP,wxsj.DQXH,wxsj.JH1,wxsj.JH2,wxsj.KHXM,wxsj.GDDH,"
     "wxsj.LXDZ,wxsj.WGRQ,case when wxsj.JCFJSLX='真' then wxsj.JCF else 0 end as JCF,wxsj.QTF,"
-    "ifnull((select sum(wxmx.JE) from wxmx where wxmx.DJID=wxsj.ID and wxmx.ZT='厂家结算'),0) as CLF,"
-    "ifnull((select sum(wxfwxm.FWJE) from wxfwxm where wxfwxm.DJID=wxsj.ID and wxfwxm.JSLX='厂家结算'),0) as FWJE "
-    "from wxsj";
+    "ifnull((select sum(wxmx.JE) from wxmx where " +
+    documentKeyIs("wxmx.DJID", "wxsj.ID") + " and wxmx.ZT='厂家结算'),0) as CLF,"
+    "ifnull((select sum(wxfwxm.FWJE) from wxfwxm where " +
+    documentKeyIs("wxfwxm.DJID", "wxsj.ID") + " and wxfwxm.JSLX='厂家结算'),0) as FWJE from wxsj";
 
 }  // namespace
 

@@ -66,8 +66,8 @@ std::vector<RecipientRow> orderRecipientRows(long long orderId)
     std::vector<RecipientRow> rows;
     if (orderId <= 0) return rows;
     const RecordList list = documentTables.queryList(
-        "select wxsj.KHXM ,wxsj.GDDH,wxsj.YDDH,ygsj.DH,ygsj.SJ,ygsj.MC as ygmc from ((wxsj left join wxyg on "
-        "wxsj.ID=wxyg.DJID) left join ygsj on wxyg.YGID=ygsj.ID) where KID = '1' and wxsj.ID = " +
+        "select wxsj.KHXM ,wxsj.GDDH,wxsj.YDDH,ygsj.DH,ygsj.SJ,ygsj.MC as ygmc from ((wxsj left join wxyg on " +
+        documentKeyIs("wxyg.DJID", "wxsj.ID") + ") left join ygsj on wxyg.YGID=ygsj.ID) where KID = '1' and wxsj.ID = " +
         quoteSql(std::to_string(orderId)) + " order by wxyg.ID");
     auto add = [&rows](const std::string& phone, const std::string& name) {
         if (phone.size() > 10) rows.push_back({phone, name, 0, false});

@@ -456,15 +456,15 @@ int fillDocumentPrintData(const std::string& templateId, const std::string& docu
     std::string sql;
     if (holds(kindCategory, "{往来业务类别:3"))
         sql = "SELECT " + selectList(body) +
-              " FROM ((wxsj left JOIN djfygl ON djfygl.DJID=wxsj.ID) left JOIN kjkm ON djfygl.ZHID=kjkm.ID)  WHERE  wxsj.id =" +
+              " FROM ((wxsj left JOIN djfygl ON " + documentKeyIs("djfygl.DJID", "wxsj.ID") + ") left JOIN kjkm ON djfygl.ZHID=kjkm.ID)  WHERE  wxsj.id =" +
               quoteSql(documentId) + " and (kjkm.BH like '6051%' or kjkm.BH like '6402%')";
     else if (holds(kindCategory, "{往来业务类别:5"))
         sql = "SELECT " + selectList(body) +
-              " FROM ((wxsj left JOIN djfygl ON djfygl.DJID=wxsj.ID) left JOIN kjkm ON djfygl.ZHID=kjkm.ID)  WHERE  wxsj.id =" +
+              " FROM ((wxsj left JOIN djfygl ON " + documentKeyIs("djfygl.DJID", "wxsj.ID") + ") left JOIN kjkm ON djfygl.ZHID=kjkm.ID)  WHERE  wxsj.id =" +
               quoteSql(documentId) + " and djfygl.JE >'0'";
     else
         sql = "SELECT " + selectList(body) +
-              " FROM ((wxsj  JOIN wxmx ON wxsj.ID=wxmx.DJID)  left JOIN pjsj ON pjsj.ID=wxmx.PJID)  WHERE  wxsj.id =" +
+              " FROM ((wxsj  JOIN wxmx ON " + documentKeyIs("wxmx.DJID", "wxsj.ID") + ")  left JOIN pjsj ON pjsj.ID=wxmx.PJID)  WHERE  wxsj.id =" +
               quoteSql(documentId) + " and ZT <>'DB' order by wxmx.ID";
     RecordList lines;
     if (!body.empty()) {

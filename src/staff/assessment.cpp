@@ -148,7 +148,7 @@ std::string clerkAssessmentSql(const ClerkAssessmentInputs& in)
 {
     const std::string field = knownDateField(in.dateField);
     // Over the staff rows as a test, not a join: an order with several rows counts once.
-    const std::string own = " and exists (select 1 from wxyg where wxyg.DJID=wxsj.ID and wxyg.YGID=" +
+    const std::string own = " and exists (select 1 from wxyg where " + documentKeyIs("wxyg.DJID", "wxsj.ID") + " and wxyg.YGID=" +
                             quoteSql(in.scope.operatorId) + ")";
     return "select ygsj.ID as ID,ygsj.MC as MC,sum(wxsj.YZBM) as \"积分\",sum(case when " + std::string(kValidOrder) +
            " then 1 else 0 end) as \"有效单\"," + lateCount(field, 60, in.timeoutMinutes, "超时率") + "," +
@@ -181,7 +181,8 @@ std::string repairmanAssessmentSql(const RepairmanAssessmentInputs& in)
     std::string where = periodAndScope(field, in.from, in.to, in.scope, " and wxyg.YGID=" + quoteSql(in.scope.operatorId));
     const std::string name = platform::trimBlanks(in.nameFilter);
     where += andContaining("ygsj.MC", name);
-    return sql + " from wxsj join wxyg on wxsj.id=wxyg.djid join ygsj on ygsj.id=wxyg.ygid" + where + " group by wxyg.ygid";
+    return sql + " from wxsj join wxyg on " + documentKeyIs("wxyg.DJID", "wxsj.ID") + " join ygsj on ygsj.id=wxyg.ygid" + where +
+           " group by wxyg.ygid";
 }
 
 std::vector<std::string> repairmanAssessmentCells(const RecordRow& row)

@@ -31,7 +31,8 @@ std::string payrollCommissionStatement(std::string_view dateColumn, std::string_
                                        std::string_view staffId)
 {
     const std::string f = "wxsj." + checkedPayrollDateColumn(dateColumn);
-    return " select wxsj.* ,wxyg.WXYTC AS tc,wxyg.WXYQTTC AS qttc from wxsj join wxyg on wxsj.id=wxyg.DJID WHERE " + f + ">= " +
+    return " select wxsj.* ,wxyg.WXYTC AS tc,wxyg.WXYQTTC AS qttc from wxsj join wxyg on " + documentKeyIs("wxyg.DJID", "wxsj.ID") +
+           " WHERE " + f + ">= " +
            quoteSql(start) + " and " + f + "<= " + quoteSql(std::string(end) + " 23:59") +
            " and wxsj.KID ='1' and wxyg.ygid =" + quoteSql(staffId) + " order by wxsj.ID";
 }

@@ -9,6 +9,7 @@
 #include "data/tablepatterns.h"
 #include "platform/datetime.h"
 #include "staff/assessment.h"
+#include "staff/payrollquery.h"
 #include "staff/clerkassessmentform.h"
 #include "staff/repairmanassessmentform.h"
 #include "support/gridinput.h"
@@ -660,6 +661,39 @@ TEST(AssessmentTexts, OnlyANonNegativeNumberIsAThreshold)
     EXPECT_EQ(1.5, thresholdValue(" 1.5 ").value_or(-1));
     EXPECT_EQ(0.0, thresholdValue("0").value_or(-1));
     for (const char* bad : {"", " ", "-1", "1,5", "5h", "1.2.3", ".", "+2", "１"}) EXPECT_FALSE(thresholdValue(bad)) << bad;
+}
+
+// A month's assessments and a repairer's commissions reach each order's staff lines through their
+// key's index (a million-order shop holds a million of them), never by reading them all, once or for
+// every order; and they count the lines keyed by an order's ID as a number too.
+TEST_F(AssessmentTest, TheStaffStatementsSeekEachOrdersStaffLinesInTheirIndex)
+{
+    ClerkAssessmentInputs own;
+    own.from = "2026-03-01";
+    own.to = "2026-03-31 23:59";
+    own.scope.ownOrdersOnly = true;
+    own.scope.operatorId = "2";
+    RepairmanAssessmentInputs repairer;
+    repairer.from = own.from;
+    repairer.to = own.to;
+    repairer.scope.store = "1";
+    const struct {
+        const char* name;
+        std::string sql;
+    } statements[] = {
+        {"own orders' assessment", clerkAssessmentSql(own)},
+        {"repairman assessment", repairmanAssessmentSql(repairer)},
+        {"payroll commissions", payrollCommissionStatement("RQ", "2026-03-01", "2026-03-31", "2")},
+    };
+    for (const auto& s : statements) {
+        const std::string plan = sqliteTool("explain query plan " + s.sql);
+        EXPECT_NE(std::string::npos, plan.find("wxyg_sy (DJID=?")) << s.name << "\n" << plan;
+        EXPECT_EQ(std::string::npos, plan.find("SCAN wxyg")) << s.name << "\n" << plan;
+        EXPECT_EQ(std::string::npos, plan.find("AUTOMATIC")) << s.name << "\n" << plan;
+    }
+    writeElsewhere("insert into wxsj (ID, BH, KID, RQ, MDID, YGID) values (901, 'WX-901', '1', '2026-03-05 10:00', '1', '2')");
+    writeElsewhere("insert into wxyg (DJID, YGID, WXYTC) values (901, '2', 12.5)");
+    EXPECT_EQ("WX-901|12.5", sqliteTool("select BH, tc from (" + payrollCommissionStatement("RQ", "2026-03-01", "2026-03-31", "2") + ")"));
 }
 
 }  // namespace

@@ -218,6 +218,17 @@ TEST_F(SettlementTest, ThousandsOfPickedOrdersAreListedWithOneInList)
     f->close();
 }
 
+// Each picked order's manufacturer-paid parts and services are summed from its lines sought by
+// their key, not from every line of the shop read again for each order.
+TEST_F(SettlementTest, PickedOrdersFeesSeekTheirLinesInTheKeysIndexes)
+{
+    const std::string plan = sqliteTool("explain query plan " + settlement::ordersSql(settlement::orderCondition({"101", "102"})));
+    EXPECT_NE(std::string::npos, plan.find("SEARCH wxmx USING INDEX wxmx_sy (DJID=?)")) << plan;
+    EXPECT_NE(std::string::npos, plan.find("SEARCH wxfwxm USING INDEX wxfwxm_djid (DJID=?)")) << plan;
+    EXPECT_EQ(std::string::npos, plan.find("SCAN wxmx")) << plan;
+    EXPECT_EQ(std::string::npos, plan.find("SCAN wxfwxm")) << plan;
+}
+
 TEST_F(SettlementTest, SettleNowTakesTheTotalOrZero)
 {
     auto f = open();
