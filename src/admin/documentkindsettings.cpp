@@ -5,6 +5,7 @@
 #include "common/layouts/kinddefinitions.h"
 #include "common/layouts/layoutdefaults.h"
 #include "common/numbering.h"
+#include "data/dbconnection.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
@@ -158,7 +159,26 @@ std::string saveDocumentKind(const DocumentKindSave& save)
 
 std::string removeStoredDefinition(const std::string& code)
 {
-    const std::string error = masterTables.deleteSystemSettingsWhere(" BH = " + quoteSql(code));
-    if (error.empty()) documentKindSettingsState().loadedDefinitionRow = RecordRow();
-    return error;
+    DocumentKindSettingsState& state = documentKindSettingsState();
+    const RecordRow& loaded = state.loadedDefinitionRow;
+    const std::string kindName = state.editedDocumentKind.get("MC");
+    // Only the definition the window read goes: one another workstation saved since is kept.
+    std::vector<GuardedRow> rows;
+    if (loaded.getId() > 0) {
+        rows.push_back(listedRow("sysinfo", loaded, {"BH", "SZ"}, "BH"));
+        rows.back().name = kindName;
+    }
+    const GuardOutcome outcome = writeGuarded(rows, OnChanged::StopWhole, [&](const std::vector<RereadRow>&, std::vector<std::string>& batch) {
+        const RecordRow stored = masterTables.findSystemSetting(definitionRowCondition(code));
+        if (std::string failed = dbConnection.getLastError(); !failed.empty()) return failed;
+        if (stored.getId() != loaded.getId()) {
+            GuardOutcome changed;
+            changed.changedNames.push_back(kindName);
+            return changed.changedMessage();
+        }
+        batch.push_back("delete from sysinfo where  BH = " + quoteSql(code));
+        return std::string();
+    });
+    if (outcome.message().empty()) state.loadedDefinitionRow = RecordRow();
+    return outcome.message();
 }

@@ -1,8 +1,8 @@
 #include "admin/passwordchange.h"
 
 #include "common/session.h"
-#include "data/dbconnection.h"
 #include "data/generictables.h"
+#include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/record.h"
 #include "data/sqltext.h"
@@ -26,18 +26,12 @@ std::string changeOwnPassword(const std::string& operatorId, const std::string& 
     const std::string hash = platform::hashPassword(input.newPassword);
     if (hash.empty()) return kPasswordNotHashedText;
 
-    std::string failure;
-    {
-        QuietReads quiet;
-        WriteTransaction transaction;
-        if (!transaction.error().empty()) return transaction.error();
-        const RecordRow row = dbConnection.queryFirst("select ID,MM from ygsj where ID=" + quoteSql(operatorId));
-        if (!quiet.failure().empty()) return quiet.failure();
-        if (row.getId() <= 0) return kOperatorGoneText;
-        if (row.get("MM") != storedAtOpen) return kPasswordChangedElsewhereText;
-        failure = masterTables.updateEmployeesWhere("MM=" + quoteSql(hash) + " where ID=" + quoteSql(operatorId));
-        if (failure.empty()) failure = transaction.commit();
-    }
+    const auto update = [&] { return masterTables.updateEmployeesWhere("MM=" + quoteSql(hash) + " where ID=" + quoteSql(operatorId)); };
+    // The password as the window read it at opening, compared under the write lock.
+    const std::string failure =
+        writeLoadedRecord({"ygsj", operatorId, shownRow(operatorId, {{"MM", storedAtOpen}}), "操作员的密码", {}, {}, kOperatorGoneText,
+                           kPasswordChangedElsewhereText},
+                          {"MM"}, update);
     if (!failure.empty()) return failure;
     if (currentOperatorRow.get("ID") == operatorId) currentOperatorRow.set("MM", hash);
     return std::string();

@@ -1,5 +1,6 @@
 #include "admin/permissions.h"
 
+#include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/loadedrecord.h"
@@ -204,11 +205,32 @@ std::string saveRightsText(const std::string& employeeId, const std::string& rig
                              {"QX"}, update);
 }
 
-std::string setOperatorFlag(const std::string& employeeId, bool isOperator)
+std::string shownEmployeeName(const RecordRow& shown)
 {
-    // Only staff with a password of their own become operators: the list offers no other, and a
-    // row that lost its password meanwhile stays as it is.
-    if (isOperator)
-        return masterTables.updateEmployeesWhere("CZY='真' where ID =" + quoteSql(employeeId) + " and ifnull(MM,'') <> ''");
-    return masterTables.updateEmployeesWhere("CZY='假' where ID =" + quoteSql(employeeId));
+    const std::string name = shown.get("MC"), code = shown.get("BH");
+    if (code.empty()) return name;
+    return name.empty() ? code : name + "（" + code + "）";
+}
+
+std::string setOperatorFlag(const RecordRow& shown, bool isOperator, RowWrite* fate)
+{
+    const std::string employeeId = shown.get("ID");
+    std::vector<std::string> state = shown.names();
+    std::erase(state, std::string("ID"));
+    const std::string name = shownEmployeeName(shown);
+    ListedRow listed("ygsj", shown, {}, std::move(state), name, "员工");
+    // Only staff with a password of their own become operators: the list offers no other, and one
+    // made an operator, gone or without his password meanwhile is not the one it offered.
+    const auto refused = [&]() -> std::string {
+        if (!isOperator) return {};
+        const bool offered = !dbConnection.queryBytes("select ID from ygsj " + std::string(kOperatorCandidateCondition) +
+                                                      " and ID =" + quoteSql(employeeId))
+                                  .empty();
+        if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+        return offered ? std::string() : changedElsewhereMessage(name, "员工");
+    };
+    const auto write = [&] {
+        return masterTables.updateEmployeesWhere(std::string(isOperator ? "CZY='真'" : "CZY='假'") + " where ID =" + quoteSql(employeeId));
+    };
+    return writeShown(&listed, refused, write, {}, fate);
 }

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/record.h"
+#include "data/writeguard.h"
 #include "platform/targets.h"
 
 // One node of the rights tree; parent is the index of its parent node, -1 for a root.
@@ -50,4 +52,11 @@ inline constexpr const char* kRevokeQuestion = "确定取消此员工的登录�
 // rights still hold it. `name` names him in the message.
 std::string saveRightsText(const std::string& employeeId, const std::string& rightsText, const std::string& shownRights,
                            const std::string& name);
-std::string setOperatorFlag(const std::string& employeeId, bool isOperator);
+// Makes the employee an operator (isOperator) or takes the flag away, as the window showed him: shown
+// holds his ID and the columns it showed (the grid's operator row: BH, MC and CZY as listed; the
+// 添加员工权限 list's: MC). Under the write lock he is refused by name when deleted meanwhile,
+// changed in what was shown, or (made an operator) no longer one the list would offer: made an
+// operator, left, or without a password. fate, when given, tells a refusal from a failure.
+std::string setOperatorFlag(const RecordRow& shown, bool isOperator, RowWrite* fate = nullptr);
+// The employee as the window names him: "张三（001）", the code left out when none was shown.
+std::string shownEmployeeName(const RecordRow& shown);

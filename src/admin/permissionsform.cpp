@@ -7,6 +7,7 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/toolbar/toolbarimages.h"
+#include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/rights.h"
 #include "platform/dialogs.h"
@@ -109,8 +110,8 @@ void PermissionsForm::buildPermissionTree()
     operatorGrid.setRowCount(1);
     // The candidates come afresh with every rebuild, so one made an operator leaves the list.
     masterTables.fillEmployeeList(candidates, kOperatorCandidateCondition);
-    RecordList operators = masterTables.listEmployees(" where " + permissionOperatorCondition(permissionsEmployeeId));
-    for (const RecordRow& row : operators) {
+    listedOperators_ = masterTables.listEmployees(" where " + permissionOperatorCondition(permissionsEmployeeId));
+    for (const RecordRow& row : listedOperators_) {
         const int r = operatorGrid.rowCount();
         operatorGrid.setRowCount(r + 1);
         operatorGrid.setCellText(r, 0, row.get("BH"));
@@ -226,24 +227,32 @@ void PermissionsForm::revokeOperator()
     // The rebuild after the revoke drops the ticks on show: they are asked about before anything is written.
     if (!ticksMayGo()) return;
     if (showMessageBox(kRevokeQuestion, kMessageYesNo) != kMessageYes) return;
-    const std::string error = setOperatorFlag(id, false);
-    if (!error.empty()) {
-        showMessageBox(error);
-        return;
+    RecordRow shown;
+    for (const RecordRow& row : listedOperators_) {
+        if (row.get("ID") != id) continue;
+        for (const char* column : {"ID", "BH", "MC", "CZY"}) shown.set(column, row.get(column));
+        break;
     }
-    buildPermissionTree();
+    RowWrite fate = RowWrite::Failed;
+    const std::string error = setOperatorFlag(shown, false, &fate);
+    afterFlagWrite(error, fate);
+}
+
+void PermissionsForm::afterFlagWrite(const std::string& error, RowWrite fate)
+{
+    if (!error.empty()) showMessageBox(error);
+    // What changed elsewhere shows once the lists are read again.
+    if (error.empty() || fate == RowWrite::Refused) buildPermissionTree();
 }
 
 void PermissionsForm::addOperator()
 {
     const int chosen = candidates.currentIndex();
     if (candidates.itemText(chosen).empty() || !ticksMayGo()) return;
-    const std::string error = setOperatorFlag(std::to_string(candidates.itemData(chosen)), true);
-    if (!error.empty()) {
-        showMessageBox(error);
-        return;
-    }
-    buildPermissionTree();
+    RowWrite fate = RowWrite::Failed;
+    const std::string error =
+        setOperatorFlag(shownRow(std::to_string(candidates.itemData(chosen)), {{"MC", candidates.itemText(chosen)}}), true, &fate);
+    afterFlagWrite(error, fate);
 }
 
 void PermissionsForm::onNewEmployeeButton()

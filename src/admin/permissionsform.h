@@ -70,4 +70,8 @@ private:
     std::string lastReadRights_;
     std::string shownOperatorId_;
     std::string shownRights_;
+    // The operators as the grid listed them: a revoke relies on the row as listed.
+    RecordList listedOperators_;
+    // After setOperatorFlag: a failure is told and the window kept; a refusal is told and the lists read again.
+    void afterFlagWrite(const std::string& error, RowWrite fate);
 };

@@ -1,6 +1,7 @@
 #include "customers/complaint.h"
 
 #include "data/documenttables.h"
+#include "data/loadedrecord.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
 #include "data/writeguard.h"
@@ -70,7 +71,7 @@ std::string complaintRemark(const std::string& orderNumber, bool rework)
     return "此单由" + orderNumber + (rework ? "返修" : "投述");
 }
 
-std::string saveComplaintWithPenalties(RecordRow& record, const std::vector<PenaltyLine>& lines,
+std::string saveComplaintWithPenalties(RecordRow& record, RecordRow& loaded, const std::vector<PenaltyLine>& lines,
                                        const std::string& penaltyType)
 {
     // The numbering run's fields are split at commas: a typed number holding one would hand its rest
@@ -79,13 +80,9 @@ std::string saveComplaintWithPenalties(RecordRow& record, const std::vector<Pena
     const bool isNew = record.getId() <= 0;
     const std::string id = isNew ? std::string() : std::to_string(record.getId());
     std::string reply;
-    const std::string failure = runUnderWriteLock([&]() -> std::string {
+    RecordRow saved;
+    const auto write = [&]() -> std::string {
         std::string readFailure;
-        if (!isNew) {
-            const RecordList stored = engine::readRows("select ID from ts where ID =" + quoteSql(id), readFailure);
-            if (!readFailure.empty()) return readFailure;
-            if (stored.count() == 0) return kComplaintGoneText;
-        }
         const std::string number(platform::trimGbkSpaces(record.view("BH")));
         if (number != kAutoNumberText) {
             const RecordList taken =
@@ -115,17 +112,27 @@ std::string saveComplaintWithPenalties(RecordRow& record, const std::vector<Pena
                 "JE", engine::plainNumber(-value))("BZ", "")("WXID", record.view("WXID"));
             batch.push_back(row.statement());
         }
-        return engine::runBatch(batch, &reply);
-    });
+        if (std::string failed = engine::runBatch(batch, &reply); !failed.empty()) return failed;
+        // The record as this save left it, taken under the same lock: the window's next save is its own.
+        const std::string savedId = isNew ? documentTables.replyValue(reply, kComplaintCapture) : id;
+        if (!engine::isPositiveId(savedId)) return {};
+        const RecordList stored = engine::readRows("select * from ts where ID =" + quoteSql(savedId), readFailure);
+        if (!readFailure.empty()) return readFailure;
+        if (stored.count() > 0) saved = stored.at(1);
+        return {};
+    };
+    // A stored record is written only while it reads as the window loaded it: another
+    // workstation's save meanwhile is never undone.
+    const std::string what = std::string(record.view("KID") == kReworkKind ? "返修单" : "投述单") + "“" + loaded.get("BH") + "”";
+    const std::string failure = isNew ? runUnderWriteLock(write)
+                                      : writeLoadedRecord({"ts", id, loaded, what, {}, {}, kComplaintGoneText}, rowBuilderColumns("ts"), write);
     if (!failure.empty()) return failure;
-    if (isNew) {
-        const std::string newId = documentTables.replyValue(reply, kComplaintCapture);
-        if (engine::isPositiveId(newId)) {
-            record.set("ID", newId);
-            // The window shows the number the save gave, not "[自动]".
-            std::string readFailure;
-            const RecordList stored = engine::readRows("select BH from ts where ID =" + quoteSql(newId), readFailure);
-            if (readFailure.empty() && stored.count() > 0) record.set("BH", stored.at(1).get("BH"));
+    if (saved.getId() > 0) {
+        loaded = saved;
+        // The window shows the number the save gave, not "[自动]".
+        if (isNew) {
+            record.set("ID", saved.get("ID"));
+            record.set("BH", saved.get("BH"));
         }
     }
     return {};

@@ -46,9 +46,11 @@ double penaltyOf(const std::string& chygid, const std::string& chmx, const std::
 // "此单由" + the order's number + "返修" or "投述".
 std::string complaintRemark(const std::string& orderNumber, bool rework);
 
-// Writes the record (new: inserted and numbered within ts; stored: updated after it was read again)
+// Writes the record (new: inserted and numbered within ts; stored: updated only while it reads as
+// loaded, the row as the window read it, else refused naming it: kComplaintGoneText when deleted)
 // and replaces its penalty rows of the type, in one write transaction together with the test that
 // no other record of the kind carries its number. A new record's ID is set, and its BH becomes the
-// number the save gave it. "" or the failure, given after the rollback.
-std::string saveComplaintWithPenalties(RecordRow& record, const std::vector<PenaltyLine>& lines,
+// number the save gave it; loaded becomes the record as stored by the save. "" or the failure,
+// given after the rollback.
+std::string saveComplaintWithPenalties(RecordRow& record, RecordRow& loaded, const std::vector<PenaltyLine>& lines,
                                        const std::string& penaltyType);

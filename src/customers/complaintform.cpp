@@ -178,7 +178,9 @@ void ComplaintForm::initComplaintForm()
     if (engine::isPositiveId(complaintId)) {
         complaintRecord = documentTables.findComplaint(" where ID =" + quoteSql(complaintId));
         if (!editorRowLoaded(*this, "ts", "单据", complaintId, complaintRecord)) return;
+        loadedComplaint = complaintRecord;
     } else {
+        loadedComplaint = RecordRow();
         complaintRecord = RecordRow();
         complaintRecord.set("BH", "[自动]");
         complaintRecord.set("RQ", formatDate(lastCurrentTime, 2));
@@ -336,7 +338,7 @@ bool ComplaintForm::storeComplaint()
     complaintRecord.set("LSID", complaintHistoryId);
     complaintRecord.set("WXID", complaintOrderId);
     const std::string failure =
-        saveComplaintWithPenalties(complaintRecord, lines, rework() ? kReworkPenaltyType : kComplaintPenaltyType);
+        saveComplaintWithPenalties(complaintRecord, loadedComplaint, lines, rework() ? kReworkPenaltyType : kComplaintPenaltyType);
     if (!failure.empty()) {
         showMessageBox(failure);
         if (failure == kComplaintNumberTakenText) 编辑框编号.setFocus();

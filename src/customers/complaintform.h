@@ -49,6 +49,8 @@ public:
 
     // The record being edited, its history key and kind caption ("投述单" or "返修单").
     RecordRow complaintRecord;
+    // The stored record as the window read it, or as its own last save left it: a save relies on it.
+    RecordRow loadedComplaint;
     std::string complaintHistoryId;
     std::string complaintKindCaption;
 

@@ -5,6 +5,7 @@
 
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
+#include "data/loadedrecord.h"
 #include "data/generictables.h"
 #include "data/sqlbuilder.h"
 #include "data/sqltext.h"
@@ -51,22 +52,19 @@ bool reminderStillDue(const std::string& nextTime, platform::DateTime now)
     return platform::dateTimeToSerial(due) >= platform::dateTimeToSerial(platform::truncateToSecond(now));
 }
 
-std::string saveContactWithReminder(RecordRow& card, RecordRow& reminder, platform::DateTime now)
+std::string saveContactWithReminder(RecordRow& card, RecordRow& loaded, RecordRow& reminder, platform::DateTime now)
 {
     const bool isNew = card.getId() <= 0;
     const std::string id = isNew ? std::string() : std::to_string(card.getId());
     std::string reply;
-    const std::string failure = runUnderWriteLock([&]() -> std::string {
+    RecordRow saved;
+    const auto write = [&]() -> std::string {
         std::vector<std::string> batch;
         if (isNew) {
             RecordRow fresh = card;
             fresh.set("ID", "");
             batch.push_back(std::string(kContactCardCapture) + "insert into khlx " + sqlBuilder.buildCustomerContactText(fresh));
         } else {
-            std::string readFailure;
-            const RecordList stored = engine::readRows("select ID from khlx where ID =" + quoteSql(id), readFailure);
-            if (!readFailure.empty()) return readFailure;
-            if (stored.count() == 0) return kContactCardGoneText;
             batch.push_back(ownReminders(id));
             batch.push_back("update khlx set " + sqlBuilder.buildCustomerContactText(card) + " where ID =" + quoteSql(id));
         }
@@ -75,9 +73,24 @@ std::string saveContactWithReminder(RecordRow& card, RecordRow& reminder, platfo
             reminder.set("KID", kContactReminderKind);
             batch.push_back("insert into tctx " + sqlBuilder.buildReminderText(reminder));
         }
-        return engine::runBatch(batch, &reply);
-    });
+        if (std::string failed = engine::runBatch(batch, &reply); !failed.empty()) return failed;
+        // The card as this save left it, under the same lock: the editor's next save is its own.
+        const std::string savedId = isNew ? documentTables.replyValue(reply, kContactCardCapture) : id;
+        if (!engine::isPositiveId(savedId)) return {};
+        std::string readFailure;
+        const RecordList stored = engine::readRows("select * from khlx where ID =" + quoteSql(savedId), readFailure);
+        if (!readFailure.empty()) return readFailure;
+        if (stored.count() > 0) saved = stored.at(1);
+        return {};
+    };
+    // A stored card is written only while it reads as the editor loaded it: another workstation's
+    // save meanwhile is never undone.
+    const std::string failure =
+        isNew ? runUnderWriteLock(write)
+              : writeLoadedRecord({"khlx", id, loaded, "联系卡“" + loaded.get("TZRQ") + "”", {}, {}, kContactCardGoneText},
+                                  rowBuilderColumns("khlx"), write);
     if (!failure.empty()) return failure;
+    if (saved.getId() > 0) loaded = saved;
     if (isNew) {
         const std::string newId = documentTables.replyValue(reply, kContactCardCapture);
         if (engine::isPositiveId(newId)) {

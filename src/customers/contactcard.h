@@ -10,11 +10,13 @@
 inline constexpr const char* kContactReminderKind = "khlx";
 inline constexpr const char* kContactCardGoneText = "更新数据时获取原数据失败！";
 
-// Writes the card (ID above 0: updated after it was read again inside the transaction; otherwise
-// inserted, and the record receives its new ID) and replaces the card's own reminder rows by the
-// reminder when its rule is set and its next time, to the end of that minute, is not before now.
-// The reminder's DJID is set to the card. "" or the failure, given after the rollback.
-std::string saveContactWithReminder(RecordRow& card, RecordRow& reminder, platform::DateTime now);
+// Writes the card (ID above 0: updated only while it reads as loaded, the card as the editor read it,
+// else refused naming it, kContactCardGoneText when deleted; otherwise inserted, and the record
+// receives its new ID) and replaces the card's own reminder rows by the reminder when its rule is
+// set and its next time, to the end of that minute, is not before now. The reminder's DJID is set
+// to the card; loaded becomes the card as the save stored it. "" or the failure, given after the
+// rollback.
+std::string saveContactWithReminder(RecordRow& card, RecordRow& loaded, RecordRow& reminder, platform::DateTime now);
 
 // Whether a reminder row is written for that next time at the moment now.
 bool reminderStillDue(const std::string& nextTime, platform::DateTime now);

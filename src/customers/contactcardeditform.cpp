@@ -150,7 +150,11 @@ void ContactCardEditForm::loadContactCard()
         card = documentTables.getCustomerContact(contactCardId);
         // A stored card stays with its own order, whatever order the opener last named.
         if (card.getId() > 0) contactCardOrder = card.get("DJID");
+        loadedContactCard = card;
+        // One deleted before it could be read keeps its ID: its save is refused, never made a new card.
+        if (card.getId() <= 0) card.set("ID", contactCardId);
     } else {
+        loadedContactCard = RecordRow();
         card.set("TZRQ", formatDate(lastCurrentTime, 2));
         card.set("HFRQ", kNoReminderTime);
     }
@@ -315,7 +319,7 @@ bool ContactCardEditForm::storeContactCard()
     reminder.set("DJID", contactCardId);
     reminder.set("KID", kContactReminderKind);
     reminder.set("TXRQ", built.nextTime);
-    const std::string failure = saveContactWithReminder(card, reminder, now);
+    const std::string failure = saveContactWithReminder(card, loadedContactCard, reminder, now);
     if (!failure.empty()) return refuse(failure);
     if (auto* list = dynamic_cast<ContactCardListForm*>(forms::findLoadedForm("ContactCardListForm"))) list->fillContactCardList();
     markContactCardClean();

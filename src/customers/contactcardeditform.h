@@ -45,6 +45,8 @@ public:
     // The card shown (stored row, or the defaults of a new one), its stored rule, and the order it
     // belongs to: the stored card's own, for a new card the order given or of the card shown before.
     RecordRow editedContactCard;
+    // The stored card as the editor read it, or as its own last save left it: a save relies on it.
+    RecordRow loadedContactCard;
     std::string loadedReminderRule;
     std::string contactCardOrder;
     // Names of the day boxes made for the current kind, in creation order.

@@ -36,7 +36,7 @@ std::string writeLoadedRecord(const LoadedRecord& record, const std::vector<std:
         if (now.front().fate == RowFate::Gone)
             refusal = record.goneText.empty() ? deletedRecordMessage(record) : record.goneText;
         else if (now.front().fate == RowFate::Changed)
-            refusal = changedRecordMessage(record, now.front().stored);
+            refusal = record.changedText.empty() ? changedRecordMessage(record, now.front().stored) : record.changedText;
         // The message is shown by the caller once the lock is released.
         return refusal.empty() ? write() : std::string();
     });

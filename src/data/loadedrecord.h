@@ -26,6 +26,8 @@ struct LoadedRecord {
     std::string timeColumn{};
     // The message when the row is gone, where the table has its own; else deletedRecordMessage.
     std::string goneText{};
+    // The message when the row changed, where the window has its own; else changedRecordMessage.
+    std::string changedText{};
 };
 
 // The guarded row of the record, relying on the columns as loaded.

@@ -138,15 +138,18 @@ void OpeningBalanceEditForm::initOpeningBalanceEditForm()
     const std::string condition = "ID =" + quoteSql(openingBalanceItemId);
     if (kind == opening::kPart) {
         setCaption("配件期初设置");
-        itemLabel.setText(kItemPrefix + genericTables.lookupValue("pjsj", "MC", condition));
+        itemName_ = genericTables.lookupValue("pjsj", "MC", condition);
+        itemLabel.setText(kItemPrefix + itemName_);
         loadPartOpeningBalance();
     } else if (kind == opening::kPartner) {
         setCaption("应收应付期初设置");
-        itemLabel.setText(kItemPrefix + genericTables.lookupValue("khsj", "MC", condition));
+        itemName_ = genericTables.lookupValue("khsj", "MC", condition);
+        itemLabel.setText(kItemPrefix + itemName_);
         loadPartnerOrAccountOpeningBalance("DWID");
     } else {
         setCaption("帐户期初设置");
-        itemLabel.setText(kItemPrefix + genericTables.lookupValue("kjkm", "MC", condition));
+        itemName_ = genericTables.lookupValue("kjkm", "MC", condition);
+        itemLabel.setText(kItemPrefix + itemName_);
         loadPartnerOrAccountOpeningBalance("ZHID");
     }
     shownFigures_ = typedFigures();
@@ -167,6 +170,12 @@ void OpeningBalanceEditForm::showNotice(const std::string& text)
     noticeLabel.setVisible(true);
 }
 
+void OpeningBalanceEditForm::takeShownOpening(const std::string& condition, const std::string& name)
+{
+    // A read that fails leaves nothing taken, and 确定 refuses rather than posts blind.
+    if (std::string failed = shownOpening_.take(name, {{"qc", condition, {}}}); !failed.empty()) showMessageBox(failed, 0);
+}
+
 void OpeningBalanceEditForm::loadPartOpeningBalance()
 {
     forms::showWaitCursor();
@@ -174,14 +183,16 @@ void OpeningBalanceEditForm::loadPartOpeningBalance()
     const int index = warehouseBox.currentIndex();
     const int warehouse = index >= 0 ? warehouseBox.itemData(index) : 0;
     if (warehouse <= 0) {
+        shownOpening_.clear();
         showNotice("请先选择库房名称！");
         forms::restoreCursor();
         return;
     }
     const std::string warehouseId = std::to_string(warehouse);
+    const std::string keys = "PJID =" + quoteSql(openingBalanceItemId) + " and KFID =" + quoteSql(warehouseId);
+    takeShownOpening(keys, itemName_ + "（" + warehouseBox.itemText(index) + "）的期初");
     if (opening::partUsedIn(openingBalanceItemId, warehouseId)) showNotice(std::string(kOpeningUsedText));
-    const RecordRow stored = masterTables.findOpeningBalance(" where PJID =" + quoteSql(openingBalanceItemId) +
-                                                           " and KFID =" + quoteSql(warehouseId));
+    const RecordRow stored = masterTables.findOpeningBalance(" where " + keys);
     if (stored.getId() > 0) {
         newQuantityBox.setText(stored.get("SL"));
         oldQuantityBox.setText(stored.get("JE"));
@@ -199,6 +210,7 @@ void OpeningBalanceEditForm::loadPartnerOrAccountOpeningBalance(const std::strin
 {
     forms::showWaitCursor();
     enableInputs(true);
+    takeShownOpening(keyColumn + " =" + quoteSql(openingBalanceItemId), itemName_ + "的期初");
     if (opening::itemUsed(keyColumn, openingBalanceItemId)) {
         showNotice(std::string(kOpeningUsedText));
         for (forms::EditBox* box : {&receivableBox, &payableBox, &amountBox}) box->setText(std::string());
@@ -253,7 +265,8 @@ bool OpeningBalanceEditForm::storeOpeningBalance()
     record.set("RQ", formatDate(lastCurrentTime, 0));
     record.set("ZDYGID", currentOperatorId);
     record.set("MDID", currentStoreId);
-    if (std::string failed = masterTables.postOpeningBalance(record); !failed.empty()) {
+    // Posted only over the figures the boxes were read from: another workstation's post since is kept.
+    if (std::string failed = writeShown(&shownOpening_, {}, [&] { return masterTables.postOpeningBalance(record); }); !failed.empty()) {
         showMessageBox(failed, 0);
         return false;
     }

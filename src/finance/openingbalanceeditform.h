@@ -4,6 +4,7 @@
 // partner's receivable or payable, or an account's amount. Refuses items with movements, checks
 // the figures, posts them and writes the figure back into the list's current row.
 #include "data/record.h"
+#include "data/writeguard.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/inputs.h"
@@ -59,4 +60,9 @@ private:
     int shownWarehouse_ = -1;
     void enableInputs(bool enabled);
     void showNotice(const std::string& text);
+    // The item's qc rows as the boxes were read from them (condition picks them, name says whose
+    // they are): 确定 posts only while they still read so.
+    void takeShownOpening(const std::string& condition, const std::string& name);
+    LoadedRows shownOpening_;
+    std::string itemName_;
 };

@@ -55,30 +55,52 @@ int failLoad(TemplateDesignerContext& designer, const std::string& text, const s
     return 0;
 }
 
-// Writes the grid's file and stores it with the body row in one transaction; "" or the failure.
-// Given the template as opened (its file bytes and body row), the store runs only while the row
-// still holds them: another workstation's save of the template meanwhile is not overwritten.
+// The template as the designer opened it, checked under the write lock: its file bytes are a blob,
+// read whole rather than as text.
+class OpenedTemplateRow : public ShownRows {
+public:
+    OpenedTemplateRow(std::string id, const RecordRow* opened, std::string name)
+        : id_(std::move(id)), opened_(opened), name_(std::move(name))
+    {
+    }
+    std::string checkGone() override
+    {
+        const RecordList rows = dbConnection.query("select ID,HLX from dylb where ID=" + quoteSql(id_));
+        if (std::string failure = dbConnection.getLastError(); !failure.empty()) return failure;
+        if (rows.count() == 0) return "报表记录已不存在，可能已被删除！";
+        stored_ = rows.at(1);
+        return {};
+    }
+    std::string check() override
+    {
+        if (!opened_) return {};
+        const std::string stored = dbConnection.queryBytes("select BZ from dylb where ID =" + quoteSql(id_));
+        if (std::string failure = dbConnection.getLastError(); !failure.empty()) return failure;
+        if (stored != opened_->view("BZ") || readNumber(stored_.view("HLX")) != readNumber(opened_->view("HLX")))
+            return changedRecordMessage({"dylb", id_, *opened_, "打印模板“" + name_ + "”"}, stored_);
+        return {};
+    }
+    // The designer keeps what it stored itself.
+    std::string takeAgain() override { return {}; }
+
+private:
+    std::string id_;
+    const RecordRow* opened_;
+    std::string name_;
+    RecordRow stored_;
+};
+
+// Stores the grid's file with the body row, through the write guard. Given the template as opened
+// (its file bytes and body row), the store runs only while the row still holds them: another
+// workstation's save of the template meanwhile is not overwritten. "" or the refusal or failure.
 std::string storeTemplate(const std::string& id, const std::string& bytes, const RecordRow* opened, const std::string& name)
 {
-    WriteTransaction transaction;
-    if (!transaction.error().empty()) return transaction.error();
-    {
-        QuietReads quiet;
-        const RecordList rows = dbConnection.query("select ID,HLX from dylb where ID=" + quoteSql(id));
-        if (!quiet.failure().empty()) return quiet.failure();
-        if (rows.count() == 0) return "报表记录已不存在，可能已被删除！";
-        if (opened) {
-            const std::string stored = genericTables.readBlob("select BZ from dylb where ID =" + quoteSql(id));
-            if (!quiet.failure().empty()) return quiet.failure();
-            if (stored != opened->view("BZ") || readNumber(rows.at(1).view("HLX")) != readNumber(opened->view("HLX")))
-                return changedRecordMessage({"dylb", id, *opened, "打印模板“" + name + "”"}, rows.at(1));
-        }
-    }
-    const std::string reply = dbConnection.execute("update dylb set HLX=" + quoteSql(std::to_string(printTemplateBodyRow)) +
-                                                   ",BZ=" + blobSql(bytes) + " where ID=" + quoteSql(id));
-    if (const std::string error = dbConnection.getLastError(); !error.empty()) return error;
-    (void)reply;
-    return transaction.commit();
+    OpenedTemplateRow shown(id, opened, name);
+    return writeShown(&shown, {}, [&] {
+        dbConnection.execute("update dylb set HLX=" + quoteSql(std::to_string(printTemplateBodyRow)) + ",BZ=" + blobSql(bytes) +
+                             " where ID=" + quoteSql(id));
+        return dbConnection.getLastError();
+    });
 }
 
 }  // namespace

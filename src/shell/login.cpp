@@ -3,6 +3,7 @@
 #include "common/session.h"
 #include "data/dbconnection.h"
 #include "data/generictables.h"
+#include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/systemsettings.h"
@@ -58,10 +59,12 @@ RecordRow lookUpOperator(const std::string& operatorNumber, const std::string& p
     // A clear password of an older database, or a hash of another level, is stored anew.
     if (platform::passwordNeedsRehash(found.view("MM"))) {
         std::string hash = platform::hashPassword(password);
-        // Kept as it was only when the row cannot be written (a read-only file); tried again next login.
+        // Kept as it was when the row cannot be written (a read-only file), tried again next login;
+        // and never over a password another workstation stored since it was read here.
+        const std::string id = found.get("ID");
+        const auto store = [&] { return dbConnection.execute("update ygsj set MM = " + quoteSql(hash) + " where ID = " + quoteSql(id)); };
         if (!hash.empty() &&
-            dbConnection.execute("update ygsj set MM = " + quoteSql(hash) + " where ID = " + quoteSql(found.get("ID")))
-                .empty())
+            writeLoadedRecord({"ygsj", id, shownRow(id, {{"MM", found.get("MM")}}), "操作员的密码"}, {"MM"}, store).empty())
             found.set("MM", hash);
     }
 

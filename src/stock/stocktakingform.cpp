@@ -165,8 +165,9 @@ void StocktakingForm::selectWarehouse(const std::string& id)
 
 void StocktakingForm::loadOpenStocktakingSheet()
 {
-    const RecordList open =
-        documentTables.queryList("select * from kctz where ZDYGID ='0' and KFID =" + quoteSql(chosenWarehouseId()));
+    shownOpenWarehouseId_ = chosenWarehouseId();
+    shownOpenSheets_ = documentTables.queryList("select * from kctz where ZDYGID ='0' and KFID =" + quoteSql(shownOpenWarehouseId_));
+    const RecordList& open = shownOpenSheets_;
     if (open.count() > 0) {
         dateBox.setEnabled(false);
         dateBox.setValue(platform::textToDateTime(open.at(1).get("RQ")));
@@ -202,9 +203,10 @@ void StocktakingForm::startStocktaking()
         const int answer = showMessageBox("您是要继续上次盘点吗？\r\n\r\n 1.选择是：继续上次盘点。\r\n2.选择否：会清除上次操作，重新开始。\r\n3.选择取消：退出提示。", 3);
         if (answer == kMessageYes)
             continuing = true;
-        else if (answer == kMessageNo)
-            restartStocktaking();  // a confirmed restart leaves no warehouse chosen
-        else
+        else if (answer == kMessageNo) {
+            // A confirmed restart leaves no warehouse chosen; a refused one starts nothing.
+            if (!restartStocktaking(&newest).empty()) return;
+        } else
             return;
     }
     // Checked again under the write lock: another workstation may have moved or retired the
@@ -231,14 +233,22 @@ void StocktakingForm::startStocktaking()
     queryStocktakingLists();
 }
 
-void StocktakingForm::restartStocktaking()
+std::string StocktakingForm::restartStocktaking(const RecordRow* asked)
 {
-    if (showMessageBox("请确认是否清除以前的盘点数据，重新进行盘点吗？", 4) != kMessageYes) return;
+    if (showMessageBox("请确认是否清除以前的盘点数据，重新进行盘点吗？", 4) != kMessageYes) return {};
     const std::string id = chosenWarehouseId();
-    const std::string error = restartStocktakingSheets(id);
+    RecordList shown = id == shownOpenWarehouseId_ ? shownOpenSheets_ : RecordList();
+    if (asked && asked->getId() > 0) {
+        bool listed = false;
+        for (const RecordRow& sheet : shown) listed = listed || sheet.get("ID") == asked->get("ID");
+        if (!listed) shown.add(*asked);
+    }
+    const std::string error = restartStocktakingSheets(id, shown);
     if (!error.empty()) {
         showMessageBox(error, 0);
-        return;
+        // What the other workstation did shows at once: its open sheet and its date.
+        loadOpenStocktakingSheet();
+        return error;
     }
     if (id == countedWarehouseId_) {
         // Its count is gone: nothing may be counted into it until the next start.
@@ -252,6 +262,7 @@ void StocktakingForm::restartStocktaking()
     warehouseBox.setCurrentIndex(-1);
     loadOpenStocktakingSheet();
     queryStocktakingLists();
+    return {};
 }
 
 void StocktakingForm::showStocktakingOptions()

@@ -48,7 +48,10 @@ public:
     void initStocktakingForm();
     void loadOpenStocktakingSheet();
     void startStocktaking();
-    void restartStocktaking();
+    // After the question: "" when the count was restarted or the operator declined, else what refused it
+    // (told, and the open sheets read again). asked: the open sheet the start's question named, which
+    // the operator saw besides those the panel read.
+    std::string restartStocktaking(const RecordRow* asked = nullptr);
     void showStocktakingOptions();
     void closeStocktakingOptions();
     bool canCloseStocktakingForm() const;
@@ -75,6 +78,9 @@ private:
     // The sheet of the count in progress; writes stop once another workstation closed it.
     CountInProgress countInProgress() const;
     std::string countedWarehouseId_, countedWarehouseName_, countedDate_, countedSheetId_;
+    // The open sheets the panel read for the warehouse chosen: a restart clears only those.
+    std::string shownOpenWarehouseId_;
+    RecordList shownOpenSheets_;
     void moveTickedRows();
     void deleteCountedRow();
 };

@@ -140,12 +140,30 @@ StartedSheet startStocktakingSheet(const StocktakingStart& read, bool continueNe
     return started;
 }
 
-std::string restartStocktakingSheets(const std::string& warehouseId)
+std::string restartStocktakingSheets(const std::string& warehouseId, const RecordList& shownOpen)
 {
     const std::string id = quoteSql(warehouseId);
-    genericTables.executeBatch({"update kctz set ZDYGID='3' where ZDYGID='0' and KFID = " + id,
-                                "delete from kctzmx where KFID = " + id + " and PJID <> ''"});
-    return genericTables.getLastError();
+    std::vector<GuardedRow> sheets;
+    std::set<std::string> shownIds;
+    for (const RecordRow& sheet : shownOpen) {
+        sheets.push_back({"kctz", "ID", sheet.get("ID"), {{"ZDYGID", "0"}, {"KFID", warehouseId}}, sheet.get("BH")});
+        shownIds.insert(sheet.get("ID"));
+    }
+    const GuardOutcome outcome = writeGuarded(sheets, OnChanged::StopWhole, [&](const std::vector<RereadRow>&, std::vector<std::string>& statements) {
+        const RecordList open = dbConnection.query("select ID, BH from kctz where ZDYGID='0' and KFID = " + id);
+        if (std::string failed = dbConnection.getLastError(); !failed.empty()) return failed;
+        std::vector<std::string> unseen;
+        for (const RecordRow& sheet : open)
+            if (!shownIds.contains(sheet.get("ID"))) unseen.push_back("盘点单 " + sheet.get("BH"));
+        if (!unseen.empty()) {
+            const std::string name = genericTables.lookupValue("kfsj", "MC", "ID = " + id);
+            return "【盘点仓库】 仓库“" + name + "”的盘点（" + namesOnce(unseen) + "）已由其他工作站开始，本次没有清除任何盘点数据。";
+        }
+        statements = {"update kctz set ZDYGID='3' where ZDYGID='0' and KFID = " + id,
+                      "delete from kctzmx where KFID = " + id + " and PJID <> ''"};
+        return std::string();
+    });
+    return outcome.message();
 }
 
 namespace {

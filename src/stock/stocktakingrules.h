@@ -51,8 +51,12 @@ struct StartedSheet {
 // a new one numbered by now.
 StartedSheet startStocktakingSheet(const StocktakingStart& read, bool continueNewest, const std::string& storeId,
                                    const std::string& operatorName, platform::DateTime now);
-// Closes the warehouse's open sheets and deletes its counted lines, in one batch; "" or the failure.
-std::string restartStocktakingSheets(const std::string& warehouseId);
+// Closes the warehouse's open sheets and deletes its counted lines, in one batch, under the write
+// lock and only while its open sheets are those the window showed (shownOpen, as read: ID, BH,
+// KFID, ZDYGID): a sheet shown that was closed or deleted elsewhere meanwhile, or one another
+// workstation opened since, refuses the whole restart by its number, so that no count it did not
+// show is cleared. "" when done, else the refusal or the failure; nothing is written then.
+std::string restartStocktakingSheets(const std::string& warehouseId, const RecordList& shownOpen);
 
 struct CountedLine {
     std::string partId;

@@ -733,6 +733,40 @@ TEST_F(KindSettingsTest, RestoreRemovesTheStoredDefinitionAfterAYes)
     EXPECT_EQ((std::vector<std::string>{"您确定要恢复初始数据吗？", "初始完成！"}), messages());
 }
 
+// 恢复初始数据 removes only the definition the window read: one another workstation stored or
+// rewrote since is kept, and the refusal names the kind.
+TEST_F(KindSettingsTest, RestoreKeepsADefinitionStoredElsewhereSinceTheWindowReadIt)
+{
+    // Theirs is only stored, never read by the window: written through the sqlite3 program, it holds no quotes.
+    const std::string mine = "{\"n\":\"XS\",\"c\":\"销售单\"}", theirs = "{n:XS,c:别处}";
+    struct Case {
+        bool storedAtOpen;
+        std::string elsewhere;  // through the other workstation's connection; "" for none
+        const char* message;
+        std::string left;       // SZ of the kind's rows afterwards
+    };
+    const char* const kRefused = "以下单据已被其他工作站修改或删除，请刷新后重试：销售单";
+    const Case cases[] = {
+        {true, "", "初始完成！", ""},
+        {true, "update sysinfo set SZ = '" + theirs + "' where BH = 'xs'", kRefused, theirs},
+        {false, "insert into sysinfo (BH, SZ) values ('xs', '" + theirs + "')", kRefused, theirs},
+        {true, "delete from sysinfo where BH = 'xs'; insert into sysinfo (BH, SZ) values ('xs', '" + theirs + "')", kRefused, theirs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        stored("delete from sysinfo where BH = 'xs'");
+        if (c.storedAtOpen) run("insert into sysinfo (BH, SZ) values ('xs', '" + mine + "')");
+        auto form = open("3");
+        if (!c.elsewhere.empty()) stored(c.elsewhere);
+        platform::clearShownMessages();
+        testsupport::answerMessage("是");
+        testsupport::click(form->超级按钮1.widget());
+        EXPECT_EQ((std::vector<std::string>{"您确定要恢复初始数据吗？", c.message}), messages());
+        EXPECT_EQ(c.left, stored("select group_concat(SZ, '|') from sysinfo where BH = 'xs'"));
+        testsupport::click(form->按钮_取消.widget());
+    }
+}
+
 TEST_F(KindSettingsTest, RestoreThenOkStoresTheDefinitionOnScreen)
 {
     run("insert into sysinfo (BH, SZ) values ('xs', '{\"n\":\"XS\",\"c\":\"销售单\",\"H\":{\"DWID\":{\"c\":\"买家\",\"w\":90}}}')");

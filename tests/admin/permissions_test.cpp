@@ -12,6 +12,7 @@
 #include "platform/forms/app.h"
 #include "platform/forms/qtbridge.h"
 #include "support/gridinput.h"
+#include "support/lockprobe.h"
 #include "support/operatorinput.h"
 #include "support/renderingcheck.h"
 #include "support/testdb.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -605,6 +607,67 @@ TEST_F(PermissionsTest, TicksNotSavedAreAskedAboutBeforeAnOperatorIsAddedOrRevok
         EXPECT_EQ(c.shownTick, form->tree.checked(indexOf(form->tree, 9122)));
         platform::clearShownMessages();
         testsupport::answerMessage("否");
+        form->close();
+    }
+}
+
+// Another workstation changes or deletes the employee between the list and the click: the revoke
+// of 李四 and the add of 王五 go only while he reads as the window showed him, and a refusal names
+// him as shown and reads the lists again.
+TEST_F(PermissionsTest, AnEmployeeChangedOrDeletedElsewhereSinceShownIsNeitherRevokedNorAdded)
+{
+    struct Case {
+        bool revoke;
+        const char* elsewhere;  // "" for no change
+        const char* message;    // "" for none: written
+        const char* stored;     // CZY || '|' || MC of the employee afterwards
+    };
+    const Case cases[] = {
+        {true, "", "", "假|李四"},
+        {true, "update ygsj set MC = '李四四' where ID = 3", "员工【李四（002）】已被其他工作站修改，本次没有写入任何数据。", "真|李四四"},
+        {true, "update ygsj set BH = '009' where ID = 3", "员工【李四（002）】已被其他工作站修改，本次没有写入任何数据。", "真|李四"},
+        {true, "update ygsj set CZY = '假' where ID = 3", "员工【李四（002）】已被其他工作站修改，本次没有写入任何数据。", "假|李四"},
+        {true, "delete from ygsj where ID = 3", "员工【李四（002）】已被其他工作站删除，本次没有写入任何数据。", ""},
+        {false, "", "", "真|王五"},
+        {false, "update ygsj set MC = '王五五' where ID = 4", "员工【王五】已被其他工作站修改，本次没有写入任何数据。", "假|王五五"},
+        {false, "update ygsj set XS = '真' where ID = 4", "员工【王五】已被其他工作站修改，本次没有写入任何数据。", "假|王五"},
+        {false, "update ygsj set MM = '' where ID = 4", "员工【王五】已被其他工作站修改，本次没有写入任何数据。", "假|王五"},
+        {false, "update ygsj set CZY = '真', QX = '#2=1#' where ID = 4", "员工【王五】已被其他工作站修改，本次没有写入任何数据。", "真|王五"},
+        {false, "delete from ygsj where ID = 4", "员工【王五】已被其他工作站删除，本次没有写入任何数据。", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.revoke ? "revoke " : "add ") + c.elsewhere);
+        run("delete from ygsj where ID > 1");
+        addStaff();
+        platform::clearShownMessages();
+        testsupport::LockProbe probe(dir.file("kv_data.wdb"));
+        auto form = open();
+        const char* employee = c.revoke ? "3" : "4";
+        if (c.revoke) {
+            testsupport::clickCell(form->operatorGrid, 2, 1);
+            ASSERT_EQ(form->operatorGrid.cellText(2, 1), "李四");
+        } else {
+            form->candidates.choose(1);
+            ASSERT_EQ(form->candidates.itemText(1), "王五");
+        }
+        if (*c.elsewhere) stored(c.elsewhere);
+        testsupport::answerMessage("是");
+        testsupport::click((c.revoke ? form->revokeButton : form->addButton).widget());
+        EXPECT_EQ(stored(std::string("select CZY || '|' || MC from ygsj where ID = ") + employee), c.stored);
+        if (*c.message) {
+            EXPECT_EQ(lastMessage(), c.message);
+            EXPECT_TRUE(probe.shownWithLockFree(c.message));
+        } else {
+            EXPECT_EQ(lastMessage(), c.revoke ? "确定取消此员工的登录权限吗？" : "");
+        }
+        // Read again, the grid shows the operators as they stand now.
+        std::vector<std::string> listed;
+        for (int r = 1; r < form->operatorGrid.rowCount(); ++r) listed.push_back(form->operatorGrid.cellText(r, 1));
+        std::vector<std::string> operators;
+        std::istringstream lines(
+            stored("select MC from ygsj where CZY = '真' and ifnull(XS,'') <> '真' and ifnull(XT,'') <> '1' order by ID"));
+        for (std::string line; std::getline(lines, line);) operators.push_back(line);
+        EXPECT_EQ(listed, operators);
         form->close();
     }
 }

@@ -6,8 +6,10 @@
 #include "customers/complaintform.h"
 #include "common/pagehost/pagehost.h"
 #include "platform/forms/drawpanel.h"
+#include "platform/gbktext.h"
 #include "support/datebox.h"
 #include "support/gridinput.h"
+#include "support/operatorinput.h"
 #include "support/renderingcheck.h"
 
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace complainttest {
@@ -44,6 +47,12 @@ protected:
         r.set("ZDRQ", "2026-03-09 14:05");
         return r;
     }
+    // The save as the window makes it: each record relies on the row its last save left.
+    std::string save(RecordRow& record, const std::vector<PenaltyLine>& lines, const std::string& type)
+    {
+        return saveComplaintWithPenalties(record, loadedRows[&record], lines, type);
+    }
+    std::map<const RecordRow*, RecordRow> loadedRows;
     static std::vector<PenaltyLine> threeLines() { return {{"8", "50"}, {"9", ""}, {" 10　", "3 0"}}; }
     // A trigger that makes the last insert of the batch fail, as a failing engine would.
     void failInsertsOf(const std::string& staffId)
@@ -93,7 +102,7 @@ TEST_F(ComplaintTest, NewRecordIsNumberedWithItsPiecesTotalAndPenaltyRows)
         r.set("CHYGID", texts.staffIds);
         r.set("CHMX", texts.amounts);
         r.set("CHHJ", texts.total);
-        ASSERT_EQ("", saveComplaintWithPenalties(r, threeLines(), type));
+        ASSERT_EQ("", save(r, threeLines(), type));
         const std::string id = std::to_string(r.getId());
         ASSERT_GT(r.getId(), 0);
         EXPECT_EQ(std::string("1|1|8 9 10 |50  30 |80.0|real|") + kind,
@@ -108,12 +117,12 @@ TEST_F(ComplaintTest, NewRecordIsNumberedWithItsPiecesTotalAndPenaltyRows)
 TEST_F(ComplaintTest, ReSaveReplacesOnlyTheRecordsOwnRowsOfItsType)
 {
     RecordRow r = newRecord(kReworkKind);
-    ASSERT_EQ("", saveComplaintWithPenalties(r, threeLines(), kReworkPenaltyType));
+    ASSERT_EQ("", save(r, threeLines(), kReworkPenaltyType));
     const std::string id = std::to_string(r.getId());
     // A follow-up reward of an order whose ID is the record's.
     writeElsewhere("insert into ygjlcf (DJID, RQ, YGID, TYPE, JE, BZ, WXID) values ('" + id + "', '2026-01-01 08:00', '8', '4', 5, '', '" + id + "')");
     platform::setClockForTesting([] { return platform::makeDateTime(2026, 3, 10, 9, 0, 0); });
-    ASSERT_EQ("", saveComplaintWithPenalties(r, {{"9", "0.01"}, {"8", "0.00000001"}, {"10", "-4"}, {"8", "x"}}, kReworkPenaltyType));
+    ASSERT_EQ("", save(r, {{"9", "0.01"}, {"8", "0.00000001"}, {"10", "-4"}, {"8", "x"}}, kReworkPenaltyType));
     EXPECT_EQ("4|5.0|2026-01-01 08:00\n3|-0.01|2026-03-10 09:00",
               sqliteTool("select TYPE, JE, RQ from ygjlcf where DJID = '" + id + "' order by ID"));
     EXPECT_EQ("1", sqliteTool("select count(*) from ts"));
@@ -123,17 +132,17 @@ TEST_F(ComplaintTest, AFailureInTheLastStatementLeavesNothing)
 {
     failInsertsOf("10");
     RecordRow r = newRecord(kComplaintKind);
-    const std::string failure = saveComplaintWithPenalties(r, threeLines(), kComplaintPenaltyType);
+    const std::string failure = save(r, threeLines(), kComplaintPenaltyType);
     EXPECT_NE(std::string::npos, failure.find("disk full")) << failure;
     EXPECT_EQ(0, r.getId());
     EXPECT_EQ("0|0", sqliteTool("select (select count(*) from ts), (select count(*) from ygjlcf)"));
 
     // A stored record keeps its values and rows as well.
     writeElsewhere("drop trigger failing");
-    ASSERT_EQ("", saveComplaintWithPenalties(r, {{"8", "5"}}, kComplaintPenaltyType));
+    ASSERT_EQ("", save(r, {{"8", "5"}}, kComplaintPenaltyType));
     failInsertsOf("10");
     r.set("CSYY", "changed");
-    EXPECT_NE("", saveComplaintWithPenalties(r, threeLines(), kComplaintPenaltyType));
+    EXPECT_NE("", save(r, threeLines(), kComplaintPenaltyType));
     EXPECT_EQ("|8|-5.0", sqliteTool("select ifnull(ts.CSYY, ''), ygjlcf.YGID, ygjlcf.JE from ts, ygjlcf"));
 }
 
@@ -142,7 +151,7 @@ TEST_F(ComplaintTest, AQuoteInEveryTextIsStoredAsTyped)
     RecordRow r = newRecord(kReworkKind);
     for (const char* column : {"LB", "CSYY", "FYNR", "CLFF", "CLRQ", "BZ", "ZDYG", "S1", "CLYJ"}) r.set(column, std::string("O'Neil & ") + column);
     r.set("BH", "A'1");
-    ASSERT_EQ("", saveComplaintWithPenalties(r, {{"8'", "5"}}, kReworkPenaltyType));
+    ASSERT_EQ("", save(r, {{"8'", "5"}}, kReworkPenaltyType));
     EXPECT_EQ("A'1|O'Neil & LB|O'Neil & CSYY|O'Neil & FYNR|O'Neil & CLFF|O'Neil & BZ|O'Neil & S1|8'",
               sqliteTool("select ts.BH, ts.LB, ts.CSYY, ts.FYNR, ts.CLFF, ts.BZ, ts.S1, ygjlcf.YGID from ts, ygjlcf"));
 }
@@ -151,29 +160,29 @@ TEST_F(ComplaintTest, TypedNumbersTheBatchCannotCarryOrThatAreTakenAreRefused)
 {
     RecordRow first = newRecord(kComplaintKind);
     first.set("BH", "T-1");
-    ASSERT_EQ("", saveComplaintWithPenalties(first, {}, kComplaintPenaltyType));
+    ASSERT_EQ("", save(first, {}, kComplaintPenaltyType));
     RecordRow comma = newRecord(kComplaintKind);
     comma.set("BH", "T-2,36");
-    EXPECT_EQ(kComplaintNumberCommaText, saveComplaintWithPenalties(comma, {{"8", "5"}}, kComplaintPenaltyType));
+    EXPECT_EQ(kComplaintNumberCommaText, save(comma, {{"8", "5"}}, kComplaintPenaltyType));
     RecordRow taken = newRecord(kComplaintKind);
     taken.set("BH", "T-1");
-    EXPECT_EQ(kComplaintNumberTakenText, saveComplaintWithPenalties(taken, {{"8", "5"}}, kComplaintPenaltyType));
+    EXPECT_EQ(kComplaintNumberTakenText, save(taken, {{"8", "5"}}, kComplaintPenaltyType));
     // The same number in the other kind is free; a stored record may keep its own.
     RecordRow other = newRecord(kReworkKind);
     other.set("BH", "T-1");
-    EXPECT_EQ("", saveComplaintWithPenalties(other, {}, kReworkPenaltyType));
-    EXPECT_EQ("", saveComplaintWithPenalties(first, {}, kComplaintPenaltyType));
+    EXPECT_EQ("", save(other, {}, kReworkPenaltyType));
+    EXPECT_EQ("", save(first, {}, kComplaintPenaltyType));
     // A stored record given a number another record of its kind took meanwhile: refused in the same
     // transaction that would write it.
     RecordRow second = newRecord(kComplaintKind);
-    ASSERT_EQ("", saveComplaintWithPenalties(second, {}, kComplaintPenaltyType));
+    ASSERT_EQ("", save(second, {}, kComplaintPenaltyType));
     second.set("BH", "T-1");
-    EXPECT_EQ(kComplaintNumberTakenText, saveComplaintWithPenalties(second, {{"8", "5"}}, kComplaintPenaltyType));
+    EXPECT_EQ(kComplaintNumberTakenText, save(second, {{"8", "5"}}, kComplaintPenaltyType));
     EXPECT_EQ("1", sqliteTool("select count(*) from ts where BH = 'T-1' and KID = '35'"));
     writeElsewhere("delete from ts where ID = " + std::to_string(second.getId()));
     // Deleted meanwhile by another workstation: refused, nothing comes back.
     writeElsewhere("delete from ts where ID = " + std::to_string(first.getId()));
-    EXPECT_EQ(kComplaintGoneText, saveComplaintWithPenalties(first, {{"8", "5"}}, kComplaintPenaltyType));
+    EXPECT_EQ(kComplaintGoneText, save(first, {{"8", "5"}}, kComplaintPenaltyType));
     EXPECT_EQ("1|0", sqliteTool("select (select count(*) from ts), (select count(*) from ygjlcf)"));
 }
 
@@ -242,6 +251,59 @@ TEST_F(ComplaintTest, ComplaintWithoutAnOrderFromTheMenuChecksThenSaves)
 // Without right 5225 受理人 and 处理人员 offer the staff of the complaint's store: a new complaint
 // its operator's store's, a branch's stored one the branch's to a head-office operator, its saved
 // 受理人 of another store still shown.
+// Another workstation saves or deletes the complaint while this window holds it: the window's save
+// neither undoes the other's change nor writes a record back, and names the complaint.
+TEST_F(ComplaintTest, AComplaintSavedOrDeletedElsewhereSinceOpenedIsNotOverwritten)
+{
+    struct Case {
+        const char* elsewhere;  // {id} the complaint's ID; "" for none
+        const char* handling;   // CLFF stored afterwards ("-" when gone)
+        bool changed;           // refused as changed elsewhere
+        bool gone;              // refused as deleted
+    };
+    const Case cases[] = {
+        {"", "本机处理", false, false},
+        {"update ts set CLFF = '别处处理' where ID = {id}", "别处处理", true, false},
+        {"update ygjlcf set JE = -7 where DJID = '{id}'; update ts set CHMX = '7 ', CHHJ = 7 where ID = {id}", "原来", true, false},
+        {"delete from ts where ID = {id}", "-", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        RecordRow r = newRecord(kComplaintKind);
+        r.set("YGID", "8");
+        r.set("LB", "服务态度");
+        r.set("CLFF", "原来");
+        ASSERT_EQ("", save(r, {{"8", "5"}}, kComplaintPenaltyType));
+        const std::string id = r.get("ID");
+        const std::string number = sqliteTool("select BH from ts where ID = " + id);
+        complaintKindId = kComplaintKind;
+        complaintId = id;
+        whenModal([&](forms::Window& window) {
+            ComplaintForm& w = form(window);
+            w.编辑框处理方法.setText(std::string());
+            testsupport::click(w.编辑框处理方法.widget());
+            testsupport::typeGbk(w.编辑框处理方法.widget(), "本机处理");
+            if (*c.elsewhere) writeElsewhere(platform::replaceGbkText(c.elsewhere, "{id}", id));
+            platform::clearShownMessages();
+            testsupport::click(w.按钮保存.widget());
+            ASSERT_EQ(1u, messages().size());
+            if (c.changed)
+                EXPECT_EQ("投述单“" + number + "”在本窗口打开后已被其他工作站修改，本次没有写入任何数据。", messages()[0]);
+            else if (c.gone)
+                EXPECT_EQ(kComplaintGoneText, messages()[0]);
+            else
+                EXPECT_EQ("保存完毕！", messages()[0]);
+            if (w.loaded()) {
+                EXPECT_TRUE(c.changed || c.gone);
+                testsupport::answerMessage("否");
+                w.close();
+            }
+        });
+        openWindow("ComplaintForm");
+        EXPECT_EQ(c.handling, sqliteTool("select ifnull((select CLFF from ts where ID = " + id + "), '-')"));
+    }
+}
+
 TEST_F(ComplaintTest, TheStaffBoxesOfferTheStaffOfTheComplaintsStore)
 {
     writeElsewhere("update ygsj set MDID = '1' where ID in (8, 9)");
@@ -474,7 +536,7 @@ TEST_F(ComplaintTest, ATakenNumberIsRefusedBeforeTheOrderIsMade)
     registerStandIns();
     RecordRow first = newRecord(kReworkKind);
     first.set("BH", "FX-1");
-    ASSERT_EQ("", saveComplaintWithPenalties(first, {}, kReworkPenaltyType));
+    ASSERT_EQ("", save(first, {}, kReworkPenaltyType));
     complaintKindId = "36";
     complaintId.clear();
     complaintOrderId = "5";

@@ -14,6 +14,7 @@
 #include "documents/genericdocumentstate.h"
 #include "platform/datetime.h"
 #include "platform/forms/app.h"
+#include "platform/gbktext.h"
 #include "platform/ini.h"
 #include "platform/messageanswers.h"
 #include "stock/stocktakingform.h"
@@ -554,6 +555,63 @@ TEST_F(StocktakingTest, FailedRestartChangesNothing)
     EXPECT_EQ(0, f.warehouseBox.currentIndex());
 }
 
+
+// Another workstation changes the warehouse's count between the panel's read and the restart: the
+// restart clears only the count the panel showed (sheet a with its line); any other is refused
+// whole, named, and the panel reads the warehouse again, so that a second restart is the operator's
+// choice on what he now sees.
+TEST_F(StocktakingTest, ARestartClearsOnlyTheCountThePanelShowed)
+{
+    // {a}: sheet a's ID, {b} the ID of the sheet another workstation opens.
+    const char* const kNewCount = "update kctz set ZDYGID = '3' where ID = {a}; delete from kctzmx;"
+                                  " insert into kctz (ID, BH, RQ, KFID, ZDYGID) values ({b}, 'b', '2019-06-18', '1', '0');"
+                                  " insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '21', '4', '5', '1', '0')";
+    struct Case {
+        const char* elsewhere;  // "" for none
+        const char* message;    // "" when restarted
+        const char* sheets;     // BH|ZDYGID of the warehouse's sheets afterwards
+        const char* lines;      // PJID of its lines afterwards
+    };
+    const Case cases[] = {
+        {"", "", "a|3", ""},
+        {kNewCount, "以下单据已被其他工作站修改或删除，请刷新后重试：a", "a|3\nb|0", "21"},
+        {"delete from kctz where ID = {a}", "以下单据已被其他工作站修改或删除，请刷新后重试：a", "", "20"},
+        {"insert into kctz (ID, BH, RQ, KFID, ZDYGID) values ({b}, 'b', '2019-06-17', '1', '0')",
+         "【盘点仓库】 仓库“总仓库”的盘点（盘点单 b）已由其他工作站开始，本次没有清除任何盘点数据。", "a|0\nb|0", "20"},
+    };
+    int sheet = 50;  // an ID is never taken twice
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        sheet += 2;
+        std::string elsewhere = platform::replaceGbkText(c.elsewhere, "{a}", std::to_string(sheet));
+        elsewhere = platform::replaceGbkText(elsewhere, "{b}", std::to_string(sheet + 1));
+        writeElsewhere("delete from kctz; delete from kctzmx");
+        writeElsewhere("insert into kctz (ID, BH, RQ, KFID, ZDYGID) values (" + std::to_string(sheet) + ", 'a', '2019-06-18', '1', '0')");
+        run("insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '20', '10', '8', '-2', '0')");
+        StocktakingForm f;
+        f.load();
+        testsupport::click(f.optionsButton.widget());
+        ASSERT_EQ(0, f.warehouseBox.currentIndex());
+        ASSERT_TRUE(f.restartButton.enabled());
+        if (!elsewhere.empty()) writeElsewhere(elsewhere);
+        platform::clearShownMessages();
+        answer("是");
+        testsupport::click(f.restartButton.widget());
+        std::vector<std::string> told{"请确认是否清除以前的盘点数据，重新进行盘点吗？"};
+        if (*c.message) told.push_back(c.message);
+        EXPECT_EQ(told, messages());
+        EXPECT_EQ(c.sheets, sqliteTool("select BH, ZDYGID from kctz where KFID = '1' order by ID"));
+        EXPECT_EQ(c.lines, sqliteTool("select PJID from kctzmx order by PJID"));
+        if (*c.message && c.sheets != std::string("")) {
+            // Read again, the panel offers the restart of what it now shows.
+            EXPECT_EQ(0, f.warehouseBox.currentIndex());
+            answer("是");
+            testsupport::click(f.restartButton.widget());
+            EXPECT_EQ("0", sqliteTool("select count(*) from kctz where ZDYGID = '0'"));
+            EXPECT_EQ("0", sqliteTool("select count(*) from kctzmx"));
+        }
+    }
+}
 
 // The operator's whole path on the second warehouse: counts typed, moved, the adjustment generated,
 // saved (the window shows it again from the database) and audited. Shortage and surplus keep their

@@ -6,6 +6,7 @@
 
 #include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
+#include "common/listwindow/editorsave.h"
 #include "common/fieldpanel/panelvalues.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
@@ -174,9 +175,12 @@ void CallerIdForm::lookupCallerOrders(const std::string& number)
 void CallerIdForm::loadCallsOfNumber()
 {
     超级列表框留言.clear();
+    memoNumber_.clear();
+    memoInBox_ = {};
     const int row = 高级表格今日.focusRow();
     if (row < 1) return;
-    const RecordList calls = callerid::readCallsOfNumber(高级表格今日.cellText(row, 0));
+    memoNumber_ = 高级表格今日.cellText(row, 0);
+    const RecordList calls = callerid::readCallsOfNumber(memoNumber_);
     for (int i = 1; i <= calls.count(); ++i) {
         const RecordRow call = calls.get(i);
         const int item = 超级列表框留言.addItem(std::to_string(i), static_cast<int>(call.getId()));
@@ -200,7 +204,34 @@ void CallerIdForm::showSelectedCallMemo()
 {
     const int item = 超级列表框留言.currentIndex();
     if (item < 0) return;
-    编辑框留言.setText(callerid::readCallMemo(std::to_string(超级列表框留言.itemValue(item))));
+    memoInBox_ = memoAsShown(item);
+    memoInBox_.memo = callerid::readCallMemo(memoInBox_.callId);
+    编辑框留言.setText(memoInBox_.memo);
+}
+
+callerid::ShownCallMemo CallerIdForm::memoAsShown(int item) const
+{
+    const std::string id = std::to_string(超级列表框留言.itemValue(item));
+    if (id == memoInBox_.callId) return memoInBox_;
+    return {id, 超级列表框留言.itemText(item, kCallerMemoTextColumn),
+            memoNumber_ + " " + 超级列表框留言.itemText(item, kCallerMemoDateColumn)};
+}
+
+bool CallerIdForm::writeMemoOfItem(int item, const std::string& memo, const char* done)
+{
+    const std::string failure = callerid::writeCallMemo(memoAsShown(item), memo);
+    if (!failure.empty()) {
+        // The memo stored now comes into the box and the list on 是, in place of what was typed.
+        showSaveRefusal(failure, [this, item] {
+            showSelectedCallMemo();
+            超级列表框留言.setItemText(item, kCallerMemoTextColumn, memoInBox_.memo);
+        });
+        return false;
+    }
+    showMessageBox(done);
+    if (memoInBox_.callId == std::to_string(超级列表框留言.itemValue(item))) memoInBox_.memo = memo;
+    超级列表框留言.setItemText(item, kCallerMemoTextColumn, memo);
+    return true;
 }
 
 void CallerIdForm::onCallMessageToolbar(int button)
@@ -221,28 +252,14 @@ void CallerIdForm::clearCallMemo()
     const int item = 超级列表框留言.currentIndex();
     if (item < 0) return;
     if (showMessageBox("确定要删除留言吗？", kMessageYesNo) != kMessageYes) return;
-    const std::string failure = callerid::writeCallMemo(std::to_string(超级列表框留言.itemValue(item)), std::string());
-    if (!failure.empty()) {
-        showMessageBox(failure);
-        return;
-    }
-    showMessageBox("数据删除成功！");
-    编辑框留言.setText(std::string());
-    超级列表框留言.setItemText(item, kCallerMemoTextColumn, std::string());
+    if (writeMemoOfItem(item, std::string(), "数据删除成功！")) 编辑框留言.setText(std::string());
 }
 
 void CallerIdForm::saveCallMemo()
 {
     const int item = 超级列表框留言.currentIndex();
     if (item < 0) return;
-    const std::string memo = 编辑框留言.text();
-    const std::string failure = callerid::writeCallMemo(std::to_string(超级列表框留言.itemValue(item)), memo);
-    if (!failure.empty()) {
-        showMessageBox(failure);
-        return;
-    }
-    showMessageBox("数据保成成功！");
-    超级列表框留言.setItemText(item, kCallerMemoTextColumn, memo);
+    writeMemoOfItem(item, 编辑框留言.text(), "数据保成成功！");
 }
 
 void CallerIdForm::createOrderFromCall()

@@ -12,6 +12,8 @@
 #include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
 
+#include "messaging/windows/calleridformdata.h"
+
 class CallerIdForm : public forms::Window {
 public:
     CallerIdForm();
@@ -61,6 +63,14 @@ private:
     void selectMemoOfCall(const std::string& callId);
     void clearCallMemo();
     void saveCallMemo();
+    // Writes the memo of the list's item, as the window showed it, and tells the outcome.
+    bool writeMemoOfItem(int item, const std::string& memo, const char* done);
+    // The memo of the item as the operator saw it: as the memo box read it for the item, else as listed.
+    callerid::ShownCallMemo memoAsShown(int item) const;
+
+    // The number whose calls the memo list holds, and the memo the box last read.
+    std::string memoNumber_;
+    callerid::ShownCallMemo memoInBox_;
 };
 
 // The khsj ID of the customer found for the selected call; empty when none.

@@ -6,6 +6,7 @@
 #include "common/dates.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/loadedrecord.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 
@@ -74,10 +75,14 @@ RecordList readCallsOfNumber(const std::string& number)
 
 std::string readCallMemo(const std::string& callId) { return genericTables.lookupValue("ldrz", "LY", "ID=" + quoteSql(callId)); }
 
-std::string writeCallMemo(const std::string& callId, const std::string& memo)
+std::string writeCallMemo(const ShownCallMemo& shown, const std::string& memo)
 {
-    masterTables.updateCallLogsWhere("LY=" + quoteSql(memo) + " where ID=" + quoteSql(callId));
-    return genericTables.getLastError();
+    const auto update = [&] {
+        masterTables.updateCallLogsWhere("LY=" + quoteSql(memo) + " where ID=" + quoteSql(shown.callId));
+        return genericTables.getLastError();
+    };
+    return writeLoadedRecord({"ldrz", shown.callId, shownRow(shown.callId, {{"LY", shown.memo}}), "来电“" + shown.call + "”的留言"},
+                             {"LY"}, update);
 }
 
 std::string callerOrderSourceTag(const std::string& customerId, bool callSelected, const std::string& number)

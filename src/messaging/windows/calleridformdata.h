@@ -30,8 +30,17 @@ RecordList readCallsOfNumber(const std::string& number);
 
 // The memo of a call; "" when it has none or the call is gone.
 std::string readCallMemo(const std::string& callId);
-// Writes the memo of the call; "" or the failure.
-std::string writeCallMemo(const std::string& callId, const std::string& memo);
+// A call's memo as the window showed it: the call, its memo then, and how the operator knows the
+// call (its number and time) for a refusal.
+struct ShownCallMemo {
+    std::string callId;
+    std::string memo;
+    std::string call;
+};
+// Writes the memo of the call while it still holds what the window showed (another workstation's
+// memo written meanwhile is never overwritten, a call deleted meanwhile is named): "" when written,
+// else the refusal or the failure, and nothing is written.
+std::string writeCallMemo(const ShownCallMemo& shown, const std::string& memo);
 
 // The source tag of a new repair order from a call: the customer's ID when it is a number above 0,
 // else "-" and the number of the selected call; "" without either.

@@ -1,15 +1,16 @@
 #include "messaging/windows/wechatintake.h"
 
+#include <functional>
 #include <vector>
 
 #include "common/dates.h"
 #include "common/layouts/layoutdefaults.h"
 #include "common/session.h"
-#include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/record.h"
 #include "data/sqltext.h"
+#include "data/writeguard.h"
 #include "documents/documentengine.h"
 #include "documents/kindrules.h"
 #include "platform/json/jsonobject.h"
@@ -41,7 +42,39 @@ bool ownedByTheIntake(const std::string& name)
 
 bool parseWechatReport(const std::string& json, JsonObject& report) { return report.parseStrict(json) && report.getType() == 4; }
 
+constexpr const char* kReportKind = "微信报单";
+
+// Under the write lock, write runs only while the notice is still a waiting report with the text
+// the window showed; the refusal is told by the caller once the lock is released.
+std::string writeOnShownReport(const WechatReport& shown, const std::function<std::string()>& write)
+{
+    const std::string& json = shown.json;
+    const std::string text = json.size() >= 2 ? json.substr(1, json.size() - 2) : std::string();
+    GuardedRow notice{"tctx", "ID", shown.id, {{"KID", kReportKind}, {"NR", text}}, kReportKind};
+    notice.reliedOnly = true;
+    std::string refusal;
+    const std::string failure = runUnderWriteLock([&]() -> std::string {
+        std::string failed;
+        const std::vector<RereadRow> now = rereadRows({notice}, failed);
+        if (!failed.empty()) return failed;
+        // Taken as an order elsewhere, its kind changes: no longer a report waiting.
+        if (now.front().fate == RowFate::Gone || now.front().stored.view("KID") != kReportKind)
+            refusal = kNoReportText;
+        else if (now.front().fate == RowFate::Changed)
+            refusal = reportChangedMessage(shown);
+        return refusal.empty() ? write() : std::string();
+    });
+    return failure.empty() ? refusal : failure;
+}
+
 }  // namespace
+
+std::string reportChangedMessage(const WechatReport& shown)
+{
+    JsonObject report;
+    const std::string name = parseWechatReport(shown.json, report) ? report.getReceivedText("KHXM") : std::string();
+    return name.empty() ? std::string("此微信报单已被其他工作站修改，本次没有写入任何数据。") : changedElsewhereMessage(name, kReportKind);
+}
 
 WechatReport readNewestWechatReport()
 {
@@ -77,10 +110,10 @@ std::array<std::string, 9> wechatReportLines(const std::string& json)
     return lines;
 }
 
-std::string writeOrderFromWechat(const std::string& json, const std::string& reportId)
+std::string writeOrderFromWechat(const WechatReport& shown)
 {
     JsonObject report;
-    if (!parseWechatReport(json, report)) return "信息解析错误";
+    if (!parseWechatReport(shown.json, report)) return "信息解析错误";
     const DocumentKindRules rules = fillDocumentKindRules(loadLayoutSetting("wxsj"));
     if (rules.getStep1Direction().empty()) return "未能正常获取步骤信息";
 
@@ -103,19 +136,16 @@ std::string writeOrderFromWechat(const std::string& json, const std::string& rep
     }
     header.set("ZDRQ", formatDate(now, 3));
 
-    WriteTransaction transaction;
-    if (!transaction.error().empty()) return transaction.error();
-    {
-        QuietReads quiet;
-        const RecordRow notice = genericTables.queryFirst("select ID from tctx where ID = " + quoteSql(reportId) +
-                                                          " and KID ='微信报单'");
-        if (!quiet.failure().empty()) return quiet.failure();
-        if (notice.getId() <= 0) return kNoReportText;
-    }
-    const std::vector<std::string> extra = {" delete from tctx where ID =" + quoteSql(reportId)};
-    const std::string failure = documentEngine.writeDocument(header, RecordList(), rules, {}, {}, {}, extra);
-    if (!failure.empty()) return failure;
-    return transaction.commit();
+    const std::vector<std::string> extra = {" delete from tctx where ID =" + quoteSql(shown.id)};
+    return writeOnShownReport(shown, [&] { return documentEngine.writeDocument(header, RecordList(), rules, {}, {}, {}, extra); });
+}
+
+std::string deleteWechatReport(const WechatReport& shown)
+{
+    return writeOnShownReport(shown, [&] {
+        documentTables.deleteRemindersWhere("ID =" + quoteSql(shown.id));
+        return genericTables.getLastError();
+    });
 }
 
 }  // namespace wechat

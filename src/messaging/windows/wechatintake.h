@@ -17,13 +17,20 @@ struct WechatReport {
 };
 WechatReport readNewestWechatReport();
 
+// The refusal of a write on the report shown when its notice was rewritten elsewhere since (the
+// notice editor can): "微信报单【王五】已被其他工作站修改，本次没有写入任何数据。", named by the customer.
+std::string reportChangedMessage(const WechatReport& shown);
+
 // The nine lines the window shows: caption + member value ("" for a missing member, and for every
 // member of a text that does not parse).
 std::array<std::string, 9> wechatReportLines(const std::string& json);
 
-// Writes the report as a new repair order and removes its notice, in one transaction that first
-// makes sure the notice still waits (another workstation may have taken or deleted it). "" on
-// success, else the message to show; nothing is written then.
-std::string writeOrderFromWechat(const std::string& json, const std::string& reportId);
+// Writes the report as a new repair order and removes its notice, under the write lock and only
+// while the notice still waits as shown: kNoReportText when another workstation took or deleted it,
+// reportChangedMessage when its text changed. "" on success, else the message to show; nothing is
+// written then.
+std::string writeOrderFromWechat(const WechatReport& shown);
+// Removes the notice of the report shown, under the same conditions and with the same messages.
+std::string deleteWechatReport(const WechatReport& shown);
 
 }  // namespace wechat

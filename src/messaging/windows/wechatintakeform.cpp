@@ -4,10 +4,7 @@
 
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
-#include "data/documenttables.h"
-#include "data/generictables.h"
 #include "data/rights.h"
-#include "data/sqltext.h"
 #include "messaging/windows/formparts.h"
 #include "messaging/windows/wechatintake.h"
 #include "platform/dialogs.h"
@@ -51,6 +48,7 @@ void WechatIntakeForm::loadWechatReport()
         close();
         return;
     }
+    shown_ = report;
     wechatNoticeId = report.id;
     wechatReportJson = report.json;
     const auto lines = wechat::wechatReportLines(wechatReportJson);
@@ -59,7 +57,9 @@ void WechatIntakeForm::loadWechatReport()
 
 std::string WechatIntakeForm::createOrderFromWechat(const std::string& reportJson)
 {
-    const std::string failure = wechat::writeOrderFromWechat(reportJson, wechatNoticeId);
+    wechat::WechatReport shown = shown_;
+    shown.json = reportJson;
+    const std::string failure = wechat::writeOrderFromWechat(shown);
     if (failure.empty()) showMessageBox("数据已导入维修列表中。");
     return failure;
 }
@@ -73,7 +73,7 @@ void WechatIntakeForm::onWechatAccept()
     }
     const std::string failure = createOrderFromWechat(wechatReportJson);
     if (!failure.empty()) {
-        showMessageBox(failure);
+        showRefusal(failure);
         return;
     }
     const wechat::WechatReport next = wechat::readNewestWechatReport();
@@ -93,13 +93,17 @@ void WechatIntakeForm::onWechatAccept()
 void WechatIntakeForm::deleteWechatReport()
 {
     if (showMessageBox("您确定要删除此微信报单吗？", kMessageYesNo) != kMessageYes) return;
-    documentTables.deleteRemindersWhere("ID =" + quoteSql(wechatNoticeId));
-    const std::string failure = genericTables.getLastError();
-    if (!failure.empty()) {
-        showMessageBox(failure);
+    if (const std::string failure = wechat::deleteWechatReport(shown_); !failure.empty()) {
+        showRefusal(failure);
         return;
     }
     close();
+}
+
+void WechatIntakeForm::showRefusal(const std::string& failure)
+{
+    showMessageBox(failure);
+    if (failure == wechat::reportChangedMessage(shown_)) loadWechatReport();
 }
 
 void WechatIntakeForm::onWechatCancel() { close(); }

@@ -7,6 +7,8 @@
 #include "platform/forms/superbtn.h"
 #include "platform/forms/window.h"
 
+#include "messaging/windows/wechatintake.h"
+
 class WechatIntakeForm : public forms::Window {
 public:
     WechatIntakeForm();
@@ -22,6 +24,13 @@ public:
     void onWechatAccept();
     void deleteWechatReport();
     void onWechatCancel();
+
+private:
+    // After a refusal: a report rewritten elsewhere is shown again as it stands, for the next try.
+    void showRefusal(const std::string& failure);
+
+    // The report on show, as it was read.
+    wechat::WechatReport shown_;
 };
 
 // The report shown: "{" + NR + "}".

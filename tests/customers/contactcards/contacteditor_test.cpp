@@ -2,9 +2,11 @@
 // checks, stepping through an order's cards, the notice link's card keeping its order.
 #include "contactfixture.h"
 
+#include "customers/contactcard.h"
 #include "customers/contactcardeditform.h"
 #include "customers/reminderrule.h"
 #include "support/datebox.h"
+#include "support/operatorinput.h"
 #include "support/renderingcheck.h"
 
 #include <QComboBox>
@@ -235,6 +237,50 @@ TEST_F(ContactEditorTest, PastOrEndlessRemindersLeaveNoRowAndTheCardsOtherRowsSt
     click(none->按钮1);
     EXPECT_EQ(utf8(u8"时间{14:05}"), gbkColumnByTools("select TXSZ from khlx where ID = 3"));
     EXPECT_EQ("60", sqliteTool("select ID from tctx"));
+}
+
+// Another workstation saves or deletes card 3 while this editor holds it: the save neither undoes
+// the other's change nor brings the card back as a new one, and names the card.
+TEST_F(ContactEditorTest, ACardSavedOrDeletedElsewhereSinceOpenedIsNotOverwritten)
+{
+    struct Case {
+        const char* elsewhere;  // "" for none
+        const char* message;    // "" when saved
+        const char* stored;     // HFNR of the cards at ID 3 afterwards ("-" when none)
+    };
+    const char* const kChanged = "联系卡“2026-03-01 09:00”在本窗口打开后已被其他工作站修改，本次没有写入任何数据。";
+    const Case cases[] = {
+        {"", "", "本机回复"},
+        {"update khlx set HFNR = '别处回复' where ID = 3", kChanged, "别处回复"},
+        {"update khlx set TXSZ = '时间{09:30}' where ID = 3", kChanged, "明天来取"},
+        {"delete from khlx where ID = 3", kContactCardGoneText, "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        writeElsewhere("delete from khlx where ID = 3; insert into khlx (ID, RQ, TZRQ, TZNR, HFRQ, HFNR, LB, DJID, YGID, ZDYG, ZDRQ, TXSZ) "
+                       "values (3, '', '2026-03-01 09:00', '机器修好了', '2026-03-01 10:00', '明天来取', '取机通知', '5', '8', '李四', "
+                       "'2026-03-01 09:00', '')");
+        const std::string cards = sqliteTool("select count(*) from khlx");
+        auto w = openEditor("3", "5");
+        w->编辑框6.setText(std::string());
+        click(w->编辑框6);
+        testsupport::typeGbk(w->编辑框6.widget(), "本机回复");
+        if (*c.elsewhere) writeElsewhere(c.elsewhere);
+        platform::clearShownMessages();
+        click(w->按钮1);
+        EXPECT_EQ(*c.message != 0, w->loaded());
+        if (*c.message) {
+            EXPECT_EQ(c.message, lastMessage());
+        }
+        EXPECT_EQ(c.stored, sqliteTool("select ifnull((select HFNR from khlx where ID = 3), '-')"));
+        EXPECT_EQ(*c.message && std::string(c.stored) == "-" ? std::to_string(std::stoi(cards) - 1) : cards,
+                  sqliteTool("select count(*) from khlx"))
+            << "no card is made in place of one deleted";
+        if (w->loaded()) {
+            testsupport::answerMessage("否");
+            w->close();
+        }
+    }
 }
 
 TEST_F(ContactEditorTest, StoredCardsStepWithinTheirOrderAndANewCardNeedsItsRight)

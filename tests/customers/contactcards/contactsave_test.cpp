@@ -37,13 +37,20 @@ protected:
         return r;
     }
     const platform::DateTime now = platform::makeDateTime(2026, 3, 9, 14, 5, 30);
+    // The save as the editor makes it, the stored card read just before.
+    std::string save(RecordRow& card, RecordRow& reminder, const platform::DateTime& at)
+    {
+        RecordRow loaded;
+        if (card.getId() > 0) loaded = dbConnection.queryFirst("select * from khlx where ID = " + std::to_string(card.getId()));
+        return saveContactWithReminder(card, loaded, reminder, at);
+    }
 };
 
 TEST_F(ContactSaveTest, ANewCardCarriesItsNewIdIntoItsReminder)
 {
     RecordRow c = card("请来取机", "按周{星期三}时间{09:30}");
     RecordRow r = reminder(c.get("TXSZ"), "2026-03-11 09:30");
-    ASSERT_EQ("", saveContactWithReminder(c, r, now));
+    ASSERT_EQ("", save(c, r, now));
     const std::string id = std::to_string(c.getId());
     EXPECT_GT(c.getId(), 9);
     EXPECT_EQ("5|" + id + "|khlx|2026-03-09 14:05|2026-03-11 09:30|09:30|按周||",
@@ -55,7 +62,7 @@ TEST_F(ContactSaveTest, ANewCardCarriesItsNewIdIntoItsReminder)
     // Without a rule only the card is written.
     RecordRow plain = card("只是通知", "");
     RecordRow none = reminder("", "");
-    ASSERT_EQ("", saveContactWithReminder(plain, none, now));
+    ASSERT_EQ("", save(plain, none, now));
     EXPECT_EQ("0", sqliteTool("select count(*) from tctx where DJID = '" + std::to_string(plain.getId()) + "'"));
 }
 
@@ -72,7 +79,7 @@ TEST_F(ContactSaveTest, AReminderRowIsWrittenOnlyForATimeStillToComeCountedToThe
         RecordRow existing = card("请来取机", "指定{2026-03-09}时间{14:05}");
         existing.setId(3);
         RecordRow r = reminder(existing.get("TXSZ"), c.next, "指定");
-        ASSERT_EQ("", saveContactWithReminder(existing, r, now)) << c.next;
+        ASSERT_EQ("", save(existing, r, now)) << c.next;
         EXPECT_EQ(c.written ? "1" : "0", sqliteTool("select count(*) from tctx where DJID = '3' and KID = 'khlx'")) << c.next;
         // The rule stays on the card either way.
         EXPECT_EQ(existing.get("TXSZ"), stored("select TXSZ from khlx where ID = 3"));
@@ -87,7 +94,7 @@ TEST_F(ContactSaveTest, ASaveReplacesOnlyTheCardsOwnReminderRows)
     RecordRow existing = card("改过的", "按周{星期三}时间{09:30}");
     existing.setId(3);
     RecordRow r = reminder(existing.get("TXSZ"), "2026-03-11 09:30");
-    ASSERT_EQ("", saveContactWithReminder(existing, r, now));
+    ASSERT_EQ("", save(existing, r, now));
     EXPECT_EQ("50|wxsj\n51|\n53|khlx", sqliteTool("select ID, KID from tctx where ID < 54 order by ID"));
     EXPECT_EQ("3|按周{星期三}时间{09:30}", stored("select DJID || '|' || TXSZ from tctx where ID > 53 and KID = 'khlx'"));
 
@@ -95,7 +102,7 @@ TEST_F(ContactSaveTest, ASaveReplacesOnlyTheCardsOwnReminderRows)
     RecordRow cleared = card("改过的", "");
     cleared.setId(3);
     RecordRow none = reminder("", "");
-    ASSERT_EQ("", saveContactWithReminder(cleared, none, now));
+    ASSERT_EQ("", save(cleared, none, now));
     EXPECT_EQ("50\n51\n53", sqliteTool("select ID from tctx order by ID"));
     EXPECT_EQ("", stored("select TXSZ from khlx where ID = 3"));
 }
@@ -106,7 +113,7 @@ TEST_F(ContactSaveTest, QuotesAndAmpersandsAreStoredAndAFailureRollsBackWhole)
     c.set("HFNR", "it's & done");
     RecordRow r = reminder(c.get("TXSZ"), "2026-03-11 09:30");
     r.set("NR", c.get("TZNR"));
-    ASSERT_EQ("", saveContactWithReminder(c, r, now));
+    ASSERT_EQ("", save(c, r, now));
     EXPECT_EQ("O'Neil & 子 说 'ok'|it's & done", stored("select TZNR || '|' || HFNR from khlx where ID = " + std::to_string(c.getId())));
     EXPECT_EQ("O'Neil & 子 说 'ok'", stored("select NR from tctx where KID = 'khlx'"));
 
@@ -115,10 +122,10 @@ TEST_F(ContactSaveTest, QuotesAndAmpersandsAreStoredAndAFailureRollsBackWhole)
     RecordRow existing = card("不该写入", "按周{星期三}时间{09:30}");
     existing.setId(3);
     RecordRow again = reminder(existing.get("TXSZ"), "2026-03-11 09:30");
-    EXPECT_NE("", saveContactWithReminder(existing, again, now));
+    EXPECT_NE("", save(existing, again, now));
     EXPECT_EQ("机器修好了", stored("select TZNR from khlx where ID = 3"));
     RecordRow fresh = card("新卡不该写入", "");
-    EXPECT_NE("", saveContactWithReminder(fresh, r, now));
+    EXPECT_NE("", save(fresh, r, now));
     EXPECT_EQ("0", sqliteTool("select count(*) from khlx where TZNR = '" + std::string("新卡不该写入") + "'"));
 }
 
@@ -128,7 +135,7 @@ TEST_F(ContactSaveTest, ACardDeletedElsewhereIsNotWrittenAgain)
     RecordRow existing = card("改过的", "");
     existing.setId(3);
     RecordRow none = reminder("", "");
-    EXPECT_EQ(kContactCardGoneText, saveContactWithReminder(existing, none, now));
+    EXPECT_EQ(kContactCardGoneText, save(existing, none, now));
     EXPECT_EQ("0", sqliteTool("select count(*) from khlx where ID = 3"));
 }
 

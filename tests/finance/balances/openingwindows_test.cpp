@@ -342,6 +342,60 @@ TEST_F(OpeningWindowsTest, ADocumentPostedElsewhereAfterTheEditorOpenedRefusesTh
     f->close();
 }
 
+// Another workstation posts, changes or removes the item's opening figures after the editor read
+// them: 确定 posts nothing over them, names the item, and keeps the editor open with what was typed.
+TEST_F(OpeningWindowsTest, OpeningFiguresChangedElsewhereSinceReadAreNotOverwritten)
+{
+    struct Case {
+        int tab;
+        const char* code;       // the row's code in the list
+        const char* elsewhere;  // "" for none
+        const char* message;    // "" when posted
+        const char* stored;     // the item's qc figures afterwards
+    };
+    // A partner posted here shows as used from then on: each case has its own.
+    const Case cases[] = {
+        {1, "DW-31", "", "", "120.0"},
+        {1, "DW-32", "update qc set SL = 90 where DWID = '32'", "单据【零期初的期初】在本窗口打开后已被其他工作站修改，本次没有写入任何数据。", "90.0"},
+        {1, "DW-34", "insert into qc (DWID, SL, MDID) values ('34', 90, '2')",
+         "单据【二店商户的期初】在本窗口打开后已被其他工作站修改，本次没有写入任何数据。", "90.0"},
+        {0, "PJ-0007", "delete from qc where PJID = '7' and KFID = '1'",
+         "单据【压缩机（总仓库）的期初】在本窗口打开后已被其他工作站修改，本次没有写入任何数据。", ""},
+        {0, "PJ-0008", "insert into qc (PJID, KFID, SL, JE, DJ) values ('8', '1', 2, 0, 3)",
+         "单据【电容（总仓库）的期初】在本窗口打开后已被其他工作站修改，本次没有写入任何数据。", "2.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.elsewhere);
+        auto f = openList();
+        clickTab(f->tabs, c.tab);
+        const int r = rowOf(*f, c.code);
+        ASSERT_GT(r, 0);
+        std::string item;
+        editRow(*f, r, [&](OpeningBalanceEditForm& e) {
+            if (c.tab == 1) {
+                item = "DWID = '" + std::string(c.code).substr(3) + "'";
+                typeInto(e.receivableBox, "120");
+            } else {
+                item = "PJID = '" + std::string(c.code).substr(6) + "' and KFID = '1'";
+                ASSERT_EQ("总仓库", e.warehouseBox.itemText(e.warehouseBox.currentIndex()));
+                typeInto(e.newQuantityBox, "120");
+                typeInto(e.costBox, "3");
+            }
+            if (*c.elsewhere) writeElsewhere(c.elsewhere);
+            platform::clearShownMessages();
+            clickButton(e.okButton);
+            EXPECT_EQ(*c.message != 0, e.loaded());
+            if (*c.message) {
+                EXPECT_EQ(c.message, lastMessage());
+                EXPECT_EQ("120", (c.tab == 1 ? e.receivableBox : e.newQuantityBox).text());
+                testsupport::answerMessage("否");
+            }
+        });
+        EXPECT_EQ(c.stored, sqliteTool("select group_concat(SL) from qc where " + item));
+        f->close();
+    }
+}
+
 TEST_F(OpeningWindowsTest, AnAccountPostsItsAmountAndCancelWritesNothing)
 {
     auto f = openList();

@@ -263,6 +263,60 @@ TEST_F(CallerIdFormTest, MemosOfTheNumberAreSavedAndClearedWithQuotes)
     EXPECT_EQ("另一个号码", f->编辑框留言.text());
 }
 
+// Another workstation writes or deletes the memo of call 2 after this window showed it: neither the
+// save nor the clear overwrites it, the refusal names the call, and 是 shows the memo as stored.
+TEST_F(CallerIdFormTest, AMemoChangedOrDeletedElsewhereSinceShownIsNotOverwritten)
+{
+    struct Case {
+        bool save;              // 保存 with a typed memo, else 删除
+        const char* elsewhere;  // "" for none
+        const char* answer;     // to the refusal's question
+        const char* message;    // the last box, from its start
+        const char* stored;     // LY of call 2 afterwards ("-" when the call is gone)
+        const char* inBox;      // the memo box afterwards
+    };
+    const char* const kChanged = "来电“13912345678 2026-03-05”的留言在本窗口打开后已被其他工作站修改，本次没有写入任何数据。";
+    const Case cases[] = {
+        {true, "", "", "数据保成成功！", "新的", "新的"},
+        {true, "update ldrz set LY = '另一台的' where ID = 2", "否", kChanged, "另一台的", "新的"},
+        {true, "update ldrz set LY = '另一台的' where ID = 2", "是", kChanged, "另一台的", "另一台的"},
+        {true, "delete from ldrz where ID = 2", "", "来电“13912345678 2026-03-05”的留言已被其他工作站删除，本次没有写入任何数据。", "-",
+         "新的"},
+        {false, "", "", "数据删除成功！", "", ""},
+        {false, "update ldrz set LY = '另一台的' where ID = 2", "否", kChanged, "另一台的", "原来的"},
+        {false, "delete from ldrz where ID = 2", "", "来电“13912345678 2026-03-05”的留言已被其他工作站删除，本次没有写入任何数据。", "-",
+         "原来的"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.save ? "save " : "clear ") + c.elsewhere + " " + c.answer);
+        writeElsewhere("delete from ldrz");
+        call(2, "13912345678", "2026-03-05", "10:00", "原来的");
+        CallerIdForm* f = made();
+        tel();
+        testsupport::clickCell(f->高级表格今日, 1, 0);
+        forms::pumpEvents();
+        f->高级选择夹1.setCurrentItem(1);
+        f->超级列表框留言.choose(0);
+        forms::pumpEvents();
+        ASSERT_EQ("原来的", f->编辑框留言.text());
+        if (c.save) {
+            f->编辑框留言.setText(std::string());
+            testsupport::click(f->编辑框留言.widget());
+            testsupport::typeGbk(f->编辑框留言.widget(), "新的");
+            forms::pumpEvents();
+        }
+        if (*c.elsewhere) writeElsewhere(c.elsewhere);
+        if (!c.save) answer("是");
+        if (*c.answer) answer(c.answer);
+        clickTool(*f, c.save ? " 保 存" : " 删 除");
+        EXPECT_EQ(0u, lastMessage().rfind(c.message, 0)) << lastMessage();
+        EXPECT_EQ(c.stored, stored("select ifnull((select LY from ldrz where ID = 2), '-')"));
+        EXPECT_EQ(c.inBox, f->编辑框留言.text());
+        closeOwnedWindows();
+        forms::pumpEvents();
+    }
+}
+
 TEST_F(CallerIdFormTest, NewOrderComesTaggedWithTheCustomerOrTheNumber)
 {
     seedCustomer();

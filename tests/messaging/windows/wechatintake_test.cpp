@@ -220,6 +220,53 @@ TEST_F(WechatIntakeTest, ReportTakenOrDeletedElsewhereWritesNoOrder)
     }
 }
 
+// The report on show rewritten, taken or deleted by another workstation: neither 保存 nor 删除 acts
+// on it. A rewritten one is named by its customer and shown again as it stands now, and the next
+// 保存 takes it as shown.
+TEST_F(WechatIntakeTest, AReportChangedTakenOrDeletedElsewhereIsNeitherTakenNorDeletedAsShown)
+{
+    struct Case {
+        bool accept;            // 保存, else 删除 (after its question)
+        const char* elsewhere;  // "" for none
+        const char* message;    // the last box
+        const char* notices;    // the waiting reports afterwards
+        std::string customers;  // KHXM of the orders afterwards, as the tools read it
+    };
+    const char* const kChanged = "微信报单【王五】已被其他工作站修改，本次没有写入任何数据。";
+    const char* const kGone = "没有查找到数据，可能此单已接收或删除。";
+    const char* const kRewrite = "update tctx set NR = '\"KHXM\":\"王五\",\"DQPP\":\"格力\"' where ID = 11";
+    const Case cases[] = {
+        {true, "", "数据已导入维修列表中。", "", utf8(u8"王五")},
+        {true, kRewrite, kChanged, "11", ""},
+        {true, "delete from tctx where ID = 11", kGone, "", ""},
+        {false, "", "您确定要删除此微信报单吗？", "", ""},
+        {false, kRewrite, kChanged, "11", ""},
+        {false, "update tctx set KID = '已接' where ID = 11", kGone, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.accept ? "accept " : "delete ") + c.elsewhere);
+        writeElsewhere("delete from tctx");
+        writeElsewhere("delete from wxsj");
+        report(11, R"("KHXM":"王五")");
+        auto form = open();
+        if (*c.elsewhere) writeElsewhere(c.elsewhere);
+        if (!c.accept) answer("是");
+        click(c.accept ? form->超级按钮保存 : form->超级按钮删除);
+        EXPECT_EQ(c.message, lastMessage());
+        EXPECT_EQ(c.notices, notices());
+        EXPECT_EQ(c.customers, orders("KHXM"));
+        if (c.elsewhere == std::string(kRewrite)) {
+            // Shown again as stored: taken now, with the brand the other workstation wrote.
+            ASSERT_TRUE(form->loaded());
+            EXPECT_EQ("电器品牌：格力", labels(*form)[7]);
+            click(form->超级按钮保存);
+            EXPECT_EQ("数据已导入维修列表中。", lastMessage());
+            EXPECT_EQ(utf8(u8"格力"), orders("DQPP"));
+            EXPECT_EQ("", notices());
+        }
+    }
+}
+
 TEST_F(WechatIntakeTest, AcceptNeedsTheRepairOrderRight)
 {
     report(11, R"("KHXM":"王五")");
