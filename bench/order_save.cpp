@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -316,6 +317,43 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the window's save did not write the order\n");
         for (const auto& m : platform::shownMessages()) std::fprintf(stderr, "  shown: %s\n", platform::gbkToUtf8(m.text).c_str());
         return 1;
+    }
+    // ORDER_SAVE_STATEMENTS=1: the statements of one save of each side, with their times, printed
+    // (triggers' statements marked "--"), then the figures as usual.
+    if (std::getenv("ORDER_SAVE_STATEMENTS")) {
+        static int count = 0;
+        static long long total = 0;
+        sqlite3* db = programDatabase.handle();
+        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, [](unsigned, void*, void* p, void* x) {
+            ++count;
+            total += *static_cast<sqlite3_int64*>(x);
+            std::printf("  %6.3f ms  %s\n", *static_cast<sqlite3_int64*>(x) / 1e6,
+                        platform::gbkToUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(p))).substr(0, 160).c_str());
+            return 0;
+        }, nullptr);
+        const auto traced = [&](const char* side, const std::function<void()>& run) {
+            count = 0;
+            total = 0;
+            std::printf("%s:\n", side);
+            run();
+            std::printf("  %d statements, %.3f ms in the engine\n", count, total / 1e6);
+        };
+        traced("the window's save of a changed order", [&] {
+            setField("CPBH", "CPS-T");
+            window().saveFromToolbar();
+            forms::pumpEvents();
+        });
+        traced("by hand", [&] { handChange(db, orderId, "CPH-T"); });
+        traced("the window's load", [&] { window().loadWorkOrder(); });
+        const std::string top = firstValue(db, "select max(ID) from wxsj"), logTop = firstValue(db, "select ifnull(max(ID), 0) from czjl");
+        blankNewOrder(db, top, logTop);
+        traced("the window's save of a new order", [&] {
+            window().saveFromToolbar();
+            forms::pumpEvents();
+        });
+        traced("by hand", [&] { handNew(db, 1); });
+        sqlite3_trace_v2(db, 0, nullptr, nullptr);
+        return 0;
     }
     // ORDER_SAVE_SLOW=ms: every statement of the program's connection that takes longer, printed.
     if (const char* slow = std::getenv("ORDER_SAVE_SLOW")) {
