@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -178,12 +179,34 @@ void handChange(sqlite3* db, const std::string& id, const std::string& factory)
 // inserted with what the operator typed, its number given (the kind read, the day's highest number,
 // the check that no other order holds it, the number written), the order read; after the commit the
 // log's row, then the window filled with the order saved.
+// The columns a new order's row holds besides those typed, as the window stores them (its empty
+// fields as empty texts, not NULL: the row enters the same indexes), and their values as literals;
+// taken from a row the window saved.
+std::string storedColumns, storedValues;
+
+void takeStoredColumns(sqlite3* db, const std::string& savedId)
+{
+    static const std::vector<std::string> typed{"ID", "KID", "ZH", "BH", "NO", "DWID", "KHXM", "GDDH", "LXDZ",
+                                                "BX", "HHZT", "KFID", "ZDYG", "ZDRQ", "RQ", "MDID"};
+    storedColumns.clear();
+    storedValues.clear();
+    for (const Row& column : readRows(db, "select name from pragma_table_info('wxsj')")) {
+        const std::string name = column.front().second;
+        if (std::find(typed.begin(), typed.end(), name) != typed.end()) continue;
+        const std::string literal = firstValue(db, "select quote(" + name + ") from wxsj where ID = " + savedId);
+        if (literal == "NULL") continue;
+        storedColumns += ", " + name;
+        storedValues += ", " + literal;
+    }
+}
+
 void handNew(sqlite3* db, int n)
 {
     exec(db, "BEGIN IMMEDIATE");
-    exec(db, "insert into wxsj (KID, ZH, BH, NO, DWID, KHXM, GDDH, LXDZ, BX, HHZT, KFID, ZDYG, ZDRQ, RQ, MDID) values ('1', '0', '[自动]', '0', '" +
-                 std::to_string(2000 + n) + "', '新客户乙', '0571-88880001', '浙江省杭州市西湖区文三路2号', '保外', '在修', '1', '系统管理员', "
-                 "'2024-03-05 10:30', '2024-03-05 10:30', '1')");
+    exec(db, "insert into wxsj (KID, ZH, BH, NO, DWID, KHXM, GDDH, LXDZ, BX, HHZT, KFID, ZDYG, ZDRQ, RQ, MDID" + storedColumns +
+                 ") values ('1', '0', '[自动]', '0', '" + std::to_string(2000 + n) +
+                 "', '新客户乙', '0571-88880001', '浙江省杭州市西湖区文三路2号', '保外', '在修', '1', '系统管理员', "
+                 "'2024-03-05 10:30', '2024-03-05 10:30', '1'" + storedValues + ")");
     const std::string id = std::to_string(sqlite3_last_insert_rowid(db));
     readRows(db, "select * from klb where ID = '1'");
     readRows(db, "select ZDRQ from wxsj where ID = '" + id + "'");
@@ -255,6 +278,11 @@ void BM_NewOrderInTurn(benchmark::State& state)
 {
     sqlite3* db = programDatabase.handle();
     const std::string top = firstValue(db, "select max(ID) from wxsj"), logTop = firstValue(db, "select ifnull(max(ID), 0) from czjl");
+    // One untimed save of the window first: the row it stores is the row the hand's insert writes.
+    blankNewOrder(db, top, logTop);
+    window().saveFromToolbar();
+    forms::pumpEvents();
+    takeStoredColumns(db, firstValue(db, "select max(ID) from wxsj"));
     blankNewOrder(db, top, logTop);
     int n = 0;
     runInTurn(
@@ -351,6 +379,7 @@ int main(int argc, char** argv)
             window().saveFromToolbar();
             forms::pumpEvents();
         });
+        takeStoredColumns(db, firstValue(db, "select max(ID) from wxsj"));
         traced("by hand", [&] { handNew(db, 1); });
         sqlite3_trace_v2(db, 0, nullptr, nullptr);
         return 0;
