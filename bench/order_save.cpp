@@ -3,8 +3,9 @@
 // and the list indexes' triggers, the log, the order taken again and the window filled anew), and a
 // new repair order saved the same way, each against the same statements written by hand on the
 // engine. On a copy of the shop that bench/counter_search gave its substring index (or, before that
-// has run, the indexed shop, which the opening gives it). Prints the CPU-time ratios (median of five)
-// and the window's own time per save.
+// has run, the indexed shop, which the opening gives it). The hand's new order is the row the window
+// stores (taken from one untimed save of the window before the figure). Prints the CPU-time ratios
+// (median of five) and the window's own time per save.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 unless given).
 #include "common/modules/windowinputs.h"
 #include "common/session.h"
