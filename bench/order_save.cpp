@@ -3,8 +3,9 @@
 // and the list indexes' triggers, the log, the order taken again and the window filled anew), and a
 // new repair order saved the same way, each against the same statements written by hand on the
 // engine. On a copy of the shop that bench/counter_search gave its substring index (or, before that
-// has run, the indexed shop, which the opening gives it). Prints the CPU-time ratios (median of five)
-// and the window's own time per save.
+// has run, the indexed shop, which the opening gives it). The hand's new order is the row the window
+// stores (taken from one untimed save of the window before the figure). Prints the CPU-time ratios
+// (median of five) and the window's own time per save.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 unless given).
 #include "common/modules/windowinputs.h"
 #include "common/session.h"
@@ -26,10 +27,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -177,12 +180,34 @@ void handChange(sqlite3* db, const std::string& id, const std::string& factory)
 // inserted with what the operator typed, its number given (the kind read, the day's highest number,
 // the check that no other order holds it, the number written), the order read; after the commit the
 // log's row, then the window filled with the order saved.
+// The columns a new order's row holds besides those typed, as the window stores them (its empty
+// fields as empty texts, not NULL: the row enters the same indexes), and their values as literals;
+// taken from a row the window saved.
+std::string storedColumns, storedValues;
+
+void takeStoredColumns(sqlite3* db, const std::string& savedId)
+{
+    static const std::vector<std::string> typed{"ID", "KID", "ZH", "BH", "NO", "DWID", "KHXM", "GDDH", "LXDZ",
+                                                "BX", "HHZT", "KFID", "ZDYG", "ZDRQ", "RQ", "MDID"};
+    storedColumns.clear();
+    storedValues.clear();
+    for (const Row& column : readRows(db, "select name from pragma_table_info('wxsj')")) {
+        const std::string name = column.front().second;
+        if (std::find(typed.begin(), typed.end(), name) != typed.end()) continue;
+        const std::string literal = firstValue(db, "select quote(" + name + ") from wxsj where ID = " + savedId);
+        if (literal == "NULL") continue;
+        storedColumns += ", " + name;
+        storedValues += ", " + literal;
+    }
+}
+
 void handNew(sqlite3* db, int n)
 {
     exec(db, "BEGIN IMMEDIATE");
-    exec(db, "insert into wxsj (KID, ZH, BH, NO, DWID, KHXM, GDDH, LXDZ, BX, HHZT, KFID, ZDYG, ZDRQ, RQ, MDID) values ('1', '0', '[自动]', '0', '" +
-                 std::to_string(2000 + n) + "', '新客户乙', '0571-88880001', '浙江省杭州市西湖区文三路2号', '保外', '在修', '1', '系统管理员', "
-                 "'2024-03-05 10:30', '2024-03-05 10:30', '1')");
+    exec(db, "insert into wxsj (KID, ZH, BH, NO, DWID, KHXM, GDDH, LXDZ, BX, HHZT, KFID, ZDYG, ZDRQ, RQ, MDID" + storedColumns +
+                 ") values ('1', '0', '[自动]', '0', '" + std::to_string(2000 + n) +
+                 "', '新客户乙', '0571-88880001', '浙江省杭州市西湖区文三路2号', '保外', '在修', '1', '系统管理员', "
+                 "'2024-03-05 10:30', '2024-03-05 10:30', '1'" + storedValues + ")");
     const std::string id = std::to_string(sqlite3_last_insert_rowid(db));
     readRows(db, "select * from klb where ID = '1'");
     readRows(db, "select ZDRQ from wxsj where ID = '" + id + "'");
@@ -254,6 +279,11 @@ void BM_NewOrderInTurn(benchmark::State& state)
 {
     sqlite3* db = programDatabase.handle();
     const std::string top = firstValue(db, "select max(ID) from wxsj"), logTop = firstValue(db, "select ifnull(max(ID), 0) from czjl");
+    // One untimed save of the window first: the row it stores is the row the hand's insert writes.
+    blankNewOrder(db, top, logTop);
+    window().saveFromToolbar();
+    forms::pumpEvents();
+    takeStoredColumns(db, firstValue(db, "select max(ID) from wxsj"));
     blankNewOrder(db, top, logTop);
     int n = 0;
     runInTurn(
@@ -316,6 +346,44 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the window's save did not write the order\n");
         for (const auto& m : platform::shownMessages()) std::fprintf(stderr, "  shown: %s\n", platform::gbkToUtf8(m.text).c_str());
         return 1;
+    }
+    // ORDER_SAVE_STATEMENTS=1: the statements of one save of each side, with their times, printed
+    // (triggers' statements marked "--"), then the figures as usual.
+    if (std::getenv("ORDER_SAVE_STATEMENTS")) {
+        static int count = 0;
+        static long long total = 0;
+        sqlite3* db = programDatabase.handle();
+        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, [](unsigned, void*, void* p, void* x) {
+            ++count;
+            total += *static_cast<sqlite3_int64*>(x);
+            std::printf("  %6.3f ms  %s\n", *static_cast<sqlite3_int64*>(x) / 1e6,
+                        platform::gbkToUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(p))).substr(0, 160).c_str());
+            return 0;
+        }, nullptr);
+        const auto traced = [&](const char* side, const std::function<void()>& run) {
+            count = 0;
+            total = 0;
+            std::printf("%s:\n", side);
+            run();
+            std::printf("  %d statements, %.3f ms in the engine\n", count, total / 1e6);
+        };
+        traced("the window's save of a changed order", [&] {
+            setField("CPBH", "CPS-T");
+            window().saveFromToolbar();
+            forms::pumpEvents();
+        });
+        traced("by hand", [&] { handChange(db, orderId, "CPH-T"); });
+        traced("the window's load", [&] { window().loadWorkOrder(); });
+        const std::string top = firstValue(db, "select max(ID) from wxsj"), logTop = firstValue(db, "select ifnull(max(ID), 0) from czjl");
+        blankNewOrder(db, top, logTop);
+        traced("the window's save of a new order", [&] {
+            window().saveFromToolbar();
+            forms::pumpEvents();
+        });
+        takeStoredColumns(db, firstValue(db, "select max(ID) from wxsj"));
+        traced("by hand", [&] { handNew(db, 1); });
+        sqlite3_trace_v2(db, 0, nullptr, nullptr);
+        return 0;
     }
     // ORDER_SAVE_SLOW=ms: every statement of the program's connection that takes longer, printed.
     if (const char* slow = std::getenv("ORDER_SAVE_SLOW")) {

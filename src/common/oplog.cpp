@@ -5,6 +5,8 @@
 #include "data/sqlbuilder.h"
 
 #include <arpa/inet.h>
+#include <chrono>
+#include <mutex>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
@@ -62,7 +64,20 @@ std::string chooseMachineAddress(const std::vector<std::string>& resolved, const
 
 std::string firstMachineAddress()
 {
-    return chooseMachineAddress(hostNameAddresses(), interfaceAddresses());
+    // Asking the resolver and the interfaces cost a save as much as its log row: asked again only
+    // once a minute has passed, so that an address the machine changes reaches the log soon.
+    static std::mutex mutex;
+    static std::string address;
+    static std::chrono::steady_clock::time_point asked;
+    static bool known = false;
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (!known || now - asked >= std::chrono::minutes(1)) {
+        address = chooseMachineAddress(hostNameAddresses(), interfaceAddresses());
+        asked = now;
+        known = true;
+    }
+    return address;
 }
 
 namespace {
@@ -79,10 +94,12 @@ RecordRow operationLogRow(std::string_view text, std::string_view documentId)
 
 }  // namespace
 
-std::string writeOperationLog(std::string_view text, std::string_view documentId)
+std::string writeOperationLog(std::string_view text, std::string_view documentId, std::string* entryId)
 {
     RecordRow row = operationLogRow(text, documentId);
-    return documentTables.insertOperationLog(row);
+    std::string failure = documentTables.insertOperationLog(row);
+    if (failure.empty() && entryId) *entryId = row.get("ID");
+    return failure;
 }
 
 std::string operationLogInsert(std::string_view text, std::string_view documentId)

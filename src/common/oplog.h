@@ -15,7 +15,8 @@ std::string chooseMachineAddress(const std::vector<std::string>& resolved, const
 
 // Stores operator (machine address), the current date and time to the minute, the text and the
 // document's ID ("" for none). "" when stored, else the insert's error text; shows nothing.
-std::string writeOperationLog(std::string_view text, std::string_view documentId);
+// entryId, when given, receives the new row's ID.
+std::string writeOperationLog(std::string_view text, std::string_view documentId, std::string* entryId = nullptr);
 // The insert of that row as a statement, for a batch that writes its log row with its own work (one
 // transaction: the log says the work was done exactly when it was).
 std::string operationLogInsert(std::string_view text, std::string_view documentId);

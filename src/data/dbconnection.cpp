@@ -653,6 +653,12 @@ RecordList DbConnection::query(std::string_view sql, std::size_t keep, long long
     return list;
 }
 
+RecordList DbConnection::queryKept(std::string_view sql)
+{
+    long long rows = 0;
+    return query(sql, SIZE_MAX, rows, true);
+}
+
 bool DbConnection::eachRow(std::string_view sql, const std::function<void(const std::vector<std::string_view>&)>& row,
                            const std::function<void()>& restart)
 {

@@ -142,6 +142,10 @@ public:
     // texts of those past keep are not read). keptPrepared: a statement read again with other
     // quoted values (a search's page) is kept prepared by its shape (data/keptstatements.h).
     RecordList query(std::string_view sql, std::size_t keep, long long& rows, bool keptPrepared = false);
+    // query() kept prepared by its shape: for the reads that each save and load of a document makes
+    // with only its ID or number changed. Only for statements whose plan does not rest on a quoted
+    // value after their where (a partial index's condition), which become parameters.
+    RecordList queryKept(std::string_view sql);
     // Calls row with the column texts of each result row in turn (the views live for the call),
     // for readers of long results that keep only part of each row. row may run on the reading
     // worker thread while the caller waits: it only collects values, never touches a window or the

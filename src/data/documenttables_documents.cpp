@@ -29,13 +29,56 @@ std::string DocumentTables::insertDocument(RecordRow& r) { return insertRecord("
 std::string DocumentTables::updateDocument(const RecordRow& r) { return updateRecord("update wxsj set ", builder_.buildDocumentText(r), r); }
 std::string DocumentTables::updateDocumentsWhere(std::string_view t) { return execute(withText("update wxsj set ", t)); }
 std::string DocumentTables::deleteDocumentRow(std::string_view id) { return deleteById("delete from wxsj where ID =", id); }
-RecordRow DocumentTables::getDocument(std::string_view id) { return findDocument(" where wxsj.ID = " + quoteSql(id)); }
+RecordRow DocumentTables::getDocument(std::string_view id)
+{
+    // Read at every save's check and load: kept prepared, as only the ID changes.
+    return dbConnection.queryKept(dbConnection.normalizeJoins("select  wxsj.* from wxsj  where wxsj.ID = " + quoteSql(id))).get(1);
+}
 RecordRow DocumentTables::findDocument(std::string_view t) { return find("select  wxsj.* from wxsj ", t); }
 RecordList DocumentTables::listDocumentsBySql(std::string_view sql) { return list(sql, ""); }
 RecordList DocumentTables::listDocuments(std::string_view t) { return list("select  * from wxsj ", t); }
 
+namespace {
+
+// A committed batch's reply as the executor writes it, {"code":"200","message":"","data":[{"name":"id",...}]},
+// read without the script engine, whose heap cost a save as much as a statement: true with the
+// value (or "" for a name not among them) when the reply is of that form, its names and values free
+// of escapes; false for any other reply, which is read whole.
+bool committedReplyValue(std::string_view reply, std::string_view name, std::string& value)
+{
+    constexpr std::string_view head = R"({"code":"200","message":"","data":[{)";
+    if (reply.substr(0, head.size()) != head) return false;
+    std::size_t at = head.size();
+    // The text of a string at `at`, which then stands past it.
+    const auto text = [&](std::string_view& out) {
+        if (at >= reply.size() || reply[at] != '"') return false;
+        const std::size_t end = reply.find('"', at + 1);
+        if (end == std::string_view::npos) return false;
+        out = reply.substr(at + 1, end - at - 1);
+        at = end + 1;
+        return out.find('\\') == std::string_view::npos;
+    };
+    std::string_view found;
+    // No captures: "data":[{}].
+    bool more = reply.substr(at, 1) != "}";
+    while (more) {
+        std::string_view key, given;
+        if (!text(key) || at >= reply.size() || reply[at++] != ':' || !text(given)) return false;
+        // The last of a name that comes twice, as the script's object keeps it.
+        if (key == name) found = given;
+        more = at < reply.size() && reply[at] == ',';
+        if (more) ++at;
+    }
+    if (reply.substr(at) != "}]}") return false;
+    value = std::string(found);
+    return true;
+}
+
+}  // namespace
+
 std::string DocumentTables::replyValue(std::string_view reply, std::string_view name)
 {
+    if (std::string value; committedReplyValue(reply, name, value)) return value;
     JsonObject json;
     json.parseStrict(std::string(reply));
     return json.getText("data[0]." + std::string(name));

@@ -33,8 +33,9 @@ struct Shape {
 };
 std::optional<Shape> shapeOf(std::string_view sql);
 
-// Shapes kept prepared on a connection at most.
-inline constexpr std::size_t kKept = 4;
+// Shapes kept prepared on a connection at most: the search's pages, and the reads each save and
+// load of a document makes again with its ID (data/dbconnection.h, queryKept).
+inline constexpr std::size_t kKept = 24;
 
 // A kept statement of the shape on db, its values bound, for one use: reset and its values
 // cleared when this ends. A statement that failed is not kept. Under the connection's owner's lock

@@ -1,5 +1,6 @@
 // MasterTables, warehouses and stores, with the warehouse combo fill.
 #include "data/mastertables.h"
+#include "data/dbconnection.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
@@ -56,8 +57,10 @@ namespace {
 // yet (another workstation held it) counts every warehouse by the rule until the next opening.
 std::string warehouseStoreExpression(std::string& failure)
 {
-    const RecordList kept = genericTables.queryList("select 1 as K from pragma_table_info('kfsj') where name = 'MDID' collate nocase");
-    failure = genericTables.getLastError();
+    // Asked at every save of a document, under its lock: kept prepared.
+    const RecordList kept =
+        dbConnection.queryKept(dbConnection.normalizeJoins("select 1 as K from pragma_table_info('kfsj') where name = 'MDID' collate nocase"));
+    failure = dbConnection.getLastError();
     if (kept.count() == 0) return warehousestores::ruleExpression();
     return "case when " + std::string(warehousestores::kWithoutStore) + " then " + warehousestores::ruleExpression() +
            " else kfsj.MDID end";
@@ -91,8 +94,9 @@ std::vector<std::pair<std::string, std::string>> MasterTables::warehouseStores(s
     std::vector<std::pair<std::string, std::string>> stores;
     const std::string store = warehouseStoreExpression(failure);
     if (!failure.empty()) return stores;
-    const RecordList rows = genericTables.queryList("select kfsj.ID as ID, " + store + " as MDID from kfsj order by kfsj.ID");
-    failure = genericTables.getLastError();
+    const RecordList rows =
+        dbConnection.queryKept(dbConnection.normalizeJoins("select kfsj.ID as ID, " + store + " as MDID from kfsj order by kfsj.ID"));
+    failure = dbConnection.getLastError();
     if (!failure.empty()) return stores;
     for (const RecordRow& row : rows) {
         std::string id = row.get("ID");

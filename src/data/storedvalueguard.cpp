@@ -325,15 +325,23 @@ StoredColumnRule storedColumnRule(std::string_view table, std::string_view colum
 {
     StoredColumnRule rule;
     std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
-    std::vector<GuardedColumn> columns;
+    std::vector<GuardedColumn> read;
+    const std::vector<GuardedColumn>* columns = &read;
     // The declarations read when the file was opened: a read now would wait on another
-    // workstation's lock once for every field a save checks.
+    // workstation's lock once for every field a save checks. Looked at in place, not copied: a
+    // save asks for each of an order's fields, and the order has over a hundred columns.
     if (const auto cached = openedColumns().find(std::string(table)); cached != openedColumns().end())
-        columns = cached->second;
-    else if (!programDatabase.handle() || !readColumns(programDatabase.handle(), std::string(table), columns))
+        columns = &cached->second;
+    else if (!programDatabase.handle() || !readColumns(programDatabase.handle(), std::string(table), read))
         return rule;
-    for (const GuardedColumn& c : columns) {
-        if (upper(c.name) != upper(std::string(column))) continue;
+    const auto sameName = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+        return true;
+    };
+    for (const GuardedColumn& c : *columns) {
+        if (!sameName(c.name, column)) continue;
         rule.known = true;
         rule.number = c.number;
         rule.width = c.width;

@@ -343,8 +343,9 @@ std::string LoadedRows::fingerprint(const LoadedSet& set, std::string& failure) 
 {
     std::string columns;
     for (const std::string& column : set.columns) columns += (columns.empty() ? "" : ",") + column;
-    const RecordList rows = dbConnection.query("select " + (columns.empty() ? std::string("*") : columns) + " from " + set.table +
-                                               " where " + set.condition + " order by ID");
+    // Read again at every check and take of a document: kept prepared, as only its ID changes.
+    const RecordList rows = dbConnection.queryKept("select " + (columns.empty() ? std::string("*") : columns) + " from " + set.table +
+                                                   " where " + set.condition + " order by ID");
     failure = dbConnection.getLastError();
     // A row's bytes hold its column names and values with their lengths: equal bytes, equal rows.
     std::string print;
@@ -417,10 +418,10 @@ std::string LoadedRows::markLog()
     lastLogId_.clear();
     if (logId_.empty()) return {};
     // A file without the log (its rows only name who changed a document) takes nothing from a save.
-    const RecordList log = dbConnection.query("select count(*) as N from sqlite_master where type = 'table' and name = 'czjl'");
+    const RecordList log = dbConnection.queryKept("select count(*) as N from sqlite_master where type = 'table' and name = 'czjl'");
     if (std::string failure = dbConnection.getLastError(); !failure.empty()) return failure;
     if (log.count() == 0 || log.at(1).get("N") == "0") return {};
-    const RecordList last = dbConnection.query("select ifnull(max(ID), 0) as ID from czjl where DJID = " + quoteSql(logId_));
+    const RecordList last = dbConnection.queryKept("select ifnull(max(ID), 0) as ID from czjl where DJID = " + quoteSql(logId_));
     if (std::string failure = dbConnection.getLastError(); !failure.empty()) return failure;
     lastLogId_ = last.count() > 0 ? last.at(1).get("ID") : std::string();
     return {};
@@ -449,9 +450,20 @@ std::string LoadedRows::checkGone()
     return print == identityPrint_ ? std::string() : deletedElsewhereMessage(name_);
 }
 
+void LoadedRows::markLog(std::string_view ownEntryId)
+{
+    if (!logId_.empty()) lastLogId_ = ownEntryId;
+}
+
 std::string LoadedRows::check()
 {
     if (std::string gone = checkGone(); !gone.empty()) return gone;
+    return checkSets();
+}
+
+std::string LoadedRows::checkSets()
+{
+    changed_ = false;
     if (sets_.empty()) return {};
     std::string failure;
     bool same = taken_;

@@ -266,6 +266,12 @@ public:
     // After the window wrote its own log entry for the document: a later check names only entries
     // made after it. "" or the read's failure.
     std::string markLog();
+    // The same, knowing the ID of the entry just written (an ID is above every one its table held):
+    // nothing to read.
+    void markLog(std::string_view ownEntryId);
+    // check() without its first look at the identity, for a writer that made that look (checkGone)
+    // itself in the same lock just before.
+    std::string checkSets();
 
 private:
     std::string fingerprint(const LoadedSet& set, std::string& failure) const;

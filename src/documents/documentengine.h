@@ -40,6 +40,9 @@ struct WindowSave {
     // refused whole (its check tells it apart from other refusals), and taken again after the
     // write, inside the lock.
     LoadedRows* rows = nullptr;
+    // The stored header as the window's own check (checkLoadedDocument) read it inside this same
+    // lock, the rows found as loaded: the writer takes it instead of checking them all again.
+    const RecordRow* checkedHeader = nullptr;
 };
 
 class DocumentEngine {

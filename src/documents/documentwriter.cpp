@@ -120,7 +120,9 @@ std::string DocumentEngine::writeDocument(RecordRow& header, const RecordList& l
     const bool stored = isAboveZero(id);
     // What the window loaded counts only for that document.
     const RecordRow* loaded = window.loaded && window.loaded->view("ID") == id ? window.loaded : nullptr;
-    if (stored) {
+    if (stored && loaded && window.checkedHeader && window.checkedHeader->view("ID") == id) {
+        keepStoredStore(header, *window.checkedHeader);
+    } else if (stored) {
         // Deleted elsewhere, even with its ID taken by another since: told so before any refusal
         // of the row now at its ID.
         if (loaded && window.rows)

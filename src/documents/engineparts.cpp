@@ -51,6 +51,13 @@ RecordList readRows(std::string_view sql, std::string& failure)
     return rows;
 }
 
+RecordList readRowsKept(std::string_view sql, std::string& failure)
+{
+    RecordList rows = dbConnection.queryKept(dbConnection.normalizeJoins(sql));
+    failure = dbConnection.getLastError();
+    return rows;
+}
+
 RecordRow readDocument(std::string_view id, std::string& failure)
 {
     RecordRow row = documentTables.getDocument(id);

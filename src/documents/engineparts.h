@@ -35,6 +35,9 @@ std::string nowStamp();
 // The rows of a query; failure receives the engine's message when the query fails, so that a
 // failed read never counts as "no rows".
 RecordList readRows(std::string_view sql, std::string& failure);
+// The same kept prepared (DbConnection::queryKept): for a read every save of a document makes with
+// only its ID changed.
+RecordList readRowsKept(std::string_view sql, std::string& failure);
 // The wxsj row with that ID (empty when there is none), or the failure of the read.
 RecordRow readDocument(std::string_view id, std::string& failure);
 

@@ -70,7 +70,7 @@ std::string takeDocumentSets(LoadedRows& rows, std::string_view documentId, std:
 {
     std::string failure;
     // The number a new document got inside its save's batch.
-    const RecordList number = readRows("select BH from wxsj where ID = " + quoteSql(documentId), failure);
+    const RecordList number = readRowsKept("select BH from wxsj where ID = " + quoteSql(documentId), failure);
     // Taken even when the number's read failed: rows not read refuse the next save rather than let it by.
     std::string taken = rows.take(number.count() > 0 ? number.at(1).get("BH") : std::string(documentId), std::move(sets),
                                   std::string(documentId), identitySet(documentId));
@@ -99,20 +99,26 @@ std::string takeLoadedHeaderColumns(LoadedRows& rows, std::string_view documentI
     return takeDocumentSets(rows, documentId, {{"wxsj", "ID = " + quoteSql(documentId), std::move(read)}});
 }
 
-std::string checkLoadedDocument(LoadedRows& rows, const RecordRow& loadedHeader)
+std::string checkLoadedDocument(LoadedRows& rows, const RecordRow& loadedHeader, RecordRow* stored)
 {
     const std::string id = loadedHeader.get("ID");
     if (!engine::isPositiveId(id)) return {};
     if (std::string gone = rows.checkGone(); !gone.empty()) return gone;
-    RecordRow stored;
-    if (std::string refusal = checkStoredHeader(id, &loadedHeader, stored); !refusal.empty()) return refusal;
-    return rows.check();
+    RecordRow header;
+    if (std::string refusal = checkStoredHeader(id, &loadedHeader, header); !refusal.empty()) return refusal;
+    // The identity was looked at first, above.
+    std::string changed = rows.checkSets();
+    if (changed.empty() && stored) *stored = std::move(header);
+    return changed;
 }
 
 std::string noteDocumentSave(LoadedRows& rows, std::string_view documentId, bool wasStored, std::string_view text)
 {
     if (!engine::isPositiveId(documentId)) return {};
     const std::string entry = !text.empty() ? std::string(text) : std::string(wasStored ? "修改：{" : "新增：{") + rows.name() + "}";
-    if (std::string failure = writeOperationLog(entry, documentId); !failure.empty()) return failure;
-    return rows.markLog();
+    std::string entryId;
+    if (std::string failure = writeOperationLog(entry, documentId, &entryId); !failure.empty()) return failure;
+    if (!engine::isPositiveId(entryId)) return rows.markLog();
+    rows.markLog(entryId);
+    return {};
 }

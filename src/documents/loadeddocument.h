@@ -33,5 +33,6 @@ std::string noteDocumentSave(LoadedRows& rows, std::string_view documentId, bool
 
 // Under the write lock, for a save from a document window: the stored document's refusals in their
 // own words first (deleted, audited, its settlement changed), then rows.check(). "" when the
-// document is new or still stands as loaded.
-std::string checkLoadedDocument(LoadedRows& rows, const RecordRow& loadedHeader);
+// document is new or still stands as loaded. stored, when given, receives the stored header as read
+// (left empty for a new document).
+std::string checkLoadedDocument(LoadedRows& rows, const RecordRow& loadedHeader, RecordRow* stored = nullptr);

@@ -86,9 +86,9 @@ void WorkOrderForm::loadWorkOrder(bool rowsTaken)
 
     insertGridRowAt(高级表格服务, 0);
     insertGridRowAt(高级表格其它费, 0);
+    // The access recomputes the totals with the inspection fee's mode it shows.
     applyWorkOrderAccess();
     relistOrderPictures();
-    recomputeWorkOrderTotals();
     alignRecomputedFigures(workOrderHeader, workOrderFeedbackPanel, workOrderFinancePanel);
     for (FieldPanel* panel : {&workOrderHeaderPanel, &workOrderFeedbackPanel, &workOrderFinancePanel}) panel->arrange();
 }
@@ -99,7 +99,8 @@ void WorkOrderForm::showStoredOrderRows()
     // The one the order holds stays, offered or not, so that opening it never moves its old parts
     // (its save names it, when the operator may not use it).
     selectComboRecordById(废品库房组合框, header.get("FPKFID"), "kfsj");
-    编辑框备注.setText(header.get("BZ"));
+    // Laid out anew whole when set: the refill after a save finds it as saved.
+    if (const std::string remark = header.get("BZ"); 编辑框备注.text() != remark) 编辑框备注.setText(remark);
     选择框检查费结算方式.setChecked(header.view("JCFJSLX") == "真");
     workOrderOpenMode = std::to_string(static_cast<long long>(engine::amount(header.get("ZH"))));
     选择框_自动提成.setChecked(header.view("ZDSX") == "真");

@@ -131,15 +131,9 @@ std::string WorkOrderForm::saveWorkOrder()
     values.warehouseId = selectedWarehouseId("1");
     const int oldParts = 废品库房组合框.currentIndex();
     values.oldPartsWarehouseId = oldParts >= 0 ? std::to_string(废品库房组合框.itemData(oldParts)) : std::string("-1");
-    // Run before the lock to spare the lines' work, and again under it: a warehouse may have gone
-    // to another store meanwhile.
+    // Checked under the lock, first: a warehouse may have gone to another store since the window
+    // showed it, and its refusal comes before any other.
     auto warehousesRefused = [&] { return orderWarehousesRefused(values.warehouseId, values.oldPartsWarehouseId); };
-    {
-        QuietReads reads;
-        result = warehousesRefused();
-        if (!reads.failure().empty()) return refused(reads.failure());
-        if (!result.empty()) return refused(result);
-    }
     values.inspectionFeeByManufacturer = 选择框检查费结算方式.checked();
     values.remark = 编辑框备注.text();
     values.sendTime = 发件时间编辑框.text();
@@ -156,10 +150,14 @@ std::string WorkOrderForm::saveWorkOrder()
     // Assembled under the write lock, so that the stock the check reads cannot change before the
     // lines post.
     WorkOrderRows rows;
+    RecordRow storedHeader;
     result = runUnderWriteLock([&] {
-        // Before the stock check, which counts the lines as loaded given back.
-        if (std::string changed = checkLoadedDocument(loadedOrderRows, loadedWorkOrderHeader); !changed.empty()) return changed;
         if (std::string refusal = warehousesRefused(); !refusal.empty()) return refusal;
+        // Before the stock check, which counts the lines as loaded given back.
+        if (std::string changed = checkLoadedDocument(loadedOrderRows, loadedWorkOrderHeader, &storedHeader); !changed.empty())
+            return changed;
+        // Checked: the writer, in the same lock, takes the stored header as read here.
+        if (storedHeader.getId() > 0) window.checkedHeader = &storedHeader;
         rows = assembleWorkOrderRows(grids, completionDate, header.get("FPKFID"));
         if (!rows.refusal.empty()) return rows.refusal;
         std::string written = documentEngine.writeDocument(header, rows.lines, workOrderKindRules, rows.staff, rows.services,
@@ -177,7 +175,8 @@ std::string WorkOrderForm::saveWorkOrder()
 
     // A new order's number is given inside the save: the log names the one it got, and the values
     // as they were stored (the registered customer, a figure in its plain form).
-    const std::string number = wasStored ? header.get("BH") : genericTables.lookupValue("wxsj", "BH", "ID=" + quoteSql(workOrderId));
+    // The rows taken under the lock are named by the number the order got there.
+    const std::string number = wasStored ? header.get("BH") : loadedOrderRows.name();
     const WorkOrderShownValues fields{workOrderHeaderPanel, workOrderFeedbackPanel, workOrderFinancePanel, {}, {}};
     const std::string logText = workOrderLogText(wasStored, number, collectStoredOrderChanges(unsaved, header, fields));
     if (!logText.empty()) {

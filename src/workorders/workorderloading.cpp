@@ -6,6 +6,7 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/fieldpanel/fieldpanel.h"
 #include "common/session.h"
+#include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
@@ -143,24 +144,29 @@ std::string workOrderLineCell(const RecordRow& line, std::string_view key)
     return value;
 }
 
+namespace {
+
+// An order's rows are read again at every load and refill after a save, only its ID changed: kept
+// prepared.
+RecordList readOrderRows(const std::string& sql) { return dbConnection.queryKept(dbConnection.normalizeJoins(sql)); }
+
+}  // namespace
+
 RecordList readOrderPartLines(const std::string& orderId)
 {
-    return documentTables.listDocumentLinesBySql(
-        "select pjsj.BH as BH,wxmx.*,pjsj.* from wxmx join pjsj ON wxmx.pjid=pjsj.id " +
-        ofOrderInSavedOrder(orderId, "wxmx"));
+    return readOrderRows("select pjsj.BH as BH,wxmx.*,pjsj.* from wxmx join pjsj ON wxmx.pjid=pjsj.id " +
+                         ofOrderInSavedOrder(orderId, "wxmx"));
 }
 
 RecordList readOrderServices(const std::string& orderId)
 {
     // BZ is the service line's own: of two columns of a name the row keeps the first.
-    return documentTables.listDocumentServicesBySql("select wxfwxm.*,fwxm.* from wxfwxm join fwxm ON wxfwxm.FWID=fwxm.id " +
-                                                    ofOrderInSavedOrder(orderId, "wxfwxm"));
+    return readOrderRows("select wxfwxm.*,fwxm.* from wxfwxm join fwxm ON wxfwxm.FWID=fwxm.id " + ofOrderInSavedOrder(orderId, "wxfwxm"));
 }
 
 RecordList readOrderRepairers(const std::string& orderId)
 {
-    return documentTables.listDocumentStaffBySql("select wxyg.*,ygsj.* from wxyg join ygsj ON wxyg.ygid=ygsj.id " +
-                                                 ofOrderInSavedOrder(orderId, "wxyg"));
+    return readOrderRows("select wxyg.*,ygsj.* from wxyg join ygsj ON wxyg.ygid=ygsj.id " + ofOrderInSavedOrder(orderId, "wxyg"));
 }
 
 void showOrderPartLines(forms::EGrid& grid, const RecordList& partColumns, const RecordList& lines)

@@ -1,6 +1,7 @@
 #include "common/listwindow/storefilter.h"
 
 #include "common/session.h"
+#include "data/dbconnection.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/rights.h"
@@ -139,8 +140,9 @@ std::string warehouseRefusal(const std::string& caption, const std::string& id)
 std::string warehouseInUseRefusal(const std::string& caption, const std::string& id)
 {
     if (!isStoreId(id)) return {};
-    const RecordList rows = genericTables.queryList("select MC, XS from kfsj where ID = " + quoteSql(id));
-    if (std::string failure = genericTables.getLastError(); !failure.empty()) return failure;
+    // Read at every save of a document, under its lock: kept prepared.
+    const RecordList rows = dbConnection.queryKept(dbConnection.normalizeJoins("select MC, XS from kfsj where ID = " + quoteSql(id)));
+    if (std::string failure = dbConnection.getLastError(); !failure.empty()) return failure;
     if (rows.count() == 0) return "【" + caption + "】 所选仓库已被删除，请重新选择！";
     if (rows.at(1).get("XS") != "真") return {};
     return "【" + caption + "】 仓库“" + rows.at(1).get("MC") + "”已停用，不能再入出库，请重新选择！";

@@ -295,8 +295,11 @@ bool PageControl::itemEnabled(int index) const
 void PageControl::setItemEnabled(int index, bool v)
 {
     if (index < 0 || index >= itemCount()) return;
+    QTabBar* bar = areaOf(widget()).bar;
+    // The bar repaints whole on every call: an order's refill sets each page as it stood.
+    if (bar->isTabEnabled(index) == v) return;
     loading_ = true;
-    areaOf(widget()).bar->setTabEnabled(index, v);
+    bar->setTabEnabled(index, v);
     loading_ = false;
 }
 

@@ -141,9 +141,26 @@ DrawPanel& DrawPanel::copy()
     return c;
 }
 
+std::unordered_map<std::string, int>& DrawPanel::measuresFor(std::unordered_map<std::string, int>& measures) const
+{
+    const QFont& font = canvas_->font();
+    const auto* measured = static_cast<const QFont*>(measuredFont_.get());
+    // Values fitted to their boxes are measured too, each shortened in turn: kept to a bound.
+    if (!measured || *measured != font || widths_.size() + heights_.size() > 4096) {
+        measuredFont_ = std::make_shared<const QFont>(font);
+        widths_.clear();
+        heights_.clear();
+    }
+    return measures;
+}
+
 int DrawPanel::textWidth(const std::string& text) const
 {
-    return QFontMetrics(canvas_->font()).horizontalAdvance(toQ(text));
+    auto& widths = measuresFor(widths_);
+    if (const auto known = widths.find(text); known != widths.end()) return known->second;
+    const int width = QFontMetrics(canvas_->font()).horizontalAdvance(toQ(text));
+    widths.emplace(text, width);
+    return width;
 }
 
 std::uint64_t DrawPanel::drawings() const
@@ -157,7 +174,11 @@ std::string DrawPanel::fontKey() const { return canvas_->font().key().toStdStrin
 
 int DrawPanel::textHeight(const std::string& text) const
 {
-    return QFontMetrics(canvas_->font()).boundingRect(QRect(0, 0, 100000, 100000), 0, toQ(text)).height();
+    auto& heights = measuresFor(heights_);
+    if (const auto known = heights.find(text); known != heights.end()) return known->second;
+    const int height = QFontMetrics(canvas_->font()).boundingRect(QRect(0, 0, 100000, 100000), 0, toQ(text)).height();
+    heights.emplace(text, height);
+    return height;
 }
 
 void DrawPanel::setTextColour(int colour)

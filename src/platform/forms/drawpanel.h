@@ -5,7 +5,9 @@
 // the text colour writes texts.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/forms/control.h"
@@ -80,6 +82,8 @@ public:
 private:
     class Canvas;
     void forgetTextsIn(int left, int top, int right, int bottom);
+    // The measures kept for the canvas's font, dropped when it changes.
+    std::unordered_map<std::string, int>& measuresFor(std::unordered_map<std::string, int>& measures) const;
     Canvas* canvas_;
     int back_ = 0xFFFFFF;
     int pen_ = 0;
@@ -87,6 +91,10 @@ private:
     int text_ = 0;
     std::vector<DrawnText> texts_;
     std::uint64_t drawings_ = 0;
+    // A panel laid out again (every refill of a window) measures the same captions: measured once
+    // for the font.
+    mutable std::shared_ptr<const void> measuredFont_;
+    mutable std::unordered_map<std::string, int> widths_, heights_;
 };
 
 }  // namespace forms

@@ -189,8 +189,9 @@ QPoint HtmlView::linkPosition(const std::string& code) const
 
 QSize HtmlView::contentSize() const
 {
-    // Unwrapped: a note keeps to one line and a menu to its widest row.
-    document()->setTextWidth(-1);
+    // Unwrapped: a note keeps to one line and a menu to its widest row. Set only when it is not:
+    // the engine lays the whole text out again at every setting, also of the width it has.
+    if (document()->textWidth() != -1) document()->setTextWidth(-1);
     const QSizeF s = document()->size();
     return {static_cast<int>(std::ceil(s.width())) + 2 * frameWidth(), static_cast<int>(std::ceil(s.height())) + 2 * frameWidth()};
 }

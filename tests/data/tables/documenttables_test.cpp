@@ -5,6 +5,7 @@
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "platform/inputbound.h"
+#include "platform/json/jsonobject.h"
 #include "platform/waitwindow.h"
 #include "support/peakmemory.h"
 
@@ -175,6 +176,43 @@ TEST_F(DocumentTablesTest, ReplyValueReadsACapturedId)
     EXPECT_EQ("", documentTables.replyValue("{\"code\":\"200\",\"message\":\"\",\"data\":[{}]}", "_invoiceid_"));
     EXPECT_EQ("", documentTables.replyValue("{\"code\":\"400\",\"message\":\"error:参数错误\"}", "_invoiceid_"));
     EXPECT_EQ("", documentTables.replyValue("not json", "_invoiceid_"));
+}
+
+// A committed batch's reply is read without the script engine; every reply reads as the script
+// reads it, those the short way does not take (escapes, spaces, other members) included.
+TEST_F(DocumentTablesTest, ReplyValueReadsEveryReplyAsTheScriptDoes)
+{
+    const std::string head = "{\"code\":\"200\",\"message\":\"\",\"data\":[";
+    const std::string replies[] = {
+        head + "{\"_invoiceid_\":\"57\"}]}",
+        head + "{\"_a_\":\"1\",\"_invoiceid_\":\"57\",\"_b_\":\"2\"}]}",
+        head + "{}]}",
+        // A name twice: the later value.
+        head + "{\"_invoiceid_\":\"57\",\"_invoiceid_\":\"58\"}]}",
+        // Escaped quote and backslash in a value and in a name.
+        head + "{\"_invoiceid_\":\"5\\\"7\"}]}",
+        head + "{\"_invoice\\\\id_\":\"9\",\"_invoiceid_\":\"57\"}]}",
+        // A Chinese value.
+        head + "{\"_invoiceid_\":\"新客户\"}]}",
+        // Spaces, a number, a second object, more after the data: the script's reading.
+        "{\"code\": \"200\", \"message\": \"\", \"data\": [{\"_invoiceid_\": \"57\"}]}",
+        head + "{\"_invoiceid_\":57}]}",
+        head + "{\"_invoiceid_\":\"57\"},{\"_invoiceid_\":\"58\"}]}",
+        head + "{\"_invoiceid_\":\"57\"}],\"more\":1}",
+        // Cut short or broken.
+        head + "{\"_invoiceid_\":\"57\"",
+        head + "{\"_invoiceid_\":\"57}]}",
+        head + "{\"_invoiceid_\"\"57\"}]}",
+        "{\"code\":\"400\",\"message\":\"\",\"data\":[{\"_invoiceid_\":\"57\"}]}",
+    };
+    for (const std::string& reply : replies) {
+        JsonObject json;
+        json.parseStrict(reply);
+        EXPECT_EQ(json.getText("data[0]._invoiceid_"), documentTables.replyValue(reply, "_invoiceid_")) << reply;
+    }
+    EXPECT_EQ("57", documentTables.replyValue(replies[1], "_invoiceid_"));
+    EXPECT_EQ("58", documentTables.replyValue(replies[3], "_invoiceid_"));
+    EXPECT_EQ("5\"7", documentTables.replyValue(replies[4], "_invoiceid_"));
 }
 
 TEST(DocumentTablesStock, StockCommandHasSevenFields)

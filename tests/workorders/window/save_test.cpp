@@ -8,6 +8,7 @@
 #include "support/readhook.h"
 #include "workorders/orderlistrefresh.h"
 #include "workorders/window/heldpause.h"
+#include "workorders/window/statementsseen.h"
 #include "workorders/window/workorderfixture.h"
 
 #include <QApplication>
@@ -179,8 +180,12 @@ TEST_F(WorkOrderSave, ANewRepairOrderIsSavedWholeAndShownAgain)
     setOrderListRefresher(OrderList::Repair, [&](const std::string& id) { refreshed.push_back(id); });
     openNewOrder(0, [&](WorkOrderForm& form) {
         fillNewOrder(form);
+        StatementsSeen seen;
         ASSERT_EQ("", form.saveWorkOrder());
         EXPECT_EQ(0u, messageCount()) << lastMessage();
+        // The number it got is read once, under the lock, where the log takes it from.
+        EXPECT_EQ(1, seen.count("select BH from wxsj where ID =", "BEGIN IMMEDIATE", "COMMIT"));
+        EXPECT_EQ(0, seen.count("select ID,BH from wxsj"));
 
         const std::string id = workOrderId;
         ASSERT_NE("", id);

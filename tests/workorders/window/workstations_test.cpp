@@ -7,6 +7,7 @@
 #include "workorders/window/workorderfixture.h"
 
 #include "data/writeguard.h"
+#include "workorders/window/statementsseen.h"
 #include "masterdata/partners/partnereditform.h"
 #include "platform/messageanswers.h"
 #include "support/messageanswers.h"
@@ -189,7 +190,9 @@ TEST_F(WorkOrderTwoWorkstations, AfterItsOwnSaveTheWindowSavesAgainAndRefusesAno
         platform::scriptedMessageAnswers().push_back(kMessageNo);
         save();
         ASSERT_EQ(1u, messageCount());
-        EXPECT_NE(std::string::npos, lastMessage().find("其他工作站")) << lastMessage();
+        // Named by the other's entry, the first after the window's own.
+        for (const char* part : {"其他工作站", "李强(192.168.1.8)", "2024-03-05 10:41"})
+            EXPECT_NE(std::string::npos, lastMessage().find(part)) << part << " in " << lastMessage();
         EXPECT_EQ("冰箱不制冷(分店补记)|" + saved.substr(saved.find('|') + 1), order());
     });
 }
@@ -361,6 +364,44 @@ TEST_F(WorkOrderTwoWorkstations, TheRemarkOfAnAuditedOrderChangedElsewhereIsRefu
         }
         EXPECT_EQ(2u, messageCount()) << lastMessage();
         EXPECT_EQ("3|旧一二", sqliteTool("select SH || '|' || BZ from wxsj where ID = 40"));
+    });
+}
+
+// A save checks the order as the window loaded it once under its lock, its warehouse once, and
+// takes it again once after its write; after the lock it reads neither the order's number nor the
+// log's last entry again, knowing both from what it read and wrote.
+TEST_F(WorkOrderTwoWorkstations, ASaveReadsWhatItChecksOnceAndNothingOfItAgainAfterItsLock)
+{
+    run("update wxsj set KFID = '1' where ID = 40");
+    openOrder("40", [&](WorkOrderForm& form) {
+        typeRemark(form, "总店补记");
+        platform::clearShownMessages();
+        StatementsSeen seen;
+        save();
+        EXPECT_TRUE(messages().empty()) << lastMessage();
+        ASSERT_EQ("冰箱不制冷|总店补记", order());
+        const std::string begin = "BEGIN IMMEDIATE", commit = "COMMIT";
+        // The header whole: once under the lock (its audit and settlement), once to show it.
+        EXPECT_EQ(1, seen.count("select  wxsj.* from wxsj  where wxsj.ID =", begin, commit));
+        EXPECT_EQ(2, seen.count("select  wxsj.* from wxsj  where wxsj.ID ="));
+        // Its identity: checked once, taken once after the write.
+        EXPECT_EQ(2, seen.count("select ID,KID,ZDYG,ZDRQ from wxsj where ID ="));
+        EXPECT_EQ(2, seen.count("select * from wxyg where DJID ="));
+        EXPECT_EQ(1, seen.count("select MC, XS from kfsj where ID ="));
+        EXPECT_EQ(1, seen.count("select ifnull(max(ID), 0) as ID from czjl where DJID ="));
+        EXPECT_EQ(0, seen.count("select ID,BH from wxsj", commit));
+    });
+    // The window's next save, after another workstation's, is still refused by name.
+    openOrder("40", [&](WorkOrderForm& form) {
+        typeRemark(form, "再补记");
+        save();
+        writeElsewhere(std::string("update wxsj set BXGZ = '冰箱不制冷(分店补记)' where ID = 40;") + kOtherLog);
+        typeRemark(form, "第三次");
+        platform::clearShownMessages();
+        platform::scriptedMessageAnswers().push_back(kMessageNo);
+        save();
+        ASSERT_EQ(1u, messageCount());
+        EXPECT_NE(std::string::npos, lastMessage().find("李强(192.168.1.8)")) << lastMessage();
     });
 }
 
