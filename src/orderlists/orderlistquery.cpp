@@ -201,16 +201,19 @@ bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
 bool isDated(const OrderListConditions& c) { return c.dateBoxTicked && (!c.startDate.empty() || !c.endDate.empty()); }
 
 // Whether the one box of few values searched holds its value often among the newest orders: the
-// walk of the key then finds the page within them. One bounded read of the work orders keyed among
-// the newest rows, newest first (the kind's index finds them, a file's other documents passed over).
+// walk then finds the page within them. One bounded read of the newest work orders, newest first:
+// the key of the kNewestOrdersProbed-th newest taken from the kind's index, so that the documents
+// of the other kinds keyed above the orders (a shop's sales and purchases) do not count as orders
+// that lack the value.
 bool oftenAmongTheNewest(const Searched& s)
 {
     if (s.terms.size() != 1 || s.terms.front().valueColumn.empty()) return false;
     if (!s.dense) {
         std::string failure;
         const std::string found = dbConnection.queryValueQuietly(
-            "select count(*) from (select wxsj.ID from wxsj where wxsj.KID ='1' and wxsj.ID > (select ifnull(max(ID), 0) from wxsj) - " +
-                std::to_string(kNewestOrdersProbed) + " and " + s.terms.front().like + " order by wxsj.ID desc limit " +
+            "select count(*) from (select wxsj.ID from wxsj where wxsj.KID ='1' and wxsj.ID >= (select ifnull(min(ID), 0) from "
+            "(select ID from wxsj where KID ='1' order by ID desc limit " +
+                std::to_string(kNewestOrdersProbed) + ")) and " + s.terms.front().like + " order by wxsj.ID desc limit " +
                 std::to_string(kValueOrdersTheWalkFinds) + ")",
             failure);
         s.dense = failure.empty() && readNumber(found) >= kValueOrdersTheWalkFinds;
@@ -259,12 +262,18 @@ std::string whereOf(const OrderListConditions& c, const Searched& searched, Stat
     const std::string column = dateColumnOf(c.dateColumnSetting);
     const bool datesLead = dated && !candidatesLead && hasDatesIndex(column) && (use == StatementUse::Count || datesLeadThePage(c, column));
     const std::string plus = !datesLead && (use == StatementUse::Page || candidatesLead) ? "+" : "";
+    // A page that walks goes down the kind's index of the keys (wxsj_kid_id) newest first: the walk
+    // of the table's own keys would pass every document of the other kinds keyed above the page (a
+    // shop's sales and purchases, half a million rows of the big shop), where the index holds the
+    // orders only, with their states and list beside each. The other terms kept from the indexes,
+    // so that none of them leads and leaves every order of the kind to be sorted.
+    const bool walks = use == StatementUse::Page && !datesLead && !candidatesLead;
     // Where the dates lead, the list's and the states' terms are kept from the kind's indexes too:
     // the engine, weighing the dates' index alone, prepares the statement in two thirds of the time.
-    const std::string other = datesLead ? "+" : "";
+    const std::string other = datesLead || walks ? "+" : "";
     // The kind's term as the value index's condition names it, so that the engine may take the index.
     const bool byValueIndex = countingValueIndex(c, searched, use) != nullptr;
-    std::string where = " where " + (byValueIndex ? std::string() : plus) + "KID ='1'";
+    std::string where = " where " + (byValueIndex || walks ? std::string() : plus) + "KID ='1'";
     where += c.listKind == kInstallationKind ? " and " + other + "ZH ='1'" : " and (" + other + "ZH is null or " + other + "ZH<>'1')";
     // A ticked date box limits the list whatever else the header holds; a bound left empty limits nothing.
     if (c.dateBoxTicked) {

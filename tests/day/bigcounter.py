@@ -7,7 +7,8 @@ street and house number into 地址, an order's 厂派编号 and its serial numb
 digits of its commonest 收费金额 typed into their boxes, and, the search area collapsed, a fixed-line
 number and the rarest brand typed into the box that searches every field of the area; five times each,
 each 搜索 timed from outside to its first row on the screen (the list emptied before by a text no order
-holds), each beside its count by sqlite3. The opening of the copy (the indexes a newer program makes
+holds), each beside its count by sqlite3; then 接机日期 ticked over the shop's last year and over
+all its years, each 搜索 timed the same way. The opening of the copy (the indexes a newer program makes
 on it) is timed from the start to a usable login. The first three searched over and over, the
 resident memory after each round against after the login; 维修录单's 电话1 + Enter timed to its
 earlier orders on the screen (维修历史), and 机号1 + Enter the same; then a new repair order's 地址 typed 200 characters at 8 keys a second
@@ -16,7 +17,9 @@ printed; then that order saved as a new repair order (a name, a short address, �
 changed and saved five times, each 保存 timed from the click until sqlite3 reads the order
 committed. Not a day step: the shop is gigabytes and made by bench/shopdata.h. Run by hand:
   tests/day/bigcounter.py --run build/run --shop /path/to/kv_data.wdb --renderings build/renderings/bigcounter
+BIGCOUNTER_BOXES=1 searches 信息来源 and 品牌 only of the few-valued boxes and stops after the ticked ranges.
 The shop file is never changed: the run works on a copy."""
+import datetime
 import os
 import sqlite3
 import subprocess
@@ -39,6 +42,7 @@ ORDER_PHONE_BOX = (410, 252)  # 维修录单's 电话1
 HISTORY_AREA = (340, 445, 660, 16)  # the first row of 维修历史's list beside 维修人员
 SEARCH = (845, 236)      # 搜索
 DATE_BOX = (30, 236)     # 接机日期's check box
+START_BOX, END_BOX = (130, 237), (270, 237)  # its two dates' text, left of their calendars
 ADDRESS_BOX = (270, 280)
 FIRST_ROW = (70, 407, 140, 12)  # the grid's first row, under 维修单号: left, top, width, height
 SOURCE_BOX = (795, 277)  # the repair list's 信息来源 (a combo that takes typed text)
@@ -175,6 +179,45 @@ def searched(d, phone, box=PHONE_BOX, nothing=NO_PHONE, search=SEARCH, row=FIRST
     return took
 
 
+def type_date(d, box, day):
+    """A date typed over a date box of the header digit by digit (Ctrl+A first); its Enter searches,
+    and the search is waited for."""
+    d.main.click(*box)
+    d.settle()
+    d.hands.key("ctrl+a")
+    d.hands.type(day.strftime("%Y%m%d"))
+    d.hands.key("Return")
+    d.settle()
+    wait_for("the search of the typed date to end", lambda: not sheet_up(d), 300, 0.05)
+    d.settle()
+
+
+def ticked_ranges(d, copy):
+    """接机日期 ticked over the shop's last year and over all its years, the search area empty:
+    five searches of each timed to the first row, beside its count by sqlite3; the box unticked again."""
+    db = sqlite3.connect("file:%s?mode=ro" % copy, uri=True)
+    first, last = (datetime.date.fromisoformat(v[:10]) for v in db.execute(
+        "select min(RQ), max(RQ) from wxsj where KID = '1' and RQ is not null").fetchone())
+    d.main.click(*DATE_BOX)
+    d.settle()
+    for what, start in (("the last year", last.replace(year=last.year - 1)), ("all years", first)):
+        found = db.execute("select count(*) from wxsj where %s and RQ >= ? and RQ <= ?" % LISTED,
+                           (start.isoformat(), last.isoformat() + " 23:59")).fetchone()[0]
+        try:
+            type_date(d, START_BOX, start)
+            type_date(d, END_BOX, last)
+            times = [searched(d, "", NUMBER_BOX, "WX19000101-0000000") for _ in range(5)]
+        except StepFailed:
+            d.shot("counter-range-failed")
+            raise
+        d.shot("counter-range-%s" % ("years" if start == first else "year"))
+        print("接机日期 ticked %s to %s (%s, %d orders by sqlite3), the search area empty, 搜索 to its first row on the screen: "
+              "%s s, median %.2f s" % (start, last, what, found, ", ".join("%.2f" % x for x in times), sorted(times)[2]))
+    db.close()
+    d.main.click(*DATE_BOX)
+    d.settle()
+
+
 def main():
     args, stage, run, copy = staged("korvel-bigcounter-")
     print("load average at the start: %.2f %.2f %.2f" % os.getloadavg())
@@ -254,6 +297,8 @@ def main():
             boxes.append(("机号1", SERIAL_BOX, serial, "SN-NONE-000000", "JH1"))
         boxes += [("信息来源", SOURCE_BOX, source, "无此来源", "XXLY"), ("品牌", BRAND_BOX, brand, "无此品牌", "DQPP"),
                   ("收费金额", AMOUNT_BOX, amount, "99999999", "HJJE")]
+        if os.environ.get("BIGCOUNTER_BOXES"):
+            boxes = [b for b in boxes if b[4] in ("XXLY", "DQPP")]
         for caption, box, text, nothing, column in boxes:
             found = counted(copy, [column], text)
             if column in ("XXLY", "DQPP", "HJJE"):
@@ -274,6 +319,11 @@ def main():
             d.main.type_at(box[0], box[1], "", clear=True)
             print("%s %s (%d orders by sqlite3), 接机日期 unticked, 搜索 to its first row on the screen: %s s, median %.2f s"
                   % (caption, text, found, ", ".join("%.2f" % x for x in times), sorted(times)[2]))
+
+        ticked_ranges(d, copy)
+        if os.environ.get("BIGCOUNTER_BOXES"):
+            print("load average at the end: %.2f %.2f %.2f" % os.getloadavg())
+            return
 
         # The search area collapsed: the box that searches every field of the area, a fixed-line
         # number typed whole and the rarest brand; then the area opened again.

@@ -113,8 +113,8 @@ TEST_F(DatedPage, ThePageReadsThroughTheDatesIndexWhereTheWalkWouldPassManyMore)
             EXPECT_NE(std::string::npos, pagePlan.find(k.index)) << k.what << "\n" << pagePlan;
             EXPECT_NE(std::string::npos, countPlan.find(k.index)) << k.what << "\n" << countPlan;
         } else {
-            // Today's walk: newest first along the key, no order of the range sorted.
-            EXPECT_NE(std::string::npos, pagePlan.find("SCAN wxsj")) << k.what << "\n" << pagePlan;
+            // The walk: newest first along the kind's keys, no order of the range sorted.
+            EXPECT_NE(std::string::npos, pagePlan.find("wxsj_kid_id (KID=?)")) << k.what << "\n" << pagePlan;
             EXPECT_EQ(std::string::npos, pagePlan.find("TEMP B-TREE")) << k.what << "\n" << pagePlan;
         }
     }

@@ -1,4 +1,4 @@
-// The pages a busy shop asks for most walk the key newest first and stop after one page: none of
+// The pages a busy shop asks for most walk the kind's keys newest first and stop after one page: none of
 // them sorts every matching order into a temporary B-tree (the plan as the sqlite3 program reads it).
 #include "data/tables/freshdb.h"
 
@@ -62,7 +62,7 @@ TEST_F(OrderListPlan, TheListsPagesWalkTheKeyWithoutATemporarySort)
         std::to_string(kFewDatedOrders) + ") select 100 + v, '1', '2024-03-04 10:00' from n");
     for (const OrderListConditions* c : {&all, &oneStore, &installation, &undated}) {
         const std::string plan = sqliteTool("explain query plan " + page(*c));
-        EXPECT_NE(std::string::npos, plan.find("SCAN wxsj")) << plan;
+        EXPECT_NE(std::string::npos, plan.find("wxsj_kid_id (KID=?)")) << plan;
         EXPECT_EQ(std::string::npos, plan.find("TEMP B-TREE")) << plan;
         // Counting the same orders goes through the date index.
         const std::string count = sqliteTool("explain query plan select count(*) from (" +
@@ -159,7 +159,7 @@ TEST_F(OrderListPlan, ACommonValueWithinADateRangeIsPagedAsTheRangeIs)
     c.dateBoxTicked = false;
     std::tie(pagePlan, countPlan) = plans(c);
     EXPECT_EQ(std::string::npos, pagePlan.find("wxsj_value_xxly")) << pagePlan;
-    EXPECT_NE(std::string::npos, pagePlan.find("SCAN wxsj")) << pagePlan;
+    EXPECT_NE(std::string::npos, pagePlan.find("wxsj_kid_id (KID=?)")) << pagePlan;
     EXPECT_EQ(std::string::npos, pagePlan.find("TEMP B-TREE")) << pagePlan;
     EXPECT_NE(std::string::npos, countPlan.find("wxsj_value_xxly")) << countPlan;
     c.searchFields = {{"XXLY", "网络", ""}};
@@ -237,6 +237,34 @@ TEST_F(OrderListPlan, ACommonValueAndARangeOfYearsAreCountedFromAnIndexAlone)
             EXPECT_EQ(std::stoll(dbConnection.queryFirst(every).get("n")), counted) << k.name;
             EXPECT_GT(counted, 10) << k.name;
         }
+}
+
+}  // namespace queryplantest
+
+namespace queryplantest {
+
+// A shop's sales and purchases keyed above its work orders (a busy shop's newest keys): the list and
+// a value the newest orders hold often (信息来源 上门) walk the kind's index newest first, never the
+// other documents' rows nor every holder of the value gathered and sorted; the page the same orders.
+TEST_F(OrderListPlan, ThePageWalksTheOrdersAlonePastOtherDocumentsKeyedAboveThem)
+{
+    run("insert into wxsj (KID, XXLY, HHZT, RQ) with recursive n(v) as (select 1 union all select v + 1 from n where v < 1200) "
+        "select '1', case v % 2 when 0 then '上门' else '电话' end, '待修', '2024-01-01 10:00' from n");
+    run("insert into wxsj (KID, RQ) with recursive n(v) as (select 1 union all select v + 1 from n where v < " +
+        std::to_string(kNewestOrdersProbed + 2000) + ") select '3', '2024-06-30 10:00' from n");
+    OrderListConditions all = lastThirtyDays();
+    all.dateBoxTicked = false;
+    OrderListConditions source = all;
+    source.searchBoxShown = false;
+    source.searchFields.push_back({"XXLY", "上门", ""});
+    for (const auto& [what, c, newest] : {std::tuple{"the whole list", all, std::string("select ID from wxsj where KID = '1'")},
+                                          std::tuple{"信息来源 上门", source, std::string("select ID from wxsj where KID = '1' and XXLY = '上门'")}}) {
+        const std::string plan = sqliteTool("explain query plan " + page(c));
+        EXPECT_NE(std::string::npos, plan.find("SEARCH wxsj USING INDEX wxsj_kid_id (KID=?)")) << what << "\n" << plan;
+        EXPECT_EQ(std::string::npos, plan.find("TEMP B-TREE")) << what << "\n" << plan;
+        EXPECT_EQ(std::string::npos, plan.find("wxsj_value_xxly")) << what << "\n" << plan;
+        EXPECT_EQ(sqliteTool(newest + " order by ID desc limit 100"), sqliteTool("select ID from (" + page(c) + ")")) << what;
+    }
 }
 
 }  // namespace queryplantest
