@@ -291,10 +291,12 @@ std::string whereOf(const OrderListConditions& c, const Searched& searched, Stat
     for (const std::string& state : c.tickedStates) states += (states.empty() ? "" : ",") + quoteSql(state);
     if (!states.empty()) where += " and " + other + "HHZT in (" + states + ")";
     // Candidates that do not lead would only be gathered whole to be looked through: the LIKE alone
-    // decides. Counted in a value's index, the values matched are sought there.
+    // decides. Counted in a value's index, the values matched are sought there, and the LIKE, which
+    // chose them from the column's own values in the same statement, is not asked again of each of
+    // a third of the shop's orders.
     for (const SearchTerm& t : searched.terms)
         if (byValueIndex)
-            where += " and (wxsj." + t.valueColumn + " in (" + t.values + ") and " + t.like + ")";
+            where += " and wxsj." + t.valueColumn + " in (" + t.values + ")";
         else
             where += candidatesLead && !t.ids.empty() ? " and (wxsj.ID in (" + t.ids + ") and " + t.like + ")" : " and " + t.like;
     return where;

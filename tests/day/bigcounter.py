@@ -7,8 +7,8 @@ street and house number into 地址, an order's 厂派编号 and its serial numb
 digits of its commonest 收费金额 typed into their boxes, and, the search area collapsed, a fixed-line
 number and the rarest brand typed into the box that searches every field of the area; five times each,
 each 搜索 timed from outside to its first row on the screen (the list emptied before by a text no order
-holds), each beside its count by sqlite3; then 接机日期 ticked over the shop's last year and over
-all its years, each 搜索 timed the same way. The opening of the copy (the indexes a newer program makes
+holds), each beside its count by sqlite3; then 接机日期 ticked from the shop's first day to today, its start
+date typed and Enter timed the same way. The opening of the copy (the indexes a newer program makes
 on it) is timed from the start to a usable login. The first three searched over and over, the
 resident memory after each round against after the login; 维修录单's 电话1 + Enter timed to its
 earlier orders on the screen (维修历史), and 机号1 + Enter the same; then a new repair order's 地址 typed 200 characters at 8 keys a second
@@ -42,7 +42,7 @@ ORDER_PHONE_BOX = (410, 252)  # 维修录单's 电话1
 HISTORY_AREA = (340, 445, 660, 16)  # the first row of 维修历史's list beside 维修人员
 SEARCH = (845, 236)      # 搜索
 DATE_BOX = (30, 236)     # 接机日期's check box
-START_BOX, END_BOX = (130, 237), (270, 237)  # its two dates' text, left of their calendars
+START_BOX = (130, 237)  # its start date's text, left of its calendar
 ADDRESS_BOX = (270, 280)
 FIRST_ROW = (70, 407, 140, 12)  # the grid's first row, under 维修单号: left, top, width, height
 SOURCE_BOX = (795, 277)  # the repair list's 信息来源 (a combo that takes typed text)
@@ -179,41 +179,47 @@ def searched(d, phone, box=PHONE_BOX, nothing=NO_PHONE, search=SEARCH, row=FIRST
     return took
 
 
-def type_date(d, box, day):
-    """A date typed over a date box of the header digit by digit (Ctrl+A first); its Enter searches,
-    and the search is waited for."""
-    d.main.click(*box)
+def dated(d, day, want):
+    """A date typed over 接机日期's start box digit by digit (Ctrl+A first) and Enter, which searches:
+    seconds from Enter until the grid's first row shows an order (want) or none."""
+    d.main.click(*START_BOX)
     d.settle()
     d.hands.key("ctrl+a")
     d.hands.type(day.strftime("%Y%m%d"))
     d.hands.key("Return")
+    t = time.monotonic()
+    wait_for("the list %s" % ("filled" if want else "emptied"), lambda: listed(d) == want, 120, 0.01)
+    took = time.monotonic() - t
+    wait_for("the search to end", lambda: not sheet_up(d), 120, 0.05)
     d.settle()
-    wait_for("the search of the typed date to end", lambda: not sheet_up(d), 300, 0.05)
-    d.settle()
+    return took
 
 
 def ticked_ranges(d, copy):
-    """接机日期 ticked over the shop's last year and over all its years, the search area empty:
-    five searches of each timed to the first row, beside its count by sqlite3; the box unticked again."""
+    """接机日期 ticked from the shop's first day to today (the end box as the list opens; the shop's
+    orders end before), the search area empty: five times the list emptied by today's date typed
+    into the start box, then the first day typed and Enter timed to the first row, beside the count
+    by sqlite3; the box unticked again. Enter, not 搜索: after a date typed and Enter, 搜索 may
+    refuse the start date the box shows."""
     db = sqlite3.connect("file:%s?mode=ro" % copy, uri=True)
-    first, last = (datetime.date.fromisoformat(v[:10]) for v in db.execute(
-        "select min(RQ), max(RQ) from wxsj where KID = '1' and RQ is not null").fetchone())
+    first = datetime.date.fromisoformat(db.execute("select min(RQ) from wxsj where KID = '1' and RQ is not null").fetchone()[0][:10])
+    today = datetime.date.today()
+    found = db.execute("select count(*) from wxsj where %s and RQ >= ? and RQ <= ?" % LISTED,
+                       (first.isoformat(), today.isoformat() + " 23:59")).fetchone()[0]
+    db.close()
     d.main.click(*DATE_BOX)
     d.settle()
-    for what, start in (("the last year", last.replace(year=last.year - 1)), ("all years", first)):
-        found = db.execute("select count(*) from wxsj where %s and RQ >= ? and RQ <= ?" % LISTED,
-                           (start.isoformat(), last.isoformat() + " 23:59")).fetchone()[0]
-        try:
-            type_date(d, START_BOX, start)
-            type_date(d, END_BOX, last)
-            times = [searched(d, "", NUMBER_BOX, "WX19000101-0000000") for _ in range(5)]
-        except StepFailed:
-            d.shot("counter-range-failed")
-            raise
-        d.shot("counter-range-%s" % ("years" if start == first else "year"))
-        print("接机日期 ticked %s to %s (%s, %d orders by sqlite3), the search area empty, 搜索 to its first row on the screen: "
-              "%s s, median %.2f s" % (start, last, what, found, ", ".join("%.2f" % x for x in times), sorted(times)[2]))
-    db.close()
+    times = []
+    try:
+        for _ in range(5):
+            dated(d, today, False)
+            times.append(dated(d, first, True))
+    except StepFailed:
+        d.shot("counter-range-failed")
+        raise
+    d.shot("counter-range-years")
+    print("接机日期 ticked %s to %s (all years, %d orders by sqlite3), the search area empty, Enter in the start box to its first "
+          "row on the screen: %s s, median %.2f s" % (first, today, found, ", ".join("%.2f" % x for x in times), sorted(times)[2]))
     d.main.click(*DATE_BOX)
     d.settle()
 

@@ -233,6 +233,12 @@ TEST_F(OrderListPlan, ACommonValueAndARangeOfYearsAreCountedFromAnIndexAlone)
             EXPECT_NE(std::string::npos, plan.find(std::string("SEARCH wxsj USING ") + (k.dated ? "COVERING " : "") + "INDEX " + k.index))
                 << k.name << "\n" << plan;
             EXPECT_FALSE(readsOrderRows(count)) << k.name << "\n" << count;
+            if (k.key) {
+                // The LIKE asked of the column's few values only, not again of each order counted.
+                std::size_t likes = 0;
+                for (std::size_t at = count.find(" like "); at != std::string::npos; at = count.find(" like ", at + 1)) ++likes;
+                EXPECT_EQ(1u, likes) << k.name << "\n" << count;
+            }
             const long long counted = dbConnection.countRows(orderListStatement({"BH"}, c, isOrderColumn, StatementUse::Count));
             EXPECT_EQ(std::stoll(dbConnection.queryFirst(every).get("n")), counted) << k.name;
             EXPECT_GT(counted, 10) << k.name;
@@ -264,6 +270,29 @@ TEST_F(OrderListPlan, ThePageWalksTheOrdersAlonePastOtherDocumentsKeyedAboveThem
         EXPECT_EQ(std::string::npos, plan.find("TEMP B-TREE")) << what << "\n" << plan;
         EXPECT_EQ(std::string::npos, plan.find("wxsj_value_xxly")) << what << "\n" << plan;
         EXPECT_EQ(sqliteTool(newest + " order by ID desc limit 100"), sqliteTool("select ID from (" + page(c) + ")")) << what;
+    }
+}
+
+}  // namespace queryplantest
+
+namespace queryplantest {
+
+// Counted in the value's index by the values the fragment matched, the count is the LIKE's: letters
+// of either case, a value holding the fragment inside, a value stored as a number, none of a value
+// without it.
+TEST_F(OrderListPlan, AValueCountedInItsIndexCountsWhatTheLikeFinds)
+{
+    run("insert into wxsj (KID, XXLY, HHZT) values ('1', 'Web', '待修'), ('1', 'WEB', '待修'), ('1', '老Web站', '待修'), ('1', 'we b', '待修'), "
+        "('1', '电话', '待修'), ('3', 'web', '待修'), ('1', 12, '待修'), ('1', '312', '待修'), ('1', '上门', '待修')");
+    for (const auto& [typed, expected] : {std::pair{"web", 3}, std::pair{"WEB", 3}, std::pair{"12", 2}, std::pair{"话", 1}, std::pair{"无此", 0}}) {
+        OrderListConditions c = lastThirtyDays();
+        c.dateBoxTicked = false;
+        c.tickedStates = {"待修"};
+        c.searchBoxShown = false;
+        c.searchFields.push_back({"XXLY", typed, ""});
+        const std::string count = orderListStatement({"BH"}, c, isOrderColumn, StatementUse::Count);
+        ASSERT_NE(std::string::npos, count.find("wxsj_value_xxly")) << count;
+        EXPECT_EQ(expected, dbConnection.countRows(count)) << typed;
     }
 }
 
