@@ -170,8 +170,9 @@ bool hasDatesIndex(const std::string& column)
 }
 
 // Whether the page reads the range through the dates' index and sorts it, rather than walking the
-// rows newest first. The walk passes every row keyed above the range's newest order (of any kind)
-// before it finds one, and reads on to the oldest row when the range holds less than a page; the
+// orders newest first. The walk passes every order keyed above the range's newest (the kind's index
+// of the keys holds no other documents) before it finds one, and reads on to the oldest order when
+// the range holds less than a page; the
 // index reads the range whole. So the index serves a range of few orders, or one the walk would
 // reach only past many times its orders; today's walk stays for a wide range and for the newest
 // days when they are full. One bounded read of the index alone counts the range and finds its
@@ -194,7 +195,7 @@ bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
     const double inRange = readNumber(read[0]);
     if (inRange < kFewDatedOrders) return true;
     if (inRange >= kDatedOrdersTheListSorts) return false;
-    const std::string top = dbConnection.queryValueQuietly("select ifnull(max(ID), 0) from wxsj", failure);
+    const std::string top = dbConnection.queryValueQuietly("select ifnull(max(ID), 0) from wxsj where KID ='1'", failure);
     return failure.empty() && readNumber(top) - readNumber(read[1]) >= inRange * kWalkedRowsPerSortedOrder;
 }
 
