@@ -7,7 +7,8 @@ street and house number into 地址, an order's 厂派编号 and its serial numb
 digits of its commonest 收费金额 typed into their boxes, and, the search area collapsed, a fixed-line
 number and the rarest brand typed into the box that searches every field of the area; five times each,
 each 搜索 timed from outside to its first row on the screen (the list emptied before by a text no order
-holds), each beside its count by sqlite3; then 接机日期 ticked from the shop's first day to today, its start
+holds) and, with the search area open, on to its count in the pager bar (the list shows its rows
+first), each beside its count by sqlite3; then 接机日期 ticked from the shop's first day to today, its start
 date typed and Enter timed the same way. The opening of the copy (the indexes a newer program makes
 on it) is timed from the start to a usable login. The first three searched over and over, the
 resident memory after each round against after the login; 维修录单's 电话1 + Enter timed to its
@@ -17,7 +18,7 @@ printed; then that order saved as a new repair order (a name, a short address, �
 changed and saved five times, each 保存 timed from the click until sqlite3 reads the order
 committed. Not a day step: the shop is gigabytes and made by bench/shopdata.h. Run by hand:
   tests/day/bigcounter.py --run build/run --shop /path/to/kv_data.wdb --renderings build/renderings/bigcounter
-BIGCOUNTER_BOXES=1 searches 信息来源 and 品牌 only of the few-valued boxes and stops after the ticked ranges.
+BIGCOUNTER_BOXES=1 searches 信息来源 and 品牌 only of the few-valued boxes and stops after the ticked range.
 The shop file is never changed: the run works on a copy."""
 import datetime
 import os
@@ -45,6 +46,7 @@ DATE_BOX = (30, 236)     # 接机日期's check box
 START_BOX = (130, 237)  # its start date's text, left of its calendar
 ADDRESS_BOX = (270, 280)
 FIRST_ROW = (70, 407, 140, 12)  # the grid's first row, under 维修单号: left, top, width, height
+PAGER = (380, 673, 580, 16)  # the pager bar's text under the grid, blank while the list counts
 SOURCE_BOX = (795, 277)  # the repair list's 信息来源 (a combo that takes typed text)
 BRAND_BOX = (795, 306)   # 品牌
 AMOUNT_BOX = (800, 336)  # 收费金额
@@ -163,17 +165,39 @@ def timed_opening(d, shot, copy):
     return opening, covered, (made[0] if made else None), (made[-1] if made else None)
 
 
+# Seconds from each timed search's click (or Enter) to its count in the pager bar, in turn.
+COUNTED = []
+
+
+def until_counted(d, t, row):
+    """The pager's count waited for after the rows (the list shows them first, the bar blank while
+    it counts): its seconds from t are noted in COUNTED. The search area collapsed moves the bar:
+    not looked at there."""
+    if row == FIRST_ROW:
+        wait_for("the pager's count", lambda: d.hands.dark_pixels(d.main.wid, *PAGER) > 20, 120, 0.01)
+        COUNTED.append(time.monotonic() - t)
+
+
+def counted_text():
+    """The counts' times of the last five searches, and empties the list of them."""
+    text = ", ".join("%.2f" % x for x in COUNTED[-5:])
+    del COUNTED[:]
+    return text
+
+
 def searched(d, phone, box=PHONE_BOX, nothing=NO_PHONE, search=SEARCH, row=FIRST_ROW):
     """The list emptied by a text no order holds, then the text typed into the box (电话1 unless
     told) and 搜索 clicked: seconds from the click to its first row on the screen. The window answers
     pings while it reads, so the rows shown, looked at as often as a capture allows, tell the end of
-    the read."""
+    the read of the page; the count follows (COUNTED)."""
     for number, want in ((nothing, False), (phone, True)):
         d.main.type_at(box[0], box[1], number, clear=True)
         d.main.click(*search)
         t = time.monotonic()
         wait_for("the list %s" % ("filled" if want else "emptied"), lambda: listed(d, row) == want, 120, 0.01)
         took = time.monotonic() - t
+        if want:
+            until_counted(d, t, row)
         wait_for("the search to end", lambda: not sheet_up(d), 120, 0.05)
         d.settle()
     return took
@@ -190,6 +214,8 @@ def dated(d, day, want):
     t = time.monotonic()
     wait_for("the list %s" % ("filled" if want else "emptied"), lambda: listed(d) == want, 120, 0.01)
     took = time.monotonic() - t
+    if want:
+        until_counted(d, t, FIRST_ROW)
     wait_for("the search to end", lambda: not sheet_up(d), 120, 0.05)
     d.settle()
     return took
@@ -219,7 +245,8 @@ def ticked_ranges(d, copy):
         raise
     d.shot("counter-range-years")
     print("接机日期 ticked %s to %s (all years, %d orders by sqlite3), the search area empty, Enter in the start box to its first "
-          "row on the screen: %s s, median %.2f s" % (first, today, found, ", ".join("%.2f" % x for x in times), sorted(times)[2]))
+          "row on the screen: %s s, median %.2f s; to its count in the pager: %s s" % (first, today, found, ", ".join("%.2f" % x for x in times),
+                                                                                    sorted(times)[2], counted_text()))
     d.main.click(*DATE_BOX)
     d.settle()
 
@@ -323,8 +350,9 @@ def main():
                 continue
             d.shot("counter-%s-searched" % column.lower())
             d.main.type_at(box[0], box[1], "", clear=True)
-            print("%s %s (%d orders by sqlite3), 接机日期 unticked, 搜索 to its first row on the screen: %s s, median %.2f s"
-                  % (caption, text, found, ", ".join("%.2f" % x for x in times), sorted(times)[2]))
+            print("%s %s (%d orders by sqlite3), 接机日期 unticked, 搜索 to its first row on the screen: %s s, median %.2f s; "
+                  "to its count in the pager: %s s" % (caption, text, found, ", ".join("%.2f" % x for x in times), sorted(times)[2],
+                                                       counted_text()))
 
         ticked_ranges(d, copy)
         if os.environ.get("BIGCOUNTER_BOXES"):
