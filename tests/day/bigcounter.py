@@ -7,8 +7,8 @@ street and house number into 地址, an order's 厂派编号 and its serial numb
 digits of its commonest 收费金额 typed into their boxes, and, the search area collapsed, a fixed-line
 number and the rarest brand typed into the box that searches every field of the area; five times each,
 each 搜索 timed from outside to its first row on the screen (the list emptied before by a text no order
-holds) and, with the search area open, on to its count in the pager bar (the list shows its rows
-first), each beside its count by sqlite3; then 接机日期 ticked from the shop's first day to today, its start
+holds) and on to its count in the pager bar (the list shows its rows first), each beside its count
+by sqlite3; then 接机日期 ticked from the shop's first day to today, its start
 date typed and Enter timed the same way. The opening of the copy (the indexes a newer program makes
 on it) is timed from the start to a usable login. The first three searched over and over, the
 resident memory after each round against after the login; 维修录单's 电话1 + Enter timed to its
@@ -169,13 +169,12 @@ def timed_opening(d, shot, copy):
 COUNTED = []
 
 
-def until_counted(d, t, row):
+def until_counted(d, t):
     """The pager's count waited for after the rows (the list shows them first, the bar blank while
-    it counts): its seconds from t are noted in COUNTED. The search area collapsed moves the bar:
-    not looked at there."""
-    if row == FIRST_ROW:
-        wait_for("the pager's count", lambda: d.hands.dark_pixels(d.main.wid, *PAGER) > 20, 120, 0.01)
-        COUNTED.append(time.monotonic() - t)
+    it counts, the window's input held until the count ends): its seconds from t are noted in
+    COUNTED. The bar stays at the window's foot whether the search area is open or not."""
+    wait_for("the pager's count", lambda: d.hands.dark_pixels(d.main.wid, *PAGER) > 20, 120, 0.01)
+    COUNTED.append(time.monotonic() - t)
 
 
 def counted_text():
@@ -197,7 +196,7 @@ def searched(d, phone, box=PHONE_BOX, nothing=NO_PHONE, search=SEARCH, row=FIRST
         wait_for("the list %s" % ("filled" if want else "emptied"), lambda: listed(d, row) == want, 120, 0.01)
         took = time.monotonic() - t
         if want:
-            until_counted(d, t, row)
+            until_counted(d, t)
         wait_for("the search to end", lambda: not sheet_up(d), 120, 0.05)
         d.settle()
     return took
@@ -215,7 +214,7 @@ def dated(d, day, want):
     wait_for("the list %s" % ("filled" if want else "emptied"), lambda: listed(d) == want, 120, 0.01)
     took = time.monotonic() - t
     if want:
-        until_counted(d, t, FIRST_ROW)
+        until_counted(d, t)
     wait_for("the search to end", lambda: not sheet_up(d), 120, 0.05)
     d.settle()
     return took
@@ -375,7 +374,8 @@ def main():
                 continue
             d.shot("counter-quick-%s-searched" % ("phone" if text == phone else "brand"))
             print("输入搜索内容 (every field of the area), %s %s (%d orders by sqlite3), 接机日期 unticked, 搜索 to its first row "
-                  "on the screen: %s s, median %.2f s" % (what, text, found, ", ".join("%.2f" % x for x in times), sorted(times)[2]))
+                  "on the screen: %s s, median %.2f s; to its count in the pager: %s s"
+                  % (what, text, found, ", ".join("%.2f" % x for x in times), sorted(times)[2], counted_text()))
         d.main.type_at(QUICK_BOX[0], QUICK_BOX[1], "", clear=True)
         d.main.click(*toggle)
         d.settle()
