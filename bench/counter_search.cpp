@@ -6,7 +6,7 @@
 // third, which the generator leaves empty); the order window's phone and serial lookups against the
 // same through the columns' ordinary indexes; a brand and an information source typed whole (boxes of
 // few values) against plain statements seeking the value by equality through the best index (the
-// column's own, its count from the index alone, or the walk of the key for the page); and a page
+// column's own, its count from the index alone, or a walk of the keys for the page); and a page
 // turn of the list, the data layer's page with the count kept, against the page statement alone.
 // Prints the time the substring index took to add to the older file when this run added it. Then the
 // list over four date ranges, every state ticked, against plain statements through the best index.
@@ -174,11 +174,12 @@ struct PlainRead {
 };
 
 // The same orders as the list's statements, read by plain statements through the best index: of
-// the ways given (the dates' index, the kind's and states' index and the walk of the key by default),
+// the ways given (the dates' index, the kind's and states' index, the kind's index of the keys and
+// the walk of the key by default),
 // the quickest for the page and for the count, each timed here on its own. The plain statements'
 // condition is the list's unless another (a value typed whole sought by equality) is given.
 PlainRead bestPlainRead(const orderlists::OrderListConditions& c, const std::string& plainWhere = {},
-                        const std::vector<std::string>& ways = {"INDEXED BY wxsj_kid_rq", "INDEXED BY wxsj_kid_hhzt", "NOT INDEXED"},
+                        const std::vector<std::string>& ways = {"INDEXED BY wxsj_kid_rq", "INDEXED BY wxsj_kid_hhzt", "INDEXED BY wxsj_kid_id", "NOT INDEXED"},
                         const std::vector<std::pair<std::string, std::string>>& otherPages = {})
 {
     using orderlists::StatementUse;
@@ -243,11 +244,15 @@ bool addPlainFigure(const std::string& key, const std::string& name, const order
     ListRead window = listRead(c, 0);
     Pager found = documentTables.queryPage(window.page, window.count, window.candidatesLead);
     const bool dated = c.dateBoxTicked && !c.startDate.empty();
+    // The way the page reads the orders, as the engine's plan names it.
+    std::string way = "walk of the key";
+    for (const RecordRow& step : dbConnection.queryList("explain query plan " + sqlrewrite::normalizeJoins(window.page.getSql())))
+        if (const std::string detail = step.get("detail"); detail.find(" wxsj ") != std::string::npos && detail.find("INDEX ") != std::string::npos) {
+            way = detail.substr(detail.find("INDEX ") + 6);
+            break;
+        }
     DateRangeFigure f{key, name, dated ? c.startDate + " to " + c.endDate : "no date range",
-                      window.candidatesLead                                  ? "value's candidates"
-                      : window.page.getSql().find("+KID") == std::string::npos ? "dates' index"
-                                                                             : "walk",
-                      plain, found.getTotal()};
+                      window.candidatesLead ? "value's candidates" : way, plain, found.getTotal()};
     const RecordList plainPage = dbConnection.queryList(f.plain.page);
     if (pageIds(plainPage, "ID") != pageIds(found.rows(), "ID") || std::atoll(dbConnection.queryFirst(f.plain.count).get("n").c_str()) != found.getTotal()) {
         std::fprintf(stderr, "%s: the list and the plain statements find different orders\n", key.c_str());
@@ -277,7 +282,7 @@ bool addDateRangeFigure(const std::string& key, const std::string& name, const o
 
 // A box of few values with a value typed whole, against plain statements of the same orders that seek
 // the value by equality: through the column's index (its count from the index alone), through the
-// kind's and states' index, or walking the key newest first for the page; or the page's IDs, newest
+// kind's and states' index, or walking the kind's keys or the table's newest first for the page; or the page's IDs, newest
 // first, taken from the column's index and their rows read by key.
 bool addValueFigure(const std::string& key, const std::string& name, const orderlists::OrderListConditions& c, const std::string& column,
                     const std::string& value)
@@ -291,7 +296,7 @@ bool addValueFigure(const std::string& key, const std::string& name, const order
     page = sqlrewrite::normalizeJoins(page.substr(0, page.find(" where ")) + " where wxsj.ID in (select wxsj.ID from wxsj " + index + plainWhere +
                                       " order by wxsj.ID desc limit " + std::to_string(kPageSize) + ")") +
            " order by wxsj.id desc limit 0," + std::to_string(kPageSize);
-    return addPlainFigure(key, name, c, bestPlainRead(c, plainWhere, {index, "INDEXED BY wxsj_kid_hhzt", "NOT INDEXED"}, {{"IDs from " + index, page}}),
+    return addPlainFigure(key, name, c, bestPlainRead(c, plainWhere, {index, "INDEXED BY wxsj_kid_hhzt", "INDEXED BY wxsj_kid_id", "NOT INDEXED"}, {{"IDs from " + index, page}}),
                           3.0);
 }
 

@@ -13,24 +13,17 @@ DocumentTables documentTables;
 
 namespace {
 
-Pager pageAndCount(DocumentTables& tables, PageQuery& query, std::string_view countSql, bool shortPageEnds, bool readOn)
+// The page of a list searched with a count statement, and whether it counted itself. A short page
+// ends the list, so it and the rows before it are the whole count: a range of few or no orders asks
+// no second statement. Reading on, the page's statement goes one page past it (those rows only
+// counted, their texts not read), and a list that ends there is counted the same way: a search of a
+// few dozen orders among its candidates is one statement, not a second one prepared and run over
+// the same rows. Only where the caller asks: a date range's page of the repair list came out slower
+// reading on. An empty page past the first may follow a list that shrank meanwhile, and is counted.
+Pager selfCountedPage(PageQuery& query, bool readOn, bool& counted)
 {
-    // The page and its count are one read for the operator: once he stops one, the other asks nothing.
-    const longread::Scope read;
-    const long long offset = query.getOffset(), size = query.getPageSize();
-    if (!shortPageEnds || size <= 0) {
-        Pager pager = tables.queryPageOfTotal(query, 0);
-        pager.setTotal(static_cast<int>(std::min<long long>(dbConnection.countRows(countSql), INT_MAX)));
-        return pager;
-    }
-    // A short page ends the list, so it and the rows before it are the whole count: a range of few
-    // or no orders asks no second statement. Reading on, the page's statement goes one page past it
-    // (those rows only counted, their texts not read), and a list that ends there is counted the
-    // same way: a search of a few dozen orders among its candidates is one statement, not a second
-    // one prepared and run over the same rows. Only where the caller asks: a date range's page of
-    // the repair list came out slower reading on. An empty page past the first may follow a list
-    // that shrank meanwhile, and is counted.
     long long yielded = 0;
+    const long long offset = query.getOffset(), size = query.getPageSize();
     const long long reach = readOn ? 2 * size : size;
     Pager pager;
     pager.setCurrentPage(query.getPage());
@@ -38,12 +31,28 @@ Pager pageAndCount(DocumentTables& tables, PageQuery& query, std::string_view co
     const std::string sql = query.getSql() + " limit " + std::to_string(offset) + "," + std::to_string(reach);
     // A search's page is read again with each fragment typed: its shape is kept prepared.
     pager.setRows(dbConnection.query(sqlrewrite::normalizeJoins(sql), static_cast<std::size_t>(size), yielded, readOn));
-    if (yielded < reach && (yielded > 0 || offset == 0) && !dbConnection.readFailedOrStopped()) {
-        pager.setTotal(static_cast<int>(offset + yielded));
+    counted = yielded < reach && (yielded > 0 || offset == 0) && !dbConnection.readFailedOrStopped();
+    if (counted) pager.setTotal(static_cast<int>(offset + yielded));
+    return pager;
+}
+
+int countOf(std::string_view countSql)
+{
+    return static_cast<int>(std::min<long long>(dbConnection.countRows(countSql), INT_MAX));
+}
+
+Pager pageAndCount(DocumentTables& tables, PageQuery& query, std::string_view countSql, bool shortPageEnds, bool readOn)
+{
+    // The page and its count are one read for the operator: once he stops one, the other asks nothing.
+    const longread::Scope read;
+    if (!shortPageEnds || query.getPageSize() <= 0) {
+        Pager pager = tables.queryPageOfTotal(query, 0);
+        pager.setTotal(countOf(countSql));
         return pager;
     }
-    const long long total = dbConnection.countRows(countSql);
-    pager.setTotal(static_cast<int>(total > INT_MAX ? INT_MAX : total));
+    bool counted = false;
+    Pager pager = selfCountedPage(query, readOn, counted);
+    if (!counted) pager.setTotal(countOf(countSql));
     return pager;
 }
 
@@ -57,6 +66,17 @@ Pager DocumentTables::queryPage(PageQuery& query, std::string_view countSql, boo
 {
     return pageAndCount(*this, query, countSql, true, readOn);
 }
+
+Pager DocumentTables::queryPageFirst(PageQuery& query, bool readOn, bool& counted)
+{
+    if (query.getPageSize() <= 0) {
+        counted = false;
+        return queryPageOfTotal(query, 0);
+    }
+    return selfCountedPage(query, readOn, counted);
+}
+
+int DocumentTables::countPage(std::string_view countSql) { return countOf(countSql); }
 
 Pager DocumentTables::queryPageOfTotal(PageQuery& query, int total)
 {

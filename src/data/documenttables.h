@@ -118,6 +118,10 @@ public:
     // list that ends there is counted in the same pass; such a page, read again with each fragment
     // typed, is kept prepared by its shape.
     Pager queryPage(PageQuery& query, std::string_view countSql, bool readOn = false);
+    // That page read first, for a list that shows its rows before its count: counted tells whether
+    // the page counted itself (its total set); else countPage counts it after.
+    Pager queryPageFirst(PageQuery& query, bool readOn, bool& counted);
+    int countPage(std::string_view countSql);
     // The page with the total counted before: a page turn under unchanged conditions, whose count
     // over a big table costs more than the page.
     Pager queryPageOfTotal(PageQuery& query, int total);

@@ -170,8 +170,9 @@ bool hasDatesIndex(const std::string& column)
 }
 
 // Whether the page reads the range through the dates' index and sorts it, rather than walking the
-// rows newest first. The walk passes every row keyed above the range's newest order (of any kind)
-// before it finds one, and reads on to the oldest row when the range holds less than a page; the
+// orders newest first. The walk passes every order keyed above the range's newest (the kind's index
+// of the keys holds no other documents) before it finds one, and reads on to the oldest order when
+// the range holds less than a page; the
 // index reads the range whole. So the index serves a range of few orders, or one the walk would
 // reach only past many times its orders; today's walk stays for a wide range and for the newest
 // days when they are full. One bounded read of the index alone counts the range and finds its
@@ -183,10 +184,20 @@ bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
     std::string range;
     if (!c.startDate.empty()) range += " and " + column + ">= " + quoteSql(c.startDate);
     if (!c.endDate.empty()) range += " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
+    const std::string indexed = "select ID from wxsj indexed by wxsj_kid_" + platform::lowerAsciiGbk(column) + " where KID ='1'" + range;
     std::string failure;
+    // Two short reads before the long one: a range of few orders is read through the index whatever
+    // lies above it, and one that holds the kind's newest order is walked, the page found at once
+    // (the newest days, full).
+    const std::string few =
+        dbConnection.queryValueQuietly("select count(*) from (" + indexed + " limit " + std::to_string(kFewDatedOrders) + ")", failure);
+    if (!failure.empty() || few.empty()) return false;
+    if (readNumber(few) < kFewDatedOrders) return true;
+    const std::string newestIn = dbConnection.queryValueQuietly(
+        "select count(*) from wxsj where ID = (select max(ID) from wxsj where KID ='1')" + range, failure);
+    if (!failure.empty() || readNumber(newestIn) > 0) return false;
     const std::vector<std::string> read = platform::splitGbkText(
-        dbConnection.queryValueQuietly("select count(*) || '|' || ifnull(max(ID), 0) from (select ID from wxsj indexed by wxsj_kid_" +
-                                           platform::lowerAsciiGbk(column) + " where KID ='1'" + range + " limit " +
+        dbConnection.queryValueQuietly("select count(*) || '|' || ifnull(max(ID), 0) from (" + indexed + " limit " +
                                            std::to_string(kDatedOrdersTheListSorts) + ")",
                                        failure),
         '|');
@@ -194,23 +205,26 @@ bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
     const double inRange = readNumber(read[0]);
     if (inRange < kFewDatedOrders) return true;
     if (inRange >= kDatedOrdersTheListSorts) return false;
-    const std::string top = dbConnection.queryValueQuietly("select ifnull(max(ID), 0) from wxsj", failure);
+    const std::string top = dbConnection.queryValueQuietly("select ifnull(max(ID), 0) from wxsj where KID ='1'", failure);
     return failure.empty() && readNumber(top) - readNumber(read[1]) >= inRange * kWalkedRowsPerSortedOrder;
 }
 
 bool isDated(const OrderListConditions& c) { return c.dateBoxTicked && (!c.startDate.empty() || !c.endDate.empty()); }
 
 // Whether the one box of few values searched holds its value often among the newest orders: the
-// walk of the key then finds the page within them. One bounded read of the work orders keyed among
-// the newest rows, newest first (the kind's index finds them, a file's other documents passed over).
+// walk then finds the page within them. One bounded read of the newest work orders, newest first:
+// the key of the kNewestOrdersProbed-th newest taken from the kind's index, so that the documents
+// of the other kinds keyed above the orders (a shop's sales and purchases) do not count as orders
+// that lack the value.
 bool oftenAmongTheNewest(const Searched& s)
 {
     if (s.terms.size() != 1 || s.terms.front().valueColumn.empty()) return false;
     if (!s.dense) {
         std::string failure;
         const std::string found = dbConnection.queryValueQuietly(
-            "select count(*) from (select wxsj.ID from wxsj where wxsj.KID ='1' and wxsj.ID > (select ifnull(max(ID), 0) from wxsj) - " +
-                std::to_string(kNewestOrdersProbed) + " and " + s.terms.front().like + " order by wxsj.ID desc limit " +
+            "select count(*) from (select wxsj.ID from wxsj where wxsj.KID ='1' and wxsj.ID >= (select ifnull(min(ID), 0) from "
+            "(select ID from wxsj where KID ='1' order by ID desc limit " +
+                std::to_string(kNewestOrdersProbed) + ")) and " + s.terms.front().like + " order by wxsj.ID desc limit " +
                 std::to_string(kValueOrdersTheWalkFinds) + ")",
             failure);
         s.dense = failure.empty() && readNumber(found) >= kValueOrdersTheWalkFinds;
@@ -259,12 +273,18 @@ std::string whereOf(const OrderListConditions& c, const Searched& searched, Stat
     const std::string column = dateColumnOf(c.dateColumnSetting);
     const bool datesLead = dated && !candidatesLead && hasDatesIndex(column) && (use == StatementUse::Count || datesLeadThePage(c, column));
     const std::string plus = !datesLead && (use == StatementUse::Page || candidatesLead) ? "+" : "";
+    // A page that walks goes down the kind's index of the keys (wxsj_kid_id) newest first: the walk
+    // of the table's own keys would pass every document of the other kinds keyed above the page (a
+    // shop's sales and purchases, half a million rows of the big shop), where the index holds the
+    // orders only, with their states and list beside each. The other terms kept from the indexes,
+    // so that none of them leads and leaves every order of the kind to be sorted.
+    const bool walks = use == StatementUse::Page && !datesLead && !candidatesLead;
     // Where the dates lead, the list's and the states' terms are kept from the kind's indexes too:
     // the engine, weighing the dates' index alone, prepares the statement in two thirds of the time.
-    const std::string other = datesLead ? "+" : "";
+    const std::string other = datesLead || walks ? "+" : "";
     // The kind's term as the value index's condition names it, so that the engine may take the index.
     const bool byValueIndex = countingValueIndex(c, searched, use) != nullptr;
-    std::string where = " where " + (byValueIndex ? std::string() : plus) + "KID ='1'";
+    std::string where = " where " + (byValueIndex || walks ? std::string() : plus) + "KID ='1'";
     where += c.listKind == kInstallationKind ? " and " + other + "ZH ='1'" : " and (" + other + "ZH is null or " + other + "ZH<>'1')";
     // A ticked date box limits the list whatever else the header holds; a bound left empty limits nothing.
     if (c.dateBoxTicked) {
@@ -282,10 +302,12 @@ std::string whereOf(const OrderListConditions& c, const Searched& searched, Stat
     for (const std::string& state : c.tickedStates) states += (states.empty() ? "" : ",") + quoteSql(state);
     if (!states.empty()) where += " and " + other + "HHZT in (" + states + ")";
     // Candidates that do not lead would only be gathered whole to be looked through: the LIKE alone
-    // decides. Counted in a value's index, the values matched are sought there.
+    // decides. Counted in a value's index, the values matched are sought there, and the LIKE, which
+    // chose them from the column's own values in the same statement, is not asked again of each of
+    // a third of the shop's orders.
     for (const SearchTerm& t : searched.terms)
         if (byValueIndex)
-            where += " and (wxsj." + t.valueColumn + " in (" + t.values + ") and " + t.like + ")";
+            where += " and wxsj." + t.valueColumn + " in (" + t.values + ")";
         else
             where += candidatesLead && !t.ids.empty() ? " and (wxsj.ID in (" + t.ids + ") and " + t.like + ")" : " and " + t.like;
     return where;

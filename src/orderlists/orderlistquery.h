@@ -66,7 +66,7 @@ std::string listColumnName(const std::string& key);
 // where no date bound is ticked or a fragment has fewer candidates than kCandidatesTheCountReads;
 // the values a box of few values matched (valuesearch.h) lead the page too only there.
 // A ticked range of fewer than kFewDatedOrders orders, or of fewer than kDatedOrdersTheListSorts
-// whose newest order has kWalkedRowsPerSortedOrder times as many rows keyed above it, is read by the
+// whose newest order has kWalkedRowsPerSortedOrder times as many orders keyed above it, is read by the
 // page through the dates' index too (counted there, no further than kDatedOrdersTheListSorts): the
 // walk would pass them all.
 // A value typed into a box of few values, without a ticked range, is paged by the walk where the
@@ -74,8 +74,8 @@ std::string listColumnName(const std::string& key);
 // itself among them, and gathering a third of the shop's orders as candidates would cost more than
 // the page); its count is read from the value's index either way.
 enum class StatementUse { Page, Count };
-inline constexpr int kNewestOrdersProbed = 10000;
-inline constexpr int kValueOrdersTheWalkFinds = 500;
+inline constexpr int kNewestOrdersProbed = 2000;
+inline constexpr int kValueOrdersTheWalkFinds = 100;
 inline constexpr int kCandidatesTheCountReads = 2000;
 inline constexpr int kFewDatedOrders = 2000;
 inline constexpr int kDatedOrdersTheListSorts = 100000;

@@ -487,13 +487,13 @@ bool WorkOrderListPanel::fillPage(int page, bool pageTurn)
     const longread::Scope read;
     pageQuery.setPage(page);
     const bool kept = pageTurn && countedStatement == countStatement;
-    Pager result = kept ? documentTables.queryPageOfTotal(pageQuery, countedTotal) : documentTables.queryPage(pageQuery, countStatement, candidatesLead);
+    // The page's rows are shown before its count is read: counting a third of a big shop's orders,
+    // or every order of a range of years, costs more than the page, and the grid is painted while
+    // the count runs (longread.h). The pager says nothing meanwhile rather than an earlier count.
+    bool counted = kept;
+    Pager result = kept ? documentTables.queryPageOfTotal(pageQuery, countedTotal)
+                        : documentTables.queryPageFirst(pageQuery, candidatesLead, counted);
     if (longread::Scope::stopped()) return false;
-    if (!kept) {
-        countedStatement = result.getTotal() > 0 ? countStatement : std::string();
-        countedTotal = result.getTotal();
-        totalsCounted = false;
-    }
     grid->setRowCount(1);
     listedRows.clear();
     const int last = grid->colCount() - 1;
@@ -518,6 +518,17 @@ bool WorkOrderListPanel::fillPage(int page, bool pageTurn)
         writeProcessingTime(row, order);
         colourRow(row, order.get("HHZT"));
         grid->setCellText(row, last, order.get("ID"));
+    }
+    if (!counted) {
+        pager->setContent(std::string());
+        pagerText.clear();
+        result.setTotal(documentTables.countPage(countStatement));
+        if (longread::Scope::stopped()) return false;
+    }
+    if (!kept) {
+        countedStatement = result.getTotal() > 0 ? countStatement : std::string();
+        countedTotal = result.getTotal();
+        totalsCounted = false;
     }
     readListedRowsWhole();
     const std::string html = showTotals(renderPagerHtml(result), kept);

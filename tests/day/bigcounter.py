@@ -7,7 +7,9 @@ street and house number into 地址, an order's 厂派编号 and its serial numb
 digits of its commonest 收费金额 typed into their boxes, and, the search area collapsed, a fixed-line
 number and the rarest brand typed into the box that searches every field of the area; five times each,
 each 搜索 timed from outside to its first row on the screen (the list emptied before by a text no order
-holds), each beside its count by sqlite3. The opening of the copy (the indexes a newer program makes
+holds) and on to its count in the pager bar (the list shows its rows first), each beside its count
+by sqlite3; then 接机日期 ticked from the shop's first day to today, its start
+date typed and Enter timed the same way. The opening of the copy (the indexes a newer program makes
 on it) is timed from the start to a usable login. The first three searched over and over, the
 resident memory after each round against after the login; 维修录单's 电话1 + Enter timed to its
 earlier orders on the screen (维修历史), and 机号1 + Enter the same; then a new repair order's 地址 typed 200 characters at 8 keys a second
@@ -16,7 +18,9 @@ printed; then that order saved as a new repair order (a name, a short address, �
 changed and saved five times, each 保存 timed from the click until sqlite3 reads the order
 committed. Not a day step: the shop is gigabytes and made by bench/shopdata.h. Run by hand:
   tests/day/bigcounter.py --run build/run --shop /path/to/kv_data.wdb --renderings build/renderings/bigcounter
+BIGCOUNTER_BOXES=1 searches 信息来源 and 品牌 only of the few-valued boxes and stops after the ticked range.
 The shop file is never changed: the run works on a copy."""
+import datetime
 import os
 import sqlite3
 import subprocess
@@ -39,8 +43,10 @@ ORDER_PHONE_BOX = (410, 252)  # 维修录单's 电话1
 HISTORY_AREA = (340, 445, 660, 16)  # the first row of 维修历史's list beside 维修人员
 SEARCH = (845, 236)      # 搜索
 DATE_BOX = (30, 236)     # 接机日期's check box
+START_BOX = (130, 237)  # its start date's text, left of its calendar
 ADDRESS_BOX = (270, 280)
 FIRST_ROW = (70, 407, 140, 12)  # the grid's first row, under 维修单号: left, top, width, height
+PAGER = (380, 673, 580, 16)  # the pager bar's text under the grid, blank while the list counts
 SOURCE_BOX = (795, 277)  # the repair list's 信息来源 (a combo that takes typed text)
 BRAND_BOX = (795, 306)   # 品牌
 AMOUNT_BOX = (800, 336)  # 收费金额
@@ -159,20 +165,89 @@ def timed_opening(d, shot, copy):
     return opening, covered, (made[0] if made else None), (made[-1] if made else None)
 
 
+# Seconds from each timed search's click (or Enter) to its count in the pager bar, in turn.
+COUNTED = []
+
+
+def until_counted(d, t):
+    """The pager's count waited for after the rows (the list shows them first, the bar blank while
+    it counts, the window's input held until the count ends): its seconds from t are noted in
+    COUNTED. The bar stays at the window's foot whether the search area is open or not."""
+    wait_for("the pager's count", lambda: d.hands.dark_pixels(d.main.wid, *PAGER) > 20, 120, 0.01)
+    COUNTED.append(time.monotonic() - t)
+
+
+def counted_text():
+    """The counts' times of the last five searches, and empties the list of them."""
+    text = ", ".join("%.2f" % x for x in COUNTED[-5:])
+    del COUNTED[:]
+    return text
+
+
 def searched(d, phone, box=PHONE_BOX, nothing=NO_PHONE, search=SEARCH, row=FIRST_ROW):
     """The list emptied by a text no order holds, then the text typed into the box (电话1 unless
     told) and 搜索 clicked: seconds from the click to its first row on the screen. The window answers
     pings while it reads, so the rows shown, looked at as often as a capture allows, tell the end of
-    the read."""
+    the read of the page; the count follows (COUNTED)."""
     for number, want in ((nothing, False), (phone, True)):
         d.main.type_at(box[0], box[1], number, clear=True)
         d.main.click(*search)
         t = time.monotonic()
         wait_for("the list %s" % ("filled" if want else "emptied"), lambda: listed(d, row) == want, 120, 0.01)
         took = time.monotonic() - t
+        if want:
+            until_counted(d, t)
         wait_for("the search to end", lambda: not sheet_up(d), 120, 0.05)
         d.settle()
     return took
+
+
+def dated(d, day, want):
+    """A date typed over 接机日期's start box digit by digit (Ctrl+A first) and Enter, which searches:
+    seconds from Enter until the grid's first row shows an order (want) or none."""
+    d.main.click(*START_BOX)
+    d.settle()
+    d.hands.key("ctrl+a")
+    d.hands.type(day.strftime("%Y%m%d"))
+    d.hands.key("Return")
+    t = time.monotonic()
+    wait_for("the list %s" % ("filled" if want else "emptied"), lambda: listed(d) == want, 120, 0.01)
+    took = time.monotonic() - t
+    if want:
+        until_counted(d, t)
+    wait_for("the search to end", lambda: not sheet_up(d), 120, 0.05)
+    d.settle()
+    return took
+
+
+def ticked_ranges(d, copy):
+    """接机日期 ticked from the shop's first day to today (the end box as the list opens; the shop's
+    orders end before), the search area empty: five times the list emptied by today's date typed
+    into the start box, then the first day typed and Enter timed to the first row, beside the count
+    by sqlite3; the box unticked again. Enter, not 搜索: after a date typed and Enter, 搜索 may
+    refuse the start date the box shows."""
+    db = sqlite3.connect("file:%s?mode=ro" % copy, uri=True)
+    first = datetime.date.fromisoformat(db.execute("select min(RQ) from wxsj where KID = '1' and RQ is not null").fetchone()[0][:10])
+    today = datetime.date.today()
+    found = db.execute("select count(*) from wxsj where %s and RQ >= ? and RQ <= ?" % LISTED,
+                       (first.isoformat(), today.isoformat() + " 23:59")).fetchone()[0]
+    db.close()
+    d.main.click(*DATE_BOX)
+    d.settle()
+    times = []
+    try:
+        for _ in range(5):
+            dated(d, today, False)
+            times.append(dated(d, first, True))
+    except StepFailed:
+        d.shot("counter-range-failed")
+        raise
+    d.shot("counter-range-years")
+    print("接机日期 ticked %s to %s (all years, %d orders by sqlite3), the search area empty, Enter in the start box to its first "
+          "row on the screen: %s s, median %.2f s; to its count in the pager: %s s" % (first, today, found, ", ".join("%.2f" % x for x in times),
+                                                                                    sorted(times)[2], counted_text()))
+    d.main.click(*DATE_BOX)
+    d.settle()
 
 
 def main():
@@ -254,6 +329,8 @@ def main():
             boxes.append(("机号1", SERIAL_BOX, serial, "SN-NONE-000000", "JH1"))
         boxes += [("信息来源", SOURCE_BOX, source, "无此来源", "XXLY"), ("品牌", BRAND_BOX, brand, "无此品牌", "DQPP"),
                   ("收费金额", AMOUNT_BOX, amount, "99999999", "HJJE")]
+        if os.environ.get("BIGCOUNTER_BOXES"):
+            boxes = [b for b in boxes if b[4] in ("XXLY", "DQPP")]
         for caption, box, text, nothing, column in boxes:
             found = counted(copy, [column], text)
             if column in ("XXLY", "DQPP", "HJJE"):
@@ -272,8 +349,14 @@ def main():
                 continue
             d.shot("counter-%s-searched" % column.lower())
             d.main.type_at(box[0], box[1], "", clear=True)
-            print("%s %s (%d orders by sqlite3), 接机日期 unticked, 搜索 to its first row on the screen: %s s, median %.2f s"
-                  % (caption, text, found, ", ".join("%.2f" % x for x in times), sorted(times)[2]))
+            print("%s %s (%d orders by sqlite3), 接机日期 unticked, 搜索 to its first row on the screen: %s s, median %.2f s; "
+                  "to its count in the pager: %s s" % (caption, text, found, ", ".join("%.2f" % x for x in times), sorted(times)[2],
+                                                       counted_text()))
+
+        ticked_ranges(d, copy)
+        if os.environ.get("BIGCOUNTER_BOXES"):
+            print("load average at the end: %.2f %.2f %.2f" % os.getloadavg())
+            return
 
         # The search area collapsed: the box that searches every field of the area, a fixed-line
         # number typed whole and the rarest brand; then the area opened again.
@@ -291,7 +374,8 @@ def main():
                 continue
             d.shot("counter-quick-%s-searched" % ("phone" if text == phone else "brand"))
             print("输入搜索内容 (every field of the area), %s %s (%d orders by sqlite3), 接机日期 unticked, 搜索 to its first row "
-                  "on the screen: %s s, median %.2f s" % (what, text, found, ", ".join("%.2f" % x for x in times), sorted(times)[2]))
+                  "on the screen: %s s, median %.2f s; to its count in the pager: %s s"
+                  % (what, text, found, ", ".join("%.2f" % x for x in times), sorted(times)[2], counted_text()))
         d.main.type_at(QUICK_BOX[0], QUICK_BOX[1], "", clear=True)
         d.main.click(*toggle)
         d.settle()

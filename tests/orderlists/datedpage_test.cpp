@@ -113,16 +113,17 @@ TEST_F(DatedPage, ThePageReadsThroughTheDatesIndexWhereTheWalkWouldPassManyMore)
             EXPECT_NE(std::string::npos, pagePlan.find(k.index)) << k.what << "\n" << pagePlan;
             EXPECT_NE(std::string::npos, countPlan.find(k.index)) << k.what << "\n" << countPlan;
         } else {
-            // Today's walk: newest first along the key, no order of the range sorted.
-            EXPECT_NE(std::string::npos, pagePlan.find("SCAN wxsj")) << k.what << "\n" << pagePlan;
+            // The walk: newest first along the kind's keys, no order of the range sorted.
+            EXPECT_NE(std::string::npos, pagePlan.find("wxsj_kid_id (KID=?)")) << k.what << "\n" << pagePlan;
             EXPECT_EQ(std::string::npos, pagePlan.find("TEMP B-TREE")) << k.what << "\n" << pagePlan;
         }
     }
-    // The newest days' orders keyed below many documents of other kinds: the walk would pass those.
+    // The newest days' orders keyed below many documents of other kinds: the walk down the kind's
+    // index passes none of those, and stays.
     run("insert into wxsj (KID, RQ) with recursive n(v) as (select 1 union all select v + 1 from n where v < 30000) "
         "select '3', '2024-06-30 10:00' from n");
     const std::string newestDays = page(range("2024-06-01", "2024-06-30"), orderListSortClause(false, false));
-    EXPECT_NE(std::string::npos, sqliteTool("explain query plan " + newestDays).find("wxsj_kid_rq"));
+    EXPECT_NE(std::string::npos, sqliteTool("explain query plan " + newestDays).find("wxsj_kid_id (KID=?)"));
 }
 
 // A file that could not be given a dates' index (read-only at its opening): the choice reads

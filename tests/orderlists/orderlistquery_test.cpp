@@ -35,7 +35,8 @@ TEST(OrderListWhere, KindDatesStoreAndOwnOrders)
 {
     OrderListConditions c;
     EXPECT_EQ(" where KID ='1' and (ZH is null or ZH<>'1')", orderListWhere(c, someColumns));
-    EXPECT_EQ(" where +KID ='1' and (ZH is null or ZH<>'1')", orderListWhere(c, someColumns, StatementUse::Page));
+    // The page walks the kind's index of the keys: the other terms kept from the indexes.
+    EXPECT_EQ(" where KID ='1' and (+ZH is null or +ZH<>'1')", orderListWhere(c, someColumns, StatementUse::Page));
     c.listKind = kInstallationKind;
     c.ownOrdersOnly = true;  // fewer than three header fields: no own-orders rule
     EXPECT_EQ(" where KID ='1' and ZH ='1'", orderListWhere(c, someColumns));
@@ -44,7 +45,7 @@ TEST(OrderListWhere, KindDatesStoreAndOwnOrders)
     // The count through the dates' index: the list's and the states' terms kept from the kind's indexes.
     EXPECT_EQ(" where KID ='1' and (+ZH is null or +ZH<>'1') and wxsj.RQ>= '2024-03-01' and wxsj.RQ<= '2024-03-05 23:59'",
               orderListWhere(c, someColumns));
-    EXPECT_EQ(" where +KID ='1' and (ZH is null or ZH<>'1') and +wxsj.RQ>= '2024-03-01' and +wxsj.RQ<= '2024-03-05 23:59'",
+    EXPECT_EQ(" where KID ='1' and (+ZH is null or +ZH<>'1') and +wxsj.RQ>= '2024-03-01' and +wxsj.RQ<= '2024-03-05 23:59'",
               orderListWhere(c, someColumns, StatementUse::Page));
     c.dateColumnSetting = "wgrq";  // offered, in any letter case, kept as written
     c.store = "3";
@@ -163,7 +164,7 @@ TEST(OrderListStatement, SelectsTheTemplateColumnsAndWhatTheGridNeeds)
               "wxsj.YGID = ygsj.ID  where KID ='1' and (ZH is null or ZH<>'1')",
               orderListStatement({"BH", "DWID", "HHZT", "KFXX", "ID"}, c, someColumns, StatementUse::Count));
     EXPECT_EQ("select ygsj.MC as ygmc,RQ,WGRQ,QJRQ,wxsj.ID as wxid,HHZT from wxsj left join ygsj on wxsj.YGID = ygsj.ID "
-              " where +KID ='1' and (ZH is null or ZH<>'1')",
+              " where KID ='1' and (+ZH is null or +ZH<>'1')",
               orderListStatement({}, c, someColumns));
 }
 

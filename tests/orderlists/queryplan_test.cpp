@@ -1,4 +1,4 @@
-// The pages a busy shop asks for most walk the key newest first and stop after one page: none of
+// The pages a busy shop asks for most walk the kind's keys newest first and stop after one page: none of
 // them sorts every matching order into a temporary B-tree (the plan as the sqlite3 program reads it).
 #include "data/tables/freshdb.h"
 
@@ -63,7 +63,7 @@ TEST_F(OrderListPlan, TheListsPagesWalkTheKeyWithoutATemporarySort)
         std::to_string(kFewDatedOrders) + ") select 100 + v, '1', '2024-03-04 10:00' from n");
     for (const OrderListConditions* c : {&all, &oneStore, &installation, &undated}) {
         const std::string plan = sqliteTool("explain query plan " + page(*c));
-        EXPECT_NE(std::string::npos, plan.find("SCAN wxsj")) << plan;
+        EXPECT_NE(std::string::npos, plan.find("wxsj_kid_id (KID=?)")) << plan;
         EXPECT_EQ(std::string::npos, plan.find("TEMP B-TREE")) << plan;
         // Counting the same orders goes through the date index.
         const std::string count = sqliteTool("explain query plan select count(*) from (" +
@@ -160,7 +160,7 @@ TEST_F(OrderListPlan, ACommonValueWithinADateRangeIsPagedAsTheRangeIs)
     c.dateBoxTicked = false;
     std::tie(pagePlan, countPlan) = plans(c);
     EXPECT_EQ(std::string::npos, pagePlan.find("wxsj_value_xxly")) << pagePlan;
-    EXPECT_NE(std::string::npos, pagePlan.find("SCAN wxsj")) << pagePlan;
+    EXPECT_NE(std::string::npos, pagePlan.find("wxsj_kid_id (KID=?)")) << pagePlan;
     EXPECT_EQ(std::string::npos, pagePlan.find("TEMP B-TREE")) << pagePlan;
     EXPECT_NE(std::string::npos, countPlan.find("wxsj_value_xxly")) << countPlan;
     c.searchFields = {{"XXLY", "网络", ""}};
@@ -234,6 +234,12 @@ TEST_F(OrderListPlan, ACommonValueAndARangeOfYearsAreCountedFromAnIndexAlone)
             EXPECT_NE(std::string::npos, plan.find(std::string("SEARCH wxsj USING ") + (k.dated ? "COVERING " : "") + "INDEX " + k.index))
                 << k.name << "\n" << plan;
             EXPECT_FALSE(readsOrderRows(count)) << k.name << "\n" << count;
+            if (k.key) {
+                // The LIKE asked of the column's few values only, not again of each order counted.
+                std::size_t likes = 0;
+                for (std::size_t at = count.find(" like "); at != std::string::npos; at = count.find(" like ", at + 1)) ++likes;
+                EXPECT_EQ(1u, likes) << k.name << "\n" << count;
+            }
             const long long counted = dbConnection.countRows(orderListStatement({"BH"}, c, isOrderColumn, StatementUse::Count));
             EXPECT_EQ(std::stoll(dbConnection.queryFirst(every).get("n")), counted) << k.name;
             EXPECT_GT(counted, 10) << k.name;
@@ -290,6 +296,53 @@ TEST_F(OrderListPlan, AnOrdersLinesAreFoundWhateverFormTheirKeyIsStoredIn)
             EXPECT_EQ(sqliteTool(byNumber), sqliteTool(deletable)) << table << ", " << f.form;
             writeElsewhere(std::string("delete from ") + table);
         }
+}
+
+// A shop's sales and purchases keyed above its work orders (a busy shop's newest keys): the list and
+// a value the newest orders hold often (信息来源 上门) walk the kind's index newest first, never the
+// other documents' rows nor every holder of the value gathered and sorted; the page the same orders.
+TEST_F(OrderListPlan, ThePageWalksTheOrdersAlonePastOtherDocumentsKeyedAboveThem)
+{
+    run("insert into wxsj (KID, XXLY, HHZT, RQ) with recursive n(v) as (select 1 union all select v + 1 from n where v < 1200) "
+        "select '1', case v % 2 when 0 then '上门' else '电话' end, '待修', '2024-01-01 10:00' from n");
+    run("insert into wxsj (KID, RQ) with recursive n(v) as (select 1 union all select v + 1 from n where v < " +
+        std::to_string(kNewestOrdersProbed + 2000) + ") select '3', '2024-06-30 10:00' from n");
+    OrderListConditions all = lastThirtyDays();
+    all.dateBoxTicked = false;
+    OrderListConditions source = all;
+    source.searchBoxShown = false;
+    source.searchFields.push_back({"XXLY", "上门", ""});
+    for (const auto& [what, c, newest] : {std::tuple{"the whole list", all, std::string("select ID from wxsj where KID = '1'")},
+                                          std::tuple{"信息来源 上门", source, std::string("select ID from wxsj where KID = '1' and XXLY = '上门'")}}) {
+        const std::string plan = sqliteTool("explain query plan " + page(c));
+        EXPECT_NE(std::string::npos, plan.find("SEARCH wxsj USING INDEX wxsj_kid_id (KID=?)")) << what << "\n" << plan;
+        EXPECT_EQ(std::string::npos, plan.find("TEMP B-TREE")) << what << "\n" << plan;
+        EXPECT_EQ(std::string::npos, plan.find("wxsj_value_xxly")) << what << "\n" << plan;
+        EXPECT_EQ(sqliteTool(newest + " order by ID desc limit 100"), sqliteTool("select ID from (" + page(c) + ")")) << what;
+    }
+}
+
+}  // namespace queryplantest
+
+namespace queryplantest {
+
+// Counted in the value's index by the values the fragment matched, the count is the LIKE's: letters
+// of either case, a value holding the fragment inside, a value stored as a number, none of a value
+// without it.
+TEST_F(OrderListPlan, AValueCountedInItsIndexCountsWhatTheLikeFinds)
+{
+    run("insert into wxsj (KID, XXLY, HHZT) values ('1', 'Web', '待修'), ('1', 'WEB', '待修'), ('1', '老Web站', '待修'), ('1', 'we b', '待修'), "
+        "('1', '电话', '待修'), ('3', 'web', '待修'), ('1', 12, '待修'), ('1', '312', '待修'), ('1', '上门', '待修')");
+    for (const auto& [typed, expected] : {std::pair{"web", 3}, std::pair{"WEB", 3}, std::pair{"12", 2}, std::pair{"话", 1}, std::pair{"无此", 0}}) {
+        OrderListConditions c = lastThirtyDays();
+        c.dateBoxTicked = false;
+        c.tickedStates = {"待修"};
+        c.searchBoxShown = false;
+        c.searchFields.push_back({"XXLY", typed, ""});
+        const std::string count = orderListStatement({"BH"}, c, isOrderColumn, StatementUse::Count);
+        ASSERT_NE(std::string::npos, count.find("wxsj_value_xxly")) << count;
+        EXPECT_EQ(expected, dbConnection.countRows(count)) << typed;
+    }
 }
 
 }  // namespace queryplantest

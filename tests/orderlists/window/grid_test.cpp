@@ -4,11 +4,13 @@
 #include "orderlists/window/orderlistfixture.h"
 
 #include "platform/forms/htmlview.h"
+#include "platform/gbktext.h"
 #include "support/pagertext.h"
 #include "support/readhook.h"
 #include "support/renderingcheck.h"
 
 #include <QHeaderView>
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -193,6 +195,39 @@ TEST_F(ListGrid, AFailedTotalsReadIsToldAndThePageStillShows)
     EXPECT_EQ(std::string::npos, f.简单超文本框1.content().find("合计费"));
     EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("共[4]条记录"));
     EXPECT_EQ((std::vector<std::string>{"4", "3", "2", "1"}), listed(f.高级表格1));
+}
+
+// A list longer than its page: the page's rows are in the grid when its count begins (the grid is
+// painted while a long count runs), and the pager says no count meanwhile, not the earlier search's;
+// then the new count.
+TEST_F(ListGrid, ThePagesRowsAreShownBeforeItsCountIsReadAndThePagerWaitsForTheCount)
+{
+    listPageSize = 2;
+    WorkOrderListForm& f = repairList();
+    ASSERT_EQ("共[4]", testsupport::pagerCountText(f.简单超文本框1.content()));
+    run("insert into wxsj (ID, KID, BH, KHXM, HHZT, RQ, MDID, ZH) values (7, '1', 'WX-007', '周九', '待修', '2024-03-05 10:00', '2', '')");
+    struct Seen {
+        WorkOrderListForm* form;
+        std::vector<std::string> rows;
+        std::string pager;
+    } seen{&f, {}, {}};
+    auto trace = [](unsigned, void* context, void*, void* text) {
+        // The list's count: a count of the rows (no date probe, no bounded read of an index).
+        std::string sql = static_cast<const char*>(text);
+        sql = platform::lowerAsciiGbk(sql.substr(std::min(sql.size(), sql.find_first_not_of(" \t\n"))));
+        if (sql.rfind("select count(", 0) != 0 || sql.find("||") != std::string::npos || sql.find(" limit ") != std::string::npos) return 0;
+        auto* s = static_cast<Seen*>(context);
+        s->rows = listed(s->form->高级表格1);
+        s->pager = s->form->简单超文本框1.content();
+        return 0;
+    };
+    sqlite3_trace_v2(programDatabase.handle(), SQLITE_TRACE_STMT, trace, &seen);
+    clickSearch(f);
+    sqlite3_trace_v2(programDatabase.handle(), 0, nullptr, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"7", "4"}), seen.rows);
+    EXPECT_EQ("", testsupport::pagerCountText(seen.pager)) << seen.pager;
+    EXPECT_EQ((std::vector<std::string>{"7", "4"}), listed(f.高级表格1));
+    EXPECT_EQ("共[5]", testsupport::pagerCountText(f.简单超文本框1.content()));
 }
 
 TEST_F(ListGrid, SortSwitchesTakeEffectAtTheNextSearch)
