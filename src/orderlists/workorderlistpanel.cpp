@@ -374,11 +374,14 @@ void WorkOrderListPanel::search()
 {
     forms::EGrid* grid = orderGrid.get();
     if (!grid) return;
-    // Digits typed into a date box count before the mouse has left the header; refused, they search nothing.
-    if (const std::string refused = headerPanel.commitOpenField(); !refused.empty()) {
-        showMessageBox(refused);
-        return;
-    }
+    // What is typed into a box of the header or the search area counts before the mouse has left
+    // it, read by the boxes' one reader (a date in its stored form, never the digits as typed);
+    // refused, it searches nothing.
+    for (FieldPanel* panel : {&headerPanel, &searchColumnPanel})
+        if (const std::string refused = panel->commitOpenField(); !refused.empty()) {
+            showMessageBox(refused);
+            return;
+        }
     if (forms::CheckBox* dates = dateCheckBox.get(); dates && dates->checked()) {
         const std::string refusal =
             orderlists::dateRangeRefusal(headerPanel.getFieldText(1), headerPanel.getFieldText(2), dates->caption());
@@ -614,11 +617,8 @@ void WorkOrderListPanel::onPageLink(const std::string& link)
 
 int WorkOrderListPanel::onSearchKey(int key, int)
 {
-    if (key == 13) {
-        const int field = searchColumnPanel.getCurrentField();
-        if (field > 0 && searchColumnEditor) searchColumnPanel.setFieldText(field, searchColumnEditor.get()->text());
-        search();
-    }
+    // The search reads the open box as any leaving of it does.
+    if (key == 13) search();
     return 1;
 }
 

@@ -302,6 +302,14 @@ std::string FieldPanel::commitField(int i)
             }
             // Stored as yyyy-mm-dd (hh:mm) whatever form was typed (19900215, 1990/2/15): dates are compared as text.
             content = read.text;
+            // The edit may go on after Enter or the mouse leaving: the box shows the date it holds,
+            // its caret at the first digit as when it opened, so that what is typed next goes over
+            // that date by the date rule rather than beside the digits first typed.
+            const std::string shownForm = read.text.substr(0, static_cast<std::size_t>(dateLength(f.type)));
+            if (editor->text() != shownForm) {
+                editor->setText(shownForm);
+                editor->setSelStart(0);
+            }
         } else if (!f.type.empty() && idBoundKeys_.find("'" + f.key + "'") != std::string::npos) {
             // Typing alone cannot give an id-bound field a value; blanking it drops the picked id.
             if (std::fabs(readNumber(f.id)) <= kFieldTolerance)

@@ -470,4 +470,109 @@ TEST_F(ListSearch, AStaffSearchColumnOffersTheOperatorsStoresStaff)
     }
 }
 
+// A date typed into a box of the range and taken (Enter, Tab, the mouse leaving the header) is
+// the date the box then shows, and the next typing, from the caret at its first digit or over the
+// whole text, goes over that date: 搜索 after it takes what the box shows, with no refusal.
+TEST_F(ListSearch, ARangeBoxShowsTheDateItTookAndTheNextTypingGoesOverIt)
+{
+    setIni("日期", "维修日期", "10");
+    WorkOrderListForm& f = repairList();
+    FieldPanel& header = repairOrderList.header();
+    ASSERT_EQ(2, header.getFieldCount());
+    QWidget* editor = f.编辑框1.widget();
+    auto open = [&](int field) {
+        const std::vector<std::string> box = platform::splitGbkText(header.fields()[static_cast<std::size_t>(field - 1)].box, ',');
+        testsupport::click(f.画板头1.widget(), QPoint(std::stoi(box[0]) + 12, std::stoi(box[1]) + 6));
+        forms::pumpEvents();
+        ASSERT_EQ(field, header.getCurrentField());
+    };
+    enum class Leave { Enter, Tab, Mouse };
+    struct Case {
+        const char* first;  // typed over the whole text
+        Leave leave;
+        bool overAll;       // the second date typed over the whole text, else from the caret put at its start
+        const char* second;
+    };
+    const Case cases[] = {
+        {"20240220", Leave::Enter, false, "20240221"}, {"2024-02-20", Leave::Enter, false, "2024-02-21"},
+        {"20240220", Leave::Enter, true, "20240221"},  {"2024年2月20日", Leave::Enter, false, "20240221"},
+        {"20240220", Leave::Tab, false, "20240221"},   {"20240220", Leave::Mouse, false, "20240221"},
+        {"20240220", Leave::Mouse, true, "2024-02-21"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second + (c.leave == Leave::Enter ? " Enter" : c.leave == Leave::Tab ? " Tab" : " mouse") +
+                     (c.overAll ? " over all" : " from the caret"));
+        header.setFieldText(1, "2024-02-24");
+        header.setFieldText(2, "2024-03-05");
+        open(1);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        testsupport::typeKeys(editor, c.first);
+        platform::clearShownMessages();
+        if (c.leave == Leave::Enter) testsupport::key(editor, Qt::Key_Return);
+        if (c.leave == Leave::Tab) testsupport::key(editor, Qt::Key_Tab);
+        if (c.leave == Leave::Mouse) testsupport::moveMouse(f.超级按钮_搜索.widget());
+        forms::pumpEvents();
+        EXPECT_TRUE(platform::shownMessages().empty()) << platform::shownMessages()[0].text;
+        EXPECT_EQ("2024-02-20", header.getFieldText(1));
+        if (c.leave == Leave::Tab) {
+            EXPECT_EQ(2, header.getCurrentField());
+            open(1);
+        }
+        // The box over the field shows what the field holds, not the keys as they came.
+        EXPECT_EQ("2024-02-20", f.编辑框1.text());
+        if (c.overAll)
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        else
+            QTest::keyClick(editor, Qt::Key_Home);
+        testsupport::typeKeys(editor, c.second);
+        testsupport::key(editor, Qt::Key_Return);
+        forms::pumpEvents();
+        clickSearch(f);
+        EXPECT_TRUE(platform::shownMessages().empty()) << platform::shownMessages()[0].text;
+        EXPECT_EQ("2024-02-21", header.getFieldText(1));
+        EXPECT_EQ("2024-02-21", f.编辑框1.text());
+        EXPECT_EQ((std::vector<std::string>{"4", "2", "1"}), listed(f.高级表格1));
+    }
+}
+
+// A date box of the search area is read by the same reader when Enter searches from it: the
+// field holds the date in its stored form, and a day the calendar lacks is refused by its caption.
+TEST_F(ListSearch, EnterInADateBoxOfTheSearchAreaReadsItAsADate)
+{
+    run("insert into sysinfo (BH, MC, SZ) values ('rp_search_setting', '', '{\"H\":{\"SHRQ\":{\"c\":\"审核日期\",\"t\":\"6\",\"w\":80},"
+        "\"DQPP\":{\"c\":\"品牌\",\"w\":80}}}')");
+    WorkOrderListForm& f = repairList();
+    FieldPanel& columns = repairOrderList.searchColumns();
+    ASSERT_EQ((std::vector<std::string>{"SHRQ", "DQPP"}), fieldKeys(columns));
+    ASSERT_EQ("6", columns.getFieldType(1));
+    QWidget* editor = f.编辑框2.widget();
+    const std::vector<std::string> box = platform::splitGbkText(columns.fields()[0].box, ',');
+    struct Case {
+        const char* typed;
+        const char* held;  // "" refused
+    } cases[] = {{"20240301", "2024-03-01"}, {"2024/3/2", "2024-03-02"}, {"20240230", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        testsupport::click(f.画板头2.widget(), QPoint(std::stoi(box[0]) + 12, std::stoi(box[1]) + 6));
+        forms::pumpEvents();
+        ASSERT_EQ(1, columns.getCurrentField());
+        const std::string before = columns.getFieldText(1);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        testsupport::typeKeys(editor, c.typed);
+        platform::clearShownMessages();
+        testsupport::key(editor, Qt::Key_Return);
+        forms::pumpEvents();
+        if (!*c.held) {
+            ASSERT_EQ(1u, platform::shownMessages().size());
+            EXPECT_NE(std::string::npos, platform::shownMessages()[0].text.find("审核日期")) << platform::shownMessages()[0].text;
+            EXPECT_EQ(before, columns.getFieldText(1));
+            continue;
+        }
+        EXPECT_TRUE(platform::shownMessages().empty()) << platform::shownMessages()[0].text;
+        EXPECT_EQ(c.held, columns.getFieldText(1));
+        EXPECT_EQ(c.held, f.编辑框2.text());
+    }
+}
+
 }  // namespace searchtest
+
