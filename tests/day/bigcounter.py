@@ -224,8 +224,8 @@ def ticked_ranges(d, copy):
     """接机日期 ticked from the shop's first day to today (the end box as the list opens; the shop's
     orders end before), the search area empty: five times the list emptied by today's date typed
     into the start box, then the first day typed and Enter timed to the first row, beside the count
-    by sqlite3; the box unticked again. Enter, not 搜索: after a date typed and Enter, 搜索 may
-    refuse the start date the box shows."""
+    by sqlite3; the box unticked again. Enter searches, so that the time runs from the key that
+    took the date."""
     db = sqlite3.connect("file:%s?mode=ro" % copy, uri=True)
     first = datetime.date.fromisoformat(db.execute("select min(RQ) from wxsj where KID = '1' and RQ is not null").fetchone()[0][:10])
     today = datetime.date.today()
