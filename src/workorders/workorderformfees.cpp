@@ -13,6 +13,7 @@
 #include "workorders/workorderfees.h"
 #include "workorders/workordermodel.h"
 #include "platform/forms/keys.h"
+#include "platform/typedinput.h"
 
 namespace {
 
@@ -158,8 +159,12 @@ void WorkOrderForm::onWorkOrderEditTimer()
     // The operator may have gone on (Tab, a click) before the pause ended: the field left holds
     // what was typed, and the editor already shows the next one.
     auto stillOpen = [field](const FieldPanel& panel) { return panel.getCurrentField() == field; };
+    // A date still being typed is read by the date boxes' one reader, as its leaving will read it:
+    // the rule sees its stored form (never 201906181030 as typed) or, before it is a whole date, nothing.
     auto typed = [&](const FieldPanel& panel, const forms::EditBox& editor) {
-        return stillOpen(panel) ? editor.text() : panel.getFieldText(field);
+        if (!stillOpen(panel)) return panel.getFieldText(field);
+        const platform::TypedDateBox read = platform::readDateBox(editor.text(), panel.getFieldType(field) == "7", true);
+        return read.problem.empty() ? read.text : std::string();
     };
     switch (pendingEditOf(pendingEditPanel, field, workOrderHeaderPanel, workOrderFeedbackPanel, workOrderFinancePanel)) {
     case PendingEdit::InspectionFee:

@@ -276,6 +276,21 @@ TEST_F(WorkOrderFigures, TypedDatesMoveTheOrderStateAfterThePause)
         EXPECT_EQ("2019-06-20 15:00", workOrderHeader.get("WGRQ"));
         form.savePng(renderingPath("figures-state"));
 
+        // Typed over the whole date, the digits wait in the box as they came: the pause reads them as
+        // the box's leaving will, and a date not yet whole moves nothing.
+        workOrderHeaderPanel.setFieldText(workOrderHeaderPanel.findField("HHZT"), "待修");
+        clickField(workOrderHeaderPanel, form.画板1, "PGRQ");
+        QTest::keyClick(form.编辑框1.widget(), Qt::Key_A, Qt::ControlModifier);
+        typeInto(form.编辑框1, "2019062");
+        firePause(form);
+        EXPECT_EQ("待修", field(workOrderHeaderPanel, "HHZT"));
+        EXPECT_EQ("2019-06-18 10:30", workOrderHeader.get("PGRQ"));
+        typeInto(form.编辑框1, "10930");
+        EXPECT_EQ("201906210930", form.编辑框1.text());
+        firePause(form);
+        EXPECT_EQ("在修", field(workOrderHeaderPanel, "HHZT"));
+        EXPECT_EQ("2019-06-21 09:30", workOrderHeader.get("PGRQ"));
+
         // A phone number shows its length in the balloon.
         clickField(workOrderHeaderPanel, form.画板1, "YDDH");
         typeInto(form.编辑框1, "13800138000");
