@@ -2,6 +2,7 @@
 // very orders and count that reading every order with the LIKE finds, in the same order.
 #include "data/tables/freshdb.h"
 
+#include "support/indexkeys.h"
 #include "data/documenttables.h"
 #include "data/keptstatements.h"
 #include "data/paging.h"
@@ -389,9 +390,9 @@ TEST_F(FragmentSearch, OrdersTheSqliteToolWroteAreFoundByTheirNewTextOnly)
     expectSameAsScan(changed);
     searchindex::waitForBackgroundCatchUp();
     EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings_changed"));
-    EXPECT_EQ("1", sqliteToolReads("select count(*) from wxsj_substrings where S = 'K赵六合' and ID = 1"));
-    EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings where S >= 'K张三丰' and S < 'K张三丰~' and ID = 1"));
-    EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings where ID = 3"));
+    EXPECT_EQ("1", sqliteToolReads(testsupport::keyHeldSql('K', "赵六合", "1")));
+    EXPECT_EQ("0", sqliteToolReads(testsupport::keyHeldSql('K', "张三丰", "1", true)));
+    EXPECT_EQ("0", sqliteToolReads(testsupport::keysHeldSql("3")));
     // A reopening finds it the same.
     programDatabase.close();
     ASSERT_TRUE(dbConnection.open());
@@ -411,7 +412,7 @@ TEST_F(FragmentSearch, ABigBatchIsCaughtUpBesideTheSearchesAfterIt)
     EXPECT_EQ(scanned(searched("DWID", "批量客户25")), list(searched("DWID", "批量客户25")));
     searchindex::waitForBackgroundCatchUp();
     EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings_changed"));
-    EXPECT_EQ("1", sqliteToolReads("select count(*) from wxsj_substrings where S = 'Y159000' and ID = 2599"));
+    EXPECT_EQ("1", sqliteToolReads(testsupport::keyHeldSql('Y', "159000", "2599")));
     EXPECT_EQ((Found{{"2599"}, 1}), list(c));
     EXPECT_EQ(scanned(searched("DWID", "批量客户25")), list(searched("DWID", "批量客户25")));
 }
