@@ -1,6 +1,7 @@
 #include "dbfixture.h"
 
 #include "platform/journalmode.h"
+#include "data/openingwork.h"
 #include "data/searchindex.h"
 #include "platform/ini.h"
 #include "platform/waitwindow.h"
@@ -825,4 +826,44 @@ TEST_F(SearchIndexTest, AnEarlierVersionsNotesAreKeptWithTheirNumbersAndNoNumber
     ASSERT_EQ("", testsupport::sqlite3Says(file, "update wxsj set YDDH = '13700008888' where ID = 3"));
     EXPECT_EQ("43", testsupport::sqlite3Says(file, "select min(N) from wxsj_substrings_changed"));
     EXPECT_EQ(std::vector<std::string>{"3"}, found({"YDDH"}, "3700008888", indexed));
+}
+
+// Another workstation writes while the index is made: a change before the orders' step is read by the
+// step itself, which takes its note with it (the index holding what the note's old texts do not); one
+// after it stays noted, and the catching up takes out what the making wrote. Either way the index ends
+// with the orders' texts now.
+TEST_F(SearchIndexTest, WritesWhileTheIndexIsMadeAreInItOnceCaughtUp)
+{
+    programDatabase.close();
+    const std::string file = dir.file("kv_data.wdb");
+    ASSERT_EQ("", testsupport::sqlite3Says(file, testsupport::kEmptyTheIndexSql));
+    int steps = 0;
+    openingwork::setStepHookForTesting([&] {
+        const char* writes[] = {"update wxsj set KHXM = '赵六合' where ID = 1", "update wxsj set KHXM = '钱七八' where ID = 2"};
+        if (steps < 2) EXPECT_EQ("", outside(file, writes[steps]));
+        ++steps;
+    });
+    {
+        const CatchingUpHeld held;
+        const bool opened = dbConnection.open();
+        openingwork::setStepHookForTesting({});
+        ASSERT_TRUE(opened);
+        ASSERT_GE(steps, 2);
+        // The first change went with the orders' step; the second waits for the catching up.
+        EXPECT_EQ("2", outside(file, "select group_concat(ID) from wxsj_substrings_changed"));
+        EXPECT_EQ("1", testsupport::sqlite3Says(file, testsupport::keyHeldSql('K', "赵六合", "1")));
+        EXPECT_EQ("1", testsupport::sqlite3Says(file, testsupport::keyHeldSql('K', "日常费用王", "2")));
+    }
+    searchindex::catchUpInBackground();
+    searchindex::waitForBackgroundCatchUp();
+    EXPECT_EQ("0", outside(file, "select count(*) from wxsj_substrings_changed"));
+    const struct {
+        char tag;
+        const char* text;
+        const char* held;
+    } keys[] = {{'K', "张三丰", "0"}, {'K', "赵六合", "1"}, {'K', "日常费用王", "0"}, {'K', "常费用王", "0"}, {'K', "钱七八", "1"}, {'Y', "139000", "1"}};
+    for (const auto& k : keys) EXPECT_EQ(k.held, testsupport::sqlite3Says(file, testsupport::keyHeldSql(k.tag, k.text))) << k.text;
+    bool indexed = false;
+    EXPECT_EQ(std::vector<std::string>{"2"}, found({"KHXM"}, "钱七八", indexed));
+    EXPECT_TRUE(indexed);
 }
