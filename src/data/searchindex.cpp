@@ -14,7 +14,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -209,22 +208,10 @@ std::optional<NotesLook> lookAtNotes(sqlite3* db)
 // one statement (the key's last and first entries) tells that nothing is noted, so that a search
 // with nothing noted pays for that one look and nothing more. Under the program's connection's
 // lock; forgotten before the connection closes.
-// The ways a fragment may lie over the keys, of every column together: a column keyed every step
-// characters has step of them.
-constexpr std::size_t kPhases = [] {
-    std::size_t n = 0;
-    for (const IndexedColumn& c : kColumns) n += c.step;
-    return n;
-}();
-
 struct KeptLook {
     sqlite3* db = nullptr;
     sqlite3_stmt* ends = nullptr;
     sqlite3_stmt* schema = nullptr;
-    // The counts of a long fragment's stretches (rarestStretches), by the number of keys counted. Of
-    // plain pointers, so that it stays trivially destructible: a close late at the program's end
-    // still finds it.
-    std::array<sqlite3_stmt*, kStretchesAtMost * kPhases + 1> stretchCounts{};
 };
 KeptLook keptLook;
 
@@ -232,7 +219,6 @@ void forgetKeptLook()
 {
     sqlite3_finalize(keptLook.ends);
     sqlite3_finalize(keptLook.schema);
-    for (sqlite3_stmt* st : keptLook.stretchCounts) sqlite3_finalize(st);
     keptLook = {};
 }
 
@@ -636,66 +622,6 @@ struct Lie {
     std::vector<std::string> stretches;
 };
 
-// For each lie with stretches, the stretch with the fewest orders in the index, counted no further
-// than a few dozen each in one read of the file (a common stretch is common enough at that). Where
-// the file cannot be read now (another workstation's lock), the last: a phone number's own digits
-// stand at its end.
-std::vector<std::size_t> rarestStretches(const std::vector<Lie>& lies)
-{
-    constexpr int kCountedAtMost = 32;
-    std::vector<std::size_t> rarest;
-    std::vector<std::string> keys;
-    for (const Lie& l : lies) {
-        rarest.push_back(l.stretches.empty() ? 0 : l.stretches.size() - 1);
-        for (const std::string& s : l.stretches) keys.push_back(std::string(1, l.tag) + s);
-    }
-    const std::size_t counted = keys.size();
-    if (counted == 0) return rarest;
-    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
-    sqlite3* db = programDatabase.handle();
-    if (!db) return rarest;
-    const NoLockWait quick;
-    if (keptLook.db != db) {
-        forgetKeptLook();
-        keptLook.db = db;
-    }
-    sqlite3_stmt*& st = keptLook.stretchCounts[counted];
-    if (!st) {
-        std::string sql = "select ";
-        for (std::size_t i = 0; i < counted; ++i)
-            sql += std::string(i ? "," : "") + "(select count(*) from (select 1 from main.wxsj_substrings where wxsj_substrings match ?" +
-                   std::to_string(i + 1) + " limit " + std::to_string(kCountedAtMost) + "))";
-        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(st);
-            st = nullptr;
-            return rarest;
-        }
-    }
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        keys[i] = '"' + substringkeys::tokenOf(keys[i]) + '"';
-        sqlite3_bind_text(st, static_cast<int>(i + 1), keys[i].data(), static_cast<int>(keys[i].size()), SQLITE_STATIC);
-    }
-    if (sqlite3_step(st) == SQLITE_ROW) {
-        int column = 0;
-        for (std::size_t l = 0; l < lies.size(); ++l) {
-            const std::size_t first = static_cast<std::size_t>(column);
-            column += static_cast<int>(lies[l].stretches.size());
-            long long fewest = kCountedAtMost + 1;
-            // From the last back: of equal counts the later stretch leads.
-            for (std::size_t s = lies[l].stretches.size(); s-- > 0;) {
-                const long long n = sqlite3_column_int64(st, static_cast<int>(first + s));
-                if (n < fewest) {
-                    fewest = n;
-                    rarest[l] = s;
-                }
-            }
-        }
-    }
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    return rarest;
-}
-
 }  // namespace
 
 std::string candidates(const std::vector<std::string>& columns, const std::string& fragment)
@@ -743,10 +669,8 @@ std::string candidateIds(const std::vector<std::string>& columns, const std::str
             at += platform::gbkCharLength(upper, at);
         }
     }
-    const std::vector<std::size_t> leads = rarestStretches(lies);
     std::string ranges;
-    for (std::size_t l = 0; l < lies.size(); ++l) {
-        const Lie& lie = lies[l];
+    for (const Lie& lie : lies) {
         if (!ranges.empty()) ranges += " union all ";
         if (lie.stretches.empty()) {
             // Every key that begins with the part's first key-long characters: the prefix of their tokens.
@@ -757,13 +681,12 @@ std::string candidateIds(const std::vector<std::string>& columns, const std::str
             ranges += "select k.rowid from wxsj_substrings k where k.wxsj_substrings match " + quoteSql('"' + substringkeys::tokenOf(low) + "\"*");
         } else {
             // Longer than a key: each of its key-long stretches at a key's start is a whole key of
-            // every order that holds it so. The orders holding the rarest (a whole fixed-line
-            // number's first stretch, its area code, is a key of nearly every order), the first and
-            // the last: the engine walks the rarest's orders and looks the others up. Always the
-            // three, so that the statement keeps one shape whichever leads.
-            auto key = [&](std::size_t s) { return '"' + substringkeys::tokenOf(std::string(1, lie.tag) + lie.stretches[s]) + '"'; };
+            // every order that holds it so. The orders holding its last (a phone number's own digits,
+            // where its first is an area code nearly every order holds), and the LIKE decides: the
+            // engine's stepping through a common stretch's list beside it, or counting the stretches
+            // to find the rarest, cost a search more than three times the whole number's own index.
             ranges += "select k.rowid from wxsj_substrings k where k.wxsj_substrings match " +
-                      quoteSql(key(leads[l]) + " " + key(0) + " " + key(lie.stretches.size() - 1));
+                      quoteSql('"' + substringkeys::tokenOf(std::string(1, lie.tag) + lie.stretches.back()) + '"');
         }
     }
     return ranges + notedCandidates(tags, fragment);

@@ -255,9 +255,9 @@ TEST_F(FragmentSearch, ManyFragmentsFindWhatReadingEveryOrderFinds)
 }
 
 // A phone typed whole shares its first eight characters, the area code and the exchange, with most
-// of the shop: the candidates are the orders holding its rarest stretch and both its ends, a few,
-// not every order of the area. A name's common beginning is passed over the same way.
-TEST_F(FragmentSearch, AWholeNumberOrLongNameIsPickedByItsRarestStretch)
+// of the shop: the candidates are the orders holding its last stretch, the number's own digits, a
+// few, not every order of the area. A name's common beginning is passed over the same way.
+TEST_F(FragmentSearch, AWholeNumberOrLongNameIsPickedByItsLastStretch)
 {
     run("insert into wxsj (ID, KID, ZH, KHXM, GDDH, YDDH) with recursive n(v) as (select 100 union all select v + 1 from n "
         "where v < 159) select v, '1', '', '华信家电维修部' || v, '0571-800' || printf('%05d', v * 7), '1390571' || v from n");
@@ -274,8 +274,8 @@ TEST_F(FragmentSearch, AWholeNumberOrLongNameIsPickedByItsRarestStretch)
         long long candidatesAtMost;
     } cases[] = {
         {"GDDH", "0571-80035108", {"202", "200"}, 4},
-        {"GDDH", "057180035108", {"203"}, 2},
-        {"GDDH", "0571 80035108", {}, 0},
+        {"GDDH", "057180035108", {"203"}, 4},
+        {"GDDH", "0571 80035108", {}, 4},
         {"GDDH", "80035108", {"203", "202", "200"}, 4},
         {"GDDH", "0571-80000700", {"100"}, 2},
         {"GDDH", "0571-800007001", {}, 0},

@@ -840,7 +840,9 @@ TEST_F(SearchIndexTest, WritesWhileTheIndexIsMadeAreInItOnceCaughtUp)
     int steps = 0;
     openingwork::setStepHookForTesting([&] {
         const char* writes[] = {"update wxsj set KHXM = '赵六合' where ID = 1", "update wxsj set KHXM = '钱七八' where ID = 2"};
-        if (steps < 2) EXPECT_EQ("", outside(file, writes[steps]));
+        if (steps < 2) {
+            EXPECT_EQ("", outside(file, writes[steps]));
+        }
         ++steps;
     });
     {
