@@ -32,7 +32,7 @@ constexpr int kSampledRows = 200;
 // header, the rowid it points to.
 constexpr double kEntryOverhead = 10;
 // What a key of the search index costs the file: the engine keeps each key once, its orders' IDs
-// packed beside it, some 2.5 bytes a key on a million orders (147 MB for 60.6 million keys). It
+// packed beside it, some 2 bytes a key of an order on a million orders (108 MB for 52.5 million). It
 // gathers a step's keys in memory: no temporary file.
 constexpr double kBytesPerKey = 3;
 // Pages written in key order are not quite full, and the measure is a sample: what is asked for is
