@@ -869,3 +869,13 @@ TEST_F(SearchIndexTest, WritesWhileTheIndexIsMadeAreInItOnceCaughtUp)
     EXPECT_EQ(std::vector<std::string>{"2"}, found({"KHXM"}, "钱七八", indexed));
     EXPECT_TRUE(indexed);
 }
+
+// The index's own tables are the engine's to write: no trigger of the program's on them, as on the
+// orders' table.
+TEST_F(SearchIndexTest, TheIndexsOwnTablesCarryNoTriggerOfTheProgram)
+{
+    EXPECT_EQ("1|0", outside(dir.file("kv_data.wdb"),
+                             "select (select count(*) from sqlite_master where type = 'trigger' and name = 'wxsj_retired_id'), "
+                             "(select count(*) from sqlite_master where type = 'trigger' and tbl_name in "
+                             "('wxsj_substrings_data', 'wxsj_substrings_idx', 'wxsj_substrings_config'))"));
+}
