@@ -148,7 +148,7 @@ int main(int argc, char** argv)
     sqlite3_open((folder / "plain" / "kv_data.wdb").string().c_str(), &plainDb);
     for (const char* name : {"wxsj_substrings_insert", "wxsj_substrings_update", "wxsj_substrings_delete"})
         sqlite3_exec(plainDb, (std::string("drop trigger if exists ") + name).c_str(), nullptr, nullptr, nullptr);
-    exec(plainDb, "drop table if exists wxsj_substrings; drop table if exists wxsj_substrings_changed; vacuum");
+    exec(plainDb, "drop table if exists wxsj_substrings; drop table if exists wxsj_substrings_mark; drop table if exists wxsj_substrings_changed; vacuum");
 
     benchmark::RegisterBenchmark("BatchInsertInTurn", BM_InsertInTurn, &sameFileDb)->Unit(benchmark::kMillisecond)->Iterations(2);
     benchmark::RegisterBenchmark("RebuildDeleteInTurn", BM_RebuildDeleteInTurn, &sameFileDb)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -31,14 +31,10 @@ constexpr int kSampledRows = 200;
 // What an entry of a list index costs beside its values: the cell's pointer and sizes, the record's
 // header, the rowid it points to.
 constexpr double kEntryOverhead = 10;
-// An entry of the search index beside its key: the order's ID, the record's header, the cell's
-// pointer and size.
-constexpr double kKeyOverhead = 8;
-// While it is made the keys are gathered into a temporary table, then put in order into a second one
-// a part at a time (each part's sort a temporary file of its own): at their largest the two tables,
-// each key with its ID, rowid, header and cell, and the last part's sort.
-constexpr double kGatheredKeyOverhead = 13;
-constexpr double kSortedPartsTogether = 2.25;
+// What a key of the search index costs the file: the engine keeps each key once, its orders' IDs
+// packed beside it, some 2 bytes a key of an order on a million orders (108 MB for 52.5 million). It
+// gathers a step's keys in memory: no temporary file.
+constexpr double kBytesPerKey = 3;
 // Pages written in key order are not quite full, and the measure is a sample: what is asked for is
 // more than the sample's figure by this. The temporary files take more than their rows (the sorts'
 // merges): on the generator's shop of 200,000 orders the file grew by 433 MB where 471 MB were
@@ -208,9 +204,8 @@ Need measure(sqlite3* db, bool searchIndexToMake)
     if (searchIndexToMake) {
         double keysPerOrder = 0;
         const double orders = static_cast<double>(rowsOf(db, "wxsj"));
-        const double keyBytes = searchKeyBytesPerOrder(db, keysPerOrder) * orders, keys = keysPerOrder * orders;
-        inFile += keyBytes + keys * kKeyOverhead;
-        temporary = std::max(temporary, kSortedPartsTogether * keyBytes + 2 * keys * kGatheredKeyOverhead);
+        searchKeyBytesPerOrder(db, keysPerOrder);
+        inFile += keysPerOrder * orders * kBytesPerKey;
     }
     // Each index the file lacks, as the opening will make it: its entries in the file, and its sort's
     // temporary file while it is made (one index at a time).

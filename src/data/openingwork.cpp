@@ -67,8 +67,8 @@ constexpr double kIndexCostPerOrder = 30;
 constexpr auto kWindowTick = std::chrono::milliseconds(40);
 // Work beside the window that runs longer than this puts the bar up.
 constexpr auto kSheetAfter = std::chrono::milliseconds(120);
-// The search index's steps: the orders read, their keys put in order a part at a time, the keys written.
-constexpr int kIndexSteps = 2 + substringkeys::kSortParts;
+// The search index's steps: the orders written, their pieces merged.
+constexpr int kIndexSteps = 2;
 
 std::function<std::chrono::steady_clock::time_point()> clockForTesting;
 

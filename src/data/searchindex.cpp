@@ -14,7 +14,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -64,7 +63,6 @@ constexpr auto kNotedWaitAtMost = std::chrono::seconds(10);
 constexpr auto kWaitedSearchGoesFirst = std::chrono::milliseconds(200);
 // The filling's steps: orders read, and keys written, in one transaction.
 constexpr long long kOrdersAStep = 50000;
-constexpr long long kKeysAStep = 200000;
 
 bool run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 bool run(sqlite3* db, const std::string& sql) { return run(db, sql.c_str()); }
@@ -81,36 +79,6 @@ bool hasTable(sqlite3* db, const char* name)
     return found;
 }
 
-// The part of the keys' sorting (substringkeys::kSortPartsFrom) a column's tag falls in.
-int sortPartOf(char tag)
-{
-    int part = 0;
-    while (part + 1 < substringkeys::kSortParts && tag >= substringkeys::kSortPartsFrom[part + 1]) ++part;
-    return part;
-}
-
-// The keys of the order the statement reads (rowid, then the indexed columns), each written through
-// the insert of its sort part and counted by its first byte (the column's tag).
-void gatherKeys(sqlite3_stmt* read, sqlite3_stmt* const (&gather)[substringkeys::kSortParts], long long (&perTag)[256])
-{
-    const long long id = sqlite3_column_int64(read, 0);
-    const unsigned char* texts[substringkeys::kColumnCount];
-    int sizes[substringkeys::kColumnCount];
-    for (int c = 0; c < substringkeys::kColumnCount; ++c) {
-        texts[c] = sqlite3_column_text(read, 1 + c);
-        sizes[c] = sqlite3_column_bytes(read, 1 + c);
-    }
-    substringkeys::forEachKey(texts, sizes, [&](const std::string& key) {
-        if (key.empty()) return;
-        ++perTag[static_cast<unsigned char>(key[0])];
-        sqlite3_stmt* into = gather[sortPartOf(key[0])];
-        sqlite3_bind_text(into, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(into, 2, id);
-        sqlite3_step(into);
-        sqlite3_reset(into);
-    });
-}
-
 // A statement's rows in one transaction of its own (the engine's transaction spans the temporary
 // tables too), so that other workstations are kept waiting no longer than it runs.
 bool inTransaction(sqlite3* db, const char* begin, const std::function<bool()>& work)
@@ -122,44 +90,17 @@ bool inTransaction(sqlite3* db, const char* begin, const std::function<bool()>& 
     return false;
 }
 
-// Whether the file's index (if any) is of this version's shape.
-bool ofThisShape(sqlite3* db)
-{
-    sqlite3_stmt* st = nullptr;
-    bool other = false;
-    if (sqlite3_prepare_v2(db, "select instr(sql, ?) = 0 from main.sqlite_master where type = 'table' and name = 'wxsj_substrings'", -1, &st,
-                           nullptr) == SQLITE_OK) {
-        const std::string shape = substringkeys::shapeMark();
-        sqlite3_bind_text(st, 1, shape.data(), static_cast<int>(shape.size()), SQLITE_TRANSIENT);
-        other = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
-    }
-    sqlite3_finalize(st);
-    return !other;
-}
+bool ofThisShape(sqlite3* db) { return substringkeys::ofThisShape(db); }
 
-long long mark(sqlite3* db)
-{
-    return platform::sqliteInteger(db, "select ID from main.wxsj_substrings where S = '' order by ID desc limit 1", -1);
-}
+long long mark(sqlite3* db) { return substringkeys::mark(db); }
 
-// The temporary tables of the gathered keys, one for each sort part.
-std::string gatheredTable(int part) { return "temp.kv_substrings_fill_" + std::to_string(part); }
-
-std::string dropGathered()
-{
-    std::string sql;
-    for (int p = 0; p < substringkeys::kSortParts; ++p) sql += "drop table if exists " + gatheredTable(p) + "; ";
-    return sql + "drop table if exists temp.kv_substrings_fill; ";
-}
-
-// The orders the index lacks: all of them on the first opening (the mark, the empty key, is written
-// at the end). The keys are gathered in temporary tables, one for each part of their order, each put
-// in order in another and given back once it is, then written in that order, which keeps the writing
-// of millions of keys to one pass over the file. A part's sort reads its own keys only, and the pages
-// its table gives back take the parts sorted after it: the temporary file holds the keys about once
-// and a quarter, not twice. Each step is a short
-// transaction of its own: another workstation saving meanwhile waits a moment at most. The triggers
-// are in place before it starts, so what others write meanwhile is noted and caught up after.
+// The orders the index lacks: all of them on the first opening (the mark is written at the end), each
+// order one document of its keys. Each step reads its orders and writes them under the write lock,
+// a short transaction of its own: another workstation saving meanwhile waits a moment at most, and
+// the index holds each order as it is at its step, so that its notes until then are done with (the
+// triggers are in place before it starts; what others write later is noted and caught up after).
+// The engine gathers a step's keys in memory and merges what the steps wrote as it goes: no
+// temporary file. A making cut short is started again from nothing.
 bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
 {
     const long long last = platform::sqliteInteger(db, "select max(rowid) from main.wxsj", 0);
@@ -168,75 +109,60 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
         bar.set(done);
         return claim.step(db, bar.whole());
     };
-    // The temporary file goes with the connection: its pages given back need no overwriting.
-    std::string create = "pragma temp.secure_delete = 0; " + dropGathered() + "drop table if exists temp.kv_substrings_sorted; ";
-    for (int p = 0; p < substringkeys::kSortParts; ++p) create += "create table " + gatheredTable(p) + " (S text, ID integer); ";
-    if (!run(db, create)) return false;
-    // The bar's share of each stage, as their time went on a million orders: reading the orders some
-    // three tenths, putting the keys in order some two fifths, writing them a sixth, and the rest for
-    // the end (the last commit, the gigabytes of the sorted keys' temporary file given back as the
-    // work's connection closes).
-    constexpr double kGathered = 0.3, kSorted = 0.72, kWritten = 0.88;
-    long long perTag[256] = {};
+    // The bar's share of the orders' writing, as its time went on a million orders; the rest for
+    // the merging of what the steps wrote into one.
+    constexpr double kWritten = 0.85, kMerged = 0.98;
     bar.beginStep();
+    bool ok = inTransaction(db, "begin immediate", [&] { return run(db, std::string(substringkeys::kEmptyIndexSql) + "; delete from main.wxsj_substrings_mark"); });
     sqlite3_stmt* read = nullptr;
-    sqlite3_stmt* gather[substringkeys::kSortParts] = {};
-    bool ok = sqlite3_prepare_v2(db, ("select rowid, " + substringkeys::orderColumnsSql(db) + " from main.wxsj where rowid > ? and rowid <= ?").c_str(), -1, &read,
-                                 nullptr) == SQLITE_OK;
-    for (int p = 0; ok && p < substringkeys::kSortParts; ++p)
-        ok = sqlite3_prepare_v2(db, ("insert into " + gatheredTable(p) + " (S, ID) values (?, ?)").c_str(), -1, &gather[p], nullptr) == SQLITE_OK;
+    sqlite3_stmt* write = nullptr;
+    sqlite3_stmt* noted = nullptr;
+    ok = ok &&
+         sqlite3_prepare_v2(db, ("select rowid, " + substringkeys::orderColumnsSql(db) + " from main.wxsj where rowid > ? and rowid <= ?").c_str(), -1,
+                            &read, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db, "insert into main.wxsj_substrings (rowid, S) values (?, ?)", -1, &write, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db, "delete from main.wxsj_substrings_changed where ID > ? and ID <= ?", -1, &noted, nullptr) == SQLITE_OK;
+    std::string document;
     for (long long from = 0; ok && from < last; from += kOrdersAStep) {
-        ok = inTransaction(db, "begin", [&] {
+        const long long to = std::min(last, from + kOrdersAStep);
+        ok = inTransaction(db, "begin immediate", [&] {
             sqlite3_bind_int64(read, 1, from);
-            sqlite3_bind_int64(read, 2, std::min(last, from + kOrdersAStep));
+            sqlite3_bind_int64(read, 2, to);
             int rc;
-            while ((rc = sqlite3_step(read)) == SQLITE_ROW) gatherKeys(read, gather, perTag);
+            bool written = true;
+            while (written && (rc = sqlite3_step(read)) == SQLITE_ROW) {
+                const unsigned char* texts[substringkeys::kColumnCount];
+                int sizes[substringkeys::kColumnCount];
+                for (int c = 0; c < substringkeys::kColumnCount; ++c) {
+                    texts[c] = sqlite3_column_text(read, 1 + c);
+                    sizes[c] = sqlite3_column_bytes(read, 1 + c);
+                }
+                document = substringkeys::documentOf(texts, sizes);
+                if (document.empty()) continue;
+                sqlite3_bind_int64(write, 1, sqlite3_column_int64(read, 0));
+                sqlite3_bind_text(write, 2, document.data(), static_cast<int>(document.size()), SQLITE_STATIC);
+                written = sqlite3_step(write) == SQLITE_DONE;
+                sqlite3_reset(write);
+            }
             sqlite3_reset(read);
-            return rc == SQLITE_DONE;
-        }) && progress(kGathered * static_cast<double>(std::min(last, from + kOrdersAStep)) / static_cast<double>(last));
+            sqlite3_bind_int64(noted, 1, from);
+            sqlite3_bind_int64(noted, 2, to);
+            const bool forgotten = sqlite3_step(noted) == SQLITE_DONE;
+            sqlite3_reset(noted);
+            return written && rc == SQLITE_DONE && forgotten;
+        }) && progress(kWritten * static_cast<double>(to) / static_cast<double>(last));
     }
     sqlite3_finalize(read);
-    for (sqlite3_stmt* st : gather) sqlite3_finalize(st);
-    // Put in order a part at a time (substringkeys::kSortPartsFrom), so that the bar moves meanwhile.
-    ok = ok && run(db, "create temp table kv_substrings_sorted (N integer primary key, S text, ID integer)");
-    long long partKeys[substringkeys::kSortParts] = {};
-    for (const IndexedColumn& c : kColumns) partKeys[sortPartOf(c.tag)] += perTag[static_cast<unsigned char>(c.tag)];
-    // A part's sort reads its keys and writes them: its share of the bar, and the rows the bar follows it through.
-    const auto sortRows = [&](int p) { return static_cast<double>(2 * partKeys[p]); };
-    double allSorts = 0, sortsDone = 0;
-    for (int p = 0; p < substringkeys::kSortParts; ++p) allSorts += sortRows(p);
-    for (int p = 0; ok && p < substringkeys::kSortParts; ++p) {
-        bar.beginStep();
-        sortsDone += sortRows(p);
-        const double sorted =
-            kGathered + (kSorted - kGathered) * (allSorts > 0 ? sortsDone / allSorts : static_cast<double>(p + 1) / substringkeys::kSortParts);
-        bar.expect(sorted, sortRows(p));
-        const std::string sort = "insert into temp.kv_substrings_sorted (S, ID) select S, ID from " + gatheredTable(p) +
-                                 " order by S, ID; drop table " + gatheredTable(p);
-        ok = run(db, sort) && progress(sorted);
-    }
-    run(db, dropGathered());
-    const long long keys = ok ? platform::sqliteInteger(db, "select max(N) from temp.kv_substrings_sorted", 0) : 0;
-    bar.beginStep();
-    sqlite3_stmt* write = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "insert or ignore into main.wxsj_substrings (S, ID) select S, ID from temp.kv_substrings_sorted "
-                                      "where N > ? and N <= ?", -1, &write, nullptr) == SQLITE_OK;
-    for (long long from = 0; ok && from < keys; from += kKeysAStep) {
-        ok = inTransaction(db, "begin immediate", [&] {
-            sqlite3_bind_int64(write, 1, from);
-            sqlite3_bind_int64(write, 2, from + kKeysAStep);
-            const bool done = sqlite3_step(write) == SQLITE_DONE;
-            sqlite3_reset(write);
-            return done;
-        }) && progress(kSorted + (kWritten - kSorted) * static_cast<double>(std::min(keys, from + kKeysAStep)) / static_cast<double>(keys));
-    }
     sqlite3_finalize(write);
-    const std::string done = "delete from main.wxsj_substrings where S = ''; insert into main.wxsj_substrings (S, ID) values ('', " +
-                             std::to_string(last) + ");" + claim.releaseSql();
+    sqlite3_finalize(noted);
+    // The steps' pieces merged into one: a search then reads each key's orders in one run.
+    bar.beginStep();
+    ok = ok && inTransaction(db, "begin immediate", [&] { return run(db, "insert into main.wxsj_substrings (wxsj_substrings) values ('optimize')"); }) &&
+         progress(kMerged);
+    const std::string done = substringkeys::setMarkSql(last) + claim.releaseSql();
     ok = ok && inTransaction(db, "begin immediate", [&] { return run(db, done); });
     if (!ok) run(db, claim.releaseSql());
-    bar.set(kWritten);
-    run(db, dropGathered() + "drop table if exists temp.kv_substrings_sorted");
+    bar.set(kMerged);
     return ok;
 }
 
@@ -250,17 +176,6 @@ bool fillOrWait(sqlite3* db, openingwork::Scope& scope)
     case openingwork::Claim::Taken::Busy: return false;
     }
     return false;
-}
-
-std::string hexOf(const std::string& bytes)
-{
-    std::string hex;
-    char two[3];
-    for (unsigned char b : bytes) {
-        std::snprintf(two, sizeof two, "%02X", b);
-        hex += two;
-    }
-    return hex;
 }
 
 // The notes' first and last numbers and the file's schema version, as one statement finds them;
@@ -293,22 +208,10 @@ std::optional<NotesLook> lookAtNotes(sqlite3* db)
 // one statement (the key's last and first entries) tells that nothing is noted, so that a search
 // with nothing noted pays for that one look and nothing more. Under the program's connection's
 // lock; forgotten before the connection closes.
-// The ways a fragment may lie over the keys, of every column together: a column keyed every step
-// characters has step of them.
-constexpr std::size_t kPhases = [] {
-    std::size_t n = 0;
-    for (const IndexedColumn& c : kColumns) n += c.step;
-    return n;
-}();
-
 struct KeptLook {
     sqlite3* db = nullptr;
     sqlite3_stmt* ends = nullptr;
     sqlite3_stmt* schema = nullptr;
-    // The counts of a long fragment's stretches (rarestStretches), by the number of keys counted. Of
-    // plain pointers, so that it stays trivially destructible: a close late at the program's end
-    // still finds it.
-    std::array<sqlite3_stmt*, kStretchesAtMost * kPhases + 1> stretchCounts{};
 };
 KeptLook keptLook;
 
@@ -316,7 +219,6 @@ void forgetKeptLook()
 {
     sqlite3_finalize(keptLook.ends);
     sqlite3_finalize(keptLook.schema);
-    for (sqlite3_stmt* st : keptLook.stretchCounts) sqlite3_finalize(st);
     keptLook = {};
 }
 
@@ -584,11 +486,9 @@ bool attach(sqlite3* db)
             const bool untrusted = hasTable(work, substringkeys::kIndexTable) && !substringkeys::triggersNoteEveryColumn(work);
             // Asked again under the write lock: another workstation may have made it anew meanwhile.
             const bool reshaped = !ofThisShape(work);
-            return (!reshaped || run(work, "drop table main.wxsj_substrings")) &&
-                   run(work, "create table if not exists main.wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) "
-                             "without rowid " + substringkeys::shapeMark()) &&
-                   openingwork::placeClaimTable(work) &&
-                   (!untrusted || run(work, "delete from main.wxsj_substrings; drop table if exists main.wxsj_substrings_changed")) &&
+            return (!reshaped || run(work, "drop table if exists main.wxsj_substrings; drop table if exists main.wxsj_substrings_mark")) &&
+                   run(work, substringkeys::createIndexSql()) && openingwork::placeClaimTable(work) &&
+                   (!untrusted || run(work, "delete from main.wxsj_substrings_mark; drop table if exists main.wxsj_substrings_changed")) &&
                    substringkeys::placeTriggers(work);
         });
     };
@@ -722,64 +622,6 @@ struct Lie {
     std::vector<std::string> stretches;
 };
 
-// For each lie with stretches, the stretch with the fewest orders in the index, counted no further
-// than a few dozen each in one read of the file (a common stretch is common enough at that). Where
-// the file cannot be read now (another workstation's lock), the last: a phone number's own digits
-// stand at its end.
-std::vector<std::size_t> rarestStretches(const std::vector<Lie>& lies)
-{
-    constexpr int kCountedAtMost = 32;
-    std::vector<std::size_t> rarest;
-    std::vector<std::string> keys;
-    for (const Lie& l : lies) {
-        rarest.push_back(l.stretches.empty() ? 0 : l.stretches.size() - 1);
-        for (const std::string& s : l.stretches) keys.push_back(std::string(1, l.tag) + s);
-    }
-    const std::size_t counted = keys.size();
-    if (counted == 0) return rarest;
-    std::lock_guard<std::recursive_mutex> lock(programDatabase.mutex());
-    sqlite3* db = programDatabase.handle();
-    if (!db) return rarest;
-    const NoLockWait quick;
-    if (keptLook.db != db) {
-        forgetKeptLook();
-        keptLook.db = db;
-    }
-    sqlite3_stmt*& st = keptLook.stretchCounts[counted];
-    if (!st) {
-        std::string sql = "select ";
-        for (std::size_t i = 0; i < counted; ++i)
-            sql += std::string(i ? "," : "") + "(select count(*) from (select 1 from main.wxsj_substrings where S = ?" +
-                   std::to_string(i + 1) + " limit " + std::to_string(kCountedAtMost) + "))";
-        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(st);
-            st = nullptr;
-            return rarest;
-        }
-    }
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        sqlite3_bind_text(st, static_cast<int>(i + 1), keys[i].data(), static_cast<int>(keys[i].size()), SQLITE_STATIC);
-    if (sqlite3_step(st) == SQLITE_ROW) {
-        int column = 0;
-        for (std::size_t l = 0; l < lies.size(); ++l) {
-            const std::size_t first = static_cast<std::size_t>(column);
-            column += static_cast<int>(lies[l].stretches.size());
-            long long fewest = kCountedAtMost + 1;
-            // From the last back: of equal counts the later stretch leads.
-            for (std::size_t s = lies[l].stretches.size(); s-- > 0;) {
-                const long long n = sqlite3_column_int64(st, static_cast<int>(first + s));
-                if (n < fewest) {
-                    fewest = n;
-                    rarest[l] = s;
-                }
-            }
-        }
-    }
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    return rarest;
-}
-
 }  // namespace
 
 std::string candidates(const std::vector<std::string>& columns, const std::string& fragment)
@@ -827,30 +669,24 @@ std::string candidateIds(const std::vector<std::string>& columns, const std::str
             at += platform::gbkCharLength(upper, at);
         }
     }
-    const std::vector<std::size_t> leads = rarestStretches(lies);
     std::string ranges;
-    for (std::size_t l = 0; l < lies.size(); ++l) {
-        const Lie& lie = lies[l];
+    for (const Lie& lie : lies) {
         if (!ranges.empty()) ranges += " union all ";
         if (lie.stretches.empty()) {
-            // Every key that begins with the part's first key-long characters: up to the same text
-            // followed by a byte no GBK text holds.
+            // Every key that begins with the part's first key-long characters: the prefix of their tokens.
             std::size_t end = 0;
             for (std::size_t n = 0; n < kKeyCharacters && end < lie.part.size(); ++n) end += platform::gbkCharLength(lie.part, end);
             const std::string low = std::string(1, lie.tag) + lie.part.substr(0, end);
             // Qualified, so that a count sees that they name no column of a table the list joins.
-            ranges += "select k.ID from wxsj_substrings k where k.S >= " + quoteSql(low) + " and k.S < cast(x'" + hexOf(low) + "FF' as text)";
+            ranges += "select k.rowid from wxsj_substrings k where k.wxsj_substrings match " + quoteSql('"' + substringkeys::tokenOf(low) + "\"*");
         } else {
             // Longer than a key: each of its key-long stretches at a key's start is a whole key of
-            // every order that holds it so. The rarest leads (a whole fixed-line number's first
-            // stretch, its area code, is a key of nearly every order); the first and the last are
-            // looked up for each of its orders, so that the candidates are the orders holding both
-            // ends. Always the three, so that the statement keeps one shape whichever leads.
-            auto key = [&](std::size_t s) { return quoteSql(std::string(1, lie.tag) + lie.stretches[s]); };
-            ranges += "select k.ID from wxsj_substrings k where k.S = " + key(leads[l]) +
-                      " and exists (select 1 from wxsj_substrings k1 where k1.S = " + key(0) +
-                      " and k1.ID = k.ID) and exists (select 1 from wxsj_substrings k2 where k2.S = " + key(lie.stretches.size() - 1) +
-                      " and k2.ID = k.ID)";
+            // every order that holds it so. The orders holding its last (a phone number's own digits,
+            // where its first is an area code nearly every order holds), and the LIKE decides: the
+            // engine's stepping through a common stretch's list beside it, or counting the stretches
+            // to find the rarest, cost a search more than three times the whole number's own index.
+            ranges += "select k.rowid from wxsj_substrings k where k.wxsj_substrings match " +
+                      quoteSql('"' + substringkeys::tokenOf(std::string(1, lie.tag) + lie.stretches.back()) + '"');
         }
     }
     return ranges + notedCandidates(tags, fragment);

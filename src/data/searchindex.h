@@ -1,12 +1,12 @@
 #pragma once
 // The substring index of the work orders' phone numbers, customer names, numbers, addresses,
 // identifiers and models, so that a fragment typed at the counter is found without reading every
-// order. Its table (wxsj_substrings) holds, for every character of a column's text with two more after
-// it (for the long columns every second one with one more after it, substringkeys::kColumns), the
-// text from there (at most six characters, behind the column's one-letter tag) with the order's ID:
-// a fragment is a range of it (in a long column, one of the ranges of it and of it less its first
-// character), a longer one the orders of its rarest key-long stretch that hold its first and last
-// stretch too.
+// order. Its table (wxsj_substrings, the engine's full-text table, each order one document of its
+// keys) holds, for every character of a column's text with two more after it (for the long columns
+// every second one with one more after it, substringkeys::kColumns), the text from there (at most
+// six characters, behind the column's one-letter tag): a fragment is a prefix of its keys (in a long
+// column, one of the prefixes of it and of it less its first character), a longer one the orders
+// holding its last key-long stretch.
 // Triggers stored in the file note every order any program adds, changes or deletes; a thread beside
 // the window catches the index up with them (asked by every search, in steps of some tenths of a
 // second), and until then a search takes the noted orders that may hold its fragment as candidates

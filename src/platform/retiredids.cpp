@@ -64,8 +64,18 @@ std::vector<std::string> lacking(sqlite3* db)
 {
     std::vector<std::string> tables;
     const std::vector<std::string> triggers = texts(db, "select lower(name) from sqlite_master where type = 'trigger'");
+    // A full-text table's own tables (the substring index's, named after it) are the engine's to write.
+    const std::vector<std::string> virtuals =
+        texts(db, "select lower(name) || '_' from sqlite_master where type = 'table' and sql like 'create virtual table%'");
     for (const std::string& table : texts(db, "select name from sqlite_master where type = 'table' and name not like 'sqlite\\_%' escape '\\'")) {
         if (!plainName(table) || platform::equalsIgnoreCaseGbk(table, kTable)) continue;
+        const std::string lower = platform::lowerAsciiGbk(table);
+        const bool shadow = std::any_of(virtuals.begin(), virtuals.end(), [&](const std::string& v) {
+            if (lower.rfind(v, 0) != 0) return false;
+            const std::string part = lower.substr(v.size());
+            return part == "data" || part == "idx" || part == "content" || part == "docsize" || part == "config";
+        });
+        if (shadow) continue;
         bool has = false;
         for (const std::string& t : triggers) has = has || t == triggerName(table);
         if (!has && keyedById(db, table)) tables.push_back(table);

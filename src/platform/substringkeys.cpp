@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
-#include <set>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +35,8 @@ const char* const kNotesWithoutTriggers =
     "drop trigger if exists wxsj_substrings_insert; drop trigger if exists wxsj_substrings_update; "
     "drop trigger if exists wxsj_substrings_delete;"
     "create table if not exists wxsj_substrings_changed " KORVEL_NOTES_COLUMNS ";";
+// An order's notes in order, so that the catching up finds the first one after those it takes.
+const char* const kNotesByOrder = "create index if not exists wxsj_substrings_changed_order on wxsj_substrings_changed (ID, N)";
 // An earlier version's notes, whose N started again at 1 once the table was empty, kept with their N.
 const char* const kNotesRenumberedNever =
     "drop table if exists wxsj_substrings_changed_next;"
@@ -86,9 +88,8 @@ bool exists(sqlite3* db, const char* type, const char* name)
     return found;
 }
 
-using Key = std::pair<std::string, long long>;
-
-void addKeysOf(sqlite3_stmt* st, int firstColumn, long long id, std::vector<Key>& keys)
+// The document of the order's texts the statement reads from firstColumn on.
+std::string documentAt(sqlite3_stmt* st, int firstColumn)
 {
     const unsigned char* texts[kColumnCount];
     int sizes[kColumnCount];
@@ -96,23 +97,7 @@ void addKeysOf(sqlite3_stmt* st, int firstColumn, long long id, std::vector<Key>
         texts[c] = sqlite3_column_text(st, firstColumn + c);
         sizes[c] = sqlite3_column_bytes(st, firstColumn + c);
     }
-    forEachKey(texts, sizes, [&](const std::string& key) { keys.emplace_back(key, id); });
-}
-
-// Runs the statement once for each key, in the keys' order (one pass over the index's pages).
-bool applyKeys(sqlite3* db, const char* sql, std::vector<Key>& keys)
-{
-    std::sort(keys.begin(), keys.end());
-    sqlite3_stmt* st = nullptr;
-    bool ok = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK;
-    for (std::size_t i = 0; ok && i < keys.size(); ++i) {
-        sqlite3_bind_text(st, 1, keys[i].first.data(), static_cast<int>(keys[i].first.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(st, 2, keys[i].second);
-        ok = sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    return ok;
+    return documentOf(texts, sizes);
 }
 
 // The work in a transaction of its own, or inside the caller's.
@@ -126,67 +111,97 @@ bool inTransaction(sqlite3* db, Work&& work)
     return false;
 }
 
-// The notes up to last caught up: the old texts' keys out, the keys of the orders as they are now in.
+// What the index holds of an order at a note: the keys of the texts the note kept (those before its
+// change), or none where the note is of the order's adding. The statement reads GONE and the texts
+// from column first on.
+std::string heldAt(sqlite3_stmt* note, int first)
+{
+    return sqlite3_column_int(note, first) ? documentAt(note, first + 1) : std::string();
+}
+
+// The notes up to last caught up. Under the write lock: the index holds of each order what its first
+// note left (every earlier note was caught up with the order), and it is to hold what the order's
+// first note after last leaves, or the order as it is now without one; those later notes stay for
+// the next step.
 bool catchUpStep(sqlite3* db, long long last)
 {
-    std::vector<Key> gone, added;
-    std::set<long long> ids;
+    struct Caught {
+        std::string held, now;
+    };
+    std::map<long long, Caught> orders;
     sqlite3_stmt* notes = nullptr;
-    bool ok = sqlite3_prepare_v2(db, "select ID, GONE, " KORVEL_NOTED " from main.wxsj_substrings_changed where N <= ?", -1, &notes,
+    bool ok = sqlite3_prepare_v2(db, "select ID, GONE, " KORVEL_NOTED " from main.wxsj_substrings_changed where N <= ? order by N", -1, &notes,
                                  nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_bind_int64(notes, 1, last);
         int rc;
         while ((rc = sqlite3_step(notes)) == SQLITE_ROW) {
             const long long id = sqlite3_column_int64(notes, 0);
-            ids.insert(id);
-            if (sqlite3_column_int(notes, 1)) addKeysOf(notes, 2, id, gone);
+            if (!orders.count(id)) orders[id].held = heldAt(notes, 1);
         }
         ok = rc == SQLITE_DONE;
     }
     sqlite3_finalize(notes);
+    sqlite3_stmt* later = nullptr;
     sqlite3_stmt* order = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, ("select " + orderColumnsSql(db) + " from main.wxsj where rowid = ?").c_str(), -1, &order, nullptr) ==
-                   SQLITE_OK;
-    for (auto id = ids.begin(); ok && id != ids.end(); ++id) {
-        sqlite3_bind_int64(order, 1, *id);
-        const int rc = sqlite3_step(order);
-        if (rc == SQLITE_ROW) addKeysOf(order, 0, *id, added);
-        ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
-        sqlite3_reset(order);
+    ok = ok &&
+         sqlite3_prepare_v2(db, "select GONE, " KORVEL_NOTED " from main.wxsj_substrings_changed where ID = ? and N > ? order by N limit 1", -1,
+                            &later, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db, ("select " + orderColumnsSql(db) + " from main.wxsj where rowid = ?").c_str(), -1, &order, nullptr) == SQLITE_OK;
+    for (auto o = orders.begin(); ok && o != orders.end(); ++o) {
+        sqlite3_bind_int64(later, 1, o->first);
+        sqlite3_bind_int64(later, 2, last);
+        int rc = sqlite3_step(later);
+        if (rc == SQLITE_ROW) {
+            o->second.now = heldAt(later, 0);
+        } else if ((ok = rc == SQLITE_DONE)) {
+            sqlite3_bind_int64(order, 1, o->first);
+            rc = sqlite3_step(order);
+            if (rc == SQLITE_ROW) o->second.now = documentAt(order, 0);
+            ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+            sqlite3_reset(order);
+        }
+        sqlite3_reset(later);
     }
+    sqlite3_finalize(later);
     sqlite3_finalize(order);
-    // A key the order's old and new texts share is not taken out: its page stays as it was (the
-    // insert below finds it there). The rest out first.
-    std::sort(gone.begin(), gone.end());
-    std::sort(added.begin(), added.end());
-    std::vector<Key> goneOnly;
-    std::set_difference(gone.begin(), gone.end(), added.begin(), added.end(), std::back_inserter(goneOnly));
-    ok = ok && applyKeys(db, "delete from main.wxsj_substrings where S = ? and ID = ?", goneOnly) &&
-         applyKeys(db, "insert or ignore into main.wxsj_substrings (S, ID) values (?, ?)", added);
+    sqlite3_stmt* out = nullptr;
+    sqlite3_stmt* in = nullptr;
+    ok = ok &&
+         sqlite3_prepare_v2(db, "insert into main.wxsj_substrings (wxsj_substrings, rowid, S) values ('delete', ?, ?)", -1, &out, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_prepare_v2(db, "insert into main.wxsj_substrings (rowid, S) values (?, ?)", -1, &in, nullptr) == SQLITE_OK;
+    for (auto o = orders.begin(); ok && o != orders.end(); ++o) {
+        // An order whose keys are as they were (changed and changed back, or a text no key reaches)
+        // costs the index nothing.
+        if (o->second.held == o->second.now) continue;
+        for (auto [st, doc] : {std::pair{out, &o->second.held}, std::pair{in, &o->second.now}}) {
+            if (doc->empty()) continue;
+            sqlite3_bind_int64(st, 1, o->first);
+            sqlite3_bind_text(st, 2, doc->data(), static_cast<int>(doc->size()), SQLITE_STATIC);
+            ok = ok && sqlite3_step(st) == SQLITE_DONE;
+            sqlite3_reset(st);
+        }
+    }
+    sqlite3_finalize(out);
+    sqlite3_finalize(in);
     const std::string done = "delete from main.wxsj_substrings_changed where N <= " + std::to_string(last);
     return ok && run(db, done.c_str());
 }
 
-// The mark (the empty key) holds the highest order ID the index covers, which older programs read:
-// once every note is caught up, every order is in it.
+// The mark holds the highest order ID the index covers: once every note is caught up, every order is in it.
 bool raiseMark(sqlite3* db)
 {
-    const long long mark = platform::sqliteInteger(db, "select ID from main.wxsj_substrings where S = '' order by ID desc limit 1", -1);
+    const long long marked = mark(db);
     const long long last = platform::sqliteInteger(db, "select max(rowid) from main.wxsj", 0);
-    if (mark < 0 || last <= mark || hasNotes(db)) return true;
-    const std::string sql = "delete from main.wxsj_substrings where S = ''; insert into main.wxsj_substrings (S, ID) values ('', " +
-                            std::to_string(last) + ")";
-    return run(db, sql.c_str());
+    if (marked < 0 || last <= marked || hasNotes(db)) return true;
+    return run(db, setMarkSql(last).c_str());
 }
 
-// Every order gone (the system rebuild): the index is emptied at once rather than key by key.
+// Every order gone (the system rebuild): the index is emptied at once rather than order by order.
 bool emptyWithTheOrders(sqlite3* db)
 {
-    const long long mark = platform::sqliteInteger(db, "select ID from main.wxsj_substrings where S = '' order by ID desc limit 1", -1);
-    std::string sql = "delete from main.wxsj_substrings; delete from main.wxsj_substrings_changed;";
-    if (mark >= 0) sql += "insert into main.wxsj_substrings (S, ID) values ('', " + std::to_string(mark) + ")";
-    return run(db, sql.c_str());
+    return run(db, kEmptyIndexSql) && run(db, "delete from main.wxsj_substrings_changed");
 }
 
 }  // namespace
@@ -213,6 +228,57 @@ void forEachKey(const unsigned char* const texts[kColumnCount], const int sizes[
         }
     }
 }
+
+std::string tokenOf(std::string_view key)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string token;
+    if (key.empty()) return token;
+    token.reserve(2 * key.size());
+    token += static_cast<char>(key[0] - 'A' + 'a');
+    for (std::size_t i = 1; i < key.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(key[i]);
+        token += kHex[b >> 4];
+        token += kHex[b & 15];
+    }
+    return token;
+}
+
+std::string documentOf(const unsigned char* const texts[kColumnCount], const int sizes[kColumnCount])
+{
+    std::string document;
+    forEachKey(texts, sizes, [&](const std::string& key) {
+        if (!document.empty()) document += ' ';
+        document += tokenOf(key);
+    });
+    return document;
+}
+
+std::string createIndexSql()
+{
+    // Without content (the orders hold it), positions or sizes: a search asks which orders hold a key.
+    // The shape inside the mark's statement, where the engine keeps a comment.
+    return std::string("create virtual table if not exists main.wxsj_substrings using fts5(S, tokenize = 'ascii', content = '', detail = none, columnsize = 0);"
+                       "create table if not exists main.wxsj_substrings_mark (ID integer not null ") +
+           shapeMark() + ");";
+}
+
+bool ofThisShape(sqlite3* db)
+{
+    // The one without the other (a table dropped by hand or by an older program) is no index to keep.
+    if (!exists(db, "table", kIndexTable) && !exists(db, "table", kMarkTable)) return true;
+    const std::string sql = "select (select instr(lower(sql), 'using fts5') > 0 from main.sqlite_master where type = 'table' and name = 'wxsj_substrings')"
+                            " and (select instr(sql, '" + shapeMark() + "') > 0 from main.sqlite_master where type = 'table' and name = 'wxsj_substrings_mark')";
+    return platform::sqliteInteger(db, sql.c_str(), 0) == 1;
+}
+
+long long mark(sqlite3* db)
+{
+    if (!exists(db, "table", kMarkTable)) return -1;
+    return platform::sqliteInteger(db, "select ID from main.wxsj_substrings_mark order by ID desc limit 1", -1);
+}
+
+std::string setMarkSql(long long id) { return "delete from main.wxsj_substrings_mark; insert into main.wxsj_substrings_mark (ID) values (" + std::to_string(id) + ");"; }
 
 std::string shapeMark()
 {
@@ -287,7 +353,7 @@ bool placeTriggers(sqlite3* db)
     }
     const bool renumbering = ok && platform::sqliteInteger(db, "select count(*) from main.sqlite_master where type = 'table' and "
                                                                "name = 'wxsj_substrings_changed' and sql like '%autoincrement%'", 0) == 0;
-    ok = ok && (!renumbering || run(db, kNotesRenumberedNever)) && run(db, triggersSql(db).c_str());
+    ok = ok && (!renumbering || run(db, kNotesRenumberedNever)) && run(db, kNotesByOrder) && run(db, triggersSql(db).c_str());
     if (!ok) run(db, "rollback to kv_substring_notes");
     return run(db, "release kv_substring_notes") && ok;
 }
@@ -308,6 +374,12 @@ bool hasNotes(sqlite3* db)
 bool catchUp(sqlite3* db, const std::function<void(double)>& progress, long long atMost)
 {
     if (!hasNotes(db)) return true;
+    // An index being made (or left unfinished) is no one's to change but its maker's: the making
+    // takes the notes of the orders it reads.
+    if (mark(db) < 0 || !ofThisShape(db)) return false;
+    // A file whose notes an older program made lacks their order's index: the look for an order's
+    // next note reads every note without it.
+    if (!exists(db, "index", "wxsj_substrings_changed_order") && !inTransaction(db, [db] { return run(db, kNotesByOrder); })) return false;
     auto noOrders = [db] { return platform::sqliteInteger(db, "select exists (select 1 from main.wxsj)", 1) == 0; };
     if (noOrders()) {
         // Asked again under the write lock: an order added meanwhile is caught up below.

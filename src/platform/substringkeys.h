@@ -3,14 +3,20 @@
 // (wxsj_substrings, see data/searchindex.h): the keys of an order's phone numbers, name, number and
 // address, its identifiers and model, the triggers stored in the file that note each order a writer adds, changes or deletes
 // (wxsj_substrings_changed, built-in SQL only, so that the sqlite3 tool and older programs run them
-// too), and the catching up of the noted orders, the keys of their old texts taken out and those of
-// their texts now put in. A search takes the noted orders as candidates beside the index's, so it
+// too), and the catching up of the noted orders, the keys the index holds of them taken out and those
+// of their texts now put in. A search takes the noted orders as candidates beside the index's, so it
 // finds them before they are caught up.
+// The index is the engine's own full-text table, without content, each order one document of its
+// keys written as tokens (the tag in lower case, then the key's bytes in hex): the engine keeps each
+// key once with its orders' IDs packed, a fifth of the bytes of a table of (key, ID) rows, and the
+// sqlite3 tool reads it with nothing registered. Such a table takes a document out only given its
+// tokens as they went in: the catching up works out what it holds of each order from the notes.
 #include <cstddef>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -18,6 +24,10 @@ struct sqlite3_stmt;
 namespace substringkeys {
 
 inline constexpr const char* kIndexTable = "wxsj_substrings";
+// The highest order ID the index covers (one row), there once the index is whole: the opening makes
+// the index while it is missing, and the catching up leaves alone an index being made. The table's
+// statement carries the index's shape (shapeMark).
+inline constexpr const char* kMarkTable = "wxsj_substrings_mark";
 
 // A fragment's first characters find it: the keys hold at most this many, so that the index stays
 // near the size of the text while a fragment of that length is found almost exactly. A longer one
@@ -60,12 +70,6 @@ std::string shapeMark();
 // kColumns' order, each one the file lacks as null.
 bool hasOrderColumn(sqlite3* db, const char* column);
 std::string orderColumnsSql(sqlite3* db);
-// The making of the index puts the keys in order a few parts at a time, each the keys from one of
-// these tags up to the next (the last up to the end of the capitals), so that its bar moves
-// meanwhile: each part's keys are gathered apart and sorted on their own. Of about even keys on a
-// shop's orders.
-inline constexpr char kSortPartsFrom[] = {'A', 'D', 'H', 'X'};
-inline constexpr int kSortParts = static_cast<int>(std::size(kSortPartsFrom));
 // The column of a tag, or nullptr.
 const IndexedColumn* columnOfTag(char tag);
 inline constexpr const char* kNotesTable = "wxsj_substrings_changed";
@@ -73,6 +77,21 @@ inline constexpr const char* kNotesTable = "wxsj_substrings_changed";
 // Calls add with each key of the order's texts, one for each column in kColumns' order (null for none).
 void forEachKey(const unsigned char* const texts[kColumnCount], const int sizes[kColumnCount],
                 const std::function<void(const std::string&)>& add);
+// A key as the index's token: its tag in lower case and its bytes in hex, letters and digits only,
+// which the engine's ascii tokenizer keeps whole and folds to nothing else. A prefix of a key's bytes
+// is a prefix of its token.
+std::string tokenOf(std::string_view key);
+// The order's document: its keys' tokens, a space between two.
+std::string documentOf(const unsigned char* const texts[kColumnCount], const int sizes[kColumnCount]);
+// The statements that make the index's tables (none of them there).
+std::string createIndexSql();
+// Whether the file's index (if any) is of this version's shape; true without one.
+bool ofThisShape(sqlite3* db);
+// The mark, -1 when the index is not whole (or absent); the statement setting it.
+long long mark(sqlite3* db);
+std::string setMarkSql(long long id);
+// The statement taking every document out of the index at once.
+inline constexpr const char* kEmptyIndexSql = "insert into main.wxsj_substrings (wxsj_substrings) values ('delete-all')";
 
 // Whether the file holds the index and the triggers that note its orders' changes.
 bool hasIndex(sqlite3* db);

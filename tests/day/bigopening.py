@@ -85,7 +85,7 @@ def main():
         with open("/proc/loadavg") as f:
             load1 = f.read().split()[:3]
         size1 = os.path.getsize(copy)
-        r = subprocess.run(["sqlite3", copy, "select count(*) from wxsj; select count(*) from wxsj_substrings; "
+        r = subprocess.run(["sqlite3", copy, "select count(*) from wxsj; select ifnull((select ID from wxsj_substrings_mark), -1); "
                             "select count(*) from sqlite_master where type = 'index'; select SZ from sysinfo where BH = 'mdid_filled'"],
                            capture_output=True, text=True)
         print("first opening: first program usable at %.1f s (%.1f s CPU), second (started at %.1f s) at %.1f s (%.1f s CPU)"
@@ -93,7 +93,7 @@ def main():
         for name in ("first", "second"):
             print("longest silence during the first opening, the %s program: %.0f ms at %.1f s after its login window (target <= 200 ms)"
                   % (name, pingers[name].longest * 1000, pingers[name].at))
-        print("file %.2f GB -> %.2f GB; orders, keys, indexes, stores recorded: %s" % (size0 / 1e9, size1 / 1e9, r.stdout.split()))
+        print("file %.2f GB -> %.2f GB; orders, index's mark, indexes, stores recorded: %s" % (size0 / 1e9, size1 / 1e9, r.stdout.split()))
         print("load average at the start %s, at the end %s" % (" ".join(load0), " ".join(load1)))
     finally:
         for pinger in pingers.values():

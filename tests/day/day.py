@@ -1217,8 +1217,10 @@ def step_exit_backup(day):
 
 def snapshot(day):
     """Every business table as text; the login's own bookkeeping (the operator's row, the logs) aside."""
+    # A full-text table without content reads through its own tables alone, which are listed.
     tables = [r[0] for r in day.sql("SELECT name FROM sqlite_master WHERE type='table' "
-                                    "AND name NOT IN ('ygsj','czjl','ldrz') ORDER BY name")]
+                                    "AND name NOT IN ('ygsj','czjl','ldrz') AND sql NOT LIKE 'CREATE VIRTUAL TABLE%' "
+                                    "ORDER BY name")]
     # One sqlite3 for all of them: each table's name, then its rows.
     return day.sql(";".join("SELECT '== %s'; SELECT * FROM %s" % (t, t) for t in tables) + ";")
 

@@ -2,6 +2,7 @@
 // very orders and count that reading every order with the LIKE finds, in the same order.
 #include "data/tables/freshdb.h"
 
+#include "support/indexkeys.h"
 #include "data/documenttables.h"
 #include "data/keptstatements.h"
 #include "data/paging.h"
@@ -254,9 +255,9 @@ TEST_F(FragmentSearch, ManyFragmentsFindWhatReadingEveryOrderFinds)
 }
 
 // A phone typed whole shares its first eight characters, the area code and the exchange, with most
-// of the shop: the candidates are the orders holding its rarest stretch and both its ends, a few,
-// not every order of the area. A name's common beginning is passed over the same way.
-TEST_F(FragmentSearch, AWholeNumberOrLongNameIsPickedByItsRarestStretch)
+// of the shop: the candidates are the orders holding its last stretch, the number's own digits, a
+// few, not every order of the area. A name's common beginning is passed over the same way.
+TEST_F(FragmentSearch, AWholeNumberOrLongNameIsPickedByItsLastStretch)
 {
     run("insert into wxsj (ID, KID, ZH, KHXM, GDDH, YDDH) with recursive n(v) as (select 100 union all select v + 1 from n "
         "where v < 159) select v, '1', '', '华信家电维修部' || v, '0571-800' || printf('%05d', v * 7), '1390571' || v from n");
@@ -273,8 +274,8 @@ TEST_F(FragmentSearch, AWholeNumberOrLongNameIsPickedByItsRarestStretch)
         long long candidatesAtMost;
     } cases[] = {
         {"GDDH", "0571-80035108", {"202", "200"}, 4},
-        {"GDDH", "057180035108", {"203"}, 2},
-        {"GDDH", "0571 80035108", {}, 0},
+        {"GDDH", "057180035108", {"203"}, 4},
+        {"GDDH", "0571 80035108", {}, 4},
         {"GDDH", "80035108", {"203", "202", "200"}, 4},
         {"GDDH", "0571-80000700", {"100"}, 2},
         {"GDDH", "0571-800007001", {}, 0},
@@ -389,9 +390,9 @@ TEST_F(FragmentSearch, OrdersTheSqliteToolWroteAreFoundByTheirNewTextOnly)
     expectSameAsScan(changed);
     searchindex::waitForBackgroundCatchUp();
     EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings_changed"));
-    EXPECT_EQ("1", sqliteToolReads("select count(*) from wxsj_substrings where S = 'K赵六合' and ID = 1"));
-    EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings where S >= 'K张三丰' and S < 'K张三丰~' and ID = 1"));
-    EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings where ID = 3"));
+    EXPECT_EQ("1", sqliteToolReads(testsupport::keyHeldSql('K', "赵六合", "1")));
+    EXPECT_EQ("0", sqliteToolReads(testsupport::keyHeldSql('K', "张三丰", "1", true)));
+    EXPECT_EQ("0", sqliteToolReads(testsupport::keysHeldSql("3")));
     // A reopening finds it the same.
     programDatabase.close();
     ASSERT_TRUE(dbConnection.open());
@@ -411,7 +412,7 @@ TEST_F(FragmentSearch, ABigBatchIsCaughtUpBesideTheSearchesAfterIt)
     EXPECT_EQ(scanned(searched("DWID", "批量客户25")), list(searched("DWID", "批量客户25")));
     searchindex::waitForBackgroundCatchUp();
     EXPECT_EQ("0", sqliteToolReads("select count(*) from wxsj_substrings_changed"));
-    EXPECT_EQ("1", sqliteToolReads("select count(*) from wxsj_substrings where S = 'Y159000' and ID = 2599"));
+    EXPECT_EQ("1", sqliteToolReads(testsupport::keyHeldSql('Y', "159000", "2599")));
     EXPECT_EQ((Found{{"2599"}, 1}), list(c));
     EXPECT_EQ(scanned(searched("DWID", "批量客户25")), list(searched("DWID", "批量客户25")));
 }

@@ -1,6 +1,7 @@
 // The start window and the login window, driven with keys and clicks: status line, the two login
 // fields, remembered values, the operator list, logging in and failing to.
 #include "admin/backup.h"
+#include "support/indexkeys.h"
 #include "data/openingroom.h"
 #include "common/fieldpanel/calendarform.h"
 #include "platform/codepage.h"
@@ -376,9 +377,10 @@ private:
 TEST_F(LoginFormTest, AFirstOpeningWithoutRoomForItsIndexesIsSaidAtTheLoginAndDoneAtTheNextStart)
 {
     const std::string db = dir.file("kv_data.wdb");
+    // Addresses of some 1,200 characters, each a few hundred keys: work past what is never refused.
     ASSERT_EQ("", testsupport::sqlite3Says(db, "insert into wxsj (KHXM, GDDH, YDDH, LXDZ) select '客户' || v, '0571-' || (80000000 + v), "
-                                               "'138' || (10000000 + v), '杭州市西湖区文三路' || v || '号' from (with recursive n(v) as "
-                                               "(select 1 union all select v + 1 from n where v < 10000) select v from n)"));
+                                               "'138' || (10000000 + v), '杭州市西湖区文三路' || v || '号' || replace(hex(zeroblob(600)), '00', '文三') "
+                                               "from (with recursive n(v) as (select 1 union all select v + 1 from n where v < 10000) select v from n)"));
     struct Case {
         const char* what;
         bool smallDisk;
@@ -391,12 +393,12 @@ TEST_F(LoginFormTest, AFirstOpeningWithoutRoomForItsIndexesIsSaidAtTheLoginAndDo
     };
     const auto indexWhole = [&] {
         if (testsupport::sqlite3Says(db, "select count(*) from sqlite_master where name = 'wxsj_substrings'") != "1") return false;
-        return testsupport::sqlite3Says(db, "select count(*) from wxsj_substrings where S = ''") == "1";
+        return testsupport::sqlite3Says(db, testsupport::kIndexMarkSql) != "-1";
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         programDatabase.close();
-        ASSERT_EQ("", testsupport::sqlite3Says(db, "drop table if exists wxsj_substrings; vacuum"));
+        ASSERT_EQ("", testsupport::sqlite3Says(db, "drop table if exists wxsj_substrings; drop table if exists wxsj_substrings_mark; vacuum"));
         platform::clearShownMessages();
         {
             if (c.smallDisk) openingroom::setFreeRoomForTesting([](const std::string&) { return 1LL << 20; });

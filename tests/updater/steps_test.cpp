@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include "support/indexkeys.h"
 #include "platform/dialogs.h"
 #include "platform/substringkeys.h"
 #include "updater/driver.h"
@@ -298,19 +299,20 @@ TEST(UpgradeRowSteps, RowStepsOnWorkOrdersKeepTheSearchIndex)
                   step("4", "wxsj", u(u8"KID⊕KHXM"), "", "", u(u8"1⊕钱七八"))});
     sqlite3* db = upgradeState.upgradeDatabase;
     ASSERT_TRUE(execUpgradeSql("insert into wxsj (ID, KID, KHXM, YDDH) values (1, '1', '张三丰', '13812345678')"));
-    ASSERT_TRUE(execUpgradeSql("create table wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) without rowid; "
-                               "insert into wxsj_substrings values ('', 1)"));
+    ASSERT_TRUE(execUpgradeSql(substringkeys::createIndexSql() + substringkeys::setMarkSql(1)));
     ASSERT_TRUE(substringkeys::placeTriggers(db));
     ASSERT_TRUE(execUpgradeSql("insert into wxsj_substrings_changed (ID) values (1)"));
     ASSERT_TRUE(substringkeys::catchUp(db));
-    ASSERT_EQ(run.sql("select count(*) from wxsj_substrings where S = 'K张三丰'"), "1");
+    ASSERT_EQ(run.sql(testsupport::keyHeldSql('K', "张三丰")), "1");
 
     EXPECT_EQ(applyCheckedSteps(run.sections), UpgradeOutcome::Succeeded);
     EXPECT_EQ(run.sql("select count(*) from wxsj_substrings_changed"), "0");
-    EXPECT_EQ(run.sql("select group_concat(S, ' ') from (select S from wxsj_substrings where ID = 1 and S like 'K%' order by S)"), "K赵六合");
-    EXPECT_EQ(run.sql("select count(*) from wxsj_substrings where ID = 1 and S like 'Y138%'"), "0");
-    EXPECT_EQ(run.sql("select count(*) from wxsj_substrings where ID = 1 and S like 'Y137%'"), "1");
-    EXPECT_EQ(run.sql("select count(*) from wxsj_substrings s join wxsj w on w.ID = s.ID where S = 'K钱七八' and w.KHXM = '钱七八'"), "1");
+    EXPECT_EQ(run.sql(testsupport::keyHeldSql('K', "赵六合", "1")), "1");
+    EXPECT_EQ(run.sql(testsupport::keyHeldSql('K', "张三丰")), "0");
+    EXPECT_EQ(run.sql(testsupport::keyHeldSql('Y', "138", "1", true)), "0");
+    EXPECT_EQ(run.sql(testsupport::keyHeldSql('Y', "137", "1", true)), "1");
+    EXPECT_EQ(run.sql("select count(*) from wxsj w where w.KHXM = '钱七八' and w.ID in (select rowid from wxsj_substrings where wxsj_substrings match " +
+                      testsupport::keyMatchSql('K', "钱七八") + ")"), "1");
 }
 
 // A package's rows take IDs above the row deleted before the upgrade, as the main program's inserts

@@ -1,9 +1,11 @@
 #include "dbfixture.h"
 
 #include "platform/journalmode.h"
+#include "data/openingwork.h"
 #include "data/searchindex.h"
 #include "platform/ini.h"
 #include "platform/waitwindow.h"
+#include "support/indexkeys.h"
 #include "support/shortlockwait.h"
 
 #include <signal.h>
@@ -77,7 +79,8 @@ TEST_F(SearchIndexTest, AnOlderFileGainsTheIndexAndTheConnectionKeepsItThroughEv
     sqlite3* other = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(other, "select ID from wxsj_substrings where S = 'K常费用王'", -1, &st, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(other, ("select rowid from wxsj_substrings where wxsj_substrings match " +
+                                                    testsupport::keyMatchSql('K', "常费用王")).c_str(), -1, &st, nullptr));
     ASSERT_EQ(SQLITE_ROW, sqlite3_step(st));
     EXPECT_EQ(2, sqlite3_column_int(st, 0));
     sqlite3_finalize(st);
@@ -99,13 +102,21 @@ TEST_F(SearchIndexTest, AFillingLeftUnfinishedIsTakenUpAtTheNextOpening)
     programDatabase.close();
     sqlite3* other = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "delete from wxsj_substrings where S = '' or S like 'Y%'", nullptr, nullptr, nullptr));
+    // Its orders written, the mark not: the next making starts from nothing, each order in it once.
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "delete from wxsj_substrings_mark", nullptr, nullptr, nullptr));
     sqlite3_close(other);
     ASSERT_TRUE(dbConnection.open());
     ASSERT_TRUE(searchindex::available());
     bool indexed = false;
     EXPECT_EQ(std::vector<std::string>{"2"}, found({"YDDH"}, "0000111", indexed));
     EXPECT_TRUE(indexed);
+    EXPECT_EQ("1", testsupport::sqlite3Says(dir.file("kv_data.wdb"), testsupport::keyHeldSql('K', "张三丰", "1")));
+    // Made twice over, a change would take out the order's keys once and leave them found.
+    run("update wxsj set KHXM = '赵六合' where ID = 1");
+    searchindex::catchUpInBackground();
+    searchindex::waitForBackgroundCatchUp();
+    EXPECT_EQ("0", testsupport::sqlite3Says(dir.file("kv_data.wdb"), testsupport::keyHeldSql('K', "张三丰", "1")));
+    EXPECT_TRUE(found({"KHXM"}, "张三丰", indexed).empty());
 }
 
 // The filling reads the orders in steps of IDs: orders on each side of a step's bounds are all read.
@@ -116,7 +127,7 @@ TEST_F(SearchIndexTest, TheFillingReadsOrdersAcrossItsSteps)
     programDatabase.close();
     sqlite3* other = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "delete from wxsj_substrings", nullptr, nullptr, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, testsupport::kEmptyTheIndexSql, nullptr, nullptr, nullptr));
     sqlite3_close(other);
     ASSERT_TRUE(dbConnection.open());
     bool indexed = false;
@@ -440,8 +451,8 @@ TEST_F(SearchIndexTest, AnOpeningWaitsWhileAnotherWorkstationMakesTheIndex)
     // The other workstation has begun: no mark yet, its claim noted and held, its steps moving on.
     journalmode::WorkClaim otherClaim;
     ASSERT_EQ(platform::FileLock::Result::Taken, otherClaim.take(dir.file("kv_data.wdb")));
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "delete from wxsj_substrings; insert into wxsj_substrings_filling (ID, BY, STEP, DONE) "
-                                             "values (1, 42, 0, 0)", nullptr, nullptr, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, (std::string(testsupport::kEmptyTheIndexSql) + "insert into wxsj_substrings_filling (ID, BY, STEP, DONE) "
+                                             "values (1, 42, 0, 0)").c_str(), nullptr, nullptr, nullptr));
     std::vector<std::string> texts;
     std::atomic<bool> waiting{false};
     std::atomic<int> bar{-1};
@@ -456,7 +467,7 @@ TEST_F(SearchIndexTest, AnOpeningWaitsWhileAnotherWorkstationMakesTheIndex)
         sqlite3_exec(other, "update wxsj_substrings_filling set STEP = 1, DONE = 60", nullptr, nullptr, nullptr);
         for (int i = 0; i < 1000 && bar < 60; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         // Its last step: the mark in, the claim out (the keys it wrote left out here).
-        sqlite3_exec(other, "insert into wxsj_substrings (S, ID) values ('', 2); delete from wxsj_substrings_filling", nullptr, nullptr, nullptr);
+        sqlite3_exec(other, "insert into wxsj_substrings_mark (ID) values (2); delete from wxsj_substrings_filling", nullptr, nullptr, nullptr);
         otherClaim.release();
     });
     const bool opened = dbConnection.open();
@@ -470,7 +481,7 @@ TEST_F(SearchIndexTest, AnOpeningWaitsWhileAnotherWorkstationMakesTheIndex)
     EXPECT_EQ(searchindex::kWaitingForOtherText, texts.front());
     EXPECT_GE(bar, 60);
     // It made none of the keys itself.
-    EXPECT_EQ("1", scalar("select count(*) from wxsj_substrings"));
+    EXPECT_EQ("0", testsupport::sqlite3Says(dir.file("kv_data.wdb"), testsupport::keysHeldSql()));
 }
 
 namespace {
@@ -543,7 +554,7 @@ TEST_F(SearchIndexTest, AKilledWorkstationsMakingIsTakenOverAtOnceAndALiveOneIsW
 {
     programDatabase.close();
     const auto sqliteTool = [this](const std::string& sql) { return outside(dir.file("kv_data.wdb"), sql); };
-    ASSERT_EQ("", sqliteTool("delete from wxsj_substrings"));
+    ASSERT_EQ("", testsupport::sqlite3Says(dir.file("kv_data.wdb"), testsupport::kEmptyTheIndexSql));
     std::vector<std::string> texts;
     platform::setWaitTextHandler([&texts](const std::string& text) { texts.push_back(text); });
     struct Handlers {
@@ -559,10 +570,10 @@ TEST_F(SearchIndexTest, AKilledWorkstationsMakingIsTakenOverAtOnceAndALiveOneIsW
     EXPECT_TRUE(texts.empty());
     EXPECT_TRUE(searchindex::available());
     EXPECT_EQ("0", sqliteTool("select count(*) from wxsj_substrings_filling"));
-    EXPECT_EQ("1", sqliteTool("select count(*) from wxsj_substrings where S = 'K张三丰'"));
+    EXPECT_EQ("1", sqliteTool(testsupport::keyHeldSql('K', "张三丰")));
 
     programDatabase.close();
-    ASSERT_EQ("", sqliteTool("delete from wxsj_substrings"));
+    ASSERT_EQ("", testsupport::sqlite3Says(dir.file("kv_data.wdb"), testsupport::kEmptyTheIndexSql));
     ClaimingProgram live(dir.file("kv_data.wdb"));
     ASSERT_TRUE(live.claimed());
     std::atomic<bool> opened{false};
@@ -570,12 +581,12 @@ TEST_F(SearchIndexTest, AKilledWorkstationsMakingIsTakenOverAtOnceAndALiveOneIsW
     for (int i = 0; i < 3000 && texts.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(searchindex::kWaitingForOtherText, texts.front());
-    EXPECT_EQ("-1", sqliteTool("select ifnull((select ID from wxsj_substrings where S = ''), -1)"));
+    EXPECT_EQ("-1", sqliteTool(testsupport::kIndexMarkSql));
     live.kill();
     opening.join();
     ASSERT_TRUE(opened);
     EXPECT_TRUE(searchindex::available());
-    EXPECT_EQ("1", sqliteTool("select count(*) from wxsj_substrings where S = 'K张三丰'"));
+    EXPECT_EQ("1", sqliteTool(testsupport::keyHeldSql('K', "张三丰")));
 }
 
 // An opening with nothing to make (the index whole, the list indexes there or not to be made on this
@@ -601,9 +612,10 @@ TEST_F(SearchIndexTest, StoredTriggersOfAnEarlierBodyAreMadeAnewAtTheNextOpening
     const std::string file = dir.file("kv_data.wdb");
     ASSERT_EQ("", outside(file, "drop trigger wxsj_substrings_insert"));
     ASSERT_EQ("", outside(file, "create trigger wxsj_substrings_insert after insert on wxsj begin select 1; end"));
-    const std::string keys = outside(file, "select count(*) from wxsj_substrings");
+    const std::string keys = testsupport::sqlite3Says(file, testsupport::keysHeldSql());
+    ASSERT_NE("0", keys);
     ASSERT_TRUE(dbConnection.open());
-    EXPECT_EQ(keys, outside(file, "select count(*) from wxsj_substrings"));
+    EXPECT_EQ(keys, testsupport::sqlite3Says(file, testsupport::keysHeldSql()));
     EXPECT_EQ("", outside(file, "insert into wxsj (KID, KHXM) values ('1', '周七星')"));
     EXPECT_EQ("1", outside(file, "select count(*) from wxsj_substrings_changed"));
     bool indexed = false;
@@ -680,14 +692,16 @@ TEST_F(SearchIndexTest, AnIndexOfAnotherShapeIsMadeAnewAndOneOfThisShapeIsKept)
 {
     programDatabase.close();
     const std::string file = dir.file("kv_data.wdb");
-    ASSERT_EQ("", outside(file, "drop table wxsj_substrings; "
+    ASSERT_EQ("", testsupport::sqlite3Says(file, "drop table wxsj_substrings; drop table wxsj_substrings_mark; "
                                 "create table wxsj_substrings (S text not null, ID integer not null, primary key (S, ID)) without rowid; "
                                 "insert into wxsj_substrings values ('', 2), ('Y13812345', 1), ('Y3812345', 1), ('K张三丰', 1)"));
     ASSERT_TRUE(dbConnection.open());
     ASSERT_TRUE(searchindex::available());
-    EXPECT_EQ("1", outside(file, "select count(*) from sqlite_master where name = 'wxsj_substrings' and instr(sql, '/* keys ') > 0"));
-    EXPECT_EQ("0", outside(file, "select count(*) from wxsj_substrings where S in ('Y13812345', 'Y3812345')"));
-    EXPECT_EQ("1", outside(file, "select count(*) from wxsj_substrings where S = 'Y138123' and ID = 1"));
+    EXPECT_EQ("1", outside(file, "select count(*) from sqlite_master where name = 'wxsj_substrings' and instr(sql, 'fts5') > 0"));
+    EXPECT_EQ("1", outside(file, "select count(*) from sqlite_master where name = 'wxsj_substrings_mark' and instr(sql, '/* keys ') > 0"));
+    EXPECT_EQ("0", outside(file, testsupport::keyHeldSql('Y', "13812345")));
+    EXPECT_EQ("0", outside(file, testsupport::keyHeldSql('Y', "3812345")));
+    EXPECT_EQ("1", outside(file, testsupport::keyHeldSql('Y', "138123", "1")));
     const struct {
         std::vector<std::string> columns;
         std::string fragment;
@@ -697,10 +711,19 @@ TEST_F(SearchIndexTest, AnIndexOfAnotherShapeIsMadeAnewAndOneOfThisShapeIsKept)
         EXPECT_EQ(scanned(c.columns, c.fragment), found(c.columns, c.fragment, indexed)) << c.fragment;
         EXPECT_TRUE(indexed) << c.fragment;
     }
-    const std::string root = outside(file, "select rootpage from sqlite_master where name = 'wxsj_substrings'");
+    const std::string root = outside(file, "select rootpage from sqlite_master where name = 'wxsj_substrings_data'");
     programDatabase.close();
     ASSERT_TRUE(dbConnection.open());
-    EXPECT_EQ(root, outside(file, "select rootpage from sqlite_master where name = 'wxsj_substrings'"));
+    EXPECT_EQ(root, outside(file, "select rootpage from sqlite_master where name = 'wxsj_substrings_data'"));
+    // The index dropped and its mark left: no index to keep.
+    programDatabase.close();
+    ASSERT_EQ("", testsupport::sqlite3Says(file, "drop table wxsj_substrings"));
+    ASSERT_TRUE(dbConnection.open());
+    for (const auto& c : cases) {
+        bool indexed = false;
+        EXPECT_EQ(scanned(c.columns, c.fragment), found(c.columns, c.fragment, indexed)) << c.fragment;
+        EXPECT_TRUE(indexed) << c.fragment;
+    }
 }
 
 // After another program's batch a search judges the noted orders from their texts (read once beside
@@ -803,4 +826,56 @@ TEST_F(SearchIndexTest, AnEarlierVersionsNotesAreKeptWithTheirNumbersAndNoNumber
     ASSERT_EQ("", testsupport::sqlite3Says(file, "update wxsj set YDDH = '13700008888' where ID = 3"));
     EXPECT_EQ("43", testsupport::sqlite3Says(file, "select min(N) from wxsj_substrings_changed"));
     EXPECT_EQ(std::vector<std::string>{"3"}, found({"YDDH"}, "3700008888", indexed));
+}
+
+// Another workstation writes while the index is made: a change before the orders' step is read by the
+// step itself, which takes its note with it (the index holding what the note's old texts do not); one
+// after it stays noted, and the catching up takes out what the making wrote. Either way the index ends
+// with the orders' texts now.
+TEST_F(SearchIndexTest, WritesWhileTheIndexIsMadeAreInItOnceCaughtUp)
+{
+    programDatabase.close();
+    const std::string file = dir.file("kv_data.wdb");
+    ASSERT_EQ("", testsupport::sqlite3Says(file, testsupport::kEmptyTheIndexSql));
+    int steps = 0;
+    openingwork::setStepHookForTesting([&] {
+        const char* writes[] = {"update wxsj set KHXM = '赵六合' where ID = 1", "update wxsj set KHXM = '钱七八' where ID = 2"};
+        if (steps < 2) {
+            EXPECT_EQ("", outside(file, writes[steps]));
+        }
+        ++steps;
+    });
+    {
+        const CatchingUpHeld held;
+        const bool opened = dbConnection.open();
+        openingwork::setStepHookForTesting({});
+        ASSERT_TRUE(opened);
+        ASSERT_GE(steps, 2);
+        // The first change went with the orders' step; the second waits for the catching up.
+        EXPECT_EQ("2", outside(file, "select group_concat(ID) from wxsj_substrings_changed"));
+        EXPECT_EQ("1", testsupport::sqlite3Says(file, testsupport::keyHeldSql('K', "赵六合", "1")));
+        EXPECT_EQ("1", testsupport::sqlite3Says(file, testsupport::keyHeldSql('K', "日常费用王", "2")));
+    }
+    searchindex::catchUpInBackground();
+    searchindex::waitForBackgroundCatchUp();
+    EXPECT_EQ("0", outside(file, "select count(*) from wxsj_substrings_changed"));
+    const struct {
+        char tag;
+        const char* text;
+        const char* held;
+    } keys[] = {{'K', "张三丰", "0"}, {'K', "赵六合", "1"}, {'K', "日常费用王", "0"}, {'K', "常费用王", "0"}, {'K', "钱七八", "1"}, {'Y', "139000", "1"}};
+    for (const auto& k : keys) EXPECT_EQ(k.held, testsupport::sqlite3Says(file, testsupport::keyHeldSql(k.tag, k.text))) << k.text;
+    bool indexed = false;
+    EXPECT_EQ(std::vector<std::string>{"2"}, found({"KHXM"}, "钱七八", indexed));
+    EXPECT_TRUE(indexed);
+}
+
+// The index's own tables are the engine's to write: no trigger of the program's on them, as on the
+// orders' table.
+TEST_F(SearchIndexTest, TheIndexsOwnTablesCarryNoTriggerOfTheProgram)
+{
+    EXPECT_EQ("1|0", outside(dir.file("kv_data.wdb"),
+                             "select (select count(*) from sqlite_master where type = 'trigger' and name = 'wxsj_retired_id'), "
+                             "(select count(*) from sqlite_master where type = 'trigger' and tbl_name in "
+                             "('wxsj_substrings_data', 'wxsj_substrings_idx', 'wxsj_substrings_config'))"));
 }

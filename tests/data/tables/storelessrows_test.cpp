@@ -4,6 +4,7 @@
 // time neither blocks the open nor fills anything twice.
 #include "freshdb.h"
 
+#include "support/indexkeys.h"
 #include "data/listindexes.h"
 #include "data/openingwork.h"
 #include "data/storelessrows.h"
@@ -212,7 +213,7 @@ struct WaitShown {
 // its rows under one wait window, whose bar moves on to its end through all of it.
 TEST_F(StorelessFileTest, TheWholeFirstOpeningOfABigFileIsUnderOneMovingBar)
 {
-    writeElsewhere("delete from wxsj_substrings; with recursive n(i) as (select 1000 union all select i + 1 from n where i < 61000) "
+    writeElsewhere(std::string(testsupport::kEmptyTheIndexSql) + "with recursive n(i) as (select 1000 union all select i + 1 from n where i < 61000) "
                    "insert into wxsj (ID, MDID, KHXM, YDDH) select i, '', '客户' || i, '139' || i from n");
     std::string atClose;
     WaitShown wait([&] {
@@ -266,7 +267,7 @@ TEST_F(StorelessFileTest, ASecondOpeningWaitsWhileTheFirstMakesTheListIndexes)
 // answers until the step is over.
 TEST_F(StorelessFileTest, AStepThatHoldsOnPutsTheSheetUpHoweverFewTheOrders)
 {
-    writeElsewhere("delete from wxsj_substrings");
+    writeElsewhere(testsupport::kEmptyTheIndexSql);
     WaitShown wait([] {});
     const std::thread::id windowThread = std::this_thread::get_id();
     std::atomic<int> paints{0};
@@ -296,7 +297,7 @@ TEST_F(StorelessFileTest, AStepThatHoldsOnPutsTheSheetUpHoweverFewTheOrders)
 // is told, it is told on the window's thread.
 TEST_F(StorelessFileTest, TheWindowGoesOnAnsweringWhileAStepOfTheFirstOpeningHoldsOn)
 {
-    writeElsewhere("delete from wxsj_substrings; with recursive n(i) as (select 1000 union all select i + 1 from n where i < 61000) "
+    writeElsewhere(std::string(testsupport::kEmptyTheIndexSql) + "with recursive n(i) as (select 1000 union all select i + 1 from n where i < 61000) "
                    "insert into wxsj (ID, MDID, KHXM, YDDH) select i, '', '客户' || i, '139' || i from n");
     WaitShown wait([] {});
     const std::thread::id windowThread = std::this_thread::get_id();
@@ -319,18 +320,18 @@ TEST_F(StorelessFileTest, TheWindowGoesOnAnsweringWhileAStepOfTheFirstOpeningHol
     openingwork::setStepHookForTesting({});
     ASSERT_TRUE(opened);
     EXPECT_FALSE(offTheWindowThread);
-    // The search index's six steps (the orders read, a sort for each of the four parts of its keys,
-    // the keys written), the six list indexes, the kind's index made anew after them and the stores.
-    ASSERT_EQ(14u, paintedWhileHeld.size());
+    // The search index's two steps (the orders written, their pieces merged), the six list indexes,
+    // the kind's index made anew after them and the stores.
+    ASSERT_EQ(10u, paintedWhileHeld.size());
     for (std::size_t step = 0; step < paintedWhileHeld.size(); ++step) EXPECT_GE(paintedWhileHeld[step], 3) << "step " << step + 1;
     std::vector<std::string> steps;
-    for (int step = 1; step <= 14; ++step) steps.push_back("建立索引：第" + std::to_string(step) + "/14步");
+    for (int step = 1; step <= 10; ++step) steps.push_back("建立索引：第" + std::to_string(step) + "/10步");
     EXPECT_EQ(steps, wait.texts);
     EXPECT_EQ(1, wait.shown);
     EXPECT_EQ(100, wait.bar.back());
     EXPECT_EQ("60004", sqliteTool("select count(*) from wxsj where MDID = '1'"));
     EXPECT_EQ("6", sqliteTool("select count(*) from sqlite_master where name like '%\\_nostore' escape '\\'"));
-    EXPECT_EQ("1", sqliteTool("select count(*) from wxsj_substrings where S = 'Y139610' and ID = 61000"));
+    EXPECT_EQ("1", sqliteTool(testsupport::keyHeldSql('Y', "139610", "61000")));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // keeps turning, and 取消 ends a search that waits for another workstation's lock at once.
 #include "orderlists/window/orderlistfixture.h"
 
+#include "support/indexkeys.h"
 #include "common/dialogs/waitform.h"
 #include "data/longread.h"
 #include "data/searchindex.h"
@@ -83,7 +84,7 @@ TEST_F(SearchWait, ASearchAfterFiftyThousandOutsideChangesKeepsTheWindowAnswerin
     searchindex::setAvailableForTesting(true);
     searchindex::waitForBackgroundCatchUp();
     EXPECT_EQ("0", sqliteTool("select count(*) from wxsj_substrings_changed"));
-    EXPECT_EQ("1", sqliteTool("select count(*) from wxsj_substrings where S = 'G880250' and ID = 25000"));
+    EXPECT_EQ("1", sqliteTool(testsupport::keyHeldSql('G', "880250", "25000")));
     clickSearch(f);
     EXPECT_EQ((std::vector<std::string>{"25000"}), listed(f.高级表格1));
 }
