@@ -184,6 +184,19 @@ def counted_text():
     return text
 
 
+def shown(d, want, row=FIRST_ROW):
+    """Seconds from now until the grid's first row shows an order (want) or none; then the count
+    waited for (COUNTED) and the search's end."""
+    t = time.monotonic()
+    wait_for("the list %s" % ("filled" if want else "emptied"), lambda: listed(d, row) == want, 120, 0.01)
+    took = time.monotonic() - t
+    if want:
+        until_counted(d, t)
+    wait_for("the search to end", lambda: not sheet_up(d), 120, 0.05)
+    d.settle()
+    return took
+
+
 def searched(d, phone, box=PHONE_BOX, nothing=NO_PHONE, search=SEARCH, row=FIRST_ROW):
     """The list emptied by a text no order holds, then the text typed into the box (电话1 unless
     told) and 搜索 clicked: seconds from the click to its first row on the screen. The window answers
@@ -192,13 +205,7 @@ def searched(d, phone, box=PHONE_BOX, nothing=NO_PHONE, search=SEARCH, row=FIRST
     for number, want in ((nothing, False), (phone, True)):
         d.main.type_at(box[0], box[1], number, clear=True)
         d.main.click(*search)
-        t = time.monotonic()
-        wait_for("the list %s" % ("filled" if want else "emptied"), lambda: listed(d, row) == want, 120, 0.01)
-        took = time.monotonic() - t
-        if want:
-            until_counted(d, t)
-        wait_for("the search to end", lambda: not sheet_up(d), 120, 0.05)
-        d.settle()
+        took = shown(d, want, row)
     return took
 
 
@@ -210,14 +217,7 @@ def dated(d, day, want):
     d.hands.key("ctrl+a")
     d.hands.type(day.strftime("%Y%m%d"))
     d.hands.key("Return")
-    t = time.monotonic()
-    wait_for("the list %s" % ("filled" if want else "emptied"), lambda: listed(d) == want, 120, 0.01)
-    took = time.monotonic() - t
-    if want:
-        until_counted(d, t)
-    wait_for("the search to end", lambda: not sheet_up(d), 120, 0.05)
-    d.settle()
-    return took
+    return shown(d, want)
 
 
 def ticked_ranges(d, copy):

@@ -85,6 +85,16 @@ protected:
         return lines;
     }
     std::string order() { return sqliteTool("select BXGZ || '|' || ifnull(BZ, '') from wxsj where ID = 40"); }
+    // Another workstation saves the order's header, then the window saves a remark over it, 否
+    // answering whatever it is asked.
+    void saveAfterAnotherWorkstationsSave(WorkOrderForm& form)
+    {
+        writeElsewhere(std::string("update wxsj set BXGZ = '冰箱不制冷(分店补记)' where ID = 40;") + kOtherLog);
+        typeRemark(form, "第三次");
+        platform::clearShownMessages();
+        platform::scriptedMessageAnswers().push_back(kMessageNo);
+        save();
+    }
     std::string partRows() { return sqliteTool("select PJID, SL from wxmx where DJID = '40'"); }
     std::string stock() { return sqliteTool("select Qty from pjkc where PJID = '12' and KFID = '1'"); }
 };
@@ -184,11 +194,7 @@ TEST_F(WorkOrderTwoWorkstations, AfterItsOwnSaveTheWindowSavesAgainAndRefusesAno
             EXPECT_EQ(typed, form.编辑框备注.text());
         }
         const std::string saved = order();
-        writeElsewhere(std::string("update wxsj set BXGZ = '冰箱不制冷(分店补记)' where ID = 40;") + kOtherLog);
-        typeRemark(form, "第三次");
-        platform::clearShownMessages();
-        platform::scriptedMessageAnswers().push_back(kMessageNo);
-        save();
+        saveAfterAnotherWorkstationsSave(form);
         ASSERT_EQ(1u, messageCount());
         // Named by the other's entry, the first after the window's own.
         for (const char* part : {"其他工作站", "李强(192.168.1.8)", "2024-03-05 10:41"})
@@ -395,11 +401,7 @@ TEST_F(WorkOrderTwoWorkstations, ASaveReadsWhatItChecksOnceAndNothingOfItAgainAf
     openOrder("40", [&](WorkOrderForm& form) {
         typeRemark(form, "再补记");
         save();
-        writeElsewhere(std::string("update wxsj set BXGZ = '冰箱不制冷(分店补记)' where ID = 40;") + kOtherLog);
-        typeRemark(form, "第三次");
-        platform::clearShownMessages();
-        platform::scriptedMessageAnswers().push_back(kMessageNo);
-        save();
+        saveAfterAnotherWorkstationsSave(form);
         ASSERT_EQ(1u, messageCount());
         EXPECT_NE(std::string::npos, lastMessage().find("李强(192.168.1.8)")) << lastMessage();
     });
