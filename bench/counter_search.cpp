@@ -108,6 +108,11 @@ std::string wholeValue(std::string sql, const std::string& fragment, const std::
     const std::string phones = "(GDDH" + like + " or YDDH" + like + ")";
     if (std::size_t at = sql.find(phones); at != std::string::npos) sql.replace(at, phones.size(), "(" + phoneColumn + " = '" + whole + "')");
     for (std::size_t at; (at = sql.find(like)) != std::string::npos;) sql.replace(at, like.size(), " = '" + whole + "'");
+    // By hand the value is sought through its column's index: the kind's term, which a walking page
+    // leaves to the kind's index, is kept from the indexes (else the engine may walk every order of
+    // the kind for a value one order holds).
+    const std::string kind = " where KID ='1'";
+    if (std::size_t at = sql.find(kind); at != std::string::npos) sql.replace(at, kind.size(), " where +KID ='1'");
     return sql;
 }
 
