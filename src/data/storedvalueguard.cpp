@@ -2,6 +2,7 @@
 
 #include "data/dbconnection.h"
 #include "data/sqltext.h"
+#include "platform/gbktext.h"
 #include "platform/typedinput.h"
 
 #include <sqlite3.h>
@@ -334,14 +335,8 @@ StoredColumnRule storedColumnRule(std::string_view table, std::string_view colum
         columns = &cached->second;
     else if (!programDatabase.handle() || !readColumns(programDatabase.handle(), std::string(table), read))
         return rule;
-    const auto sameName = [](std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-        return true;
-    };
     for (const GuardedColumn& c : *columns) {
-        if (!sameName(c.name, column)) continue;
+        if (!platform::equalsIgnoreCaseGbk(c.name, column)) continue;
         rule.known = true;
         rule.number = c.number;
         rule.width = c.width;

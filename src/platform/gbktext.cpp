@@ -26,7 +26,15 @@ std::string upperAsciiGbk(std::string_view text) { return mapAscii(text, 'a', 'z
 
 bool equalsIgnoreCaseGbk(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && lowerAsciiGbk(a) == lowerAsciiGbk(b);
+    // Compared in place, nothing copied: a save asks it of each of an order's hundred-odd columns.
+    if (a.size() != b.size()) return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    for (std::size_t i = 0; i < a.size();) {
+        const std::size_t n = gbkCharLength(a, i);
+        if (n == 1 ? lower(a[i]) != lower(b[i]) : a.substr(i, n) != b.substr(i, n)) return false;
+        i += n;
+    }
+    return true;
 }
 
 std::size_t findGbkText(std::string_view text, std::string_view needle, std::size_t from)
