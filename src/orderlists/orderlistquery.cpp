@@ -203,7 +203,6 @@ bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
         '|');
     if (!failure.empty() || read.size() != 2) return false;
     const double inRange = readNumber(read[0]);
-    if (inRange < kFewDatedOrders) return true;
     if (inRange >= kDatedOrdersTheListSorts) return false;
     const std::string top = dbConnection.queryValueQuietly("select ifnull(max(ID), 0) from wxsj where KID ='1'", failure);
     return failure.empty() && readNumber(top) - readNumber(read[1]) >= inRange * kWalkedRowsPerSortedOrder;
