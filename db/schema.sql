@@ -344,11 +344,16 @@ CREATE TABLE wxfw (
 );
 
 -- The four indexes of an upgraded database. The upgrade that made them creates them unconditionally,
--- so no other index may take one of these names.
+-- so no other index may take one of these names. The program drops wxmx_sy and wxsj_sy at its first
+-- opening: the narrower wxmx_djid_cost and wxsj_dwid below serve their statements.
 CREATE INDEX wxmx_sy ON wxmx(DJID,DWID,KFID,RQ);
 CREATE INDEX wxsj_sy ON wxsj(DWID,KFID,RQ,WGRQ,SHRQ,YGID,ZHID);
 CREATE INDEX pjkc_sy ON pjkc(KFID,PJID);
 CREATE INDEX wxyg_sy ON wxyg(DJID,YGID);
+-- A document's lines, and the business-status report's cost of its lines from the index alone.
+CREATE INDEX wxmx_djid_cost ON wxmx(DJID,CBDJ,SL);
+-- A partner's documents.
+CREATE INDEX wxsj_dwid ON wxsj(DWID);
 
 -- The indexes of the list pages and their counts over the big tables. An existing database that lacks
 -- any of them gains it when the program opens it (data/listindexes.cpp holds the same statements).
@@ -374,8 +379,8 @@ CREATE INDEX wxsj_kid_pgrq ON wxsj(KID,PGRQ) WHERE KID='1' AND PGRQ IS NOT NULL;
 CREATE INDEX wxsj_kid_gjrq ON wxsj(KID,GJRQ) WHERE KID='1' AND GJRQ IS NOT NULL;
 CREATE INDEX wxsj_kid_yyrq ON wxsj(KID,YYRQ) WHERE KID='1' AND YYRQ IS NOT NULL;
 CREATE INDEX wxsj_kid_qjrq ON wxsj(KID,QJRQ) WHERE KID='1' AND QJRQ IS NOT NULL;
--- The payroll period: documents by the date column of its basis (RQ: wxsj_rq_sums below), the month's
--- parts lines of a kind, and the order takers' repair orders of a payroll month by audit date; SHRQ also
+-- The payroll period: documents by the date column of its basis (RQ: wxsj_rq_sums below) and the
+-- order takers' repair orders of a payroll month by audit date; SHRQ also
 -- serves the cash-flow reports over an audit-date range. Only the documents that hold the date.
 CREATE INDEX wxsj_wgrq ON wxsj(WGRQ) WHERE WGRQ IS NOT NULL;
 CREATE INDEX wxsj_shrq ON wxsj(SHRQ) WHERE SHRQ IS NOT NULL;
@@ -383,6 +388,7 @@ CREATE INDEX wxsj_fjrq ON wxsj(FJRQ) WHERE FJRQ IS NOT NULL;
 -- The cash-flow reports over a dispatch-date range and the money held before it, of every document kind
 -- (wxsj_kid_pgrq above holds the work orders only): without it each read every document.
 CREATE INDEX wxsj_pgrq ON wxsj(PGRQ) WHERE PGRQ IS NOT NULL;
+-- The payroll period's parts lines of a kind and the goods reports' lines of a period, of some kinds or all.
 CREATE INDEX wxmx_kid_rq ON wxmx(KID,RQ);
 CREATE INDEX wxsj_kid_shrq ON wxsj(KID,SHRQ) WHERE KID='1' AND SHRQ IS NOT NULL;
 -- A partner's statement through its settling partner.
@@ -397,11 +403,8 @@ CREATE INDEX sfkmx_nostore ON sfkmx(MDID) WHERE ifnull(MDID,'') IN ('','0');
 CREATE INDEX ts_nostore ON ts(MDID) WHERE ifnull(MDID,'') IN ('','0');
 CREATE INDEX khsj_nostore ON khsj(MDID) WHERE ifnull(MDID,'') IN ('','0');
 CREATE INDEX ygsj_nostore ON ygsj(MDID) WHERE ifnull(MDID,'') IN ('','0');
--- The business-status report's month sums from the indexes alone; the lines' cost only for a statement
--- that names CBDJ IS NOT NULL. wxsj_rq_sums also serves every statement over a range of RQ.
-CREATE INDEX wxsj_kid_rq_sums ON wxsj(RQ,MDID,HJJE,QTF,JCF,CLF,JSLB,KID) WHERE KID='1';
-CREATE INDEX wxsj_rq_sums ON wxsj(RQ,KID,MDID,HJJE);
-CREATE INDEX wxmx_djid_cost ON wxmx(DJID,CBDJ,SL) WHERE CBDJ IS NOT NULL;
+-- The business-status report's month sums from the index alone; also every statement over a range of RQ.
+CREATE INDEX wxsj_rq_sums ON wxsj(RQ,KID,MDID,HJJE,QTF,JCF,CLF,JSLB);
 -- The search area's boxes of few values: each column over the work orders, its values walked one by one
 -- for the ones a typed fragment matches; but for the amounts and the repairers' names, with the list,
 -- state and store of each order, so that the list's count of a common value reads the index alone.
@@ -448,10 +451,9 @@ CREATE INDEX kctzmx_kfid_pjid ON kctzmx(KFID,PJID);
 -- penalties of a date range in date order, and of the payroll's period.
 CREATE INDEX kqdk_rq ON kqdk(RQ);
 CREATE INDEX ygjlcf_rq ON ygjlcf(RQ);
--- The penalties of a period by kind (a document's lines by their text key: wxmx_sy).
+-- The penalties of a period by kind (a document's lines by their text key: wxmx_djid_cost).
 CREATE INDEX ts_rq ON ts(RQ,KID,CHHJ);
 -- The opening amount of the accounts summed from the index alone.
 CREATE INDEX sfkmx_kid_zhid ON sfkmx(KID,ZHID,JE);
--- The goods and service reports: the lines of a period of all document kinds (of some kinds: wxmx_kid_rq).
-CREATE INDEX wxmx_rq ON wxmx(RQ);
+-- The service reports: the lines of a period.
 CREATE INDEX wxfwxm_rq ON wxfwxm(RQ);

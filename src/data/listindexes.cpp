@@ -95,6 +95,15 @@ const std::vector<ListIndex>& all()
 {
     static const std::vector<ListIndex> indexes = [] {
         std::vector<ListIndex> list = {
+            // A document's lines, and the business-status report's cost of its lines from the index
+            // alone. It takes the place of the shop's own wxmx_sy (DJID first too, 176 MB on a million
+            // orders), so it is made first: that index goes as soon as this one is there, and the
+            // indexes made after it take the pages it gave back rather than growing the file.
+            {"wxmx_djid_cost", "wxmx", "DJID,CBDJ,SL"},
+            // A partner's documents (the document query, its statement, the shipping list): in place of
+            // the shop's own wxsj_sy (DWID first, then six columns no statement seeks past the partner:
+            // 97 MB on a million orders), made before the other indexes of wxsj for the same reason.
+            {"wxsj_dwid", "wxsj", "DWID"},
             // The lookups of every document save: the number's duplicate test, the day's highest number
             // of a kind and a work order's old-parts receipt.
             {"wxsj_bh", "wxsj", "BH"},
@@ -111,7 +120,9 @@ const std::vector<ListIndex>& all()
             // The follow-up list: a kind's orders of a completion or sending date range with store and
             // follow-up result, so that a page's IDs and the count come from the index alone. Partial, so
             // that only a statement on work orders over the date's range can take them: those on the kind
-            // alone keep the kind indexes, and a search without the kind keeps its own plan.
+            // alone keep the kind indexes, and a search without the kind keeps its own plan. The kind
+            // first: with the date first, the engine reckons a kind's statement over the date's range
+            // cheaper through the kind's index of keys, and reads every work order.
             {"wxsj_kid_wgrq", "wxsj", "KID,WGRQ,MDID,HFJG", "KID='1' AND WGRQ IS NOT NULL"},
             {"wxsj_kid_fjrq", "wxsj", "KID,FJRQ,MDID,HFJG", "KID='1' AND FJRQ IS NOT NULL"},
             // The repair list, its statistics and assessments over a range of the other order dates the
@@ -120,16 +131,18 @@ const std::vector<ListIndex>& all()
             {"wxsj_kid_gjrq", "wxsj", "KID,GJRQ", "KID='1' AND GJRQ IS NOT NULL"},
             {"wxsj_kid_yyrq", "wxsj", "KID,YYRQ", "KID='1' AND YYRQ IS NOT NULL"},
             {"wxsj_kid_qjrq", "wxsj", "KID,QJRQ", "KID='1' AND QJRQ IS NOT NULL"},
-            // The payroll period: documents by the date column of its basis (RQ: wxsj_rq_sums below), the
-            // month's parts lines of a kind, and the order takers' repair orders by audit date; SHRQ also
-            // serves the cash-flow reports over an audit-date range. Only the documents that hold the
-            // date: each statement compares it, and the other kinds leave it empty.
+            // The payroll period: documents by the date column of its basis (RQ: wxsj_rq_sums below) and
+            // the order takers' repair orders by audit date; SHRQ also serves the cash-flow reports over an
+            // audit-date range. Only the documents that hold the date: each statement compares it, and the
+            // other kinds leave it empty.
             {"wxsj_wgrq", "wxsj", "WGRQ", "WGRQ IS NOT NULL"},
             {"wxsj_shrq", "wxsj", "SHRQ", "SHRQ IS NOT NULL"},
             {"wxsj_fjrq", "wxsj", "FJRQ", "FJRQ IS NOT NULL"},
             // The cash-flow reports over a dispatch-date range and the money held before it, of every
             // document kind (wxsj_kid_pgrq holds the work orders only).
             {"wxsj_pgrq", "wxsj", "PGRQ", "PGRQ IS NOT NULL"},
+            // The payroll period's parts lines of a kind and the goods reports' lines of a period, of some
+            // kinds or all (those name every kind of the shop: the lines have no index led by the date).
             {"wxmx_kid_rq", "wxmx", "KID,RQ"},
             {"wxsj_kid_shrq", "wxsj", "KID,SHRQ", "KID='1' AND SHRQ IS NOT NULL"},
             // A partner's statement through its settling partner.
@@ -145,17 +158,11 @@ const std::vector<ListIndex>& all()
             {"khsj_nostore", "khsj", "MDID", storelessrows::kCondition},
             {"ygsj_nostore", "ygsj", "MDID", storelessrows::kCondition},
             // The business-status report's month sums from the indexes alone: the repair orders' amounts
-            // and every kind's totals of a date range (a store's too), and the cost of their parts lines,
-            // rather than a read of each document and line of the years asked for. The lines' index is
-            // partial, so that only a statement that names its condition takes it: covering the lines'
-            // cost for everyone, it led the engine, joining the lines to a document's numeric ID without
-            // a cast (as a hand-written check does), to read the whole index once for every document.
-            {"wxmx_djid_cost", "wxmx", "DJID,CBDJ,SL", "CBDJ IS NOT NULL"},
-            // Partial, so that a statement on the work orders without a date range keeps the kind's indexes.
-            {"wxsj_kid_rq_sums", "wxsj", "RQ,MDID,HJJE,QTF,JCF,CLF,JSLB,KID", "KID='1'"},
-            // Also every statement over a range of the documents' date, of every kind: the document
-            // query, the reports, the money before a period.
-            {"wxsj_rq_sums", "wxsj", "RQ,KID,MDID,HJJE"},
+            // and every kind's totals of a date range (a store's too), rather than a read of each
+            // document of the years asked for (the lines' cost: wxmx_djid_cost above). Also every
+            // statement over a range of the documents' date, of every kind: the document query, the
+            // reports, the money before a period.
+            {"wxsj_rq_sums", "wxsj", "RQ,KID,MDID,HJJE,QTF,JCF,CLF,JSLB"},
             // Made after the other kind indexes: where they serve a statement no better, the engine takes
             // the one made last, and this one reads the orders of a kind in the table's own order.
             {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},
@@ -181,13 +188,11 @@ const std::vector<ListIndex>& all()
             {"kqdk_rq", "kqdk", "RQ"},
             {"ygjlcf_rq", "ygjlcf", "RQ"},
             // The penalties of a period summed by kind from the index alone (the business-status report
-            // reaches a document's lines by their text key through the shop's own wxmx_sy).
+            // reaches a document's lines by their text key through wxmx_djid_cost).
             {"ts_rq", "ts", "RQ,KID,CHHJ"},
             // The opening amount of the accounts summed from the index alone.
             {"sfkmx_kid_zhid", "sfkmx", "KID,ZHID,JE"},
-            // The goods and service reports: the lines of a period of all document kinds (of some kinds:
-            // wxmx_kid_rq above).
-            {"wxmx_rq", "wxmx", "RQ"},
+            // The service reports: the lines of a period.
             {"wxfwxm_rq", "wxfwxm", "RQ"},
         };
         // The search area's boxes of few values, each over the work orders that hold a value in its column
@@ -209,8 +214,14 @@ const std::vector<SupersededIndex>& supersededIndexes()
         // Indexes whose leading columns another already holds, which serves their statements as
         // well: a document's lines (the statements that show them name their order), and the
         // documents of a date range.
-        {"wxmx_djid", "wxmx_sy"},
+        {"wxmx_djid", "wxmx_djid_cost"},
         {"wxsj_rq", "wxsj_rq_sums"},
+        // The shop's own indexes that narrower ones serve as well (a document's lines, a partner's
+        // documents), and the date indexes that one index of the date now serves.
+        {"wxmx_sy", "wxmx_djid_cost"},
+        {"wxsj_sy", "wxsj_dwid"},
+        {"wxmx_rq", "wxmx_kid_rq"},
+        {"wxsj_kid_rq_sums", "wxsj_rq_sums"},
     };
     return indexes;
 }
@@ -231,8 +242,13 @@ bool supersededLeft(sqlite3* db)
 {
     if (!db) return false;
     const std::set<std::string> present = schemaNames(db, "index");
+    const std::map<std::string, std::string> statements = indexStatements(db);
+    // A successor of an earlier shape is missing(): made anew, then the old index goes.
     for (const SupersededIndex& old : supersededIndexes())
-        if (present.count(old.name) && present.count(old.successor)) return true;
+        if (present.count(old.name) && present.count(old.successor)) {
+            const auto successor = std::find_if(all().begin(), all().end(), [&](const ListIndex& x) { return std::string(x.name) == old.successor; });
+            if (successor == all().end() || !otherShape(statements, *successor)) return true;
+        }
     return false;
 }
 
@@ -288,6 +304,19 @@ std::vector<std::string> createMissing(sqlite3* db, const std::function<void(con
     std::set<std::string> present = schemaNames(db, "index");
     const std::map<std::string, std::string> statements = indexStatements(db);
     std::set<std::string> tablesMade;
+    // An index made obsolete goes only once its successor is there in its present shape, so no open
+    // leaves the list without either; and at once, so that the indexes made after it take the pages
+    // it gave back rather than growing the file.
+    std::set<std::string> current;
+    for (const ListIndex& index : all())
+        if (present.count(platform::lowerAsciiGbk(index.name)) && !otherShape(statements, index)) current.insert(index.name);
+    const auto dropSuperseded = [&] {
+        for (const SupersededIndex& old : supersededIndexes())
+            if (current.count(old.successor) && present.count(old.name) &&
+                sqlite3_exec(db, (std::string("DROP INDEX ") + old.name).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                present.erase(old.name);
+    };
+    dropSuperseded();
     for (const ListIndex& index : all()) {
         const bool reshaped = present.count(index.name) && (otherShape(statements, index) || (isMadeLast(index) && tablesMade.count(index.table)));
         if ((present.count(index.name) && !reshaped) || !tables.count(index.table)) continue;
@@ -303,15 +332,11 @@ std::vector<std::string> createMissing(sqlite3* db, const std::function<void(con
         if (rc == SQLITE_OK) {
             made.emplace_back(index.name);
             tablesMade.insert(index.table);
+            current.insert(index.name);
+            dropSuperseded();
             if (tell) tell(index);
         } else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED || (rc & 0xff) == SQLITE_READONLY)
             break;  // the rest would wait or fail the same way
-    }
-    // An index made obsolete goes only once its successor is there, so no open leaves the list without either.
-    for (const SupersededIndex& old : supersededIndexes()) {
-        const bool successor = present.count(old.successor) || std::find(made.begin(), made.end(), old.successor) != made.end();
-        if (successor && present.count(old.name))
-            sqlite3_exec(db, (std::string("DROP INDEX ") + old.name).c_str(), nullptr, nullptr, nullptr);
     }
     return made;
 }

@@ -36,6 +36,13 @@ struct AddedColumn {
 };
 const std::vector<AddedColumn>& addedColumns();
 
+// The part lines of every kind they hold (not those without one), as a condition on wxmx.KID: a
+// statement over a range of the lines' date then seeks each kind's range in wxmx_kid_rq, their only
+// index that holds the date. The kinds are found in the same index, one seek each.
+inline constexpr const char* kEveryLineKind =
+    "wxmx.KID in (with recursive k(v) as (select min(KID) from wxmx union all select (select min(KID) from wxmx where KID > k.v) "
+    "from k where k.v is not null) select v from k where v is not null)";
+
 // "CREATE INDEX name ON table(columns)", with " WHERE " and the condition of a partial index
 std::string createStatement(const ListIndex& index);
 

@@ -68,8 +68,8 @@ std::string repairSumsIndex(std::string_view dateColumn)
     if (platform::upperAsciiGbk(dateColumn) != "RQ") return std::string();
     std::string failure;
     const std::string found = dbConnection.queryValueQuietly(
-        "select count(*) from sqlite_master where type = 'index' and name = 'wxsj_kid_rq_sums'", failure);
-    return failure.empty() && found == "1" ? " indexed by wxsj_kid_rq_sums" : std::string();
+        "select count(*) from sqlite_master where type = 'index' and name = 'wxsj_rq_sums'", failure);
+    return failure.empty() && found == "1" ? " indexed by wxsj_rq_sums" : std::string();
 }
 
 }  // namespace

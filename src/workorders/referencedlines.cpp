@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/listindexes.h"
 #include "data/sqltext.h"
 #include "documents/engineparts.h"
 #include "platform/forms/egrid.h"
@@ -12,11 +13,11 @@
 std::string referencedLinesQuery(platform::DateTime from, platform::DateTime to, const std::string& number,
                                  const std::string& filter)
 {
-    return "SELECT wxmx.id as wxmxid ,wxsj.BH as wxsjbh,wxsj.dwid as wxdwid,khsj.MC as khsjmc,pjsj.mc as pjsjmc,"
+    return std::string("SELECT wxmx.id as wxmxid ,wxsj.BH as wxsjbh,wxsj.dwid as wxdwid,khsj.MC as khsjmc,pjsj.mc as pjsjmc,"
            "pjsj.xh as pjsjxh,wxmx.XSL as wxmxxsl,wxmx.TYSL as wxmxtysl,klb.SHWL"
            " FROM ((((wxsj JOIN wxmx ON wxsj.id = wxmx.DJID) JOIN pjsj ON wxmx.PJID =pjsj.ID) join klb on "
            "wxsj.kid=klb.id) left join khsj on wxsj.DWID = khsj.ID)"
-           " where abs(wxmx.XSL)-wxmx.TYSL >0 and wxmx.RQ>=" +
+           " where abs(wxmx.XSL)-wxmx.TYSL >0 and ") + listindexes::kEveryLineKind + " and wxmx.RQ>=" +
            quoteSql(formatDate(from, 0)) + " and wxmx.RQ<=" + quoteSql(formatDate(to, 1)) +
            " and wxmx.BH like" + likeContaining(number) + filter + " order by wxmx.ID";
 }

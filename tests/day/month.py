@@ -642,7 +642,7 @@ def statement_figures(day, today):
         return abs(float(day.one(query)[0]))
     by_kind = {k: total("SELECT total(HJJE) FROM wxsj w WHERE KID='%s' AND %s" % (k, within))
                for k in ("1", "3", "34", "7", "21", "39")}
-    cost_of = {k: total("SELECT total(m.CBDJ*m.SL) FROM wxmx m JOIN wxsj w ON m.DJID=w.ID WHERE w.KID='%s' AND %s"
+    cost_of = {k: total("SELECT total(m.CBDJ*m.SL) FROM wxmx m JOIN wxsj w ON m.DJID=w.ID||'' WHERE w.KID='%s' AND %s"
                         % (k, within)) for k in ("1", "3", "34")}
     # Sales returns count against the sales and their cost.
     by_kind["3"] -= by_kind["34"]

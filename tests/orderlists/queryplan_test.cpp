@@ -255,7 +255,7 @@ namespace queryplantest {
 TEST_F(OrderListPlan, TheDeletableOrdersSeekTheirLinesInTheKeysIndexes)
 {
     const std::string plan = sqliteTool("explain query plan " + deletableOrdersStatement(selectedOrdersCondition({"1", "2"})));
-    EXPECT_NE(std::string::npos, plan.find("SEARCH wxmx USING COVERING INDEX wxmx_sy (DJID=?)")) << plan;
+    EXPECT_NE(std::string::npos, plan.find("SEARCH wxmx USING COVERING INDEX wxmx_djid_cost (DJID=?)")) << plan;
     EXPECT_NE(std::string::npos, plan.find("SEARCH wxfwxm USING COVERING INDEX wxfwxm_djid (DJID=?)")) << plan;
     EXPECT_EQ(std::string::npos, plan.find("SCAN wxmx")) << plan;
     EXPECT_EQ(std::string::npos, plan.find("SCAN wxfwxm")) << plan;

@@ -65,7 +65,7 @@ protected:
         for (const L& l : lists) {
             if (code != l.code) continue;
             const std::string date = l.repair ? d : "RQ";
-            const std::string from = l.lines ? "wxsj h join wxmx m on m.DJID = h.ID" : "wxsj h";
+            const std::string from = l.lines ? "wxsj h join wxmx m on m.DJID = cast(h.ID as text)" : "wxsj h";
             const std::string amount = l.lines ? "ifnull(m.CBDJ, 0) * m.SL" : "h.HJJE";
             const std::string order = l.lines ? "h." + date + ", h.ID, m.ID" : "h." + date + ", h.ID";
             return sqliteTool("select printf('%.2f', total(a)) || '|' || count(*) from (select " + amount + " a from " + from +

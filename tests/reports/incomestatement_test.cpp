@@ -39,7 +39,7 @@ protected:
         const std::string lineStore = storeId.empty() ? "" : " and h.MDID = '" + storeId + "'";
         const std::string range = " between '2026-12-01' and '2026-12-31 23:59'";
         const std::string head = "select total(HJJE) from wxsj where KID=";
-        const std::string lines = "select total(m.CBDJ*m.SL) from wxsj h, wxmx m where m.DJID=h.ID and h.KID=";
+        const std::string lines = "select total(m.CBDJ*m.SL) from wxsj h, wxmx m where m.DJID=cast(h.ID as text) and h.KID=";
         const std::string out = sqliteTool(
             head + "'1' and " + d + range + store + ";select total(QTF) from wxsj where KID='1' and " + d + range + store +
             ";" + lines + "'1' and h." + d + range + lineStore + ";" + head + "'3' and RQ" + range + store + ";" + lines +
@@ -216,7 +216,7 @@ TEST_F(IncomeStatementFiguresTest, SalesReturnsCountAgainstTheirSalesAndTheirCos
     }
     // The same net as the sqlite3 program sums it, by stock direction: what left less what came back.
     EXPECT_EQ("120.0|60.0", sqliteTool("select total(case KID when '3' then HJJE else 0 end) + total(case KID when '34' then HJJE else 0 end), "
-                                       "-(select total(m.CBDJ * m.SL) from wxsj h join wxmx m on m.DJID = h.ID where h.KID in ('3', '34') "
+                                       "-(select total(m.CBDJ * m.SL) from wxsj h join wxmx m on m.DJID = cast(h.ID as text) where h.KID in ('3', '34') "
                                        "and h.RQ like '2027-02%') from wxsj where RQ like '2027-02%'"));
 }
 

@@ -57,7 +57,7 @@ protected:
             return "(select total(h." + col + ") from wxsj h where h.KID='" + kind + "' and h." + date + range + store + ")";
         };
         auto lines = [&](const std::string& kind, const std::string& date) {
-            return "(select total(m.CBDJ*m.SL) from wxsj h join wxmx m on m.DJID=h.ID where h.KID='" + kind + "' and h." +
+            return "(select total(m.CBDJ*m.SL) from wxsj h join wxmx m on m.DJID=cast(h.ID as text) where h.KID='" + kind + "' and h." +
                    date + range + store + ")";
         };
         auto penalties = [&](const std::string& kind) {

@@ -51,11 +51,11 @@ TEST_F(IncomeStatementParts, EveryOrderOnAMonthsEdgeIsCountedOnce)
         for (const std::string d : {"RQ", "WGRQ"}) {
             const Figures f = incomestatement::computeFigures(d, p, "", "");
             EXPECT_DOUBLE_EQ(sqliteTotal("select total(HJJE) from wxsj where KID='1' and " + d + range), f.repairIncome) << p.start << d;
-            EXPECT_DOUBLE_EQ(sqliteTotal("select total(m.CBDJ*m.SL) from wxsj h, wxmx m where m.DJID=h.ID and h.KID='1' and h." + d + range),
+            EXPECT_DOUBLE_EQ(sqliteTotal("select total(m.CBDJ*m.SL) from wxsj h, wxmx m where m.DJID=cast(h.ID as text) and h.KID='1' and h." + d + range),
                              f.repairPartsCost)
                 << p.start << d;
             EXPECT_DOUBLE_EQ(sqliteTotal("select total(HJJE) from wxsj where KID='3' and RQ" + range), f.salesIncome) << p.start << d;
-            EXPECT_DOUBLE_EQ(sqliteTotal("select total(m.CBDJ*m.SL) from wxsj h, wxmx m where m.DJID=h.ID and h.KID='3' and h.RQ" + range),
+            EXPECT_DOUBLE_EQ(sqliteTotal("select total(m.CBDJ*m.SL) from wxsj h, wxmx m where m.DJID=cast(h.ID as text) and h.KID='3' and h.RQ" + range),
                              f.salesPartsCost)
                 << p.start << d;
         }
@@ -116,7 +116,7 @@ TEST_F(IncomeStatementParts, ASaveOnAnotherWorkstationGoesThroughWhileTheReportR
     other.stop();
     expectEverySaveWentThrough(other, sqliteTool("select count(*) from khsj where MC = 'other workstation'"));
     EXPECT_DOUBLE_EQ(sqliteTotal("select total(HJJE) from wxsj where KID='1'"), f.repairIncome);
-    EXPECT_DOUBLE_EQ(sqliteTotal("select total(m.CBDJ*m.SL) from wxsj h, wxmx m where m.DJID=h.ID and h.KID='1'"), f.repairPartsCost);
+    EXPECT_DOUBLE_EQ(sqliteTotal("select total(m.CBDJ*m.SL) from wxsj h, wxmx m where m.DJID=cast(h.ID as text) and h.KID='1'"), f.repairPartsCost);
 }
 
 }  // namespace incomestatementpartstest

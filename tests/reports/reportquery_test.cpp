@@ -76,11 +76,15 @@ TEST(ReportQuery, ServiceReportsFilterAnotherDateColumnOnTheOrder)
 TEST(ReportQuery, TheFirstAndBecomesWhereOnlyWhenTheTemplateHasNone)
 {
     const std::string condition = " and wxmx.RQ>= '2026-11-14' and wxmx.RQ<= '2026-12-14 23:59'";
-    const std::string movement = reports::queryTemplate(*reports::reportEntry("hpwlmx"));
-    const std::string statement = reports::completeReportStatement(movement, condition);
+    const std::string services = reports::queryTemplate(*reports::reportEntry("wxfwmx"));
+    const std::string serviceCondition = " and wxfwxm.RQ>= '2026-11-14' and wxfwxm.RQ<= '2026-12-14 23:59'";
+    const std::string statement = reports::completeReportStatement(services, serviceCondition);
     EXPECT_NE(std::string::npos,
-              statement.find("ON khsj.id = wxsj.dwid)   where wxmx.RQ>= '2026-11-14' and wxmx.RQ<= '2026-12-14 23:59' order by wxmx.ID"))
+              statement.find("wxfwxm.DJID = wxsj.ID)   where wxfwxm.RQ>= '2026-11-14' and wxfwxm.RQ<= '2026-12-14 23:59' order by wxfwxm.ID"))
         << statement;
+    // The goods movement names every kind of line, so that its period is sought by kind and date.
+    const std::string movement = reports::completeReportStatement(reports::queryTemplate(*reports::reportEntry("hpwlmx")), condition);
+    EXPECT_NE(std::string::npos, movement.find("select v from k where v is not null)  and wxmx.RQ>= '2026-11-14'")) << movement;
 
     const std::string purchase = reports::queryTemplate(*reports::reportEntry("jhdhz"));
     EXPECT_NE(std::string::npos, reports::completeReportStatement(purchase, condition + " and wxmx.PJID = '3'")

@@ -137,6 +137,9 @@ protected:
         FreshDbTest::SetUp();
         newDatabaseIndexes = indexStatements();
         for (const listindexes::ListIndex& index : listindexes::all()) run(std::string("drop index ") + index.name);
+        // As every file the upgrade made holds them (the opening above dropped these two).
+        run("CREATE INDEX wxmx_sy ON wxmx(DJID,DWID,KFID,RQ)");
+        run("CREATE INDEX wxsj_sy ON wxsj(DWID,KFID,RQ,WGRQ,SHRQ,YGID,ZHID)");
         const std::string numbers = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) ";
         run(numbers + "insert into wxsj (BH,KID,HHZT,RQ,DWID) select 'WX' || i,'1','待修','2024-01-01 10:00',i from n");
         run(numbers + "insert into wxmx (DJID,PJID,RQ,SL) select i,'7','2024-01-01 10:00','-1' from n");
@@ -170,7 +173,11 @@ TEST_F(OldDatabaseTest, GainsTheListIndexesWhenOpenedAndKeepsEveryRow)
     ASSERT_TRUE(dbConnection.open());
     std::set<std::string> names = indexNames();
     for (const listindexes::ListIndex& index : listindexes::all()) EXPECT_TRUE(names.count(index.name)) << index.name;
-    for (const char* named : {"wxmx_sy", "wxsj_sy", "pjkc_sy", "wxyg_sy"}) EXPECT_TRUE(names.count(named)) << named;
+    for (const char* named : {"pjkc_sy", "wxyg_sy"}) EXPECT_TRUE(names.count(named)) << named;
+    // The shop's own two that narrower indexes serve are gone, and the pages they and the dropped
+    // list indexes gave back went to the indexes made after them: the file holds no free page.
+    for (const char* named : {"wxmx_sy", "wxsj_sy"}) EXPECT_FALSE(names.count(named)) << named;
+    EXPECT_EQ("0", scalar("pragma freelist_count"));
     EXPECT_EQ("300,300,300", counts());
     EXPECT_EQ("ok", scalar("pragma integrity_check"));
     // Made in the same order as in a new database, so the engine picks among them alike.

@@ -1120,8 +1120,8 @@ protected:
     std::string asStored()
     {
         return sqliteTool("select ifnull(BZ, '') from wxsj where ID = " + purchase) + "/" +
-               sqliteTool("select group_concat(PJID || ':' || SL) from wxmx where DJID = '" + purchase + "'") + "/" +
-               sqliteTool("select group_concat(PJID || ':' || Qty) from pjkc order by PJID");
+               sqliteTool("select group_concat(PJID || ':' || SL) from (select PJID, SL from wxmx where DJID = '" + purchase + "' order by PJID)") + "/" +
+               sqliteTool("select group_concat(PJID || ':' || Qty) from (select PJID, Qty from pjkc order by PJID)");
     }
     std::string purchase;
 };

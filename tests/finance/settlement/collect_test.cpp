@@ -223,7 +223,7 @@ TEST_F(SettlementTest, ThousandsOfPickedOrdersAreListedWithOneInList)
 TEST_F(SettlementTest, PickedOrdersFeesSeekTheirLinesInTheKeysIndexes)
 {
     const std::string plan = sqliteTool("explain query plan " + settlement::ordersSql(settlement::orderCondition({"101", "102"})));
-    EXPECT_NE(std::string::npos, plan.find("SEARCH wxmx USING INDEX wxmx_sy (DJID=?)")) << plan;
+    EXPECT_NE(std::string::npos, plan.find("SEARCH wxmx USING INDEX wxmx_djid_cost (DJID=?)")) << plan;
     EXPECT_NE(std::string::npos, plan.find("SEARCH wxfwxm USING INDEX wxfwxm_djid (DJID=?)")) << plan;
     EXPECT_EQ(std::string::npos, plan.find("SCAN wxmx")) << plan;
     EXPECT_EQ(std::string::npos, plan.find("SCAN wxfwxm")) << plan;
