@@ -4,13 +4,16 @@
     timeplans.py CASES.sql BEFORE.wdb AFTER.wdb [--runs 3] [--rename OLD=NEW ...]
 
 CASES.sql holds the statements, each after a line "-- name: <what it is>" (a statement may span
-lines; its values written in, as the program writes them). Each runs once unmeasured on each file
-(the file's pages in the system's cache), then --runs times; the time is the process's CPU time
-around the stepping of every row, the two files' runs taken in turn, so that another program's load on
-the machine weighs on both alike (on a busy machine a statement's time still varies by a third: take
-more runs for a ratio near a limit). The
-files are opened read-only, with the engine's default page cache, as the program opens them; LIKE is
-the engine's own here, not the program's, so a LIKE's time is the engine's.
+lines; its values written in, as the program writes them; a literal holding Chinese is given to the
+engine in GBK, as the program's text is). Each runs once unmeasured on each file (the file's pages
+in the system's cache), then --runs times; the time is the process's CPU time around the stepping of
+every row, the two files' runs taken in turn, so that another program's load on the machine weighs
+on both alike (on a busy machine a statement's time still varies by a third: take more runs for a
+ratio near a limit). The files are opened read-only, with the engine's default page cache, as the
+program opens them; LIKE is the engine's own here, not the program's.
+
+A case may give the statement as the program would write it for the file after, below a line
+"-- after:" under the first: the first runs on BEFORE, the second on AFTER.
 
 --rename as for survey.py: on the file after, "indexed by OLD" names NEW (none if NEW is empty)
 where the file lacks OLD.
@@ -23,19 +26,36 @@ import time
 
 
 def cases(path):
+    """(name, statement before, statement after or None)."""
     out = []
-    name, lines = None, []
+    name, parts = None, [[]]
+
+    def close():
+        texts = ["".join(p).strip().rstrip(";") for p in parts]
+        if name and texts[0]:
+            out.append((name, texts[0], texts[1] if len(texts) > 1 and texts[1] else None))
+
     for line in open(path, encoding="utf-8"):
         m = re.match(r"--\s*name:\s*(.*)", line)
         if m:
-            if name and "".join(lines).strip():
-                out.append((name, "".join(lines).strip().rstrip(";")))
-            name, lines = m.group(1).strip(), []
+            close()
+            name, parts = m.group(1).strip(), [[]]
+        elif re.match(r"--\s*after:", line):
+            parts.append([])
         elif not line.startswith("--"):
-            lines.append(line)
-    if name and "".join(lines).strip():
-        out.append((name, "".join(lines).strip().rstrip(";")))
+            parts[-1].append(line)
+    close()
     return out
+
+
+def gbk_literals(sql):
+    """The program's text is GBK: a quoted literal with other than ASCII in it is given as its GBK bytes."""
+    def one(m):
+        text = m.group(0)[1:-1].replace("''", "'")
+        if text.isascii():
+            return m.group(0)
+        return "CAST(X'" + text.encode("gbk").hex().upper() + "' AS TEXT)"
+    return re.sub(r"'(?:[^']|'')*'", one, sql)
 
 
 def once(db, sql):
@@ -85,8 +105,9 @@ def main():
     renames = {o.lower(): n for o, n in (r.split("=", 1) for r in args.rename) if o.lower() not in kept}
     print(f"| statement | before ms (range) | after ms (range) | after/before | rows |")
     print(f"|---|---:|---:|---:|---:|")
-    for name, sql in cases(args.cases):
-        other = renamed(sql, renames)
+    for name, sql, rewritten in cases(args.cases):
+        sql = gbk_literals(sql)
+        other = renamed(gbk_literals(rewritten) if rewritten else sql, renames)
         (ma, la, ha, ra), (mb, lb, hb, rb) = run_both(a, sql, b, other, args.runs)
         ratio = mb / ma if ma > 0 else float("inf")
         same = "" if ra == rb else f" (rows differ: {ra} / {rb})"
