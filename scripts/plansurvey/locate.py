@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Finds where in the sources a statement of the survey is written.
 
-    locate.py PLANS.json [--src src] [--worse-only] [--group INDEX]
+    locate.py PLANS.json [--src src] [--worse-only] [--group INDEX] [--by-place]
 
-PLANS.json is survey.py's --json output. A statement is built from pieces of text in the sources,
-the values put between them; each piece of some length (literal text between the values, read in
-GBK as the sources are compiled) is looked for in the sources, and the lines holding most of them
-are named. Statements alike but for their values are named once, with how many there were.
+PLANS.json is survey.py's --json output. A statement is built from runs of text in the sources,
+the values put between them; each run of some length (the text between two values) is looked for
+in the sources, and the lines holding most of them are named (a statement put together from short
+runs, such as a table's name and a column's, is named as not found). Statements alike but for their values are named once, with how many there were.
 """
 import argparse
 import collections
@@ -30,7 +30,7 @@ def sources(root):
     return out
 
 
-def pieces(sql):
+def fragments(sql):
     # The text between values and names the program puts in: runs of at least 14 characters.
     t = template(sql)
     out = []
@@ -45,11 +45,11 @@ def pieces(sql):
 
 def locate(sql, files):
     hits = collections.Counter()
-    for piece in pieces(sql):
+    for fragment in fragments(sql):
         for path, lines in files.items():
             for i, line in enumerate(lines):
-                if piece in line:
-                    hits[(path, i + 1)] += len(piece)
+                if fragment in line:
+                    hits[(path, i + 1)] += len(fragment)
     return [f"{p}:{n}" for (p, n), _ in hits.most_common(3)]
 
 
