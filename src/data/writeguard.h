@@ -240,6 +240,7 @@ public:
     // The key's rows as held, in ID order (each with ID and SZ).
     const RecordList& rows() const { return rows_; }
     bool taken() const { return taken_; }
+    const std::string& name() const { return name_; }
     // A held row gone: deletedElsewhereMessage by the setting's name ("设置【name】…").
     std::string checkGone() override;
     // Any other difference, a row stored where none was read among them: changedElsewhereMessage.
