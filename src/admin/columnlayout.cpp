@@ -3,6 +3,7 @@
 #include "common/layouts/kinddefinitions.h"
 #include "common/layouts/layoutdefaults.h"
 #include "common/text.h"
+#include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/loadedrecord.h"
 #include "data/mastertables.h"
@@ -216,9 +217,23 @@ std::string storeColumnLayout(RecordRow& row, const std::string& key, const std:
     fresh.set("MC", name);
     fresh.set("SZ", text);
     fresh.set("XS", "");
-    const std::string error = masterTables.insertSystemSetting(fresh);
-    if (error.empty()) row = fresh;
-    return error;
+    // A list template is one of several rows under its key; any other key has one row, which another
+    // workstation may have stored since this window found none: that one is kept, not doubled.
+    std::string refusal;
+    const std::string error = runUnderWriteLock([&]() -> std::string {
+        if (key != "rp_templet_setting") {
+            const RecordList stored = dbConnection.query("select ID from sysinfo where BH = " + quoteSql(key) + " limit 1");
+            if (std::string failure = dbConnection.getLastError(); !failure.empty()) return failure;
+            if (stored.count() > 0) {
+                refusal = changedRecordMessage({"sysinfo", "", fresh, "列设置“" + name + "”"}, stored.at(1));
+                return {};
+            }
+        }
+        return masterTables.insertSystemSetting(fresh);
+    });
+    if (!error.empty()) return error;
+    if (refusal.empty()) row = fresh;
+    return refusal;
 }
 
 std::string clearStoredColumnLayout(const RecordRow& row)

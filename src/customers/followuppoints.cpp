@@ -50,7 +50,7 @@ std::string pointWithCode(const std::string& code, const std::string& id)
     return genericTables.lookupValue("hfxx", "ID", "BH =" + quoteSql(code) + " and ID <>" + quoteSql(id));
 }
 
-std::string saveFollowUpPointRecord(RecordRow& record, const RecordRow& loaded)
+std::string saveFollowUpPointRecord(RecordRow& record, const RecordRow& loaded, std::string_view parentShown)
 {
     if (record.getId() > 0) {
         const std::string id = std::to_string(record.getId());
@@ -66,8 +66,22 @@ std::string saveFollowUpPointRecord(RecordRow& record, const RecordRow& loaded)
         std::string(kPointCapture) + "insert into hfxx " + sqlBuilder.buildFollowUpItemText(fresh),
         "update hfxx set nodeid = " + quoteSql(parentPath + ".") + " || '" + kPointCapture + "' where ID = '" + kPointCapture + "'",
     };
-    const std::string reply = genericTables.executeBatch(batch);
-    const std::string failure = genericTables.getLastError();
+    std::string reply;
+    const std::string failure = runUnderWriteLock([&]() -> std::string {
+        // The group the editor showed as its parent: one deleted or moved elsewhere since would leave
+        // the new row under a path that leads nowhere.
+        const std::size_t dot = parentPath.rfind('.');
+        if (dot != std::string::npos) {
+            const RecordList parent = dbConnection.query("select ID from hfxx where ID = " + quoteSql(parentPath.substr(dot + 1)) +
+                                                         " and nodeid = " + quoteSql(parentPath));
+            if (std::string failed = dbConnection.getLastError(); !failed.empty()) return failed;
+            if (parent.count() == 0) return deletedElsewhereMessage(parentShown, "上级分类");
+        }
+        // Another workstation may have stored the code since the editor looked.
+        if (isAboveZero(pointWithCode(record.get("BH"), "0"))) return kPointCodeTakenText;
+        reply = dbConnection.executeBatch(batch, Nesting::JoinCaller);
+        return dbConnection.getLastError();
+    });
     if (!failure.empty()) return failure;
     const std::string id = documentTables.replyValue(reply, kPointCapture);
     record = fresh;

@@ -2,6 +2,7 @@
 // The follow-up point catalogue's writes without a window: the parent path shown in the editor,
 // saving a group or point, and deleting one that nothing depends on.
 #include <string>
+#include <string_view>
 
 #include "data/record.h"
 
@@ -14,8 +15,11 @@ std::string pointParentPathText(const std::string& parentPath);
 // batch, so no row is ever left with its parent's path; its ID and nodeid are set in the record. An
 // edited row keeps its nodeid and SPYM, and is refused when another workstation deleted it. "" or
 // the failure text; nothing is written on failure. An update runs only while those columns still
-// hold what the editor loaded (loaded).
-std::string saveFollowUpPointRecord(RecordRow& record, const RecordRow& loaded);
+// hold what the editor loaded (loaded). A new one is inserted, under the write lock, only while its
+// parent group stands at the path the editor showed (named as shown, parentShown, when it went) and no
+// other row has taken its code meanwhile (kPointCodeTakenText).
+inline constexpr const char* kPointCodeTakenText = "编号不能重复，请修改！";
+std::string saveFollowUpPointRecord(RecordRow& record, const RecordRow& loaded, std::string_view parentShown = {});
 
 // The code's row other than id: "" when none, else its ID text.
 std::string pointWithCode(const std::string& code, const std::string& id);

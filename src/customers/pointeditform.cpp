@@ -100,7 +100,7 @@ bool FollowUpPointEditForm::storeFollowUpPoint()
     if (std::string refused = readFigureBox(编辑框3, "奖惩金额", platform::signedMoneyFigure); !refused.empty())
         return showMessageBox(refused), false;
     if (isAboveZero(pointWithCode(code, pointEditId))) {
-        showMessageBox("编号不能重复，请修改！");
+        showMessageBox(kPointCodeTakenText);
         编辑框1.setFocus();
         return false;
     }
@@ -111,7 +111,7 @@ bool FollowUpPointEditForm::storeFollowUpPoint()
     record.set("BZ", 编辑框4.text());
     record.set("XS", 选择框1.checked() ? "真" : "假");
     record.set("isgroup", std::to_string(pointEditIsGroup));
-    const std::string failure = saveFollowUpPointRecord(record, pointEditRecord);
+    const std::string failure = saveFollowUpPointRecord(record, pointEditRecord, 组合框1.text());
     // A failed write keeps the window open as typed, so nothing the operator entered is lost.
     if (!failure.empty()) return showSaveRefusal(failure, [this] { initFollowUpPointEditForm(); }), false;
     pointEditRecord = record;

@@ -183,6 +183,69 @@ std::string ListedRow::takeAgain()
     return {};
 }
 
+ShownSetting::ShownSetting(std::string key, std::string name) : key_(std::move(key)), name_(std::move(name)) {}
+
+std::string ShownSetting::read(RecordList& now) const
+{
+    now = dbConnection.query("select ID,SZ from sysinfo where BH = " + quoteSql(key_) + " order by ID");
+    return dbConnection.getLastError();
+}
+
+std::string ShownSetting::take()
+{
+    taken_ = false;
+    rows_.clear();
+    RecordList now;
+    if (std::string failure = read(now); !failure.empty()) return failure;
+    rows_ = std::move(now);
+    taken_ = true;
+    return {};
+}
+
+void ShownSetting::hold(const RecordList& read)
+{
+    rows_.clear();
+    std::vector<RecordRow> mine;
+    for (const RecordRow& row : read)
+        if (row.view("BH") == key_) mine.push_back(heldRow(row));
+    std::sort(mine.begin(), mine.end(), [](const RecordRow& a, const RecordRow& b) { return a.getId() < b.getId(); });
+    for (RecordRow& row : mine) rows_.add(std::move(row));
+    taken_ = true;
+}
+
+RecordRow ShownSetting::heldRow(const RecordRow& row)
+{
+    RecordRow shown;
+    shown.set("ID", row.view("ID"));
+    shown.set("SZ", row.view("SZ"));
+    return shown;
+}
+
+std::string ShownSetting::checkGone()
+{
+    if (!taken_) return {};
+    RecordList now;
+    if (std::string failure = read(now); !failure.empty()) return failure;
+    for (const RecordRow& held : rows_) {
+        const bool there = std::any_of(now.begin(), now.end(), [&](const RecordRow& row) { return row.view("ID") == held.view("ID"); });
+        if (!there) return deletedElsewhereMessage(name_, "设置");
+    }
+    return {};
+}
+
+std::string ShownSetting::check()
+{
+    // Nothing held (its read failed): what the window shows cannot be vouched for.
+    if (!taken_) return changedElsewhereMessage(name_, "设置");
+    if (std::string gone = checkGone(); !gone.empty()) return gone;
+    RecordList now;
+    if (std::string failure = read(now); !failure.empty()) return failure;
+    bool same = now.count() == rows_.count();
+    for (long long i = 1; same && i <= now.count(); ++i)
+        same = now.at(i).view("ID") == rows_.at(i).view("ID") && now.at(i).view("SZ") == rows_.at(i).view("SZ");
+    return same ? std::string() : changedElsewhereMessage(name_, "设置");
+}
+
 std::string namesOnce(const std::vector<std::string>& names)
 {
     std::string text;

@@ -23,6 +23,8 @@
 // - GuardedRow: the rows of a batch, an audit or a settlement; rowAsListed takes a row as the list
 //   read it, listedRow the columns named. The rows that changed are left out and named, the rest go.
 // - LoadedRows/LoadedSet: a document as its window loaded it.
+// - ShownSetting: a settings row (sysinfo) a window read by its key, found or not: its write updates or
+//   inserts only while the key's rows stand as read, so no second row is ever inserted beside one.
 #include "data/record.h"
 
 #include <cstddef>
@@ -221,6 +223,39 @@ private:
 std::string writeListedRow(std::string_view table, std::string_view id, std::string_view name,
                            const std::function<std::string()>& refused, const std::vector<std::string>& statements,
                            Refusal* refusal = nullptr);
+
+// A settings row of sysinfo as a window read it by its key (BH), with none found as much a thing shown
+// as a row: a row stored under the key elsewhere since, one changed or one deleted refuses the write,
+// so two workstations never both insert the key's row and neither stores over the other's value
+// unseen. The key's rows are compared by ID and value (SZ).
+class ShownSetting : public ShownRows {
+public:
+    // name: what the operator knows the setting by, for the messages.
+    ShownSetting(std::string key, std::string name);
+    // Reads the key's rows now and holds them as shown: "" or the read's failure (nothing held then,
+    // and a later check refuses).
+    std::string take();
+    // Holds the key's rows among those a window read itself (one read for several keys).
+    void hold(const RecordList& read);
+    // The key's rows as held, in ID order (each with ID and SZ).
+    const RecordList& rows() const { return rows_; }
+    bool taken() const { return taken_; }
+    const std::string& name() const { return name_; }
+    // A held row gone: deletedElsewhereMessage by the setting's name ("设置【name】…").
+    std::string checkGone() override;
+    // Any other difference, a row stored where none was read among them: changedElsewhereMessage.
+    std::string check() override;
+    std::string takeAgain() override { return take(); }
+
+private:
+    std::string read(RecordList& now) const;
+    static RecordRow heldRow(const RecordRow& row);
+
+    std::string key_;
+    std::string name_;
+    RecordList rows_;
+    bool taken_ = false;
+};
 
 // Rows a window loaded and writes back whole: the rows of table that condition picks, compared by
 // the columns named (every column when none), so that a change elsewhere to a column the window

@@ -19,7 +19,7 @@ namespace {
 // fee type 7.
 std::string freightRowsCondition(std::string_view documentId, std::string_view kindId)
 {
-    return " where DJID =" + quoteSql(documentId) + " and KID =" + quoteSql(kindId) + " and ZHID ='101' and FYLX ='7'";
+    return " where " + documentKeyIs("DJID", quoteSql(documentId)) + " and KID =" + quoteSql(kindId) + " and ZHID ='101' and FYLX ='7'";
 }
 
 }  // namespace
@@ -35,20 +35,41 @@ std::string settlementRefusal(std::string_view companyId, std::string& fee)
 std::string earlierSettlementSql(std::string_view kindId, std::string_view companyId, std::string_view documentId)
 {
     return " select * from djfygl where KID = " + quoteSql(kindId) + " and DWID = " + quoteSql(companyId) +
-           " and ZHID = '101' and DJID = " + quoteSql(documentId);
+           " and ZHID = '101' and " + documentKeyIs("DJID", quoteSql(documentId));
 }
 
-std::string settleFreight(const Settlement& typed)
+std::string takeShownSettlement(LoadedRows& shown, std::string_view documentId)
 {
+    const std::string id = quoteSql(documentId);
+    const auto& identity = engine::documentIdentityColumns();
+    std::string taken = shown.take(std::string(documentId),
+                      {{"wxsj", "ID = " + id, {"ID", "BH", "KID", "DWID", "BFHR"}},
+                       {"djfygl", documentKeyIs("DJID", id) + " and KID = (select KID from wxsj where ID = " + id +
+                                      ") and ZHID = '101' and FYLX = '7'", {}}},
+                      std::string(documentId), {"wxsj", "ID = " + id, {identity.begin(), identity.end()}});
+    if (!taken.empty()) return taken;
+    // Named by its number, as the window shows it.
+    std::string failure;
+    const RecordList number = engine::readRows("select BH from wxsj where ID = " + id, failure);
+    if (number.count() > 0) shown.setName(number.at(1).get("BH"));
+    return failure;
+}
+
+std::string settleFreight(const Settlement& typed, LoadedRows& shown, Refusal* refusal)
+{
+    if (refusal) *refusal = Refusal::None;
     Settlement s = typed;
-    const std::string refusal = settlementRefusal(s.companyId, s.fee);
-    if (!refusal.empty()) return refusal;
-    return runUnderWriteLock([&]() -> std::string {
+    const std::string typedRefusal = settlementRefusal(s.companyId, s.fee);
+    if (!typedRefusal.empty()) return typedRefusal;
+    const auto notShipped = [&]() -> std::string {
         std::string failure;
         const RecordRow stored = engine::readDocument(s.documentId, failure);
         if (!failure.empty()) return failure;
         // Marking a waiting document shipped would skip its lines' stock posting for good.
-        if (stored.get("HFJG").empty()) return kNotShippedText;
+        return stored.get("HFJG").empty() ? std::string(kNotShippedText) : std::string();
+    };
+    const auto book = [&]() -> std::string {
+        std::string failure;
         const RecordList earlier = engine::readRows("select * from djfygl" + freightRowsCondition(s.documentId, s.kindId), failure);
         if (!failure.empty()) return failure;
 
@@ -67,7 +88,8 @@ std::string settleFreight(const Settlement& typed)
         // The ship time and the state stay the ship-out's and the sign-off's.
         batch.push_back("update wxsj set BFHR=" + quoteSql(s.companyId) + " where ID=" + quoteSql(s.documentId));
         return engine::runBatch(batch);
-    });
+    };
+    return writeShown(&shown, notShipped, book, {}, nullptr, refusal);
 }
 
 }  // namespace freight

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/writeguard.h"
+
 namespace freight {
 
 inline constexpr const char* kNoCompanyText = "物流结算单位不能空！";
@@ -29,10 +31,18 @@ std::string settlementRefusal(std::string_view companyId, std::string& fee);
 // The earlier settlement rows of the document with that company, for the question on opening.
 std::string earlierSettlementSql(std::string_view kindId, std::string_view companyId, std::string_view documentId);
 
-// Books the settlement in one transaction, after reading the stored document inside it: a
-// document still waiting to ship is refused (kNotShippedText); the document's earlier freight rows
-// go, their amounts given back to their companies' balances; the new row and the company's balance
-// follow, and the header takes only the company (BFHR). "" when done, else the message.
-std::string settleFreight(const Settlement& s);
+// What the window shows and the settlement replaces, as it stood when the window opened: the
+// document's number, kind, customer and company, and its earlier freight rows (any company's). Taken
+// before the window reads the document, so that a change in between refuses rather than slips by.
+// "" or the read's failure.
+std::string takeShownSettlement(LoadedRows& shown, std::string_view documentId);
+
+// Books the settlement under the write lock, only while the document and its freight rows stand as
+// shown: a document deleted elsewhere is refused by its number, then one still waiting to ship
+// (kNotShippedText), then one whose company or settlement another workstation changed meanwhile. The
+// document's earlier freight rows go, their amounts given back to their companies' balances; the new
+// row and the company's balance follow, and the header takes only the company (BFHR); shown is then
+// taken again. "" when done, else the message; refusal receives the kind of refusal.
+std::string settleFreight(const Settlement& s, LoadedRows& shown, Refusal* refusal = nullptr);
 
 }  // namespace freight

@@ -67,8 +67,9 @@ void FreightSettlementForm::initFreightSettlementForm()
     setupGridColumns(高级表格1, 22, 1, {40, 90, 120, 150, 150, 70, 0, 0},
                      {"行号", "单据类型", "单据编号", "客户名称", "物流公司", "结算费用", "", "id"});
     moneydoc::moneyColumn(高级表格1, kFeeColumn, platform::moneyFigure.negative);
+    std::string error = freight::takeShownSettlement(shown_, freightSettlementDocumentId);
     const RecordRow document = documentTables.findDocument(" where ID =" + quoteSql(freightSettlementDocumentId));
-    const std::string error = genericTables.getLastError();
+    if (error.empty()) error = genericTables.getLastError();
     if (!error.empty()) {
         showMessageBox(error, 0, "");
     } else {
@@ -128,7 +129,10 @@ int FreightSettlementForm::saveFreightSettlement()
         s.operatorId = currentOperatorId;
         s.storeId = currentStoreId;
         s.date = formatDate(getCurrentDateTime(), 0);
-        result = freight::settleFreight(s);
+        Refusal refusal = Refusal::None;
+        result = freight::settleFreight(s, shown_, &refusal);
+        // Told what another workstation booked or changed, the operator may settle over it.
+        if (refusal == Refusal::Changed) shown_.takeAgain();
     }
     if (result.empty()) return 1;
     showMessageBox(result, 0, "");

@@ -2,6 +2,7 @@
 // FreightSettlementForm "财务结算": books the freight fee of one shipped document as a payable of
 // its logistics company. Input: freightSettlementDocumentId (window input); opened modally by the
 // shipment list's 物流结算. The booking is in finance/freightsettlement.h.
+#include "data/writeguard.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/egrid.h"
@@ -33,4 +34,7 @@ public:
 
 private:
     void showSelectedCompany();
+
+    // The document and its freight rows as the window showed them, which the settlement relies on.
+    LoadedRows shown_;
 };

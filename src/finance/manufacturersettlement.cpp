@@ -11,6 +11,7 @@
 #include "data/generictables.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
+#include "data/writeguard.h"
 #include "documents/engineparts.h"
 #include "finance/paymentdocument.h"
 #include "platform/gbktext.h"
@@ -262,15 +263,42 @@ RecordList receiptLines(const LineEntries& e, const std::vector<std::vector<std:
     return lines;
 }
 
-std::string storeFeeOption(const FeeOption& option, bool ticked)
+std::vector<ShownSetting> shownFeeOptions(const RecordList& read)
+{
+    std::vector<ShownSetting> shown;
+    for (const FeeOption& option : feeOptions()) {
+        if (!*option.key) continue;
+        shown.emplace_back(option.key, option.caption);
+        shown.back().hold(read);
+    }
+    return shown;
+}
+
+bool shownFeeTick(const ShownSetting& shown)
+{
+    const RecordList& rows = shown.rows();
+    return rows.count() == 0 || rows.at(rows.count()).view("SZ") == "真";
+}
+
+std::string storeFeeOption(ShownSetting& shown, const FeeOption& option, bool ticked, Refusal* refusal)
 {
     const std::string value = ticked ? "真" : "假";
     const std::string key = quoteSql(option.key);
-    if (engine::isPositiveId(genericTables.lookupValue("sysinfo", "ID", "BH=" + key)))
-        masterTables.updateSystemSettingsWhere("SZ=" + quoteSql(value) + " where BH=" + key);
-    else
-        masterTables.insertSystemSettingFields("BH=" + key + ",SZ=" + quoteSql(value) + ",MC=" + quoteSql(option.caption));
-    return genericTables.getLastError();
+    Refusal why = Refusal::None;
+    const std::string answer = writeShown(
+        &shown, {},
+        [&] {
+            // The rows stand as read: none read is none stored, so the insert is the only one.
+            if (shown.rows().count() > 0)
+                masterTables.updateSystemSettingsWhere("SZ=" + quoteSql(value) + " where BH=" + key);
+            else
+                masterTables.insertSystemSettingFields("BH=" + key + ",SZ=" + quoteSql(value) + ",MC=" + quoteSql(option.caption));
+            return genericTables.getLastError();
+        },
+        {}, nullptr, &why);
+    if (why != Refusal::None) shown.take();
+    if (refusal) *refusal = why;
+    return answer;
 }
 
 }  // namespace settlement

@@ -89,8 +89,15 @@ struct LineEntries {
 RecordList receiptLines(const LineEntries& entries, const std::vector<std::vector<std::string>>& rows,
                         const FeeTicks& ticks);
 
-// The option row's new value written: the update of a stored row or the insert of a new one; the
-// connection's error text, "" when stored.
-std::string storeFeeOption(const FeeOption& option, bool ticked);
+// The option rows as a window read them, one per keyed option in feeOptions' order, held from the
+// rows read (listSystemSettings of the three keys).
+std::vector<ShownSetting> shownFeeOptions(const RecordList& read);
+// The tick an option's rows as held give: the last row's "真"; no row leaves it ticked.
+bool shownFeeTick(const ShownSetting& shown);
+// The option row's new value written: the update of the row read or the insert of a new one when none
+// was read, only while the option stands as read (shown, taken again as written). One stored, changed
+// or deleted by another workstation meanwhile is kept: its refusal naming the option, refusal then
+// Deleted or Changed and shown taken again as it stands. Else the connection's error text, "" when stored.
+std::string storeFeeOption(ShownSetting& shown, const FeeOption& option, bool ticked, Refusal* refusal = nullptr);
 
 }  // namespace settlement

@@ -170,7 +170,10 @@ void ManufacturerSettlementForm::initManufacturerSettlementForm()
     // Its posted lines: with the header, what an audited settlement's remark is written over.
     frame.loadedTables = {"sfkmx", "djfygl"};
 
-    for (const RecordRow& row : masterTables.listSystemSettings(" where BH ='9995_01' or BH='9995_02' or BH ='9995_03'")) {
+    // The option rows as read: what a tick later stores over, or none.
+    const RecordList options = masterTables.listSystemSettings(" where BH ='9995_01' or BH='9995_02' or BH ='9995_03'");
+    feeShown_ = settlement::shownFeeOptions(options);
+    for (const RecordRow& row : options) {
         const settlement::FeeOption* option = settlement::feeOptionOfKey(row.get("BH"));
         if (!option) continue;
         const bool ticked = row.view("SZ") == "真";
@@ -304,8 +307,18 @@ void ManufacturerSettlementForm::toggleFeeOption(const settlement::FeeOption& op
     菜单设置.setChecked(option.caption, ticked);
     forms::pumpEvents();
     高级表格1.setColumnWidth(option.column, ticked ? settlement::kFeeColumnWidth : 0);
-    const std::string failure = settlement::storeFeeOption(option, ticked);
-    if (!failure.empty()) tell(failure);
+    auto shown = std::find_if(feeShown_.begin(), feeShown_.end(), [&](const ShownSetting& s) { return s.name() == option.caption; });
+    if (shown != feeShown_.end()) {
+        Refusal refusal = Refusal::None;
+        const std::string failure = settlement::storeFeeOption(*shown, option, ticked, &refusal);
+        // Another workstation's setting stands: shown as it is stored now.
+        if (refusal != Refusal::None) {
+            const bool stored = settlement::shownFeeTick(*shown);
+            菜单设置.setChecked(option.caption, stored);
+            高级表格1.setColumnWidth(option.column, stored ? settlement::kFeeColumnWidth : 0);
+        }
+        if (!failure.empty()) tell(failure);
+    }
     recomputeSettlementTotals();
 }
 

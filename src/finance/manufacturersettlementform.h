@@ -105,6 +105,8 @@ public:
     forms::SuperBtn* toolbarButton(const std::string& tag) const;
 
 private:
+    // The fee option rows as this window read them, one per keyed option.
+    std::vector<ShownSetting> feeShown_;
     bool audited() const { return settlementAuditState == "3"; }
     void applyAuditLook();
     void tell(const std::string& text);

@@ -159,9 +159,13 @@ std::string salesNeedingInstallationSql(const std::string& text)
     std::string filter;
     if (!text.empty() && text != kSalesSearchHint)
         filter = anyColumnLike({"wxsj.KHXM", "wxsj.GDDH", "wxsj.YDDH", "wxsj.DQPP", "wxsj.LXDZ"}, text);
+    // Each sales document's lines sought by their text key. The lines that have an order are one list of
+    // the orders' S1, read once: compared per line, every line would read every order again. Compared
+    // with the line's ID as a number, S1 matches as '61' or '61.0' alike; a null S1 is left out, as
+    // NOT IN over a list holding a null keeps nothing.
     return "SELECT wxmx.id,wxsj.bh,pjsj.mc,pjsj.xh,wxmx.xsl,wxmx.sl,khsj.mc AS khmc,khsj.gddh,khsj.yddh,khsj.lxdz,khsj.ID as khid "
-           "FROM (((wxsj JOIN wxmx ON wxsj.id = wxmx.djid) JOIN pjsj ON wxmx.pjid =pjsj.id) LEFT JOIN khsj ON wxsj.dwid =khsj.id) "
-           "WHERE wxmx.id NOT IN (SELECT wxsj.s1 FROM wxsj WHERE wxsj.s1=wxmx.id) AND wxmx.xaz ='真' and wxsj.shyg<>''" +
+           "FROM (((wxsj JOIN wxmx ON " + documentKeyIs("wxmx.DJID", "wxsj.ID") + ") JOIN pjsj ON wxmx.pjid =pjsj.id) LEFT JOIN khsj ON wxsj.dwid =khsj.id) "
+           "WHERE wxmx.id NOT IN (SELECT made.S1 FROM wxsj made WHERE made.S1 IS NOT NULL) AND wxmx.xaz ='真' and wxsj.shyg<>''" +
            filter + " GROUP BY wxmx.id";
 }
 
@@ -195,7 +199,8 @@ RecordList installationHeaders(const std::vector<InstallationRow>& rows, const s
 namespace {
 
 // A sales line as the installation search sees it: whether it is marked for installing, whether its
-// document is audited, and how many orders were made from it.
+// document is audited, and how many orders were made from it. Read for the lines picked, by their
+// IDs: each line seeks its document by the ID its key names, compared as a number ('51' or '51.0').
 const char* const kSalesLineState =
     "(select wxmx.ID as ID,wxmx.XAZ as XAZ,case when wxsj.SHYG<>'' then '1' else '0' end as AUDITED,"
     "(select count(*) from wxsj made where made.S1=wxmx.ID) as ORDERS from wxsj join wxmx on wxsj.ID=wxmx.DJID)";

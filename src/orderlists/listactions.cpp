@@ -4,6 +4,7 @@
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "data/writeguard.h"
@@ -206,6 +207,26 @@ std::string renameListTemplate(const RecordRow& listed, const std::string& name,
             return dbConnection.getLastError();
         },
         {}, fate);
+}
+
+std::string addListTemplate(const std::string& name)
+{
+    std::string full;
+    const std::string failure = runUnderWriteLock([&]() -> std::string {
+        const RecordList count = dbConnection.query("select count(*) as N from sysinfo where BH = 'rp_templet_setting'");
+        if (std::string failed = dbConnection.getLastError(); !failed.empty()) return failed;
+        if (count.count() > 0 && readNumber(count.at(1).view("N")) >= kMostListTemplates) {
+            full = kListTemplatesFullText;
+            return {};
+        }
+        RecordRow row;
+        row.set("BH", "rp_templet_setting");
+        row.set("MC", name);
+        row.set("SZ", "");
+        row.set("XS", "");
+        return masterTables.insertSystemSetting(row);
+    });
+    return failure.empty() ? full : failure;
 }
 
 }  // namespace orderlists

@@ -53,5 +53,12 @@ std::string deleteListTemplate(const std::string& id, const std::string& name);
 // was listed, is refused by its name as listed and nothing is written. "" or the refusal; fate, when
 // given, tells a refusal from a failure.
 std::string renameListTemplate(const RecordRow& listed, const std::string& name, RowWrite* fate = nullptr);
+// The most column templates the repair list keeps, and the refusal of one more.
+inline constexpr int kMostListTemplates = 6;
+inline constexpr const char* kListTemplatesFullText = "模板最多只能建6个。";
+// Adds a column template of the name, counted under the write lock: when another workstation's
+// templates have filled the six since the window listed them, kListTemplatesFullText and nothing is
+// written. "" when added, else the refusal or the engine's error text.
+std::string addListTemplate(const std::string& name);
 
 }  // namespace orderlists

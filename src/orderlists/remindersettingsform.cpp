@@ -162,19 +162,16 @@ void ReminderSettingsForm::openSearchAreaColumns()
 
 void ReminderSettingsForm::addListTemplate()
 {
-    if (listTemplateRows.count() >= 6) {
-        showMessageBox("模板最多只能建6个。", 0);
+    if (listTemplateRows.count() >= orderlists::kMostListTemplates) {
+        showMessageBox(orderlists::kListTemplatesFullText, 0);
         return;
     }
     std::string name;
     if (!forms::inputBox("请输入...", "添加模板名称", name) || blank(name)) return;
-    RecordRow row;
-    row.set("BH", "rp_templet_setting");
-    row.set("MC", name);
-    row.set("SZ", "");
-    row.set("XS", "");
-    if (const std::string error = masterTables.insertSystemSetting(row); !error.empty()) {
-        showMessageBox(kTemplateSaveFailed + error, 0);
+    if (const std::string error = orderlists::addListTemplate(name); !error.empty()) {
+        // Filled by another workstation meanwhile: said as when the list was full, and shown as it stands.
+        showMessageBox(error == orderlists::kListTemplatesFullText ? error : kTemplateSaveFailed + error, 0);
+        if (error == orderlists::kListTemplatesFullText) renderListTemplates();
         return;
     }
     writeSysIniValue("列调整模板", "维修模板" + (reminderSettingsPage == 0 ? std::string() : std::to_string(reminderSettingsPage)), name);

@@ -71,9 +71,19 @@ RecordRow loadAssessmentThresholds(const std::string& key)
     if (record.getId() > 0) {
         sz = record.get("SZ");
     } else {
-        const std::string reply = masterTables.insertSystemSettingFields(" BH = " + quoteSql(key) + ",SZ = " +
-                                                                         quoteSql(kAssessmentThresholdDefault));
-        if (genericTables.getLastError().empty() && isAboveZero(reply)) {
+        // Inserted only while still missing: another workstation opening the window at the same time
+        // may have inserted it, and its row is the one both use.
+        std::string reply;
+        const std::string failure = runUnderWriteLock([&]() -> std::string {
+            record = documentTables.queryRow("select ID,SZ from sysinfo where BH =" + quoteSql(key));
+            if (std::string failed = genericTables.getLastError(); !failed.empty()) return failed;
+            if (record.getId() > 0) return {};
+            reply = masterTables.insertSystemSettingFields(" BH = " + quoteSql(key) + ",SZ = " + quoteSql(kAssessmentThresholdDefault));
+            return genericTables.getLastError();
+        });
+        if (failure.empty() && record.getId() > 0) {
+            sz = record.get("SZ");
+        } else if (failure.empty() && isAboveZero(reply)) {
             record.setId(static_cast<long long>(readNumber(reply)));
             record.set("SZ", kAssessmentThresholdDefault);
             sz = kAssessmentThresholdDefault;
@@ -109,11 +119,24 @@ std::string saveThresholdPair(RecordRow& record, int first, const std::string& a
     const std::size_t own = first == 3 ? 2 : 0;
     const std::array<std::string, 2> typed = {platform::trimBlanks(a), platform::trimBlanks(b)};
     const std::string id = std::to_string(record.getId());
-    std::string value;
+    std::string value, refusal;
     const std::string failure = runUnderWriteLock([&]() -> std::string {
         const RecordRow stored = documentTables.queryRow("select ID,SZ from sysinfo where ID =" + quoteSql(id));
         if (stored.getId() <= 0) return kThresholdRowMissingText;
         std::vector<std::string> parts = platform::splitGbkText(stored.get("SZ"), ',');
+        // The other window's pair is kept as stored; this window's own pair only as it showed it, so
+        // that another workstation's save of the same pair is not undone unseen. A window that read a
+        // broken value showed no pair to hold.
+        const bool shown = record.has(kThresholdNames[own]);
+        const bool ownChanged = shown && parts.size() == kThresholdNames.size() &&
+                                (parts[own] != record.get(kThresholdNames[own]) || parts[own + 1] != record.get(kThresholdNames[own + 1]));
+        if (ownChanged) {
+            // Told of it, the operator's next 确定 goes over the pair as it stands now.
+            record.set(kThresholdNames[own], parts[own]);
+            record.set(kThresholdNames[own + 1], parts[own + 1]);
+            refusal = changedElsewhereMessage(kThresholdSettingName, "设置");
+            return {};
+        }
         // A value broken by hand gives the other window its thresholds of a new row back.
         if (parts.size() != kThresholdNames.size()) parts = platform::splitGbkText(kAssessmentThresholdDefault, ',');
         parts[own] = typed[0];
@@ -122,6 +145,7 @@ std::string saveThresholdPair(RecordRow& record, int first, const std::string& a
         return masterTables.updateSystemSettingsWhere(" SZ = " + quoteSql(value) + " where ID =" + quoteSql(id));
     });
     if (!failure.empty()) return failure;
+    if (!refusal.empty()) return refusal;
     record.set("SZ", value);
     record.set(kThresholdNames[own], typed[0]);
     record.set(kThresholdNames[own + 1], typed[1]);

@@ -14,6 +14,8 @@ inline constexpr const char* kAssessmentThresholdKey = "chaoqilv";
 inline constexpr const char* kAssessmentThresholdDefault = "5,5,5,5";
 inline constexpr const char* kThresholdRowMissingText = "数据获取失败";
 inline constexpr const char* kThresholdNotNumberText = "考核时间请输入不小于0的数字！";
+// What a refusal names the thresholds by when another workstation saved the same pair meanwhile.
+inline constexpr const char* kThresholdSettingName = "考核时间";
 inline constexpr const char* kThresholdsUnsetText = "考核时间未设置或无效，请先点击[设置]设置考核时间！";
 
 // The row of the key as a record: ID, SZ and, when SZ splits into exactly four parts, csl1 to
@@ -27,8 +29,10 @@ std::optional<double> thresholdValue(std::string_view text);
 
 // Stores one window's pair (first: 1 for csl1 and csl2, 3 for csl3 and csl4) into the record's row:
 // under the write lock the row is read again and only that pair is replaced, so the other window's
-// pair as stored stays. "" on success (the record then holds the pair as typed, trimmed), else the
-// message; nothing is written then.
+// pair as stored stays. This window's own pair is replaced only while it reads as the record holds
+// it: one saved by another workstation meanwhile is kept and the thresholds named, and the record
+// then holds it, so that a second save goes over it. "" on success (the record then holds the pair
+// as typed, trimmed), else the message; nothing is written then.
 std::string saveThresholdPair(RecordRow& record, int first, const std::string& a, const std::string& b);
 
 // A count with its share of the valid orders: "3(37.50%)"; a valid count of 0 divides by 1.

@@ -40,11 +40,11 @@ std::string payrollRewardsStatement(const PayrollRun& run)
 
 std::string payrollDocumentCommissionStatement(const PayrollRun& run)
 {
-    // The staff rows name their document as text: joining on the document's ID as text lets the
-    // engine find them by their index from the period's documents.
+    // The staff rows name their document as text: sought by the document's key as text, in every
+    // form it is stored in, the engine finds them by their index from the period's documents.
     const std::string column = "wxsj." + checkedPayrollDateColumn(run.dateColumn);
-    return "SELECT wxyg.YGID,SUM(wxyg.wxytc) AS wxytc,SUM(wxyg.wxyqttc) AS wxyqttc FROM wxsj JOIN wxyg ON "
-           "wxyg.DJID=wxsj.ID||'' where " +
+    return "SELECT wxyg.YGID,SUM(wxyg.wxytc) AS wxytc,SUM(wxyg.wxyqttc) AS wxyqttc FROM wxsj JOIN wxyg ON " +
+           documentKeyIs("wxyg.DJID", "wxsj.ID") + " where " +
            column + ">=" + periodFrom(run) + " and " + column + "<=" + periodTo(run) + " GROUP BY wxyg.YGID";
 }
 

@@ -31,7 +31,8 @@ std::string shipmentSearchSql(const ShipmentFilter& f)
     if (f.partnerId > 0) where += " and wxsj.DWID = " + quoteSql(std::to_string(f.partnerId));
     if (f.companyId > 0) where += " and wxsj.BFHR = " + quoteSql(std::to_string(f.companyId));
     where += andContaining("wxsj.FJPH", f.waybill) + andContaining("wxsj.HFNR", f.plate) + andContaining("wxsj.HFSM", f.remark);
-    return " select * from wxsj join wxmx on wxsj.id=wxmx.djid " + where + " group by wxsj.ID ";
+    // The documents' lines sought by their text key, not every line of the shop read.
+    return " select * from wxsj join wxmx on " + documentKeyIs("wxmx.DJID", "wxsj.ID") + where + " group by wxsj.ID ";
 }
 
 std::string shippingStateText(std::string_view state)

@@ -88,24 +88,34 @@ int captureTargetBelow(int currentRow, int lastRow) { return currentRow < lastRo
 CaptureSetting readCaptureSetting()
 {
     CaptureSetting setting;
-    const RecordRow row = masterTables.findSystemSetting(" where BH='watch_clipboard'");
-    if (isAboveZero(row.view("ID"))) {
-        setting.id = row.get("ID");
-        setting.sequence = row.get("SZ");
-    } else {
-        setting.error = genericTables.getLastError();
+    setting.error = setting.shown.take();
+    const RecordList& rows = setting.shown.rows();
+    if (rows.count() > 0 && isAboveZero(rows.at(1).view("ID"))) {
+        setting.id = rows.at(1).get("ID");
+        setting.sequence = rows.at(1).get("SZ");
+        setting.error.clear();
     }
     return setting;
 }
 
-std::string storeCaptureSequence(const std::string& settingId, const std::string& sequence)
+std::string storeCaptureSequence(ShownSetting& shown, const std::string& sequence)
 {
-    // The keys are member names of a stored layout: they reach SQL only as quoted values.
-    if (isAboveZero(settingId))
-        masterTables.updateSystemSettingsWhere("SZ = " + quoteSql(sequence) + " where ID = " + quoteSql(settingId));
-    else
-        masterTables.insertSystemSettingFields("SZ = " + quoteSql(sequence) + ",BH = 'watch_clipboard',MC ='监视剪贴板'");
-    return genericTables.getLastError();
+    Refusal refusal = Refusal::None;
+    const std::string answer = writeShown(
+        &shown, {},
+        [&] {
+            // The keys are member names of a stored layout: they reach SQL only as quoted values.
+            const RecordList& rows = shown.rows();
+            if (rows.count() > 0 && isAboveZero(rows.at(1).view("ID")))
+                masterTables.updateSystemSettingsWhere("SZ = " + quoteSql(sequence) + " where ID = " + quoteSql(rows.at(1).view("ID")));
+            else
+                masterTables.insertSystemSettingFields("SZ = " + quoteSql(sequence) + ",BH = 'watch_clipboard',MC ='监视剪贴板'");
+            return genericTables.getLastError();
+        },
+        {}, nullptr, &refusal);
+    // The operator has been told: what another workstation stored is what a second 确定 replaces.
+    if (refusal != Refusal::None) shown.take();
+    return answer;
 }
 
 std::optional<int> storedCaptureEdge(const std::string& text, int screenSize, int clientSize)

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/writeguard.h"
+
 class FieldPanel;
 
 struct CaptureField {
@@ -44,16 +46,20 @@ int captureTargetAbove(int currentRow, int lastRow);
 int captureTargetBelow(int currentRow, int lastRow);
 
 // The stored "watch_clipboard" row: its ID and sequence, or the engine's error text when the read
-// failed. No row and no error leaves all three empty.
+// failed. No row and no error leaves all three empty. shown holds the key's rows as read, which the
+// store relies on.
 struct CaptureSetting {
     std::string id;
     std::string sequence;
     std::string error;
+    ShownSetting shown{"watch_clipboard", "监视剪贴板"};
 };
 CaptureSetting readCaptureSetting();
-// Writes the sequence into the row of the ID, or a new row when the ID is none; "" when stored,
-// else the engine's error text.
-std::string storeCaptureSequence(const std::string& settingId, const std::string& sequence);
+// Writes the sequence into the row read, or a new row when none was read, only while the row stands
+// as read: one stored, changed or deleted by another workstation meanwhile is kept and the setting
+// named, and the row is then taken again as it stands, so that the next 确定 stores over it knowingly.
+// "" when stored, else the refusal or the engine's error text; shown holds the row as stored.
+std::string storeCaptureSequence(ShownSetting& shown, const std::string& sequence);
 
 // A stored left or top edge (sys.ini [录制窗口] "左边", "顶边"), when it leaves the window whole on
 // the screen: above 0 and at most the screen size less the window's client size.

@@ -106,9 +106,8 @@ void ClipboardCaptureForm::initClipboardCaptureForm()
     高级表格1.setColumnChoices(0, offeredCaptureCaptions(captureFields_));
     高级表格1.setColumnKind(0, forms::column::Choice);
 
-    captureSettingId_.clear();
-    const CaptureSetting setting = readCaptureSetting();
-    captureSettingId_ = setting.id;
+    CaptureSetting setting = readCaptureSetting();
+    captureSetting_ = std::move(setting.shown);
     if (!setting.error.empty()) {
         showMessageBox(setting.error);
         超级按钮确定.setEnabled(false);
@@ -196,7 +195,7 @@ void ClipboardCaptureForm::confirmClipboardCapture()
         rows.push_back({高级表格1.cellText(r, 0), 高级表格1.cellText(r, kKeyColumn), 高级表格1.cellText(r, kTextColumn)});
     const CaptureCollection captured = collectCapturedValues(rows);
     if (!captured.sequence.empty()) {
-        const std::string error = storeCaptureSequence(captureSettingId_, captured.sequence);
+        const std::string error = storeCaptureSequence(captureSetting_, captured.sequence);
         if (!error.empty()) {
             showMessageBox(error);
             return;

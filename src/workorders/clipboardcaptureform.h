@@ -45,7 +45,8 @@ private:
     bool orderWindowOpen() const;
 
     std::vector<CaptureField> captureFields_;
-    std::string captureSettingId_;
+    // The stored sequence's row as read when the window opened, or none.
+    ShownSetting captureSetting_{"watch_clipboard", "监视剪贴板"};
     int captureTargetRow_ = 0;
     bool started_ = false;
     forms::Window* orderWindow_ = nullptr;

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QPixmap>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
 #include <iterator>
@@ -63,6 +64,14 @@ protected:
         return form;
     }
     std::string stored(const std::string& sql) { return testsupport::sqlite3Says(dir.file("kv_data.wdb"), sql); }
+    // Another workstation's write, through a connection of its own.
+    void writeElsewhere(const std::string& sql)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &db));
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+    }
     nlohmann::ordered_json storedJson(const std::string& id)
     {
         return nlohmann::ordered_json::parse(platform::gbkToUtf8(stored("select SZ from sysinfo where ID=" + id)));
@@ -154,6 +163,33 @@ TEST_F(ColumnLayoutTest, ThePartnerListsBasisIsEditedAndStoredAsAJsonRow)
     press(form->超级按钮_确定);
     EXPECT_EQ(id, columnLayoutKey);
     EXPECT_EQ(rows, stored("select count(*) from sysinfo where BH='khsj'"));
+}
+
+// A key with no stored layout when the window opened, stored by another workstation before 确定:
+// theirs is kept, never a second row beside it; 是 shows it, and the save then goes over it in place.
+TEST_F(ColumnLayoutTest, ALayoutStoredElsewhereSinceTheWindowFoundNoneIsNotDoubled)
+{
+    for (const bool openStored : {false, true}) {
+        SCOPED_TRACE(openStored ? "shown as stored" : "kept as typed");
+        run("delete from sysinfo where BH = 'khsj'");
+        auto form = open("khsj", "basis");
+        ASSERT_EQ(16, form->高级表格1.rowCount());
+        writeElsewhere("insert into sysinfo (BH, MC, SZ) values ('khsj', '', '{\"c\":\"khsj\",\"n\":\"\",\"H\":{\"MC\":{\"c\":\"别名\",\"w\":90}}}')");
+        const std::string theirs = stored("select count(*) || '|' || SZ from sysinfo where BH = 'khsj'");
+        testsupport::answerMessage(openStored ? "是" : "否");
+        press(form->超级按钮_确定);
+        ASSERT_EQ(1u, messages().size());
+        EXPECT_EQ(0u, messages().front().find("列设置“”在本窗口打开后已被其他工作站修改")) << messages().front();
+        EXPECT_TRUE(form->loaded());
+        EXPECT_EQ(theirs, stored("select count(*) || '|' || SZ from sysinfo where BH = 'khsj'"));
+        EXPECT_EQ(openStored ? 2 : 16, form->高级表格1.rowCount());
+        platform::clearShownMessages();
+        if (!openStored) continue;
+        EXPECT_EQ("别名", form->高级表格1.cellText(1, 2));
+        press(form->超级按钮_确定);
+        EXPECT_FALSE(form->loaded()) << (messages().empty() ? "" : messages().front());
+        EXPECT_EQ("1", stored("select count(*) from sysinfo where BH = 'khsj'"));
+    }
 }
 
 TEST_F(ColumnLayoutTest, NegativeWidthsAreLeftOutAndCancelWritesNothing)

@@ -123,6 +123,49 @@ TEST_F(PointTreeTest, AnEditKeepsThePathAndTheEditorRefusesWithTheWindowOpen)
     EXPECT_EQ("7.12", sqliteTool("select nodeid from hfxx where ID = 12"));
 }
 
+// A new point is stored only while the group the editor showed still stands there and its code is
+// still free: a group deleted or moved, or the code taken, by another workstation meanwhile writes
+// nothing, is named, and keeps the editor open as typed.
+TEST_F(PointTreeTest, ANewPointUnderAGroupGoneOrWithItsCodeTakenElsewhereIsRefused)
+{
+    const struct {
+        const char* name;
+        const char* elsewhere;
+        const char* told;
+    } cases[] = {
+        {"the group deleted", "delete from hfxx where ID = 12", "上级分类【/服务】已被其他工作站删除，本次没有写入任何数据。"},
+        {"the group moved", "update hfxx set nodeid = '7.40.12' where ID = 12", "上级分类【/服务】已被其他工作站删除，本次没有写入任何数据。"},
+        {"the code taken", "insert into hfxx (BH, MC, nodeid, isgroup) values ('V-0013', '别的', '7.12', '0')", "编号不能重复，请修改！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("delete from hfxx where ID > 1");
+        catalogueRow("12", "7", true, "服务");
+        FollowUpPointTreeForm tree;
+        tree.load();
+        clickRow(tree.超级列表框员工, 1);
+        const std::string before = sqliteTool("select group_concat(ID || ':' || nodeid || ':' || BH) from hfxx");
+        std::string theirs;
+        whenModal([&](forms::Window& w) {
+            auto& editor = dynamic_cast<FollowUpPointEditForm&>(w);
+            EXPECT_EQ("/服务", editor.组合框1.text());
+            editor.编辑框1.setText("V-0013");
+            typeInto(editor.编辑框2, "态度好");
+            writeElsewhere(c.elsewhere);
+            theirs = sqliteTool("select group_concat(ID || ':' || nodeid || ':' || BH) from hfxx");
+            ASSERT_NE(before, theirs);
+            testsupport::click(editor.按钮1.widget());
+            EXPECT_EQ(c.told, messages().back());
+            EXPECT_TRUE(editor.loaded());
+            EXPECT_EQ("态度好", editor.编辑框2.text());
+            testsupport::answerMessage("否");  // asked before what was typed is dropped
+            testsupport::click(editor.按钮2.widget());
+        });
+        clickTool(tree.工具条1, "新增");
+        EXPECT_EQ(theirs, sqliteTool("select group_concat(ID || ':' || nodeid || ':' || BH) from hfxx"));
+    }
+}
+
 // A point typed over and not saved is asked about before 关闭, Esc or the close box drop it; 是
 // saves it as 保存 does.
 TEST_F(PointTreeTest, ATypedPointIsAskedAboutBeforeTheEditorCloses)

@@ -242,6 +242,46 @@ TEST_F(AssessmentTest, ThresholdsAreSavedAsNumbersOnlyAndEachWindowKeepsTheOther
     EXPECT_EQ("30,6,24,48", storedThresholds());
 }
 
+// A window's own pair is saved only while it reads as the window showed it: another workstation's
+// save of the same pair meanwhile is kept and named, and a second 确定 then goes over it; its save
+// of the other pair is kept as ever.
+TEST_F(AssessmentTest, APairSavedElsewhereMeanwhileIsKeptAndNamed)
+{
+    const struct {
+        const char* name;
+        const char* elsewhere;
+        bool refused;
+        const char* afterFirst;
+        const char* afterSecond;
+    } cases[] = {
+        {"the same pair", "9,9,5,5", true, "9,9,5,5", "30,12,5,5"},
+        {"the other pair", "5,5,7,7", false, "30,12,7,7", "30,12,7,7"},
+        {"nothing", "5,5,5,5", false, "30,12,5,5", "30,12,5,5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeElsewhere("update sysinfo set SZ = '5,5,5,5' where BH = 'chaoqilv'");
+        auto clerk = open<ClerkAssessmentForm>();
+        writeElsewhere(std::string("update sysinfo set SZ = '") + c.elsewhere + "' where BH = 'chaoqilv'");
+        platform::clearShownMessages();
+        testsupport::click(clerk->超级按钮打印_信息员考核1.widget());
+        typeBox(clerk->编辑框1, "30");
+        typeBox(clerk->编辑框2, "12");
+        testsupport::click(clerk->按钮确定.widget());
+        EXPECT_EQ(c.afterFirst, storedThresholds());
+        if (c.refused) {
+            EXPECT_EQ("设置【考核时间】已被其他工作站修改，本次没有写入任何数据。", lastMessage());
+            EXPECT_TRUE(clerk->外形框设置.visible());
+            EXPECT_EQ("30", clerk->编辑框1.text());
+            testsupport::click(clerk->按钮确定.widget());
+        } else {
+            EXPECT_TRUE(messages().empty()) << lastMessage();
+        }
+        EXPECT_FALSE(clerk->外形框设置.visible());
+        EXPECT_EQ(c.afterSecond, storedThresholds());
+    }
+}
+
 TEST_F(AssessmentTest, AValueBrokenByHandGetsTheOtherPairOfANewRowAtTheNextSave)
 {
     auto clerk = open<ClerkAssessmentForm>();

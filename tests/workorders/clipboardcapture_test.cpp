@@ -139,33 +139,70 @@ TEST_F(CaptureOnDatabase, StoredOnceThenUpdatedInPlace)
     CaptureSetting setting = readCaptureSetting();
     EXPECT_EQ("", setting.id);
     EXPECT_EQ("", setting.error);
-    EXPECT_EQ("", storeCaptureSequence("", ",DWID,GDDH"));
+    EXPECT_EQ("", storeCaptureSequence(setting.shown, ",DWID,GDDH"));
     EXPECT_EQ("watch_clipboard|监视剪贴板|,DWID,GDDH", sqliteTool("select BH,MC,SZ from sysinfo where BH='watch_clipboard'"));
+    // The same window again: its own row is what it stores over, not a second one.
+    EXPECT_EQ("", storeCaptureSequence(setting.shown, ",YDDH"));
     setting = readCaptureSetting();
     EXPECT_NE("", setting.id);
-    EXPECT_EQ(",DWID,GDDH", setting.sequence);
-    EXPECT_EQ("", storeCaptureSequence(setting.id, ",LXDZ"));
+    EXPECT_EQ(",YDDH", setting.sequence);
+    EXPECT_EQ("", storeCaptureSequence(setting.shown, ",LXDZ"));
     EXPECT_EQ("1|,LXDZ", sqliteTool("select count(*),max(SZ) from sysinfo where BH='watch_clipboard'"));
 }
 
 TEST_F(CaptureOnDatabase, AKeyWithAQuoteIsStoredAsText)
 {
     // Keys are member names of a stored layout, so they are outside input.
-    EXPECT_EQ("", storeCaptureSequence("", ",A'B"));
-    const std::string id = readCaptureSetting().id;
-    EXPECT_EQ("", storeCaptureSequence(id, ",X',SZ='Y"));
-    EXPECT_EQ(",X',SZ='Y", sqliteTool("select SZ from sysinfo where BH='watch_clipboard'"));
-    EXPECT_EQ("", storeCaptureSequence("0' or '1'='1", ",Z"));  // no ID: a new row, nothing widened
-    EXPECT_EQ("2", sqliteTool("select count(*) from sysinfo where BH='watch_clipboard'"));
+    CaptureSetting setting = readCaptureSetting();
+    EXPECT_EQ("", storeCaptureSequence(setting.shown, ",A'B"));
+    EXPECT_EQ("", storeCaptureSequence(setting.shown, ",X',SZ='Y"));
+    EXPECT_EQ("1|,X',SZ='Y", sqliteTool("select count(*),SZ from sysinfo where BH='watch_clipboard'"));
 }
 
 TEST_F(CaptureOnDatabase, AFailedReadGivesTheEngineText)
 {
     run("drop table sysinfo");
-    const CaptureSetting setting = readCaptureSetting();
+    CaptureSetting setting = readCaptureSetting();
     EXPECT_EQ("", setting.id);
     EXPECT_NE("", setting.error);
-    EXPECT_NE("", storeCaptureSequence("", ",DWID"));
+    EXPECT_NE("", storeCaptureSequence(setting.shown, ",DWID"));
+}
+
+// Another workstation stores the sequence between this window's opening and its 确定: what it stored
+// is kept and the setting named, never a second row beside it; the row is then read again, so that
+// a second 确定 stores this window's sequence over the one the operator was told of.
+TEST_F(CaptureOnDatabase, ASequenceStoredElsewhereMeanwhileIsKeptAndNamed)
+{
+    const struct {
+        const char* name;
+        const char* before;  // the row when the window opens, none for nullptr
+        const char* elsewhere;
+        const char* kept;  // count and sequences as stored after the refused 确定
+        const char* told;
+    } cases[] = {
+        {"none read, one stored elsewhere", nullptr,
+         "insert into sysinfo (BH, MC, SZ) values ('watch_clipboard', '监视剪贴板', ',GDDH')", "1|,GDDH", "已被其他工作站修改"},
+        {"changed elsewhere", ",DWID", "update sysinfo set SZ = ',YDDH' where BH = 'watch_clipboard'", "1|,YDDH",
+         "已被其他工作站修改"},
+        {"deleted elsewhere", ",DWID", "delete from sysinfo where BH = 'watch_clipboard'", "0|", "已被其他工作站删除"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("delete from sysinfo where BH = 'watch_clipboard'");
+        if (c.before) run(std::string("insert into sysinfo (BH, MC, SZ) values ('watch_clipboard', '监视剪贴板', '") + c.before + "')");
+        CaptureSetting setting = readCaptureSetting();
+        writeElsewhere(c.elsewhere);
+        const std::string answer = storeCaptureSequence(setting.shown, ",LXDZ");
+        EXPECT_EQ(std::string("设置【监视剪贴板】") + c.told + "，本次没有写入任何数据。", answer);
+        EXPECT_EQ(c.kept, sqliteTool("select count(*), ifnull(group_concat(SZ), '') from sysinfo where BH='watch_clipboard'"));
+        EXPECT_EQ("", storeCaptureSequence(setting.shown, ",LXDZ"));
+        EXPECT_EQ("1|,LXDZ", sqliteTool("select count(*), group_concat(SZ) from sysinfo where BH='watch_clipboard'"));
+    }
+    // Another workstation's change to another setting is none of this one's business.
+    CaptureSetting setting = readCaptureSetting();
+    writeElsewhere("insert into sysinfo (BH, MC, SZ) values ('9995_01', '计算<检查费>', '假')");
+    EXPECT_EQ("", storeCaptureSequence(setting.shown, ",BZ"));
+    EXPECT_EQ("1|,BZ", sqliteTool("select count(*), group_concat(SZ) from sysinfo where BH='watch_clipboard'"));
 }
 
 }  // namespace

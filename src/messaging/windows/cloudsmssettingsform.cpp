@@ -60,6 +60,7 @@ CloudSmsSettingsForm::CloudSmsSettingsForm()
 
 void CloudSmsSettingsForm::onCloudSmsSettingsCreated()
 {
+    shown_ = messaging::shownCloudAccount();
     编辑框帐号.setText(systemSettings.getCloudAccount());
     编辑框密码.setText(systemSettings.getCloudPassword());
     编辑框签名.setText(systemSettings.getCloudSignature());
@@ -69,7 +70,7 @@ void CloudSmsSettingsForm::saveCloudSmsSettings()
 {
     const messaging::CloudAccount typed{编辑框帐号.text(), 编辑框密码.text(), 编辑框签名.text()};
     std::string error = messaging::cloudAccountRefusal(typed);
-    if (error.empty()) error = messaging::saveCloudAccount(typed);
+    if (error.empty()) error = messaging::saveCloudAccount(typed, shown_);
     if (!error.empty()) return void(showMessageBox(error));
     close();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // CloudSmsSettingsForm "云短信设置": the cloud SMS account, password and signature, with the
 // service's rules. Opened modally from the SMS centre's 帐号设置.
+#include "messaging/cloudsmssettings.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/html.h"
 #include "platform/forms/superbtn.h"
@@ -24,4 +25,8 @@ public:
     void onCloudSmsSettingsCreated();
     void saveCloudSmsSettings();
     void checkCloudSmsPassword();
+
+private:
+    // The account as shown when the window opened, which the save relies on.
+    messaging::ShownCloudAccount shown_;
 };

@@ -276,6 +276,107 @@ TEST_F(FreightSettlementTest, AFailedBatchWritesNothingAndCloseWritesNothing)
     EXPECT_EQ("103|2026-12-14||7|31|101|25.0|3|2|7", freightRows());
 }
 
+// The settlement replaces what the window showed: a settlement booked or changed, a company changed or
+// the document deleted by another workstation since it opened is kept and the document named; the
+// window stays, and once told, a second 确定 settles over what stands now. A change the window does
+// not show (a sign-off, a remark) is no reason to refuse.
+TEST_F(FreightSettlementTest, WhatAnotherWorkstationBookedMeanwhileIsNotReplacedUnseen)
+{
+    const char* changed = "单据【XS-103】在本窗口打开后已被其他工作站修改，本次没有写入任何数据。";
+    const struct {
+        const char* name;
+        bool settledAtOpen;
+        const char* elsewhere;
+        const char* told;  // "" when the settlement goes through at once
+        const char* rowsAfterSecond;
+        const char* balancesAfterSecond;
+    } cases[] = {
+        {"a settlement booked meanwhile", false,
+         "insert into djfygl (DJID, RQ, YGID, DWID, ZHID, JE, KID, MDID, FYLX) values ('103', '2026-12-14', '8', '32', '101', 12, '3', '1', '7');"
+         "update khsj set YE = -12 where ID = 32",
+         changed, "103|2026-12-14||7|31|101|30.0|3|2|7", "31=-30.0 32=0.0"},
+        {"the earlier settlement changed meanwhile", true,
+         "update djfygl set JE = 18 where DJID = '103'; update khsj set YE = -18 where ID = 31", changed,
+         "103|2026-12-14||7|31|101|30.0|3|2|7", "31=-30.0 32=0.0"},
+        {"the company changed meanwhile", false, "update wxsj set BFHR = '32' where ID = 103", changed,
+         "103|2026-12-14||7|31|101|30.0|3|2|7", "31=-30.0 32=0.0"},
+        {"signed off and remarked meanwhile", false, "update wxsj set HFJG = '3', BZ = '已签收' where ID = 103", "",
+         "103|2026-12-14||7|31|101|30.0|3|2|7", "31=-30.0 32=0.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("delete from djfygl where ID > 0");
+        run("update khsj set YE = 0 where ID > 0");
+        run("update wxsj set BFHR = '31', HFJG = '2', BZ = '' where ID = 103");
+        if (c.settledAtOpen) {
+            run("insert into djfygl (DJID, RQ, YGID, DWID, ZHID, JE, KID, MDID, FYLX) values ('103', '2026-12-13', '7', '31', '101', 10, '3', '2', '7')");
+            run("update khsj set YE = -10 where ID = 31");
+            answer("是");
+        }
+        auto f = open("103");
+        ASSERT_TRUE(f->loaded());
+        writeElsewhere(c.elsewhere);
+        const std::string theirs = freightRows() + "/" + balances();
+        platform::clearShownMessages();
+        typeFee(*f, "30");
+        clickTool(f->工具条1, "确定");
+        if (*c.told) {
+            ASSERT_EQ(1u, messageCount());
+            EXPECT_EQ(c.told, lastMessage());
+            EXPECT_TRUE(f->loaded());
+            EXPECT_EQ(theirs, freightRows() + "/" + balances());
+            clickTool(f->工具条1, "确定");
+        }
+        EXPECT_FALSE(f->loaded()) << lastMessage();
+        EXPECT_EQ(c.rowsAfterSecond, freightRows());
+        EXPECT_EQ(c.balancesAfterSecond, balances());
+    }
+
+    // Deleted meanwhile: named by its number, also when another document took its ID, and never booked.
+    for (const bool newOne : {false, true}) {
+        SCOPED_TRACE(newOne ? "another took its ID" : "deleted");
+        run("delete from djfygl where ID > 0");
+        run("update khsj set YE = 0 where ID > 0");
+        auto f = open("103");
+        std::string elsewhere = "delete from wxsj where ID = 103;";
+        if (newOne)
+            elsewhere += "insert into wxsj (ID, BH, KID, DWID, RQ, SH, HFJG, BFHR, ZDYG, ZDRQ) values "
+                         "(103, 'XS-103', '3', '11', '2026-12-14', '3', '2', '31', '李强', '2026-12-14 15:00');";
+        writeElsewhere(elsewhere);
+        platform::clearShownMessages();
+        typeFee(*f, "30");
+        clickTool(f->工具条1, "确定");
+        ASSERT_EQ(1u, messageCount());
+        EXPECT_EQ("单据【XS-103】已被其他工作站删除，本次没有写入任何数据。", lastMessage());
+        clickTool(f->工具条1, "确定");
+        EXPECT_EQ("单据【XS-103】已被其他工作站删除，本次没有写入任何数据。", lastMessage());
+        EXPECT_EQ("", freightRows());
+        EXPECT_EQ("31=0.0 32=0.0", balances());
+        f->close();
+        run("delete from wxsj where ID = 103");
+        run("insert into wxsj (ID, BH, KID, DWID, RQ, SH, HFJG, BFHR, FJRQ) values "
+            "(103, 'XS-103', '3', '11', '2026-12-10', '3', '2', '31', '2026-12-10 18:00')");
+    }
+}
+
+// A settlement row an older program keyed by the document's ID as a real ('103.0') is this document's:
+// asked about on opening, and replaced with its amount given back.
+TEST_F(FreightSettlementTest, AnEarlierSettlementKeyedAsARealIsFoundAndReplaced)
+{
+    writeElsewhere("insert into djfygl (DJID, RQ, YGID, DWID, ZHID, JE, KID, MDID, FYLX) values (103.0, '2026-12-13', '7', '31', '101', 10, '3', '2', '7');"
+                   "update khsj set YE = -10 where ID = 31");
+    ASSERT_EQ("103.0", says("select DJID from djfygl"));
+    answer("是");
+    auto f = open("103");
+    ASSERT_EQ(1u, messageCount());
+    EXPECT_EQ("已单已结算，是否重新结算？", lastMessage());
+    typeFee(*f, "30");
+    clickTool(f->工具条1, "确定");
+    EXPECT_FALSE(f->loaded()) << lastMessage();
+    EXPECT_EQ("103|2026-12-14||7|31|101|30.0|3|2|7", freightRows());
+    EXPECT_EQ("31=-30.0 32=0.0", balances());
+}
+
 TEST_F(FreightSettlementTest, SettlementRendering)
 {
     auto f = open("103");

@@ -166,6 +166,54 @@ TEST_F(SettlementTest, AStoredOptionUntickedHidesItsColumnAndTogglingStoresIt)
     g->close();
 }
 
+// The options are the business's: a tick stores over the option only as this window read it. One stored,
+// changed or deleted by another workstation meanwhile is kept (never a second row beside it), the
+// option named and shown as stored; the next tick then stores.
+TEST_F(SettlementTest, AnOptionStoredElsewhereMeanwhileIsKeptNamedAndShownAsStored)
+{
+    const struct {
+        const char* name;
+        const char* atOpen;  // 9995_03's row when the window opens, none for nullptr
+        const char* elsewhere;
+        const char* told;
+        bool shown;            // the tick after the refusal
+        const char* afterNext;  // the rows after the next tick
+    } cases[] = {
+        {"none read, one stored elsewhere", nullptr,
+         "insert into sysinfo (BH, MC, SZ) values ('9995_03', '是否计算<其它费>', '假')", "修改", false, "1|真"},
+        {"changed elsewhere", "真", "update sysinfo set SZ = '假' where BH = '9995_03'", "修改", false, "1|真"},
+        {"deleted elsewhere", "真", "delete from sysinfo where BH = '9995_03'", "删除", true, "1|假"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("delete from sysinfo where BH = '9995_03'");
+        if (c.atOpen) run(std::string("insert into sysinfo (BH, MC, SZ) values ('9995_03', '是否计算<其它费>', '") + c.atOpen + "')");
+        auto f = open();
+        ASSERT_TRUE(f->菜单设置.checked("计算<其它费>"));
+        writeElsewhere(c.elsewhere);
+        const std::string theirs = sqliteTool("select count(*), ifnull(group_concat(SZ), '') from sysinfo where BH = '9995_03'");
+        platform::clearShownMessages();
+        chooseFromTool(*f, "sz", "计算<其它费>");
+        EXPECT_EQ(std::string("设置【计算<其它费>】已被其他工作站") + c.told + "，本次没有写入任何数据。", lastMessage());
+        EXPECT_EQ(theirs, sqliteTool("select count(*), ifnull(group_concat(SZ), '') from sysinfo where BH = '9995_03'"));
+        EXPECT_EQ(c.shown, f->菜单设置.checked("计算<其它费>"));
+        EXPECT_EQ(c.shown ? 80 : 0, f->高级表格1.columnWidth(9));
+        platform::clearShownMessages();
+        chooseFromTool(*f, "sz", "计算<其它费>");
+        EXPECT_EQ(0u, messageCount()) << lastMessage();
+        EXPECT_EQ(c.afterNext, sqliteTool("select count(*), group_concat(SZ) from sysinfo where BH = '9995_03'"));
+        f->close();
+    }
+    // Another option changed elsewhere is no reason to refuse this one.
+    auto f = open();
+    writeElsewhere("update sysinfo set SZ = '假' where BH = '9995_01'");
+    platform::clearShownMessages();
+    chooseFromTool(*f, "sz", "计算<材料费>");
+    EXPECT_EQ(0u, messageCount()) << lastMessage();
+    EXPECT_EQ("假", sqliteTool("select SZ from sysinfo where BH = '9995_02'"));
+    f->close();
+}
+
 // ---- collecting ----
 
 TEST_F(SettlementTest, PickedOrdersListTheirFeesNewestOnTopAboveTheStartRow)

@@ -5,6 +5,7 @@
 #include "messaging/windows/messagingfixture.h"
 
 #include "data/mastertables.h"
+#include "messaging/cloudsmssettings.h"
 #include "messaging/windows/cloudsmssettingsform.h"
 #include "platform/forms/superbtn.h"
 #include "support/htmlinput.h"
@@ -22,10 +23,10 @@ protected:
     void SetUp() override
     {
         MessagingTest::SetUp();
+        // The account this workstation logged in with, as stored.
         systemSettings = masterTables.loadSystemInfo();
-        systemSettings.setCloudAccount("old");
-        systemSettings.setCloudPassword("111");
-        systemSettings.setCloudSignature("旧签名");
+        messaging::ShownCloudAccount none = messaging::shownCloudAccount();
+        ASSERT_EQ("", messaging::saveCloudAccount({"old", "111", "旧签名"}, none));
     }
     // Opens the window as the SMS centre does; the step sees it while it is open. True when it
     // closed by itself.
@@ -171,7 +172,38 @@ TEST_F(CloudSmsSettingsTest, AWriteTheDatabaseRefusesKeepsTheWindowAndTheSetting
     ASSERT_EQ(1u, messages().size());
     EXPECT_NE(std::string::npos, messages()[0].find("设置只读")) << messages()[0];
     EXPECT_EQ("old|111", systemSettings.getCloudAccount() + "|" + systemSettings.getCloudPassword());
-    EXPECT_EQ("", storedMember("云端帐号"));
+    EXPECT_EQ("old", storedMember("云端帐号"));
+}
+
+// Another workstation stored the account after this one logged in: what it stored is kept and named,
+// this window keeps what was typed, and a second 确定 stores it over the account the operator was
+// told of. Its change to another company setting is no reason to refuse.
+TEST_F(CloudSmsSettingsTest, AnAccountStoredElsewhereMeanwhileIsKeptAndNamed)
+{
+    const std::string before = stored("select SZ from sysinfo where ID = 1");
+    writeElsewhere("update sysinfo set SZ = replace(SZ, '\"云端签名\":\"旧签名\"', '\"云端签名\":\"别家\"') where ID = 1");
+    ASSERT_EQ("别家", storedMember("云端签名"));
+    const std::string theirs = stored("select SZ from sysinfo where ID = 1");
+    EXPECT_TRUE(openAndRun([&](CloudSmsSettingsForm& w) {
+        EXPECT_EQ("旧签名", w.编辑框签名.text());
+        retype(w.编辑框帐号, "new");
+        ok(w);
+        EXPECT_TRUE(w.loaded());
+        ASSERT_EQ(1u, messages().size());
+        EXPECT_EQ("设置【云短信帐号】已被其他工作站修改，本次没有写入任何数据。", messages()[0]);
+        EXPECT_EQ(theirs, stored("select SZ from sysinfo where ID = 1"));
+        EXPECT_EQ("new", w.编辑框帐号.text());
+        ok(w);
+    }));
+    EXPECT_EQ("new|旧签名", storedMember("云端帐号") + "|" + storedMember("云端签名"));
+    EXPECT_NE(before, stored("select SZ from sysinfo where ID = 1"));
+
+    writeElsewhere("update sysinfo set SZ = replace(SZ, '\"单位名称\":\"\"', '\"单位名称\":\"新店名\"') where ID = 1");
+    EXPECT_TRUE(openAndRun([](CloudSmsSettingsForm& w) {
+        retype(w.编辑框帐号, "newer");
+        ok(w);
+    }));
+    EXPECT_EQ("newer|新店名", storedMember("云端帐号") + "|" + storedMember("单位名称"));
 }
 
 TEST_F(CloudSmsSettingsTest, ThePasswordTypedAgainIsComparedWhateverItsCharacters)

@@ -281,6 +281,29 @@ TEST_F(SalesInstallation, WhenEveryLineStoppedWaitingNothingIsMade)
     EXPECT_EQ("0", db("select count(*) from wxsj where BH like 'WX2024%'"));
 }
 
+// The list seeks each sales document's lines through their key's index and reads the orders' S1 once,
+// never every line, nor every order again for each line. A line keyed by its document's ID as a real,
+// and an order naming its line so, count alike, and such a line is made into an order.
+TEST_F(SalesInstallation, LinesAndTheirOrdersCountWhateverFormTheirKeysAreStoredIn)
+{
+    const std::string plan = db("explain query plan " + handover::salesNeedingInstallationSql(""));
+    EXPECT_NE(std::string::npos, plan.find("SEARCH wxmx USING INDEX wxmx_sy (DJID=?)")) << plan;
+    EXPECT_EQ(std::string::npos, plan.find("SCAN wxmx")) << plan;
+    EXPECT_EQ(std::string::npos, plan.find("CORRELATED")) << plan;
+
+    writeElsewhere("update wxmx set DJID = 51.0 where ID in (61, 63); update wxsj set S1 = 66.0 where ID = 70;"
+                   "insert into wxsj (ID, KID, BH, S1, HHZT, SH) values (71, '1', 'WX-071', NULL, '待修', '0')");
+    ASSERT_EQ("51.0|51.0|66.0", db("select group_concat(DJID, '|') from wxmx where ID in (61, 63)") + "|" +
+                                      db("select S1 from wxsj where ID = 70"));
+    auto& f = openSales();
+    EXPECT_EQ((std::vector<std::string>{"61", "62", "63"}), lines(f.高级表格1));
+    splitRow(f, rowOfLine(f.高级表格1, "61"), "1");
+    testsupport::answerMessage("是");
+    pressTool(f.工具条1, 0);
+    EXPECT_EQ("需安装 1 条信息已生成成功！", f.气球提示框1.text());
+    EXPECT_EQ("WX20240305-0001", db("select BH from wxsj where S1 = '61'"));
+}
+
 TEST_F(SalesInstallation, SearchMatchesAnyTextOfTheSalesDocumentAsTyped)
 {
     auto& f = openSales();

@@ -99,6 +99,25 @@ TEST_F(ReminderSettings, TheListPageArrangesAndKeepsTemplates)
                                       testsupport::areaIn(f->widget(), f->简单超文本框1.widget())), 50);
 }
 
+// The six are counted when one is added: templates another workstation added since the page listed
+// them are kept, the seventh refused as when the list was full, and the page shows them all.
+TEST_F(ReminderSettings, ATemplateAddedWhenAnotherWorkstationFilledTheSixIsRefused)
+{
+    run("insert into sysinfo (BH, MC, SZ) values ('rp_templet_setting', 't1', ''), ('rp_templet_setting', 't2', ''),"
+        " ('rp_templet_setting', 't3', ''), ('rp_templet_setting', 't4', '')");
+    auto f = openPage(0);
+    ASSERT_EQ(4, f->templates().count());
+    writeElsewhere("insert into sysinfo (BH, MC, SZ) values ('rp_templet_setting', 'w5', ''), ('rp_templet_setting', 'w6', '')");
+    platform::clearShownMessages();
+    answerInput("c7");
+    testsupport::click(f->超级按钮新增模板.widget());
+    forms::pumpEvents();
+    EXPECT_EQ(std::vector<std::string>{"模板最多只能建6个。"}, shownTexts());
+    EXPECT_EQ("6|", stored("select count(*) || '|' || ifnull(group_concat(case when MC = 'c7' then MC end), '') from sysinfo "
+                           "where BH = 'rp_templet_setting'"));
+    EXPECT_EQ(6, f->templates().count());
+}
+
 TEST_F(ReminderSettings, ADeleteOfATemplateDeletedElsewhereIsToldByItsNameAndLeavesTheList)
 {
     run("insert into sysinfo (ID, BH, MC, SZ) values (901, 'rp_templet_setting', '前台', ''), (902, 'rp_templet_setting', '后台', '')");

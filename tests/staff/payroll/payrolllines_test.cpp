@@ -52,6 +52,21 @@ TEST_F(PayrollLinesTest, EveryColumnOfAMonthByCompletionDate)
     EXPECT_TRUE(messages().empty()) << (messages().empty() ? "" : messages()[0]);
 }
 
+// A staff row another program keyed by its document's ID as a whole or a real number counts as one
+// keyed by the text.
+TEST_F(PayrollLinesTest, AStaffRowCountsWhateverFormItsDocumentsKeyIsStoredIn)
+{
+    seedMonth();
+    run("update wxyg set DJID = 101.0 where YGID = '11' and DJID = '101'");
+    run("update wxyg set DJID = 101 where YGID = '12' and DJID = '101'");
+    ASSERT_EQ("101.0", scalar("select DJID from wxyg where YGID = '11' and WXYTC = 50"));
+    auto lines = byMember(computePayrollLines(march("WGRQ")));
+    EXPECT_EQ("110.00", lines["11"][Commission]);
+    EXPECT_EQ("5.00", lines["11"][OtherCommission]);
+    EXPECT_EQ("30.00", lines["12"][Commission]);
+    EXPECT_EQ("-8.00", lines["12"][OtherCommission]);
+}
+
 TEST_F(PayrollLinesTest, TheDateBasisPlacesTheDocumentsAndTheOrderTakersOrders)
 {
     seedMonth();

@@ -592,4 +592,24 @@ TEST_F(ShipmentTest, EditorRenderings)
               20);
 }
 
+// The desk's search seeks each document's lines through their key's index, never reading every line
+// of the shop, and finds a document whose lines an older program keyed by its ID as a real.
+TEST_F(ShipmentTest, TheDesksSearchSeeksTheLinesByTheirKeyInWhateverFormItIsStored)
+{
+    shipping::ShipmentFilter filter;
+    filter.start = platform::makeDateTime(2026, 12, 1, 0, 0, 0);
+    filter.end = platform::makeDateTime(2026, 12, 14, 0, 0, 0);
+    std::string sql = shipping::shipmentSearchSql(filter);
+    const std::string plan = sqliteTool("explain query plan " + sql);
+    EXPECT_NE(std::string::npos, plan.find("SEARCH wxmx USING INDEX wxmx_sy (DJID=?)")) << plan;
+    EXPECT_EQ(std::string::npos, plan.find("SCAN wxmx")) << plan;
+
+    sql.replace(sql.find("select *"), 8, "select wxsj.ID");
+    const std::string found = sqliteTool("select group_concat(ID) from (" + sql + ")");
+    ASSERT_EQ("101,103,104,105,107", found);
+    writeElsewhere("update wxmx set DJID = 103.0 where DJID = '103'; update wxmx set DJID = 105 where DJID = '105'");
+    ASSERT_EQ("103.0,103.0,105", sqliteTool("select group_concat(DJID) from wxmx where ID in (1031, 1032, 1051)"));
+    EXPECT_EQ(found, sqliteTool("select group_concat(ID) from (" + sql + ")"));
+}
+
 }  // namespace shippingtest
