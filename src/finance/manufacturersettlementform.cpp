@@ -148,8 +148,10 @@ void ManufacturerSettlementForm::initManufacturerSettlementForm()
     if (!frame.loadKind(settlementKindId, settlementKindRules)) return;
     settlementToolbarButtons.clear();
     buildToolbar(画板导航, settlementToolbarButtons, 超级按钮导航, "djdh", toolbarIconSource());
+    // The toolbar-settings button is not offered here; the bar of "djdh" ends with 设置 (the fee
+    // options), which must stay within reach.
     if (!settlementToolbarButtons.empty())
-        if (forms::SuperBtn* last = settlementToolbarButtons.back().get()) last->setVisible(false);
+        if (forms::SuperBtn* last = settlementToolbarButtons.back().get(); last && last->tag == "xl1") last->setVisible(false);
     const std::string kindId = settlementKind.get("ID");
     if (!checkModuleRight("913" + kindId, 1)) {
         close();

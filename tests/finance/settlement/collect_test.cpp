@@ -66,7 +66,10 @@ TEST_F(SettlementTest, ANewSettlementShowsBlankRowsTheStateTheHabitAndNoSettings
     EXPECT_EQ(0, f->高级表格1.columnWidth(16));
     EXPECT_TRUE(f->高级表格1.cellReadOnly(1, 1));
     ASSERT_FALSE(f->settlementToolbarButtons.empty());
-    EXPECT_FALSE(f->settlementToolbarButtons.back().get()->visible());
+    // 设置, last on the bar, opens the fee options: it stays within the operator's reach.
+    ASSERT_NE(nullptr, f->toolbarButton("sz"));
+    EXPECT_TRUE(f->toolbarButton("sz")->visible());
+    EXPECT_EQ(nullptr, f->toolbarButton("xl1"));
     ASSERT_NE(nullptr, f->toolbarButton("sh"));
     EXPECT_TRUE(f->toolbarButton("sh")->enabled());
     EXPECT_TRUE(f->图片框1.picture().empty());
