@@ -395,6 +395,8 @@ CREATE INDEX wxsj_kid_shrq ON wxsj(KID,SHRQ) WHERE KID='1' AND SHRQ IS NOT NULL;
 CREATE INDEX wxsj_jsdwid ON wxsj(JSDWID) WHERE JSDWID IS NOT NULL;
 -- The orders a payroll counted, released when the month is saved again.
 CREATE INDEX wxsj_jsid ON wxsj(JSID) WHERE JSID IS NOT NULL;
+-- The installation orders made from a sales line.
+CREATE INDEX wxsj_s1 ON wxsj(S1) WHERE S1 IS NOT NULL;
 -- The rows an older file holds without a store, which the program gives the first store when it opens
 -- the file: found at once, so that a file with none left is not read through at every open.
 CREATE INDEX wxsj_nostore ON wxsj(MDID) WHERE ifnull(MDID,'') IN ('','0');

@@ -149,6 +149,9 @@ const std::vector<ListIndex>& all()
             {"wxsj_jsdwid", "wxsj", "JSDWID", "JSDWID IS NOT NULL"},
             // The orders a payroll counted, released when the month is saved again.
             {"wxsj_jsid", "wxsj", "JSID", "JSID IS NOT NULL"},
+            // The installation orders made from a sales line (S1): the search leaves its lines out, and
+            // the making counts them under the write lock. Most orders name no line.
+            {"wxsj_s1", "wxsj", "S1", "S1 IS NOT NULL"},
             // The rows an older file holds without a store, which the open gives the first store: found
             // at once, so that a file with none left is not read through at every open.
             {"wxsj_nostore", "wxsj", "MDID", storelessrows::kCondition},

@@ -97,7 +97,7 @@ def main():
         print("load average at the start %s, at the end %s" % (" ".join(load0), " ".join(load1)))
     finally:
         for pinger in pingers.values():
-            if pinger.running:
+            if pinger.process.is_alive():
                 pinger.stop()
         second.close()
         first.close()

@@ -287,9 +287,11 @@ TEST_F(SalesInstallation, WhenEveryLineStoppedWaitingNothingIsMade)
 TEST_F(SalesInstallation, LinesAndTheirOrdersCountWhateverFormTheirKeysAreStoredIn)
 {
     const std::string plan = db("explain query plan " + handover::salesNeedingInstallationSql(""));
-    EXPECT_NE(std::string::npos, plan.find("SEARCH wxmx USING INDEX wxmx_sy (DJID=?)")) << plan;
+    EXPECT_NE(std::string::npos, plan.find("SEARCH wxmx USING INDEX wxmx_djid_cost (DJID=?)")) << plan;
     EXPECT_EQ(std::string::npos, plan.find("SCAN wxmx")) << plan;
     EXPECT_EQ(std::string::npos, plan.find("CORRELATED")) << plan;
+    // The orders' S1 list is read from their own index, not from every order's row.
+    EXPECT_NE(std::string::npos, plan.find("SEARCH made USING COVERING INDEX wxsj_s1")) << plan;
 
     writeElsewhere("update wxmx set DJID = 51.0 where ID in (61, 63); update wxsj set S1 = 66.0 where ID = 70;"
                    "insert into wxsj (ID, KID, BH, S1, HHZT, SH) values (71, '1', 'WX-071', NULL, '待修', '0')");

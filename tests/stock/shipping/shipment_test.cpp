@@ -601,7 +601,7 @@ TEST_F(ShipmentTest, TheDesksSearchSeeksTheLinesByTheirKeyInWhateverFormItIsStor
     filter.end = platform::makeDateTime(2026, 12, 14, 0, 0, 0);
     std::string sql = shipping::shipmentSearchSql(filter);
     const std::string plan = sqliteTool("explain query plan " + sql);
-    EXPECT_NE(std::string::npos, plan.find("SEARCH wxmx USING INDEX wxmx_sy (DJID=?)")) << plan;
+    EXPECT_NE(std::string::npos, plan.find("SEARCH wxmx USING INDEX wxmx_djid_cost (DJID=?)")) << plan;
     EXPECT_EQ(std::string::npos, plan.find("SCAN wxmx")) << plan;
 
     sql.replace(sql.find("select *"), 8, "select wxsj.ID");
