@@ -62,8 +62,9 @@ constexpr auto kNotedWaitAtMost = std::chrono::seconds(10);
 // first, rather than wait for the catching up's lock and read its pages anew after each commit.
 constexpr auto kWaitedSearchGoesFirst = std::chrono::milliseconds(200);
 // The making's steps: the documents' bytes one transaction writes, and the pages one piece of the
-// final merge writes, each some tenths of a second of the write lock on a million orders.
-constexpr std::size_t kDocumentBytesAStep = 3 << 19;
+// final merge writes. On a million orders a step holds the write lock some 70 ms (a third of a second
+// at most, when the engine merges what the steps wrote as it goes), a piece some 0.12 s.
+constexpr std::size_t kDocumentBytesAStep = 1536 * 1024;
 constexpr long long kPagesAMerge = 1000;
 
 bool run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -97,9 +98,13 @@ bool ofThisShape(sqlite3* db) { return substringkeys::ofThisShape(db); }
 long long mark(sqlite3* db) { return substringkeys::mark(db); }
 
 // The making lets go of the write lock after each of its transactions for at least this long before
-// it asks for it again: a program waiting for the lock tries every 10 ms (longread), so it gets the
-// file in between rather than wait for the whole making.
+// it asks for it again: this program waiting for the lock tries every 10 ms (longread), so it gets
+// the file in between rather than wait for the whole making. Once the making has held the lock for a
+// second since, it lets go for longer than the engine's own wait sleeps between tries (0.1 s at most,
+// as in the sqlite3 tool), so that another program's wait ends within a second or so too.
 constexpr auto kLetGoAtLeast = std::chrono::milliseconds(15);
+constexpr auto kLetGoLongAfter = std::chrono::seconds(1);
+constexpr auto kLetGoLong = std::chrono::milliseconds(110);
 
 struct Making {
     std::size_t bytesAStep = kDocumentBytesAStep;
@@ -112,20 +117,29 @@ Making& making()
     return m;
 }
 
-// The write lock, asked for no sooner than kLetGoAtLeast after it was last given back.
+// The write lock, asked for no sooner than kLetGoAtLeast after it was last given back (kLetGoLong
+// once it was held kLetGoLongAfter since the last long letting go).
 class LetGo {
 public:
     bool transaction(sqlite3* db, const std::function<bool()>& work, bool merging)
     {
-        if (given_) std::this_thread::sleep_until(*given_ + kLetGoAtLeast);
+        using Clock = std::chrono::steady_clock;
+        if (given_) {
+            const bool longer = held_ >= kLetGoLongAfter;
+            std::this_thread::sleep_until(*given_ + (longer ? kLetGoLong : kLetGoAtLeast));
+            if (longer) held_ = {};
+        }
+        const Clock::time_point asked = Clock::now();
         const bool ok = inTransaction(db, "begin immediate", work);
-        given_ = std::chrono::steady_clock::now();
+        given_ = Clock::now();
+        held_ += *given_ - asked;
         if (ok && making().between) making().between(merging);
         return ok;
     }
 
 private:
     std::optional<std::chrono::steady_clock::time_point> given_;
+    std::chrono::steady_clock::duration held_{};
 };
 
 // The orders of one step: read outside the write lock, their documents made there too, with the
