@@ -9,6 +9,9 @@
 // sheet and bar are those of the wait for it. Besides: the file's size after the opening against
 // before (growth), the opening's CPU time (every thread of the process), and the most the engine's
 // temporary files (deleted on opening, so counted through the process's open files) held at once.
+// And the longest another workstation's save waits for the write lock: a process of its own asks
+// for it throughout the opening (begin immediate, no wait, every millisecond, given back at once),
+// each wait told to the making of the substring index when that was under way as the wait ended.
 // Orders in the shop: --orders=N or KORVEL_BENCH_ORDERS (1000000 for the big shop).
 #include "common/dialogs/waitform.h"
 #include "data/dbconnection.h"
@@ -23,6 +26,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -33,12 +37,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -157,6 +163,64 @@ void awaitClaim(const fs::path& file)
     }
 }
 
+// Another workstation asking for the write lock throughout the opening, in a process of its own,
+// until its input closes. Each wait is told by what it found when it got the lock: the substring
+// index being made (its claim held, its mark not yet written), the making just ended (the wait began
+// during it: its last transaction and whatever of the opening followed at once), or the rest of the
+// opening. In ms, the longest of each, with the making's waits over 100 ms and its takes of the lock.
+int watchLock(const std::string& file, const std::string& out)
+{
+    using Clock = std::chrono::steady_clock;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 1;
+    double making = 0, ending = 0, other = 0;
+    long waitsOver100 = 0, makingTakes = 0;
+    bool waiting = false, madeBefore = false;
+    Clock::time_point since;
+    sqlite3_stmt* look = nullptr;
+    for (;;) {
+        pollfd in{0, POLLIN, 0};
+        if (::poll(&in, 1, 0) > 0) break;  // the input closed: the opening is over
+        if (sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if (!waiting) since = Clock::now();
+            waiting = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const double waited = waiting ? std::chrono::duration<double, std::milli>(Clock::now() - since).count() : 0;
+        if (!look)
+            sqlite3_prepare_v2(db, "select exists (select 1 from wxsj_substrings_filling where BY <> 0) and not exists (select 1 from wxsj_substrings_mark)",
+                               -1, &look, nullptr);
+        const bool made = look && sqlite3_step(look) == SQLITE_ROW && sqlite3_column_int(look, 0) == 1;
+        if (look) sqlite3_reset(look);
+        // The tables come with the making: a statement prepared before them is prepared again.
+        if (!look || !made) {
+            sqlite3_finalize(look);
+            look = nullptr;
+        }
+        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+        if (made) {
+            making = std::max(making, waited);
+            ++makingTakes;
+            waitsOver100 += waited > 100 ? 1 : 0;
+        } else if (madeBefore) {
+            ending = std::max(ending, waited);
+        } else {
+            other = std::max(other, waited);
+        }
+        madeBefore = made;
+        waiting = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    sqlite3_finalize(look);
+    sqlite3_close(db);
+    FILE* f = std::fopen(out.c_str(), "w");
+    if (!f) return 1;
+    std::fprintf(f, "%.1f %.1f %.1f %ld %ld\n", making, ending, other, waitsOver100, makingTakes);
+    std::fclose(f);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -166,6 +230,9 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     forms::ensureApplication();
     installWaitWindow();
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strncmp(argv[i], "--watch-lock=", 13) == 0 && std::strncmp(argv[i + 1], "--watch-out=", 12) == 0)
+            return watchLock(argv[i] + 13, argv[i + 1] + 12);
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--open-indexed=", 15) == 0) {
             if (!openIn(argv[i] + 15)) return 1;
@@ -182,7 +249,7 @@ int main(int argc, char** argv)
     const fs::path shop = shopdata::shopDatabase(orders);
     const fs::path folder = shop.parent_path() / "firstopening";
     fs::create_directories(folder);
-    std::vector<double> silences, seconds, ratios, growths, cpus, temporaries;
+    std::vector<double> silences, seconds, ratios, growths, cpus, temporaries, locks;
     for (int run = 0; run < runs; ++run) {
         fs::remove(folder / "kv_data.wdb");
         fs::copy_file(shop, folder / "kv_data.wdb");
@@ -284,12 +351,22 @@ int main(int argc, char** argv)
             leastFreeTemporary = std::min(leastFreeTemporary, now.atTemporary);
         });
         roomWatch.start();
+        const std::string watched = (folder / "lockwaits.txt").string();
+        fs::remove(watched);
+        FILE* watcher = popen(("'" + std::string(argv[0]) + "' --watch-lock='" + file + "' --watch-out='" + watched + "'").c_str(), "w");
         last = clock.elapsed();
         timer.start();
         const double cpuBefore = processCpuSeconds();
         const bool opened = openIn(folder);
         const double cpu = processCpuSeconds() - cpuBefore;
         roomWatch.stop();
+        if (watcher) pclose(watcher);
+        double lockMaking = -1, lockEnding = -1, lockOther = -1;
+        long lockWaitsOver100 = 0, lockTakes = 0;
+        if (FILE* w = std::fopen(watched.c_str(), "r")) {
+            if (std::fscanf(w, "%lf %lf %lf %ld %ld", &lockMaking, &lockEnding, &lockOther, &lockWaitsOver100, &lockTakes) != 5) lockMaking = -1;
+            std::fclose(w);
+        }
         std::printf("the room measured before the work: %.0f MB in the file, %.0f MB temporary; the file grew by %.0f MB, the disk it "
                     "lies on lost %.0f MB at the most%s\n",
                     static_cast<double>(need.inFile) / 1048576, static_cast<double>(need.temporary) / 1048576,
@@ -319,6 +396,10 @@ int main(int argc, char** argv)
         std::printf("the opening's CPU time %.1f s, every thread (target <= 180 s)\n", cpu);
         std::printf("the engine's temporary files at most %.1f MB at once, the growth %.1f MB (target: no more than the growth)\n",
                     static_cast<double>(temporaryPeak) / 1e6, (after - before) / 1e6);
+        std::printf("another workstation's save waited for the write lock at most %.0f ms while the substring index was made (%ld of its "
+                    "%ld takes of the lock then after more than 100 ms), %.0f ms over the making's end (its last transaction and what "
+                    "followed it at once), %.0f ms during the rest of the opening\n",
+                    lockMaking, lockWaitsOver100, lockTakes, lockEnding, lockOther);
         std::printf("longest silence during the first opening: %lld ms (target <= 200 ms), ending %.1f s in\n",
                     static_cast<long long>(longest), static_cast<double>(longestAt) / 1000);
         std::printf("longest time the sheet's bar stood still: %.1f s (target <= 2 s), ending %.1f s in, the sheet saying [%s]\n",
@@ -348,6 +429,7 @@ int main(int argc, char** argv)
         growths.push_back(after / before);
         cpus.push_back(cpu);
         temporaries.push_back(static_cast<double>(temporaryPeak) / 1e6);
+        if (lockMaking >= 0) locks.push_back(lockMaking);
     }
     if (runs > 1) {
         auto range = [](const std::vector<double>& v) {
@@ -359,6 +441,9 @@ int main(int argc, char** argv)
         std::printf("  growth median %.2f x (%s), CPU %.1f s (%s), temporary files %.0f MB (%s)\n", RatioReporter::middle(growths),
                     range(growths).c_str(), RatioReporter::middle(cpus), range(cpus).c_str(), RatioReporter::middle(temporaries),
                     range(temporaries).c_str());
+        if (!locks.empty())
+            std::printf("  the write lock waited for during the substring index's making: median %.0f ms (%s)\n", RatioReporter::middle(locks),
+                        range(locks).c_str());
     }
     return 0;
 }

@@ -61,8 +61,11 @@ constexpr auto kNotedWaitAtMost = std::chrono::seconds(10);
 // How long the catching up holds off after a reading a search waited for: the search reads the file
 // first, rather than wait for the catching up's lock and read its pages anew after each commit.
 constexpr auto kWaitedSearchGoesFirst = std::chrono::milliseconds(200);
-// The filling's steps: orders read, and keys written, in one transaction.
-constexpr long long kOrdersAStep = 50000;
+// The making's steps: the documents' bytes one transaction writes, and the pages one piece of the
+// final merge writes. On a million orders a step holds the write lock some 70 ms (a third of a second
+// at most, when the engine merges what the steps wrote as it goes), a piece some 0.12 s.
+constexpr std::size_t kDocumentBytesAStep = 1536 * 1024;
+constexpr long long kPagesAMerge = 1000;
 
 bool run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 bool run(sqlite3* db, const std::string& sql) { return run(db, sql.c_str()); }
@@ -94,17 +97,108 @@ bool ofThisShape(sqlite3* db) { return substringkeys::ofThisShape(db); }
 
 long long mark(sqlite3* db) { return substringkeys::mark(db); }
 
+// The making lets go of the write lock after each of its transactions for at least this long before
+// it asks for it again: this program waiting for the lock tries every 10 ms (longread), so it gets
+// the file in between rather than wait for the whole making. Once the making has held the lock for a
+// second since, it lets go for longer than the engine's own wait sleeps between tries (0.1 s at most,
+// as in the sqlite3 tool), so that another program's wait ends within a second or so too.
+constexpr auto kLetGoAtLeast = std::chrono::milliseconds(15);
+constexpr auto kLetGoLongAfter = std::chrono::seconds(1);
+constexpr auto kLetGoLong = std::chrono::milliseconds(110);
+
+struct Making {
+    std::size_t bytesAStep = kDocumentBytesAStep;
+    long long pagesAMerge = kPagesAMerge;
+    std::function<void(bool merging)> between;
+};
+Making& making()
+{
+    static Making m;
+    return m;
+}
+
+// The write lock, asked for no sooner than kLetGoAtLeast after it was last given back (kLetGoLong
+// once it was held kLetGoLongAfter since the last long letting go).
+class LetGo {
+public:
+    bool transaction(sqlite3* db, const std::function<bool()>& work, bool merging)
+    {
+        using Clock = std::chrono::steady_clock;
+        if (given_) {
+            const bool longer = held_ >= kLetGoLongAfter;
+            std::this_thread::sleep_until(*given_ + (longer ? kLetGoLong : kLetGoAtLeast));
+            if (longer) held_ = {};
+        }
+        const Clock::time_point asked = Clock::now();
+        const bool ok = inTransaction(db, "begin immediate", work);
+        given_ = Clock::now();
+        held_ += *given_ - asked;
+        if (ok && making().between) making().between(merging);
+        return ok;
+    }
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> given_;
+    std::chrono::steady_clock::duration held_{};
+};
+
+// The orders of one step: read outside the write lock, their documents made there too, with the
+// notes' last number as of that reading.
+struct StepRead {
+    long long to = 0, lastNote = 0;
+    std::vector<std::pair<long long, std::string>> documents;
+};
+
+// The orders after from (up to last) until their documents hold the step's bytes, in one reading:
+// the notes up to its last number are of changes the texts read already hold.
+bool readStep(sqlite3* db, sqlite3_stmt* read, sqlite3_stmt* lastNote, long long from, long long last, StepRead& step)
+{
+    step.documents.clear();
+    step.to = last;
+    return inTransaction(db, "begin", [&] {
+        const bool noted = sqlite3_step(lastNote) == SQLITE_ROW;
+        step.lastNote = sqlite3_column_int64(lastNote, 0);
+        sqlite3_reset(lastNote);
+        sqlite3_bind_int64(read, 1, from);
+        sqlite3_bind_int64(read, 2, last);
+        std::size_t bytes = 0;
+        int rc;
+        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+            const unsigned char* texts[substringkeys::kColumnCount];
+            int sizes[substringkeys::kColumnCount];
+            for (int c = 0; c < substringkeys::kColumnCount; ++c) {
+                texts[c] = sqlite3_column_text(read, 1 + c);
+                sizes[c] = sqlite3_column_bytes(read, 1 + c);
+            }
+            const long long id = sqlite3_column_int64(read, 0);
+            std::string document = substringkeys::documentOf(texts, sizes);
+            bytes += document.size();
+            if (!document.empty()) step.documents.emplace_back(id, std::move(document));
+            if (bytes >= making().bytesAStep) {
+                step.to = id;
+                rc = SQLITE_DONE;
+                break;
+            }
+        }
+        sqlite3_reset(read);
+        return noted && rc == SQLITE_DONE;
+    });
+}
+
 // The orders the index lacks: all of them on the first opening (the mark is written at the end), each
-// order one document of its keys. Each step reads its orders and writes them under the write lock,
-// a short transaction of its own: another workstation saving meanwhile waits a moment at most, and
-// the index holds each order as it is at its step, so that its notes until then are done with (the
-// triggers are in place before it starts; what others write later is noted and caught up after).
-// The engine gathers a step's keys in memory and merges what the steps wrote as it goes: no
-// temporary file. A making cut short is started again from nothing.
+// order one document of its keys. Each step reads its orders outside the write lock, then writes
+// their documents under it, a short transaction of its own (some tenths of a second on a million
+// orders) with the notes of those orders up to its reading: the index holds each order as it was
+// read, and a change since stays noted (its old texts those read), caught up once the index is whole.
+// The triggers are in place before the making starts. The engine gathers a step's keys in memory and
+// merges what the steps wrote as it goes: no temporary file. What they wrote is then merged into one,
+// a bounded piece a transaction, the lock let go between any two. A making cut short is started again
+// from nothing.
 bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
 {
     const long long last = platform::sqliteInteger(db, "select max(rowid) from main.wxsj", 0);
     if (last >= kRowsWorthTheWaitWindow) bar.show(db);
+    // The claim's step goes with the step's own transaction: false when another workstation took the work over.
     auto progress = [&](double done) {
         bar.set(done);
         return claim.step(db, bar.whole());
@@ -112,55 +206,66 @@ bool fill(sqlite3* db, openingwork::Claim& claim, openingwork::Bar& bar)
     // The bar's share of the orders' writing, as its time went on a million orders; the rest for
     // the merging of what the steps wrote into one.
     constexpr double kWritten = 0.85, kMerged = 0.98;
+    LetGo letGo;
     bar.beginStep();
-    bool ok = inTransaction(db, "begin immediate", [&] { return run(db, std::string(substringkeys::kEmptyIndexSql) + "; delete from main.wxsj_substrings_mark"); });
+    bool ok = letGo.transaction(db, [&] { return run(db, std::string(substringkeys::kEmptyIndexSql) + "; delete from main.wxsj_substrings_mark"); }, false);
     sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* lastNote = nullptr;
     sqlite3_stmt* write = nullptr;
     sqlite3_stmt* noted = nullptr;
     ok = ok &&
-         sqlite3_prepare_v2(db, ("select rowid, " + substringkeys::orderColumnsSql(db) + " from main.wxsj where rowid > ? and rowid <= ?").c_str(), -1,
-                            &read, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db, ("select rowid, " + substringkeys::orderColumnsSql(db) + " from main.wxsj where rowid > ? and rowid <= ? order by rowid").c_str(),
+                            -1, &read, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db, "select ifnull(max(N), 0) from main.wxsj_substrings_changed", -1, &lastNote, nullptr) == SQLITE_OK &&
          sqlite3_prepare_v2(db, "insert into main.wxsj_substrings (rowid, S) values (?, ?)", -1, &write, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db, "delete from main.wxsj_substrings_changed where ID > ? and ID <= ?", -1, &noted, nullptr) == SQLITE_OK;
-    std::string document;
-    for (long long from = 0; ok && from < last; from += kOrdersAStep) {
-        const long long to = std::min(last, from + kOrdersAStep);
-        ok = inTransaction(db, "begin immediate", [&] {
-            sqlite3_bind_int64(read, 1, from);
-            sqlite3_bind_int64(read, 2, to);
-            int rc;
+         sqlite3_prepare_v2(db, "delete from main.wxsj_substrings_changed where ID > ? and ID <= ? and N <= ?", -1, &noted, nullptr) == SQLITE_OK;
+    StepRead step;
+    for (long long from = 0; ok && from < last; from = step.to) {
+        ok = readStep(db, read, lastNote, from, last, step);
+        if (ok && making().between) making().between(false);
+        ok = ok && letGo.transaction(db, [&] {
             bool written = true;
-            while (written && (rc = sqlite3_step(read)) == SQLITE_ROW) {
-                const unsigned char* texts[substringkeys::kColumnCount];
-                int sizes[substringkeys::kColumnCount];
-                for (int c = 0; c < substringkeys::kColumnCount; ++c) {
-                    texts[c] = sqlite3_column_text(read, 1 + c);
-                    sizes[c] = sqlite3_column_bytes(read, 1 + c);
-                }
-                document = substringkeys::documentOf(texts, sizes);
-                if (document.empty()) continue;
-                sqlite3_bind_int64(write, 1, sqlite3_column_int64(read, 0));
+            for (const auto& [id, document] : step.documents) {
+                sqlite3_bind_int64(write, 1, id);
                 sqlite3_bind_text(write, 2, document.data(), static_cast<int>(document.size()), SQLITE_STATIC);
                 written = sqlite3_step(write) == SQLITE_DONE;
                 sqlite3_reset(write);
+                if (!written) break;
             }
-            sqlite3_reset(read);
             sqlite3_bind_int64(noted, 1, from);
-            sqlite3_bind_int64(noted, 2, to);
+            sqlite3_bind_int64(noted, 2, step.to);
+            sqlite3_bind_int64(noted, 3, step.lastNote);
             const bool forgotten = sqlite3_step(noted) == SQLITE_DONE;
             sqlite3_reset(noted);
-            return written && rc == SQLITE_DONE && forgotten;
-        }) && progress(kWritten * static_cast<double>(to) / static_cast<double>(last));
+            return written && forgotten && progress(kWritten * static_cast<double>(step.to) / static_cast<double>(last));
+        }, false);
     }
     sqlite3_finalize(read);
+    sqlite3_finalize(lastNote);
     sqlite3_finalize(write);
     sqlite3_finalize(noted);
-    // The steps' pieces merged into one: a search then reads each key's orders in one run.
+    step = {};
+    // The steps' pieces merged into one, as the engine's 'optimize' leaves them (a search then reads
+    // each key's orders in one run), a bounded number of pages a transaction: the first piece puts
+    // every piece on one level and begins their merge, each after it carries that merge on, until one
+    // changes nothing (the engine's own sign that nothing is left to merge).
     bar.beginStep();
-    ok = ok && inTransaction(db, "begin immediate", [&] { return run(db, "insert into main.wxsj_substrings (wxsj_substrings) values ('optimize')"); }) &&
-         progress(kMerged);
+    const double pages = std::max(1.0, static_cast<double>(platform::sqliteInteger(db, "select count(*) from main.wxsj_substrings_data", 1)));
+    double merged = 0;
+    for (bool first = true, more = ok; ok && more; first = false) {
+        ok = letGo.transaction(db, [&] {
+            const sqlite3_int64 before = sqlite3_total_changes64(db);
+            const std::string merge = "insert into main.wxsj_substrings (wxsj_substrings, rank) values ('merge', " +
+                                      std::to_string(first ? -making().pagesAMerge : making().pagesAMerge) + ")";
+            if (!run(db, merge)) return false;
+            const sqlite3_int64 changes = sqlite3_total_changes64(db) - before;
+            more = changes >= 2;
+            merged += static_cast<double>(changes);
+            return progress(kWritten + (kMerged - kWritten) * std::min(1.0, merged / pages));
+        }, true);
+    }
     const std::string done = substringkeys::setMarkSql(last) + claim.releaseSql();
-    ok = ok && inTransaction(db, "begin immediate", [&] { return run(db, done); });
+    ok = ok && letGo.transaction(db, [&] { return run(db, done); }, true);
     if (!ok) run(db, claim.releaseSql());
     bar.set(kMerged);
     return ok;
@@ -464,6 +569,13 @@ bool available() { return inService; }
 void setAvailableForTesting(bool on) { inService = on; }
 
 void holdCatchingUpForTesting(bool on) { catchingUpHeld = on; }
+
+void setMakingStepsForTesting(std::size_t bytesAStep, long long pagesAMerge, std::function<void(bool merging)> between)
+{
+    making().bytesAStep = bytesAStep ? bytesAStep : kDocumentBytesAStep;
+    making().pagesAMerge = pagesAMerge ? pagesAMerge : kPagesAMerge;
+    making().between = std::move(between);
+}
 
 bool attach(sqlite3* db)
 {

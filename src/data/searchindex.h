@@ -17,6 +17,8 @@
 // it when it is opened.
 #include "data/openingwork.h"
 
+#include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -51,6 +53,12 @@ void stopCatchingUp();
 void waitForBackgroundCatchUp();
 // Tests: the background reads the noted orders but catches none of them up, as while it is behind.
 void holdCatchingUpForTesting(bool on);
+
+// Tests: the making's steps made small (the documents' bytes one transaction writes, the pages one
+// piece of the final merge writes), and between called on its thread after each of its transactions,
+// the readings of a step's orders too (whether it was one of the merge's); zeros and an empty between
+// set them back.
+void setMakingStepsForTesting(std::size_t bytesAStep, long long pagesAMerge, std::function<void(bool merging)> between);
 
 // Whether the last attach found the index in service; the condition below falls back to LIKE alone
 // without it.
