@@ -29,7 +29,8 @@ std::string followUpWhere(const FollowUpSearch& s)
     std::string where = " where KID ='1'";
     if (s.dateRange) {
         const std::string field = orderPickerDateField(s.dateChoice);
-        where = " where " + datedkind::kindIs(field, "1") + " and " + field + ">= " + quoteSql(formatDate(s.start, 0)) + " and " + field + "<= " + quoteSql(formatDate(s.end, 1));
+        where = " where " + datedkind::kindIs(field, "1") + " and " + field + ">= " + quoteSql(formatDate(s.start, 0)) + " and " + field +
+                "<= " + quoteSql(formatDate(s.end, 1));
     }
     where += storeCondition("MDID", s.store);
     addLike(where, "KHXM", s.customerName);

@@ -49,7 +49,8 @@ std::string statisticsStatement(std::string_view dateField, std::string_view fir
     return std::string("select count(*) as sl ,") + kWarranty + " as BX," + kBrand +
            " as DQPP,  sum(HJJE) as je , sum(CLF)as cl, sum(QTF) as qt, sum(JCF) as jcf,sum(BCJS)as cjjs, "
            "sum(YHJS) as yhjs from wxsj where  " +
-           rangeCondition(dateField, first, last, endComparison) + datedkind::overDate(reports::orderDateColumn(dateField), condition) + " group by " + groups +
+           rangeCondition(dateField, first, last, endComparison) + datedkind::overDate(reports::orderDateColumn(dateField), condition) +
+           " group by " + groups +
            " order by DQPP desc";
 }
 
