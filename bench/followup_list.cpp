@@ -49,7 +49,7 @@ std::string pageFigure(int range, int newest, int number)
 // The page's IDs from the covering completion-date index, sorted there, then their rows.
 std::string handPage(int range, bool newest, int number)
 {
-    return std::string("select ") + kColumns + " from wxsj where ID in (select ID from wxsj indexed by wxsj_kid_wgrq where" +
+    return std::string("select ") + kColumns + " from wxsj where ID in (select ID from wxsj indexed by wxsj_wgrq where" +
            handRange[range] + byId(newest) + limit(number) + ")" + byId(newest);
 }
 // The range's rows sorted by ID, as the statement reads unhelped.

@@ -368,29 +368,20 @@ CREATE INDEX wxsj_kid_hhzt ON wxsj(KID,HHZT,ZH);
 -- Documents of a kind over a date range or by date (of every kind: wxsj_rq_sums below). The repair
 -- list's states, list and store with them, so that a ticked range of years is counted from the index alone.
 CREATE INDEX wxsj_kid_rq ON wxsj(KID,RQ,ID,HHZT,ZH,MDID);
--- Follow-up list: a kind's orders over a completion or sending date range, store and follow-up result read
--- from the index, so a page's IDs and the count need no row. Partial, so that only a statement on work
--- orders over the date's range takes them: those on the kind alone keep the kind indexes, and a search
--- without the kind keeps its own plan.
-CREATE INDEX wxsj_kid_wgrq ON wxsj(KID,WGRQ,MDID,HFJG) WHERE KID='1' AND WGRQ IS NOT NULL;
-CREATE INDEX wxsj_kid_fjrq ON wxsj(KID,FJRQ,MDID,HFJG) WHERE KID='1' AND FJRQ IS NOT NULL;
 -- The repair list, its statistics and assessments over a range of the other order dates.
-CREATE INDEX wxsj_kid_pgrq ON wxsj(KID,PGRQ) WHERE KID='1' AND PGRQ IS NOT NULL;
 CREATE INDEX wxsj_kid_gjrq ON wxsj(KID,GJRQ) WHERE KID='1' AND GJRQ IS NOT NULL;
 CREATE INDEX wxsj_kid_yyrq ON wxsj(KID,YYRQ) WHERE KID='1' AND YYRQ IS NOT NULL;
 CREATE INDEX wxsj_kid_qjrq ON wxsj(KID,QJRQ) WHERE KID='1' AND QJRQ IS NOT NULL;
--- The payroll period: documents by the date column of its basis (RQ: wxsj_rq_sums below) and the
--- order takers' repair orders of a payroll month by audit date; SHRQ also
--- serves the cash-flow reports over an audit-date range. Only the documents that hold the date.
-CREATE INDEX wxsj_wgrq ON wxsj(WGRQ) WHERE WGRQ IS NOT NULL;
-CREATE INDEX wxsj_shrq ON wxsj(SHRQ) WHERE SHRQ IS NOT NULL;
-CREATE INDEX wxsj_fjrq ON wxsj(FJRQ) WHERE FJRQ IS NOT NULL;
--- The cash-flow reports over a dispatch-date range and the money held before it, of every document kind
--- (wxsj_kid_pgrq above holds the work orders only): without it each read every document.
-CREATE INDEX wxsj_pgrq ON wxsj(PGRQ) WHERE PGRQ IS NOT NULL;
+-- The dates of every kind, the kind after the date: the follow-up list (store and follow-up result read
+-- from the index, so a page's IDs and the count need no row), the statistics, the payroll period, the
+-- cash-flow reports. A statement on the work orders over the date's range writes the kind so that the
+-- engine does not seek by it (datedkind.h). Only the documents that hold the date.
+CREATE INDEX wxsj_wgrq ON wxsj(WGRQ,KID,MDID,HFJG) WHERE WGRQ IS NOT NULL;
+CREATE INDEX wxsj_shrq ON wxsj(SHRQ,KID) WHERE SHRQ IS NOT NULL;
+CREATE INDEX wxsj_fjrq ON wxsj(FJRQ,KID,MDID,HFJG) WHERE FJRQ IS NOT NULL;
+CREATE INDEX wxsj_pgrq ON wxsj(PGRQ,KID) WHERE PGRQ IS NOT NULL;
 -- The payroll period's parts lines of a kind and the goods reports' lines of a period, of some kinds or all.
 CREATE INDEX wxmx_kid_rq ON wxmx(KID,RQ);
-CREATE INDEX wxsj_kid_shrq ON wxsj(KID,SHRQ) WHERE KID='1' AND SHRQ IS NOT NULL;
 -- A partner's statement through its settling partner.
 CREATE INDEX wxsj_jsdwid ON wxsj(JSDWID) WHERE JSDWID IS NOT NULL;
 -- The orders a payroll counted, released when the month is saved again.

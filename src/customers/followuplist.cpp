@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/listwindow/storefilter.h"
+#include "data/datedkind.h"
 #include "data/dbconnection.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
@@ -28,7 +29,8 @@ std::string followUpWhere(const FollowUpSearch& s)
     std::string where = " where KID ='1'";
     if (s.dateRange) {
         const std::string field = orderPickerDateField(s.dateChoice);
-        where += " and " + field + ">= " + quoteSql(formatDate(s.start, 0)) + " and " + field + "<= " + quoteSql(formatDate(s.end, 1));
+        where = " where " + datedkind::kindIs(field, "1") + " and " + field + ">= " + quoteSql(formatDate(s.start, 0)) + " and " + field +
+                "<= " + quoteSql(formatDate(s.end, 1));
     }
     where += storeCondition("MDID", s.store);
     addLike(where, "KHXM", s.customerName);

@@ -1,5 +1,6 @@
 // DocumentTables, staff: rewards and penalties, attendance shifts and clock-ins, commission formulas
 // and payroll lines.
+#include "data/datedkind.h"
 #include "data/documenttables.h"
 #include "data/dbconnection.h"
 #include "data/sqltext.h"
@@ -111,7 +112,7 @@ std::vector<std::string> DocumentTables::payrollStatements(const RecordRow& head
     std::string period;
     if (isPayrollDateColumn(column) && isRealDate(header.view("ZDY1")) && isRealDate(header.view("ZDY2"))) {
         const std::string f(column);
-        period = f + ">=" + quoteSql(header.view("ZDY1")) + " and " + f + "<=" + quoteSql(header.view("ZDY2")) + " AND KID = '1'";
+        period = f + ">=" + quoteSql(header.view("ZDY1")) + " and " + f + "<=" + quoteSql(header.view("ZDY2")) + " AND " + datedkind::kindIs(f, "1");
     }
     std::string djid;
     if (documentId.empty()) {

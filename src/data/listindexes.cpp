@@ -117,34 +117,25 @@ const std::vector<ListIndex>& all()
             // list, states and store): a range of years is counted from the index alone. The key after
             // the date, so that a kind's orders in date order come in the order of their keys.
             {"wxsj_kid_rq", "wxsj", "KID,RQ,ID,HHZT,ZH,MDID"},
-            // The follow-up list: a kind's orders of a completion or sending date range with store and
-            // follow-up result, so that a page's IDs and the count come from the index alone. Partial, so
-            // that only a statement on work orders over the date's range can take them: those on the kind
-            // alone keep the kind indexes, and a search without the kind keeps its own plan. The kind
-            // first: with the date first, the engine reckons a kind's statement over the date's range
-            // cheaper through the kind's index of keys, and reads every work order.
-            {"wxsj_kid_wgrq", "wxsj", "KID,WGRQ,MDID,HFJG", "KID='1' AND WGRQ IS NOT NULL"},
-            {"wxsj_kid_fjrq", "wxsj", "KID,FJRQ,MDID,HFJG", "KID='1' AND FJRQ IS NOT NULL"},
             // The repair list, its statistics and assessments over a range of the other order dates the
             // operator may choose: without these each read every order.
-            {"wxsj_kid_pgrq", "wxsj", "KID,PGRQ", "KID='1' AND PGRQ IS NOT NULL"},
             {"wxsj_kid_gjrq", "wxsj", "KID,GJRQ", "KID='1' AND GJRQ IS NOT NULL"},
             {"wxsj_kid_yyrq", "wxsj", "KID,YYRQ", "KID='1' AND YYRQ IS NOT NULL"},
             {"wxsj_kid_qjrq", "wxsj", "KID,QJRQ", "KID='1' AND QJRQ IS NOT NULL"},
-            // The payroll period: documents by the date column of its basis (RQ: wxsj_rq_sums below) and
-            // the order takers' repair orders by audit date; SHRQ also serves the cash-flow reports over an
-            // audit-date range. Only the documents that hold the date: each statement compares it, and the
-            // other kinds leave it empty.
-            {"wxsj_wgrq", "wxsj", "WGRQ", "WGRQ IS NOT NULL"},
-            {"wxsj_shrq", "wxsj", "SHRQ", "SHRQ IS NOT NULL"},
-            {"wxsj_fjrq", "wxsj", "FJRQ", "FJRQ IS NOT NULL"},
-            // The cash-flow reports over a dispatch-date range and the money held before it, of every
-            // document kind (wxsj_kid_pgrq holds the work orders only).
-            {"wxsj_pgrq", "wxsj", "PGRQ", "PGRQ IS NOT NULL"},
+            // The dates of work orders and of every other kind: the follow-up list, the statistics, the
+            // payroll period, the cash-flow reports, the order list's dated page. The date leads and the
+            // kind follows, one index for every kind (a kind-led twin for the work orders would cost the
+            // file as much again): a statement on the work orders over the date's range reads the range
+            // and tests the kind in the key, provided it writes the kind so that the engine does not seek
+            // by it (datedkind.h). The follow-up list counts and pages by store and follow-up result
+            // from the index alone. Only the documents that hold the date: the other rows cost nothing.
+            {"wxsj_wgrq", "wxsj", "WGRQ,KID,MDID,HFJG", "WGRQ IS NOT NULL"},
+            {"wxsj_shrq", "wxsj", "SHRQ,KID", "SHRQ IS NOT NULL"},
+            {"wxsj_fjrq", "wxsj", "FJRQ,KID,MDID,HFJG", "FJRQ IS NOT NULL"},
+            {"wxsj_pgrq", "wxsj", "PGRQ,KID", "PGRQ IS NOT NULL"},
             // The payroll period's parts lines of a kind and the goods reports' lines of a period, of some
             // kinds or all (those name every kind of the shop: the lines have no index led by the date).
             {"wxmx_kid_rq", "wxmx", "KID,RQ"},
-            {"wxsj_kid_shrq", "wxsj", "KID,SHRQ", "KID='1' AND SHRQ IS NOT NULL"},
             // A partner's statement through its settling partner.
             {"wxsj_jsdwid", "wxsj", "JSDWID", "JSDWID IS NOT NULL"},
             // The orders a payroll counted, released when the month is saved again.
@@ -225,6 +216,11 @@ const std::vector<SupersededIndex>& supersededIndexes()
         {"wxsj_sy", "wxsj_dwid"},
         {"wxmx_rq", "wxmx_kid_rq"},
         {"wxsj_kid_rq_sums", "wxsj_rq_sums"},
+        // The work orders' own indexes of a date, which the date's index of every kind now serves.
+        {"wxsj_kid_wgrq", "wxsj_wgrq"},
+        {"wxsj_kid_shrq", "wxsj_shrq"},
+        {"wxsj_kid_fjrq", "wxsj_fjrq"},
+        {"wxsj_kid_pgrq", "wxsj_pgrq"},
     };
     return indexes;
 }

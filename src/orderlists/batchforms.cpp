@@ -10,6 +10,7 @@
 #include "common/modules/windowregistry.h"
 #include "common/pagerbar.h"
 #include "common/session.h"
+#include "data/datedkind.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
@@ -50,7 +51,7 @@ constexpr const char* kTemplateKey = "批量维修打印";
 double number(const std::string& text) { return std::atof(text.c_str()); }
 
 // Work orders only: the other kinds share the table but not this audit.
-const std::string auditableOrdersSql = "select * from wxsj where wgrq>='2000-01-01' and " + isEmptyTextSql("SHYG") + " and KID='1'";
+const std::string auditableOrdersSql = "select * from wxsj where wgrq>='2000-01-01' and " + isEmptyTextSql("SHYG") + " and " + datedkind::kindIs("WGRQ", "1");
 
 // Cuts a grid back to its header row.
 void headerOnly(forms::EGrid& grid) { grid.setRowCount(1); }

@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/listwindow/storefilter.h"
 #include "common/money.h"
+#include "data/datedkind.h"
 #include "data/dbconnection.h"
 #include "data/generictables.h"
 #include "data/searchindex.h"
@@ -184,7 +185,9 @@ bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
     std::string range;
     if (!c.startDate.empty()) range += " and " + column + ">= " + quoteSql(c.startDate);
     if (!c.endDate.empty()) range += " and " + column + "<= " + quoteSql(c.endDate + " 23:59");
-    const std::string indexed = "select ID from wxsj indexed by wxsj_kid_" + platform::lowerAsciiGbk(column) + " where KID ='1'" + range;
+    // The dates of every kind have their date-led index, the others one of the work orders'.
+    const std::string index = (datedkind::ledByDate(column) ? "wxsj_" : "wxsj_kid_") + platform::lowerAsciiGbk(column);
+    const std::string indexed = "select ID from wxsj indexed by " + index + " where KID ='1'" + range;
     std::string failure;
     // Two short reads before the long one: a range of few orders is read through the index whatever
     // lies above it, and one that holds the kind's newest order is walked, the page found at once
@@ -284,6 +287,8 @@ std::string whereOf(const OrderListConditions& c, const Searched& searched, Stat
     // The kind's term as the value index's condition names it, so that the engine may take the index.
     const bool byValueIndex = countingValueIndex(c, searched, use) != nullptr;
     std::string where = " where " + (byValueIndex || walks ? std::string() : plus) + "KID ='1'";
+    // Over a date whose index leads with the date, the kind is tested in its key (datedkind.h).
+    if (datesLead && !byValueIndex && datedkind::ledByDate(column)) where = " where +KID ='1'";
     where += c.listKind == kInstallationKind ? " and " + other + "ZH ='1'" : " and (" + other + "ZH is null or " + other + "ZH<>'1')";
     // A ticked date box limits the list whatever else the header holds; a bound left empty limits nothing.
     if (c.dateBoxTicked) {

@@ -1,6 +1,7 @@
 #include "reports/categorystatistics.h"
 
 #include "common/money.h"
+#include "data/datedkind.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/gbktext.h"
@@ -58,7 +59,7 @@ std::string statement(const Inputs& in, std::string_view endComparison)
            ",'') AS F,COUNT(*) AS COUNT,SUM(HJJE) AS HJJE,SUM(YHHJ) AS YHHJ,SUM(CJHJ) AS CJHJ,SUM(" + kMaterial + ") AS CLF,SUM(QTF) AS QTF,"
            "SUM((select SUM(wxyg.WXYTC)" + lines + ") AS TC,SUM((select SUM(wxyg.WXYQTTC)" + lines + ") AS QTTC FROM wxsj where  " +
            d + " >=" + quoteSql(in.from) + " and  " + d + " " + std::string(endComparison) + quoteSql(in.to) + " and exists (select 1" +
-           lines + in.filter + " GROUP BY F order by F desc";
+           lines + datedkind::overDate(in.dateField, in.filter) + " GROUP BY F order by F desc";
 }
 
 RecordList read(const Inputs& in)

@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/session.h"
+#include "data/datedkind.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
@@ -85,9 +86,9 @@ std::array<std::string, 5> figureStatements(std::string_view dateColumn, const P
                       c(storeCondition);
     return {
         "select SUM(HJJE) AS HJJE,SUM(JCF) AS JCF,SUM(QTF) AS QTF,SUM(CLF) AS CLF,JSLB from wxsj" + repairSumsIndex(d) + " where " + d + ">=" + s +
-            " and " + d + e + c + " and KID='1'",
+            " and " + d + e + c + " and " + datedkind::kindIs(d, "1"),
         "select SUM(CBDJ*SL) AS CBDJ from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj." + d + ">=" + s +
-            " and wxsj." + d + e + c + " and wxsj.KID='1' and wxmx.CBDJ IS NOT NULL",
+            " and wxsj." + d + e + c + " and " + datedkind::kindIs(d, "1", "wxsj.KID") + " and wxmx.CBDJ IS NOT NULL",
         " select SUM(HJJE) AS HJJE,KID from wxsj where RQ>=" + s + " and RQ" + e + c + " group by KID",
         "select SUM(CBDJ*SL) AS CBDJ,wxsj.KID from wxsj join wxmx on wxmx.DJID = CAST(wxsj.ID AS TEXT) where wxsj.RQ>=" + s +
             " and wxsj.RQ" + e + c + " and wxsj.KID in ('3','34') and wxmx.CBDJ IS NOT NULL group by wxsj.KID",

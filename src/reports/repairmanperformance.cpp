@@ -1,6 +1,7 @@
 #include "reports/repairmanperformance.h"
 
 #include "common/money.h"
+#include "data/datedkind.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "reports/periodsums.h"
@@ -35,7 +36,7 @@ std::string statement(const std::string& dateField, const std::string& from, con
            "<=48  WHEN 1 THEN 1 ELSE 0 END) AS fin2448h,SUM(CASE " + h + ">48 AND " + h +
            "<=72 WHEN 1 THEN 1 ELSE 0 END) AS fin4872h,SUM(CASE " + h +
            ">72  WHEN 1 THEN 1 ELSE 0 END) AS fin72h" + kPerformanceFrom + " WHERE " +
-           d + " >=" + quoteSql(from) + " and  " + d + " " + std::string(endComparison) + quoteSql(to) + filter + " GROUP BY wxyg.ygid";
+           d + " >=" + quoteSql(from) + " and  " + d + " " + std::string(endComparison) + quoteSql(to) + datedkind::overDate(dateField, filter) + " GROUP BY wxyg.ygid";
 }
 
 RecordList readAll(const std::string& dateField, const std::string& from, const std::string& to, const std::string& filter)

@@ -1,6 +1,7 @@
 #include "reports/repairreceipts.h"
 
 #include "common/money.h"
+#include "data/datedkind.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "platform/gbktext.h"
@@ -23,7 +24,7 @@ std::string receiptsWhere(std::string_view column, std::string_view from, std::s
                     std::string_view orderType)
 {
     const std::string d = "wxsj." + std::string(column);
-    std::string where = " where " + d + ">=" + quoteSql(from) + " and " + d + "<=" + quoteSql(to) + " and KID='1'" +
+    std::string where = " where " + d + ">=" + quoteSql(from) + " and " + d + "<=" + quoteSql(to) + " and " + datedkind::kindIs(column, "1") +
                         std::string(storeCondition);
     const std::string type = platform::trimBlanks(orderType);
     where += andContaining("wxsj.DJLX", type);

@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/pagerbar.h"
 #include "common/money.h"
+#include "data/datedkind.h"
 #include "data/longread.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
@@ -48,7 +49,8 @@ std::string statisticsStatement(std::string_view dateField, std::string_view fir
     return std::string("select count(*) as sl ,") + kWarranty + " as BX," + kBrand +
            " as DQPP,  sum(HJJE) as je , sum(CLF)as cl, sum(QTF) as qt, sum(JCF) as jcf,sum(BCJS)as cjjs, "
            "sum(YHJS) as yhjs from wxsj where  " +
-           rangeCondition(dateField, first, last, endComparison) + std::string(condition) + " group by " + groups +
+           rangeCondition(dateField, first, last, endComparison) + datedkind::overDate(reports::orderDateColumn(dateField), condition) +
+           " group by " + groups +
            " order by DQPP desc";
 }
 
@@ -100,8 +102,8 @@ std::string detailCondition(const RepairDetailFilter& filter, std::string_view s
 {
     const std::string first = formatDate(platform::textToDateTime(filter.first), 0);
     const std::string last = formatDate(platform::textToDateTime(filter.last), 1);
-    return rangeCondition(filter.dateField, first, last) + " and KID = '1'" + std::string(storeCondition) +
-           filter.extraCondition;
+    return rangeCondition(filter.dateField, first, last) + " and " + datedkind::kindIs(reports::orderDateColumn(filter.dateField), "1") +
+           std::string(storeCondition) + filter.extraCondition;
 }
 
 std::string detailBatchStatement(std::string_view condition, std::string_view dateField, long long offset)
@@ -124,7 +126,7 @@ std::string stateStatement(std::string_view dateField, std::string_view first, s
                            std::string_view condition, std::string_view endComparison)
 {
     return "select count(*) as sl ,ifnull(HHZT,'') as HHZT from wxsj where  " + rangeCondition(dateField, first, last, endComparison) +
-           std::string(condition) + " group by ifnull(HHZT,'') order by HHZT desc";
+           datedkind::overDate(reports::orderDateColumn(dateField), condition) + " group by ifnull(HHZT,'') order by HHZT desc";
 }
 
 RecordList readStates(std::string_view dateField, std::string_view first, std::string_view last, std::string_view condition)

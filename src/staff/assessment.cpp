@@ -2,6 +2,7 @@
 
 #include "common/listwindow/storefilter.h"
 #include "common/money.h"
+#include "data/datedkind.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/mastertables.h"
@@ -45,7 +46,7 @@ std::string periodAndScope(const std::string& dateField, const std::string& from
                            const AssessmentScope& scope, const std::string& ownRowTest)
 {
     std::string where = " where wxsj." + dateField + ">=" + quoteSql(from) + " and ifnull(wxsj.WGRQ,'')<=" + quoteSql(to) +
-                        " and wxsj.KID ='1'";
+                        " and " + datedkind::kindIs(dateField, "1", "wxsj.KID");
     if (scope.ownOrdersOnly) {
         // Without a staff ID no staff row can be the operator's: nothing counts.
         where += isAboveZero(scope.operatorId) ? ownRowTest : std::string(" and 0");

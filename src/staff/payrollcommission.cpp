@@ -1,6 +1,7 @@
 #include "staff/payrollcommission.h"
 
 #include "common/money.h"
+#include "data/datedkind.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
@@ -153,7 +154,7 @@ std::string orderTakerOrdersStatement(OrderTakerFormula kind, const CommissionMo
     // Sales are placed in the month by their date, whatever the payroll's date basis.
     const std::string column = repair ? checkedPayrollDateColumn(dateColumn) : "RQ";
     return "select YGID,sum(HJJE) as hj,sum(JCF) as jcf,sum(CLF) as clf from wxsj where " + column + ">=" + quoteSql(month.start) +
-           " and " + column + "<=" + quoteSql(month.end) + " and KID = " + (repair ? "'1'" : "'3'") + " group by YGID";
+           " and " + column + "<=" + quoteSql(month.end) + " and " + datedkind::kindIs(column, repair ? "1" : "3") + " group by YGID";
 }
 
 std::string orderTakerProfitStatement(OrderTakerFormula kind, const CommissionMonth& month)

@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/money.h"
+#include "data/datedkind.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
 #include "documents/engineparts.h"
@@ -31,10 +32,12 @@ std::string payrollCommissionStatement(std::string_view dateColumn, std::string_
                                        std::string_view staffId)
 {
     const std::string f = "wxsj." + checkedPayrollDateColumn(dateColumn);
+    // The period's orders sorted, rather than every order (or work order) walked in key order to
+    // spare the sort: the order by keeps the key's order from the engine's choice.
     return " select wxsj.* ,wxyg.WXYTC AS tc,wxyg.WXYQTTC AS qttc from wxsj join wxyg on " + documentKeyIs("wxyg.DJID", "wxsj.ID") +
            " WHERE " + f + ">= " +
            quoteSql(start) + " and " + f + "<= " + quoteSql(std::string(end) + " 23:59") +
-           " and wxsj.KID ='1' and wxyg.ygid =" + quoteSql(staffId) + " order by wxsj.ID";
+           " and " + datedkind::kindIs(f, "1", "wxsj.KID") + " and wxyg.ygid =" + quoteSql(staffId) + " order by +wxsj.ID";
 }
 
 std::string payrollRewardStatement(std::string_view start, std::string_view end, std::string_view staffId, bool attendanceOnly)

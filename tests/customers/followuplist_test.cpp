@@ -234,7 +234,9 @@ TEST_F(FollowUpListTest, PageAndCountReachTheOrdersThroughAnIndex)
             std::string plan;
             for (const RecordRow& row : dbConnection.query("explain query plan " + sql)) plan += row.get("detail") + "\n";
             SCOPED_TRACE(sql);
-            const std::string index = std::string("USING COVERING INDEX wxsj_kid_") + (field[0] == 'W' ? "wgrq" : "fjrq");
+            // The date's index of every kind, sought by the range, the kind tested in its key.
+            const std::string index = field[0] == 'W' ? "USING COVERING INDEX wxsj_wgrq (WGRQ>? AND WGRQ<?)"
+                                                      : "USING COVERING INDEX wxsj_fjrq (FJRQ>? AND FJRQ<?)";
             EXPECT_NE(std::string::npos, plan.find(index)) << plan;
             EXPECT_EQ(std::string::npos, plan.find("SCAN wxsj")) << plan;
         }
@@ -247,7 +249,7 @@ TEST(FollowUpListStatement, OnlyFixedFieldsOrdersAndRealColumnsReachTheStatement
     s.start = platform::makeDateTime(2026, 3, 1);
     s.end = platform::makeDateTime(2026, 3, 9);
     s.dateChoice = "RQ>='' or 1=1 --";
-    EXPECT_EQ(" where KID ='1' and WGRQ>= '2026-03-01' and WGRQ<= '2026-03-09 23:59'", followUpWhere(s));
+    EXPECT_EQ(" where +KID='1' and WGRQ>= '2026-03-01' and WGRQ<= '2026-03-09 23:59'", followUpWhere(s));
     s.dateChoice = "fJrQ";
     s.dateRange = false;
     EXPECT_EQ(" where KID ='1'", followUpWhere(s));

@@ -95,7 +95,7 @@ TEST_F(DatedPage, ThePageReadsThroughTheDatesIndexWhereTheWalkWouldPassManyMore)
     const std::vector<Case> cases = {
         {"a month back, few orders", range("2024-03-01", "2024-03-31"), "wxsj_kid_rq"},
         {"a day back, on its own minutes", range("2024-03-02", "2024-03-02"), "wxsj_kid_rq"},
-        {"the same month by dispatch date", pgrq, "wxsj_kid_pgrq"},
+        {"the same month by dispatch date", pgrq, "wxsj_pgrq (PGRQ>? AND PGRQ<?)"},
         {"the same month, installation orders", installation, "wxsj_kid_rq"},
         {"the same month, one state", oneState, "wxsj_kid_rq"},
         {"a range without orders", range("2025-01-01", "2025-01-10"), "wxsj_kid_rq"},
@@ -135,7 +135,7 @@ TEST_F(DatedPage, WithoutTheDatesIndexThePageWalksAsBefore)
     const std::string sort = orderListSortClause(false, false);
     const std::vector<std::string> expected = ids(readBy(c, "NOT INDEXED", sort), 0, 50);
     ASSERT_EQ((std::vector<std::string>{"10510", "10506", "2502", "2501"}), expected);
-    writeElsewhere("drop index wxsj_kid_pgrq");
+    writeElsewhere("drop index wxsj_pgrq");
     const std::size_t shown = messageCount();
     const std::string listed = page(c, sort);
     EXPECT_NE(std::string::npos, listed.find("+wxsj.PGRQ")) << listed;
@@ -154,7 +154,7 @@ TEST_F(DatedPage, EitherWayTheSameOrdersInTheSameOrderPageByPage)
     };
     const std::vector<Case> cases = {
         {"a month back", range("2024-03-01", "2024-03-31"), "wxsj_kid_rq"},
-        {"its dispatch dates", pgrq, "wxsj_kid_pgrq"},
+        {"its dispatch dates", pgrq, "wxsj_pgrq"},
         {"a full month, many after it", range("2024-01-01", "2024-01-31"), "wxsj_kid_rq"},
         {"the newest days", range("2024-06-01", "2024-06-30"), "wxsj_kid_rq"},
         {"a wide range", range("2024-01-01", "2024-06-15"), "wxsj_kid_rq"},

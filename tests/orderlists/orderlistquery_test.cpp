@@ -51,12 +51,12 @@ TEST(OrderListWhere, KindDatesStoreAndOwnOrders)
     c.store = "3";
     c.storeChosen = true;
     c.ownOrdersOnly = true;  // a store he chose himself takes its place
-    EXPECT_EQ(" where KID ='1' and (+ZH is null or +ZH<>'1') and wxsj.wgrq>= '2024-03-01' and wxsj.wgrq<= '2024-03-05 23:59'"
+    EXPECT_EQ(" where +KID ='1' and (+ZH is null or +ZH<>'1') and wxsj.wgrq>= '2024-03-01' and wxsj.wgrq<= '2024-03-05 23:59'"
               " and wxsj.MDID = '3'",
               orderListWhere(c, someColumns));
     c.storeChosen = false;  // his own store imposed on him: still his own orders in it
     c.operatorName = "李四";
-    EXPECT_EQ(" where KID ='1' and (+ZH is null or +ZH<>'1') and wxsj.wgrq>= '2024-03-01' and wxsj.wgrq<= '2024-03-05 23:59'"
+    EXPECT_EQ(" where +KID ='1' and (+ZH is null or +ZH<>'1') and wxsj.wgrq>= '2024-03-01' and wxsj.wgrq<= '2024-03-05 23:59'"
               " and wxsj.MDID = '3' and WXYXM like '%李四%' escape '\\'",
               orderListWhere(c, someColumns));
     c.dateBoxTicked = false;

@@ -464,7 +464,7 @@ TEST_F(CashFlowTest, PagesAndSumsReachHeadersAndLinesThroughIndexes)
             EXPECT_NE(std::string::npos, plan.find("COVERING INDEX sfkmx_kid_zhid")) << sql << "\n" << plan;
             ++checked;
         } else if (lower.find("wxsj.shrq>=") != std::string::npos) {
-            EXPECT_NE(std::string::npos, plan.find("USING INDEX wxsj_shrq")) << sql << "\n" << plan;
+            EXPECT_NE(std::string::npos, plan.find("INDEX wxsj_shrq (SHRQ>? AND SHRQ<?)")) << sql << "\n" << plan;
             // Lines are read through their document's index wherever the plan reads them at all (the
             // summary's count needs no line).
             if (lower.find("sfkmx.djid") != std::string::npos && plan.find("sfkmx") != std::string::npos) {

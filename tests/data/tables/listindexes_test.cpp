@@ -2,6 +2,7 @@
 // indexes gains them when the program opens it, without losing a row.
 #include "freshdb.h"
 
+#include "data/datedkind.h"
 #include "data/leancount.h"
 #include "data/listindexes.h"
 #include "data/queryrewrite.h"
@@ -104,18 +105,28 @@ TEST_F(ListIndexTest, WholeKindIsReadInTableOrder)
 
 // The repair list's count over a range of any order date the operator may choose, alone, with a store,
 // and an assessment's open-ended period: the range is a range of an index, not a reading of every order.
+// The completion, sending, dispatch and audit dates have one index of every kind, the date first:
+// the range is sought there, the kind written so that it is not sought (else the engine would read
+// every work order through the kind's index of keys).
 TEST_F(ListIndexTest, ARangeOfEveryChoosableOrderDateIsReadThroughAnIndex)
 {
     for (const char* column : {"RQ", "PGRQ", "WGRQ", "FJRQ", "GJRQ", "YYRQ", "QJRQ", "SHRQ"}) {
         const std::string c = std::string("wxsj.") + column;
         const std::string range = " and " + c + ">= '2024-01-01' and " + c + "<= '2024-01-31 23:59'";
-        const std::string kind = " where KID ='1' and (ZH is null or ZH<>'1')";
-        for (const std::string& sql : {"select count(*) from wxsj" + kind + range,
-                                       "select count(*) from wxsj" + kind + range + " and wxsj.MDID = '2'",
-                                       "select count(*) from wxsj where " + c + ">='2024-01-01' and ifnull(wxsj.WGRQ,'')<='2024-01-31 "
-                                       "23:59' and wxsj.KID ='1'"}) {
+        const std::string kind = " where " + datedkind::kindIs(column, "1") + " and (ZH is null or ZH<>'1')";
+        const bool led = datedkind::ledByDate(column);
+        const std::string index = std::string(led ? "wxsj_" : "wxsj_kid_") + platform::lowerAsciiGbk(column);
+        const std::string both = led ? std::string(column) + ">? AND " + column + "<?" : std::string("KID=? AND ") + column + ">? AND " + column + "<?";
+        const std::string from = led ? std::string(column) + ">?)" : std::string("KID=? AND ") + column + ">?)";
+        for (const auto& [sql, seek] : std::vector<std::pair<std::string, std::string>>{
+                 {"select count(*) from wxsj" + kind + range, both},
+                 {"select count(*) from wxsj" + kind + range + " and wxsj.MDID = '2'", both},
+                 {"select count(*) from wxsj where " + c + ">='2024-01-01' and ifnull(wxsj.WGRQ,'')<='2024-01-31 23:59' and " +
+                      datedkind::kindIs(column, "1", "wxsj.KID"),
+                  from}}) {
             const std::string steps = join(plan(sql));
-            EXPECT_NE(std::string::npos, steps.find(std::string("KID=? AND ") + column + ">?")) << sql << "\n" << steps;
+            EXPECT_NE(std::string::npos, steps.find(index + " (" + seek)) << sql << "\n" << steps;
+            EXPECT_EQ(std::string::npos, steps.find("wxsj_kid_id")) << sql << "\n" << steps;
         }
     }
 }
@@ -250,10 +261,12 @@ TEST_F(OldDatabaseTest, EndsWithTheIndexesOfANewDatabase)
     ASSERT_TRUE(dbConnection.open());
     EXPECT_EQ(newDatabaseIndexes, indexStatements());
 
-    for (const char* date : {"PGRQ", "WGRQ", "SHRQ"}) {
+    // The dates' indexes of the date alone, and the work orders' twins of them, the kind first.
+    for (const char* date : {"PGRQ", "WGRQ", "SHRQ", "FJRQ"}) {
         const std::string name = std::string("wxsj_") + platform::lowerAsciiGbk(date);
         run("drop index " + name);
-        run("CREATE INDEX " + name + " ON wxsj(" + date + ")");
+        run("CREATE INDEX " + name + " ON wxsj(" + date + ") WHERE " + date + " IS NOT NULL");
+        run("CREATE INDEX wxsj_kid_" + platform::lowerAsciiGbk(date) + " ON wxsj(KID," + date + ") WHERE KID='1' AND " + date + " IS NOT NULL");
     }
     run("CREATE INDEX wxsj_rq ON wxsj(RQ)");
     programDatabase.close();

@@ -163,7 +163,7 @@ TEST(PayrollWriterStatements, RunInTheirOrder)
     };
     const std::vector<std::string> first = documentTables.payrollStatements(header, rows, "", "2024-03-10 10:30", "1");
     const std::vector<std::string> heads = {"_invoiceid_ insert into wxsj ", "insert into gzmx ", "insert into gzmx ",
-                                            "update wxsj set JSID = '_invoiceid_' where WGRQ>='2024-02-26 00:00' and WGRQ<='2024-03-25 23:59' AND KID = '1'",
+                                            "update wxsj set JSID = '_invoiceid_' where WGRQ>='2024-02-26 00:00' and WGRQ<='2024-03-25 23:59' AND +KID='1'",
                                             "insert into djfygl  ", "insert into djfygl ", "insert into sfkmx "};
     ASSERT_EQ(heads.size(), first.size());
     for (std::size_t i = 0; i < heads.size(); ++i) EXPECT_EQ(0u, first[i].find(heads[i])) << first[i];
@@ -176,9 +176,9 @@ TEST(PayrollWriterStatements, RunInTheirOrder)
     EXPECT_EQ("delete from gzmx where DJID ='7'", again[0]);
     EXPECT_EQ("delete from djfygl where DJID ='7'", again[1]);
     EXPECT_EQ("delete from sfkmx where DJID ='7'", again[2]);
-    EXPECT_EQ("update wxsj set JSID = '' where JSID = '7' and (WGRQ>='2024-02-26 00:00' and WGRQ<='2024-03-25 23:59' AND KID = '1') is not 1",
+    EXPECT_EQ("update wxsj set JSID = '' where JSID = '7' and (WGRQ>='2024-02-26 00:00' and WGRQ<='2024-03-25 23:59' AND +KID='1') is not 1",
               again[3]);
-    EXPECT_EQ("update wxsj set JSID = '7' where WGRQ>='2024-02-26 00:00' and WGRQ<='2024-03-25 23:59' AND KID = '1' and JSID is not '7'",
+    EXPECT_EQ("update wxsj set JSID = '7' where WGRQ>='2024-02-26 00:00' and WGRQ<='2024-03-25 23:59' AND +KID='1' and JSID is not '7'",
               again[7]);
     EXPECT_EQ(0u, again[4].find("update wxsj set ")) << again[4];
     EXPECT_NE(std::string::npos, again[4].find(" where ID ='7'"));
