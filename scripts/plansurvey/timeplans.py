@@ -24,6 +24,8 @@ import sqlite3
 import statistics
 import time
 
+from survey import renamed
+
 
 def cases(path):
     """(name, statement before, statement after or None)."""
@@ -77,15 +79,6 @@ def run_both(a, sql_a, b, sql_b, runs):
 
 def plan(db, sql):
     return " | ".join(r[3].decode() if isinstance(r[3], bytes) else r[3] for r in db.execute("EXPLAIN QUERY PLAN " + sql))
-
-
-def renamed(sql, renames):
-    def one(m):
-        new = renames.get(m.group(1).lower())
-        if new is None:
-            return m.group(0)
-        return f" indexed by {new} " if new else " "
-    return re.sub(r"\s+indexed\s+by\s+(\w+)\s*", one, sql, flags=re.I) if renames else sql
 
 
 def main():

@@ -164,14 +164,8 @@ bool readStep(sqlite3* db, sqlite3_stmt* read, sqlite3_stmt* lastNote, long long
         std::size_t bytes = 0;
         int rc;
         while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-            const unsigned char* texts[substringkeys::kColumnCount];
-            int sizes[substringkeys::kColumnCount];
-            for (int c = 0; c < substringkeys::kColumnCount; ++c) {
-                texts[c] = sqlite3_column_text(read, 1 + c);
-                sizes[c] = sqlite3_column_bytes(read, 1 + c);
-            }
             const long long id = sqlite3_column_int64(read, 0);
-            std::string document = substringkeys::documentOf(texts, sizes);
+            std::string document = substringkeys::documentAt(read, 1);
             bytes += document.size();
             if (!document.empty()) step.documents.emplace_back(id, std::move(document));
             if (bytes >= making().bytesAStep) {

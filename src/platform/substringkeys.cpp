@@ -88,18 +88,6 @@ bool exists(sqlite3* db, const char* type, const char* name)
     return found;
 }
 
-// The document of the order's texts the statement reads from firstColumn on.
-std::string documentAt(sqlite3_stmt* st, int firstColumn)
-{
-    const unsigned char* texts[kColumnCount];
-    int sizes[kColumnCount];
-    for (int c = 0; c < kColumnCount; ++c) {
-        texts[c] = sqlite3_column_text(st, firstColumn + c);
-        sizes[c] = sqlite3_column_bytes(st, firstColumn + c);
-    }
-    return documentOf(texts, sizes);
-}
-
 // The work in a transaction of its own, or inside the caller's.
 template <class Work>
 bool inTransaction(sqlite3* db, Work&& work)
@@ -252,6 +240,17 @@ std::string documentOf(const unsigned char* const texts[kColumnCount], const int
         document += tokenOf(key);
     });
     return document;
+}
+
+std::string documentAt(sqlite3_stmt* st, int firstColumn)
+{
+    const unsigned char* texts[kColumnCount];
+    int sizes[kColumnCount];
+    for (int c = 0; c < kColumnCount; ++c) {
+        texts[c] = sqlite3_column_text(st, firstColumn + c);
+        sizes[c] = sqlite3_column_bytes(st, firstColumn + c);
+    }
+    return documentOf(texts, sizes);
 }
 
 std::string createIndexSql()

@@ -83,6 +83,8 @@ void forEachKey(const unsigned char* const texts[kColumnCount], const int sizes[
 std::string tokenOf(std::string_view key);
 // The order's document: its keys' tokens, a space between two.
 std::string documentOf(const unsigned char* const texts[kColumnCount], const int sizes[kColumnCount]);
+// The document of the order's texts a statement's row holds from firstColumn on, in kColumns' order.
+std::string documentAt(sqlite3_stmt* st, int firstColumn);
 // The statements that make the index's tables (none of them there).
 std::string createIndexSql();
 // Whether the file's index (if any) is of this version's shape; true without one.

@@ -57,13 +57,7 @@ std::vector<std::string> keysOfTheOrders(const std::string& file)
     if (sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
         sqlite3_prepare_v2(db, ("select rowid, " + substringkeys::orderColumnsSql(db) + " from wxsj").c_str(), -1, &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
-            const unsigned char* texts[substringkeys::kColumnCount];
-            int sizes[substringkeys::kColumnCount];
-            for (int c = 0; c < substringkeys::kColumnCount; ++c) {
-                texts[c] = sqlite3_column_text(st, 1 + c);
-                sizes[c] = sqlite3_column_bytes(st, 1 + c);
-            }
-            std::istringstream tokens(substringkeys::documentOf(texts, sizes));
+            std::istringstream tokens(substringkeys::documentAt(st, 1));
             for (std::string token; tokens >> token;) pairs.push_back(token + "|" + std::to_string(sqlite3_column_int64(st, 0)));
         }
     }
@@ -180,13 +174,7 @@ TEST_F(SubstringMaking, TheMergeInPiecesLeavesTheIndexAsOptimizeDoes)
     ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, "insert into kv_ref (rowid, S) values (?, ?)", -1, &write, nullptr));
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     while (sqlite3_step(read) == SQLITE_ROW) {
-        const unsigned char* texts[substringkeys::kColumnCount];
-        int sizes[substringkeys::kColumnCount];
-        for (int c = 0; c < substringkeys::kColumnCount; ++c) {
-            texts[c] = sqlite3_column_text(read, 1 + c);
-            sizes[c] = sqlite3_column_bytes(read, 1 + c);
-        }
-        const std::string document = substringkeys::documentOf(texts, sizes);
+        const std::string document = substringkeys::documentAt(read, 1);
         sqlite3_bind_int64(write, 1, sqlite3_column_int64(read, 0));
         sqlite3_bind_text(write, 2, document.c_str(), -1, SQLITE_TRANSIENT);
         EXPECT_EQ(SQLITE_DONE, sqlite3_step(write));
