@@ -79,6 +79,16 @@ constexpr const char* kMadeLast = "wxsj_kid_id";
 
 bool isMadeLast(const ListIndex& index) { return std::string(index.name) == kMadeLast; }
 
+// The indexes of all() the file holds in their present shape: a successor of an earlier shape is
+// missing(), made anew before the index it replaces may go.
+std::set<std::string> inPresentShape(const std::set<std::string>& present, const std::map<std::string, std::string>& statements)
+{
+    std::set<std::string> current;
+    for (const ListIndex& index : all())
+        if (present.count(index.name) && !otherShape(statements, index)) current.insert(index.name);
+    return current;
+}
+
 // A column that cannot be added now (busy or read-only file) is tried again at the next open.
 void addMissingColumns(sqlite3* db, const std::set<std::string>& tables)
 {
@@ -241,13 +251,9 @@ bool supersededLeft(sqlite3* db)
 {
     if (!db) return false;
     const std::set<std::string> present = schemaNames(db, "index");
-    const std::map<std::string, std::string> statements = indexStatements(db);
-    // A successor of an earlier shape is missing(): made anew, then the old index goes.
+    const std::set<std::string> current = inPresentShape(present, indexStatements(db));
     for (const SupersededIndex& old : supersededIndexes())
-        if (present.count(old.name) && present.count(old.successor)) {
-            const auto successor = std::find_if(all().begin(), all().end(), [&](const ListIndex& x) { return std::string(x.name) == old.successor; });
-            if (successor == all().end() || !otherShape(statements, *successor)) return true;
-        }
+        if (present.count(old.name) && current.count(old.successor)) return true;
     return false;
 }
 
@@ -306,9 +312,7 @@ std::vector<std::string> createMissing(sqlite3* db, const std::function<void(con
     // An index made obsolete goes only once its successor is there in its present shape, so no open
     // leaves the list without either; and at once, so that the indexes made after it take the pages
     // it gave back rather than growing the file.
-    std::set<std::string> current;
-    for (const ListIndex& index : all())
-        if (present.count(platform::lowerAsciiGbk(index.name)) && !otherShape(statements, index)) current.insert(index.name);
+    std::set<std::string> current = inPresentShape(present, statements);
     const auto dropSuperseded = [&] {
         for (const SupersededIndex& old : supersededIndexes())
             if (current.count(old.successor) && present.count(old.name) &&
