@@ -117,8 +117,15 @@ bool WorkbookReader::open(std::string_view gbkPath)
             return false;
         }
         in.read(magic, sizeof magic);
+        // A file shorter than the magic leaves the stream failed, where its size read as -1, "too large".
+        in.clear();
         in.seekg(0, std::ios::end);
-        if (!withinBound(static_cast<unsigned long long>(in.tellg()), kWorkbookFileBound)) {
+        const std::streamoff size = in.tellg();
+        if (size == 0) {
+            error_ = "EXCEL文件是空的（0 字节），里面没有可以读取的工作表：" + std::string(gbkPath);
+            return false;
+        }
+        if (size < 0 || !withinBound(static_cast<unsigned long long>(size), kWorkbookFileBound)) {
             error_ = tooLargeMessage(kWorkbookFileBound) + "：" + std::string(gbkPath);
             return false;
         }

@@ -191,6 +191,21 @@ TEST(WorkbookReader, RefusesWhatIsNoWorkbook)
     }
 }
 
+// An empty file (a new workbook made by a file manager is 0 bytes) is refused as empty, and a file of
+// a few bytes as no workbook: neither is "too large".
+TEST(WorkbookReader, AnEmptyOrTinyFileIsRefusedAsWhatItIs)
+{
+    TempDir dir;
+    testsupport::writeFile(native(dir, "empty.xlsx"), "");
+    testsupport::writeFile(native(dir, "tiny.xlsx"), "PK");
+    WorkbookReader r;
+    EXPECT_FALSE(r.open(gbk(dir, "empty.xlsx")));
+    EXPECT_EQ("EXCEL文件是空的（0 字节），里面没有可以读取的工作表：" + gbk(dir, "empty.xlsx"), r.error());
+    EXPECT_FALSE(r.open(gbk(dir, "tiny.xlsx")));
+    EXPECT_EQ(std::string::npos, r.error().find("超过")) << r.error();
+    EXPECT_FALSE(r.error().empty());
+}
+
 TEST(WorkbookReader, ADamagedSheetIsRefusedWithAMessage)
 {
     TempDir dir;
