@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/dates.h"
 #include "common/dialogs/waitform.h"
 #include "common/programversion.h"
 #include "common/session.h"
@@ -38,6 +40,7 @@
 #include "platform/forms/commondlg.h"
 #include "platform/forms/menu.h"
 #include "platform/ini.h"
+#include "platform/worknote.h"
 
 namespace {
 
@@ -292,10 +295,13 @@ BackupLook unreadableBecause(sqlite3* db, const std::string& nativePath)
 // The build first, then the same look the opening takes: a file the program would refuse to open
 // must not replace the database. asFound: the file as it lies, journals left aside and nothing made
 // beside it (the engine's "immutable" reading); else a copy of the restore's own.
+// The build of the backup last looked at, for the refusal of another build's.
+std::string lookedAtBuild;
+
 BackupLook lookAtBackup(const std::string& nativePath, bool asFound)
 {
     sqlite3* db = nullptr;
-    std::string build;
+    std::string& build = lookedAtBuild;
     BackupLook look = BackupLook::Unreadable;
     std::string name = nativePath;
     int flags = SQLITE_OPEN_READONLY;
@@ -324,12 +330,23 @@ BackupLook lookAtBackup(const std::string& nativePath, bool asFound)
     return look;
 }
 
+}  // namespace
+
+std::string otherBuildRefusal(const std::string& backupBuild)
+{
+    const std::string theirs = backupBuild.empty() ? std::string("（没有版本号）") : backupBuild;
+    return "数据库版本错误：所选备份是版本 " + theirs + " 的数据库，本程序是版本 " + kProgramBuild +
+           "，不能用来恢复。数据库没有改变。请选择本版本做的备份，或用与备份同版本的程序恢复后再升级。";
+}
+
+namespace {
+
 // Tells why a look refused the file; false when it did.
 bool usable(BackupLook look)
 {
     switch (look) {
     case BackupLook::Unreadable: showMessageBox(kDatabaseError); return false;
-    case BackupLook::OtherBuild: showMessageBox("数据库版本错误！"); return false;
+    case BackupLook::OtherBuild: showMessageBox(otherBuildRefusal(lookedAtBuild)); return false;
     case BackupLook::Damaged: showMessageBox(kDamagedBackupText); return false;
     case BackupLook::NotTheProgramsFile: showMessageBox(kNotTheProgramsBackupText); return false;
     case BackupLook::Usable: break;
@@ -341,6 +358,27 @@ std::string folderOf(const std::string& nativePath)
 {
     const std::string folder = std::filesystem::path(nativePath).parent_path().string();
     return folder.empty() ? std::string(".") : folder;
+}
+
+// Why a backup could not be written where it was to go, and what helps (a restart helps nothing
+// when the disk is full or the folder is gone or closed to this workstation).
+std::string backupFailureText(const std::string& nativeTarget)
+{
+    if (platform::lastCopyRanOutOfDisk()) return kBackupDiskFull;
+    const std::string folder = folderOf(nativeTarget);
+    const std::string named = platform::utf8ToGbk(folder);
+    std::error_code ec;
+    if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec))
+        return "备份失败：备份文件夹 " + named + " 的位置上是一个文件，不是文件夹，数据库没有改变。请移走这个文件，或在系统设置里换一个备份路径后再备份。";
+    if (!std::filesystem::is_directory(folder, ec))
+        return "备份失败：备份文件夹 " + named +
+               " 不存在（可能已被删除、改名，或它所在的磁盘、网络位置已断开），数据库没有改变。请把文件夹放回或接好磁盘，或在系统设置里换一个备份路径后再备份。";
+    if (::access(folder.c_str(), W_OK) != 0) {
+        const std::string why = errno == EROFS ? "它所在的磁盘是只读的" : "本工作站没有写入它的权限";
+        return "备份失败：备份文件夹 " + named + " 不能写入（" + why +
+               "），数据库没有改变。请在系统设置里换一个可以写入的备份路径，或让本工作站对这个文件夹有写入权限后再备份。";
+    }
+    return kBackupFailed;
 }
 
 // Whether the target is the database file itself or one of its journals, by whatever spelling,
@@ -394,6 +432,50 @@ void recordBackup(const std::string& target)
 
 }  // namespace
 
+BackupRecord lastBackupRecord()
+{
+    return {platform::getPrivateProfileString("备份", "最新备份日期", "", sysIniPath),
+            platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath)};
+}
+
+void withdrawBackup(const std::string& made, const BackupRecord& before)
+{
+    if (made.empty()) return;
+    platform::removeFile(made);
+    for (const auto& [key, value] : {std::pair<const char*, const std::string&>{"最新备份日期", before.date}, {"最新备份目录", before.folder}})
+        if (value.empty())
+            platform::deletePrivateProfileEntry("备份", key, sysIniPath);
+        else
+            platform::writePrivateProfileString("备份", key, value, sysIniPath);
+}
+
+namespace {
+
+constexpr const char* kRestoreCopying = "copying";
+constexpr const char* kRestoreReplacing = "replacing";
+constexpr const char* kRestoreAgainText = "如仍需恢复，请重新恢复数据。";
+
+std::string restoreNotePath() { return platform::toNativePath(platform::runFolder() + "\\" + kRestoreNoteName); }
+
+}  // namespace
+
+std::string unfinishedRestoreText()
+{
+    const auto note = platform::takeNoteLeftBehind(restoreNotePath());
+    if (!note || note->size() < 4) return {};
+    const std::string& began = (*note)[0];
+    const std::string& copy = (*note)[2];
+    // What the copy left: no program holds the note, so no restore is writing it.
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::remove((copy + suffix).c_str());
+    const std::string head = "上次的数据恢复（" + began + "开始）";
+    if ((*note)[1] != kRestoreReplacing)
+        return head + "在复制备份文件时被中断（程序被关闭、断电）：数据库没有改变，复制了一半的临时文件已删除。" + kRestoreAgainText;
+    struct stat st {};
+    if (note->size() > 4 && ::stat(realDatabasePath().c_str(), &st) == 0 && std::to_string(st.st_ino) == (*note)[4])
+        return head + "在替换数据库时程序被结束（关闭、断电），但替换已经完成：数据库现在是所选的备份 " + (*note)[3] + "。";
+    return head + "在替换数据库时被中断（程序被关闭、断电）：原来的数据库保留着，数据没有改变，留下的临时文件已删除。" + kRestoreAgainText;
+}
+
 const char* databaseCopyUnderway() { return copyUnderway; }
 
 bool tellWhileADatabaseCopyRuns(const std::string& rest)
@@ -441,7 +523,7 @@ BackupOutcome backUp(const std::string& target, const std::atomic<bool>* stop)
     }
     if (!copied || std::rename(temporary.c_str(), nativeTarget.c_str()) != 0) {
         std::remove(temporary.c_str());
-        showMessageBox(platform::lastCopyRanOutOfDisk() ? kBackupDiskFull : kBackupFailed);
+        showMessageBox(backupFailureText(nativeTarget));
         return BackupOutcome::Failed;
     }
     recordBackup(target);
@@ -500,7 +582,7 @@ std::string backupDatabaseToNewName(const std::string& folder)
         made = platform::copySqliteDatabaseToNewName(programDatabase.handle(), folder, platform::currentDateTime(), platform::showWaitProgress);
     }
     if (made.empty()) {
-        showMessageBox(platform::lastCopyRanOutOfDisk() ? kBackupDiskFull : kBackupFailed);
+        showMessageBox(backupFailureText(platform::toNativePath(folder + "\\x.qvk")));
         return {};
     }
     recordBackup(made);
@@ -530,6 +612,7 @@ void backupDatabaseDialog(forms::CommonDlg& dialog)
         const WaitStop cancel(stop, kBackupStoppingText);
         outcome = backupDatabaseStoppable(dialog.fileName, stop);
     }
+    stopWaitClock();
     if (outcome == BackupOutcome::Made)
         showMessageBox(backupRecorded ? std::string("备份成功") : "备份成功，但这次备份的记录没有保存：" + platform::unwritableIniNote(sysIniPath), 64);
     else if (outcome == BackupOutcome::Stopped)
@@ -605,6 +688,11 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
     // Copied beside the database and checked there, with the bar, while the database stays open: a
     // damaged backup is the file's fault, and no restart mends it.
     const std::string copy = platform::temporaryNameBeside(dbNative);
+    // A restore cut short is told at the next start, and what it left taken away then (the note says
+    // what it was doing; without the note the restore goes on all the same).
+    platform::WorkNote note(restoreNotePath());
+    const std::string began = formatDate(getCurrentDateTime(), 2);
+    note.write({began, kRestoreCopying, copy, dialog.fileName});
     platform::CheckedCopy copied;
     {
         // Nothing of the program may write meanwhile: the database is about to be replaced.
@@ -633,6 +721,9 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
         showMessageBox(kJournalOfAnotherText);
         return RestoreOutcome::NotDone;
     }
+    struct stat copySt {};
+    ::stat(copy.c_str(), &copySt);
+    note.write({began, kRestoreReplacing, copy, dialog.fileName, std::to_string(copySt.st_ino)});
     programDatabase.closeKeepingMark();
     std::vector<std::string> oldFiles;
     const bool ok = platform::syncFolder(folderOf(copy)) && platform::replaceDatabaseFile(copy, dbNative, oldFiles);
@@ -649,6 +740,7 @@ RestoreOutcome restoreDatabase(forms::CommonDlg& dialog)
     // Freeing the gigabytes of the old file takes the file system a while: beside the window, which
     // answers meanwhile with the box.
     auto removed = std::async(std::launch::async, [oldFiles] { platform::removeFilesAside(oldFiles); });
+    stopWaitClock();
     showMessageBox("恢复成功！");
     removed.wait();
     return RestoreOutcome::Restored;

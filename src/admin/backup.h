@@ -71,6 +71,25 @@ RestoreOutcome restoreDatabaseDialog(forms::CommonDlg& dialog);
 // replaceDatabaseFile): at every moment the name holds the old file or the new one whole.
 RestoreOutcome restoreDatabase(forms::CommonDlg& dialog);
 
+// What a restore says of a backup of another build: its version against the program's.
+std::string otherBuildRefusal(const std::string& backupBuild);
+
+// The record of the last backup in sys.ini, as it stands.
+struct BackupRecord {
+    std::string date, folder;
+};
+BackupRecord lastBackupRecord();
+// A backup made for work that then did not go on (the database left as it was): the file removed and
+// the record put back as it stood before it.
+void withdrawBackup(const std::string& made, const BackupRecord& before);
+
+// A restore cut short (the program killed, the power gone) leaves the database whole (the old file or
+// the new one) and a copy beside it: while it runs a note (kRestoreNoteName in the run folder) says
+// what it is doing. At the start, a note no program holds is taken away with the copy it names, and
+// answered as what to tell; "" when there is none.
+inline constexpr const char* kRestoreNoteName = "restore.note";
+std::string unfinishedRestoreText();
+
 // What copy of the database file is under way on the window thread ("备份" or "恢复"), else null:
 // leaving the program now would abandon it.
 const char* databaseCopyUnderway();

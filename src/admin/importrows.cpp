@@ -13,6 +13,7 @@
 #include "data/dbconnection.h"
 #include "data/generictables.h"
 #include "data/sqltext.h"
+#include "data/storedvalueguard.h"
 #include "data/tablepatterns.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
@@ -21,6 +22,7 @@
 #include "platform/json/jsonobject.h"
 #include "platform/messageanswers.h"
 #include "platform/typedinput.h"
+#include "platform/worknote.h"
 
 namespace {
 
@@ -63,6 +65,8 @@ struct ImportColumnRule {
     bool number = false;
     bool whole = false;
     bool required = false;
+    // CHAR(n): the most bytes of GBK text the column keeps; 0 for no limit.
+    int width = 0;
 };
 
 // How a row's cells become the start of its term: the paired columns' values checked and quoted,
@@ -123,6 +127,8 @@ std::vector<ImportColumnRule> importColumnRules(const ImportRequest& request, bo
                           type.find("DEC") != std::string::npos;
         }
         rule.required = !workOrders && column.key == "MC";
+        // Told here with the row and the column's caption: the save seam behind names only the table's column.
+        if (!rule.number) rule.width = storedColumnRule(request.table, name).width;
         rules.push_back(rule);
     }
     return rules;
@@ -274,6 +280,8 @@ bool readImportSheet(const ImportRequest& request, const ImportRowRules& rules, 
                     const ImportColumnRule& rule = rules.columns[i];
                     if (!outside[i].empty()) faults.add(number, request.columns[i], platform::outsideGbkProblem(outside[i]));
                     if (rule.required && platform::trimBlanks(value).empty()) faults.add(number, request.columns[i], "不能为空");
+                    if (const std::string tooLong = platform::widthProblem(value, rule.width); !tooLong.empty())
+                        faults.add(number, request.columns[i], tooLong);
                     if (rule.number && !platform::trimBlanks(value).empty()) {
                         if (isImportNumber(value, rule.whole))
                             value = platform::trimBlanks(value);
@@ -307,7 +315,28 @@ bool pairedWith(const ImportRequest& request, const char* key)
     return std::any_of(request.columns.begin(), request.columns.end(), [key](const ImportColumn& c) { return c.key == key; });
 }
 
+std::string importNotePath() { return platform::toNativePath(platform::runFolder() + "\\" + kImportNoteName); }
+
 }  // namespace
+
+std::string unfinishedImportText()
+{
+    const auto note = platform::takeNoteLeftBehind(importNotePath());
+    if (!note || note->size() < 5) return {};
+    const std::string& table = (*note)[1];
+    // Only a table the wizard imports into is read.
+    std::string caption;
+    for (const ImportTarget& target : importTargets())
+        if (table == target.table) caption = target.caption;
+    if (caption.empty()) return {};
+    // Killed after its commit, before the note went: its first row is there, and the import was done.
+    QuietReads quiet;
+    const RecordRow done = genericTables.queryFirst("select count(*) as n from " + table + " where ID > " +
+                                                    std::to_string(std::atoll((*note)[3].c_str())) + " and BH = " + quoteSql((*note)[4]));
+    if (!quiet.failure().empty() || done.get("n") != "0") return {};
+    return "上次的导入（" + (*note)[0] + "开始，" + (*note)[2] + "条" + caption +
+           "）没有完成：程序在导入中被结束（关闭、断电），一条也没有导入，数据没有改变。如仍需导入，请重新导入。";
+}
 
 ImportOutcome importRows(const ImportRequest& request, const ImportProgress& progress)
 {
@@ -406,6 +435,7 @@ ImportOutcome importRows(const ImportRequest& request, const ImportProgress& pro
     // the batch that uses them. The rows go in as multi-row inserts, which the engine compiles in
     // a fraction of the time a chain of "union all select" takes; the batch keeps them all or none.
     std::string failure;
+    platform::WorkNote note(importNotePath());
     {
         WriteTransaction transaction;
         QuietReads quiet;
@@ -436,13 +466,16 @@ ImportOutcome importRows(const ImportRequest& request, const ImportProgress& pro
             for (const auto& [t, p] : codePrefixes)
                 if (table == t) codePrefix = p;
             std::vector<std::string> statements;
-            std::string statement, codeCache;
+            std::string statement, codeCache, firstCode;
+            const long long highestBefore = n;
             int inStatement = 0;
             for (std::string& term : terms) {
+                const std::string code = workOrders ? formatNumberPattern(pattern, prefix, n) : nextImportCode(table, codeCache, n, codePrefix);
+                if (firstCode.empty()) firstCode = code;
                 if (workOrders)
-                    term += "," + quoteSql(formatNumberPattern(pattern, prefix, n)) + "," + quoteSql(std::to_string(n + 1));
+                    term += "," + quoteSql(code) + "," + quoteSql(std::to_string(n + 1));
                 else
-                    term += "," + quoteSql(nextImportCode(table, codeCache, n, codePrefix));
+                    term += "," + quoteSql(code);
                 term += fixedTerms;
                 ++n;
                 if (inStatement == kImportRowsPerStatement) {
@@ -456,6 +489,8 @@ ImportOutcome importRows(const ImportRequest& request, const ImportProgress& pro
             }
             // A sheet without rows leaves "values (" with no row: the engine refuses it.
             statements.push_back(statement.empty() ? head : std::move(statement) + ")");
+            // Cut short, the import is told at the next start (the engine takes the rows back then).
+            note.write({now, table, std::to_string(terms.size()), std::to_string(highestBefore), firstCode});
             genericTables.executeBatch(statements);
             failure = genericTables.getLastError();
             if (failure.empty()) failure = transaction.commit();

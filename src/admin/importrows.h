@@ -111,3 +111,10 @@ std::string importColumnLetters(int column);
 
 // The most rows one insert statement carries; a longer sheet takes several statements of one batch.
 constexpr int kImportRowsPerStatement = 500;
+
+// An import cut short (the program killed, the power gone) takes nothing: its rows go in one
+// transaction, which the engine takes back. So that this is said, a note lies in the run folder while
+// the rows are written (kImportNoteName); at the start, one no program holds is taken away and
+// answered as the text to tell when its rows are not there, else "".
+inline constexpr const char* kImportNoteName = "import.note";
+std::string unfinishedImportText();

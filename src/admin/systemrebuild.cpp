@@ -1,8 +1,5 @@
 #include "admin/systemrebuild.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/json/jsonobject.h"
 #include "platform/waitwindow.h"
+#include "platform/worknote.h"
 
 #include "common/oplog.h"
 #include "platform/gbktext.h"
@@ -115,28 +113,12 @@ public:
     bool write()
     {
         long long before = 0;
-        if (!lastLogId(before) || !lock_.open(notePath(), true) || lock_.exclusive() != platform::FileLock::Result::Taken) return false;
-        const std::string text = std::to_string(before) + "\n" + formatDate(getCurrentDateTime(), 2) + "\n";
-        const int fd = ::open(notePath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-        if (fd >= 0) ::close(fd);
-        if (!written) remove();
-        return written_ = written;
+        return lastLogId(before) && note_.write({std::to_string(before), formatDate(getCurrentDateTime(), 2)});
     }
-    void remove()
-    {
-        std::remove(notePath().c_str());
-        lock_.close();
-        written_ = false;
-    }
-    ~RebuildNote()
-    {
-        if (written_) remove();
-    }
+    void remove() { note_.remove(); }
 
 private:
-    platform::FileLock lock_;
-    bool written_ = false;
+    platform::WorkNote note_{notePath()};
 };
 
 // The statements in one transaction of the program's connection, on the thread that calls it.

@@ -62,4 +62,3 @@ inline constexpr const char* kRebuildWorkingText = "正在进行系统重建，�
 inline constexpr const char* kRebuildNotDoneText =
     "没有完成：程序在重建中被结束（关闭、断电），重建已全部撤销，没有删除任何数据。\r\n如仍需重建，请重新进行系统重建。";
 inline constexpr const char* kRebuildNoteFailedText = "系统重建没有开始：运行目录中不能写入重建记录，没有删除任何数据。";
-inline constexpr const char* kRebuildCloseQuestionText = "程序正在工作中，关闭将导致数据不完整性！\r\n\r\n确定要关闭窗口吗？";

@@ -23,10 +23,9 @@ constexpr int kProgressStep = 10;
 constexpr const char* kRebuildNoticeText =
     "系统重建是非常重要的操作，请用户根据需要选择重建选项：\r\n\r\n   1 所有明细账和单据将不再存在！\r\n\r\n   2 "
     "在做系统重建前，请先做数据备份！\r\n\r\n   3 在重建期请不要使用机器，不要按动键盘！";
-// Told when the window was closed while the rebuild worked, in place of the restart question.
-constexpr const char* kRebuildDoneText = "信息清理完成，建议退出本程序，重新开始";
-// Said on the sheet when its close (alt+F4) is asked for while the rebuild works.
+// Said on the sheet when its close, this window's or the main window's is asked for while the rebuild works.
 constexpr const char* kRebuildSheetCloseText = "正在进行系统重建，完成后才能关闭，请稍候...";
+constexpr const char* kRebuildLeavingText = "正在进行系统重建，完成后才能退出，请稍候...";
 constexpr const char* kRebuildBackupFailedText = "重建前的数据备份失败，没有删除任何数据。";
 
 forms::CheckBox& box(forms::Window& w, const char* name, int left, int top, int width, const char* caption)
@@ -129,20 +128,17 @@ void SystemRebuildForm::confirmSystemRebuild()
 
     // Under the wait sheet, as a backup: the windows answer while the rebuild works, and take no input.
     // Owned by this window, the sheet stays above it (over the main window it stood below this one and
-    // hid what it said).
+    // hid what it said). The window stays to the end: the rebuild is one transaction, nothing is gained
+    // by closing it, and its last question needs it.
     showWaitWindow(this);
     int result = 0;
     {
-        const WaitCloseRefusal sheetStays(kRebuildSheetCloseText);
+        const WaitCloseRefusal windowStays(*this, kRebuildSheetCloseText, kRebuildLeavingText);
         result = rebuildSystem();
     }
     hideWaitWindow();
     systemRebuildRunning = 0;
-    // Closed while the rebuild worked: the outcome is told without the window.
-    if (!loaded()) {
-        if (result == 1) showMessageBox(kRebuildDoneText);
-        return;
-    }
+    if (!loaded()) return;
     按钮1.setEnabled(true);
     进度条1.setVisible(false);
     标签1.setVisible(true);
@@ -187,7 +183,12 @@ void SystemRebuildForm::closeSystemRebuildForm() { close(); }
 bool SystemRebuildForm::confirmSystemRebuildFormClose()
 {
     if (systemRebuildRunning != 1) return true;
-    return showMessageBox(kRebuildCloseQuestionText, kMessageYesNo) == kMessageYes;
+    // Between the questions and the sheet (the password asked): the reason, in place of the sheet's.
+    if (WaitForm* sheet = currentWaitForm())
+        sheet->say(kRebuildSheetCloseText);
+    else
+        showMessageBox(kRebuildSheetCloseText);
+    return false;
 }
 
 AdministratorPasswordForm::AdministratorPasswordForm()

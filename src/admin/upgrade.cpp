@@ -15,6 +15,7 @@
 #include "platform/json/scriptvalue.h"
 #include "platform/secrets.h"
 #include "platform/upgradepackage.h"
+#include "platform/worknote.h"
 #include "platform/ziparchive.h"
 
 namespace fs = std::filesystem;
@@ -115,6 +116,37 @@ bool replaceUpgradeProgram(const std::string& packageFolder)
         return true;
     platform::removeFile(waiting);
     return false;
+}
+
+namespace {
+
+// A package folder of the run folder's temp, and nothing else, is what a note may have taken away.
+bool packageFolderOfTheRunFolder(const std::string& folder)
+{
+    const std::string head = platform::runFolder() + "\\TEMP\\#updata";
+    return startsWithNoCase(folder, head) && folder.find('\\', head.size()) == std::string::npos &&
+           folder.find('/', head.size()) == std::string::npos && folder.find("..") == std::string::npos;
+}
+
+}  // namespace
+
+std::string unfinishedUpgradeText()
+{
+    const std::string run = platform::runFolder();
+    const auto note = platform::takeNoteLeftBehind(platform::toNativePath(run + "\\" + platform::kUpgradeNoteName));
+    if (!note || note->empty()) return {};
+    const auto line = [&note](std::size_t i) { return i < note->size() ? (*note)[i] : std::string(); };
+    platform::removeFile(run + "\\UpdateMsg.ini");
+    if (packageFolderOfTheRunFolder(line(1))) {
+        std::error_code ec;
+        fs::remove_all(platform::toNativePath(line(1)), ec);
+    }
+    const std::string head = "上次的系统升级（" + line(0) + "开始）";
+    std::string text = line(3) == platform::kUpgradeNoteCommitted
+                           ? head + "已经写入数据库，但升级程序在收尾时被结束（关闭、断电）；留下的升级文件已删除。如程序文件不是新版本，请重新进行系统升级。"
+                           : head + "没有完成：升级程序在升级中被结束（关闭、断电），数据库的改动已全部撤销，仍是升级前的版本；留下的升级文件已删除。如仍需升级，请重新进行系统升级。";
+    if (!line(2).empty()) text += "\r\n升级前的数据备份：" + platform::systemPath(line(2));
+    return text;
 }
 
 void writeUpgradeHandOver()

@@ -60,3 +60,7 @@ InstallResult installUpgradePackage(const std::string& packagePath);
 InstallResult unpackUpgradePackage(const std::string& packagePath, const std::string& packageFolder);
 bool replaceUpgradeProgram(const std::string& packageFolder);
 void writeUpgradeHandOver();
+
+// At the start: an upgrade program cut short (platform::kUpgradeNoteName left, no program holding
+// it) is answered as what to tell, its step list and package folder taken away; "" when none.
+std::string unfinishedUpgradeText();

@@ -1,11 +1,15 @@
 #include "admin/upgradeform.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "admin/backup.h"
 #include "admin/upgrade.h"
+#include "common/dialogs/waitform.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "data/documenttables.h"
@@ -17,6 +21,7 @@
 #include "platform/forms/control.h"
 #include "platform/forms/placing.h"
 #include "platform/messageanswers.h"
+#include "platform/waitwindow.h"
 
 std::atomic<long long> upgradeDownloadTotal{0};
 
@@ -130,46 +135,67 @@ void UpgradeForm::showUpgradeDownloadProgress()
 
 bool UpgradeForm::confirmUpgradeFormClose() const { return upgradeDownloadTotal <= 0 && 时钟1.interval() <= 0; }
 
+namespace {
+
+constexpr const char* kUpgradeSheetCloseText = "正在进行系统升级，完成后才能关闭，请稍候...";
+constexpr const char* kUpgradeLeavingText = "正在进行系统升级，完成后才能退出，请稍候...";
+// Said on the sheet before the program ends for the upgrade program, for the moment the hand-over waits.
+constexpr const char* kHandOverText = "升级程序已启动，本程序现在关闭；升级完成后会自动重新启动本程序。";
+constexpr int kHandOverWaitMs = 1000;
+
+// The upgrade's work from the backup to the hand-over: under the sheet over the upgrade window, the
+// close of it and of the main window refused with the reason.
+class UpgradeSheet {
+public:
+    explicit UpgradeSheet(forms::Window& window) : shown_(window), refusal_(window, kUpgradeSheetCloseText, kUpgradeLeavingText) {}
+
+private:
+    struct Shown {
+        explicit Shown(forms::Window& window) { showWaitWindow(&window); }
+        ~Shown() { hideWaitWindow(); }
+    } shown_;
+    WaitCloseRefusal refusal_;
+};
+
+}  // namespace
+
 void UpgradeForm::startUpgrade()
 {
     if (showMessageBox(kUpgradeQuestionText, kMessageYesNo + kExclamation, kUpgradeQuestionTitle) != kMessageYes) return;
     按钮升级.setEnabled(false);
     forms::pumpEvents();
     platform::removeFile(platform::runFolder() + "\\UpdateMsg.ini");
-    // No package is touched without a backup made first, under a name of its own: the backup of an
-    // earlier upgrade may be the only copy of the database before it.
-    if (backupDatabaseToNewName(programBackupFolder()).empty()) {
-        showMessageBox(kUpgradeBackupFailedText);
-        按钮升级.setEnabled(true);
-        return;
-    }
-    if (const std::string local = 编辑框4升级文件.text(); !local.empty()) {
-        if (!platform::fileExists(local))
-            showMessageBox(kUpgradeNoLocalFileText);
+    Refusal refusal;
+    bool handedOver = false;
+    std::string reply;
+    const std::string local = 编辑框4升级文件.text();
+    {
+        const UpgradeSheet sheet(*this);
+        // No package is touched without a backup made first, under a name of its own: the backup of an
+        // earlier upgrade may be the only copy of the database before it.
+        recordBefore_ = lastBackupRecord();
+        backup_ = backupDatabaseToNewName(programBackupFolder());
+        if (backup_.empty())
+            refusal = {kUpgradeBackupFailedText, {}};
+        else if (local.empty())
+            reply = postUpgradeRequest(kUpgradeRequestBody);
+        else if (!platform::fileExists(local))
+            refusal = {kUpgradeNoLocalFileText, {}};
         else
-            installAndHandOver(local);
-        if (loaded()) 按钮升级.setEnabled(true);
-        return;
+            handedOver = installAndHandOver(local, refusal);
     }
-    进度条1.setPosition(0);
-    const std::string reply = postUpgradeRequest(kUpgradeRequestBody);
+    if (handedOver) return handOver();
     std::string url;
-    if (!packageUrlFromReply(reply, url)) {
-        showMessageBox(kUpgradeNoInfoText + reply);
-        按钮升级.setEnabled(true);
-        return;
-    }
+    if (refusal.text.empty() && local.empty() && !packageUrlFromReply(reply, url)) refusal = {kUpgradeNoInfoText + reply, {}};
+    if (!refusal.text.empty()) return refuse(refusal);
+    进度条1.setPosition(0);
     downloadUpgradePackage(url, "update.nnk");
 }
 
 void UpgradeForm::downloadUpgradePackage(const std::string& url, const std::string& fileName)
 {
     const std::string path = platform::runFolder() + "\\temp\\" + fileName;
-    if (platform::fileExists(path) && !platform::removeFile(path)) {
-        showMessageBox(kUpgradeDeleteOldText);
-        按钮升级.setEnabled(true);
-        return;
-    }
+    if (platform::fileExists(path) && !platform::removeFile(path)) return refuse({kUpgradeDeleteOldText, {}});
     std::error_code ec;
     std::filesystem::create_directories(platform::toNativePath(platform::runFolder() + "\\temp"), ec);
     downloadFile_ = path;
@@ -206,25 +232,51 @@ void UpgradeForm::onUpgradeDownloadStatus(int status)
     时钟1.stop();
     时钟1.setInterval(0);
     upgradeDownloadTotal = 0;
-    if (status == platform::kTransferFinished && platform::fileExists(downloadFile_))
-        installAndHandOver(downloadFile_);
-    else
-        showMessageBox(kUpgradeDownloadFailedText);
-    if (loaded()) 按钮升级.setEnabled(true);
+    if (status != platform::kTransferFinished || !platform::fileExists(downloadFile_)) return refuse({kUpgradeDownloadFailedText, {}});
+    Refusal refusal;
+    bool handedOver = false;
+    {
+        const UpgradeSheet sheet(*this);
+        handedOver = installAndHandOver(downloadFile_, refusal);
+    }
+    if (handedOver) return handOver();
+    refuse(refusal);
 }
 
-void UpgradeForm::installAndHandOver(const std::string& packagePath)
+bool UpgradeForm::installAndHandOver(const std::string& packagePath, Refusal& refusal)
 {
     switch (installUpgradePackage(packagePath)) {
-    case InstallResult::Started:
-        close();
-        runRoutine("endProgram");
-        return;
-    case InstallResult::FileError: showMessageBox(kUpgradeFileErrorText, 0, kUpgradeFailedTitle); return;
-    case InstallResult::TooLarge: showMessageBox(kUpgradeTooLargeText, 0, kUpgradeFailedTitle); return;
-    case InstallResult::CopyFailed: showMessageBox(kUpgradeCopyFailedText, 0, kUpgradeFailedTitle); return;
-    case InstallResult::RunFailed: showMessageBox(kUpgradeRunFailedText, 0, kUpgradeFailedTitle); return;
+    case InstallResult::Started: break;
+    case InstallResult::FileError: refusal = {kUpgradeFileErrorText, kUpgradeFailedTitle}; return false;
+    case InstallResult::TooLarge: refusal = {kUpgradeTooLargeText, kUpgradeFailedTitle}; return false;
+    case InstallResult::CopyFailed: refusal = {kUpgradeCopyFailedText, kUpgradeFailedTitle}; return false;
+    case InstallResult::RunFailed: refusal = {kUpgradeRunFailedText, kUpgradeFailedTitle}; return false;
     }
+    // The upgrade program waits for this one to end: the operator is told why the program goes.
+    platform::showWaitText(kHandOverText);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverWaitMs);
+    while (std::chrono::steady_clock::now() < until) {
+        if (WaitForm* form = currentWaitForm()) forms::pumpEventsOnlyFor(*form);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void UpgradeForm::handOver()
+{
+    close();
+    runRoutine("endProgram");
+}
+
+void UpgradeForm::refuse(const Refusal& refusal)
+{
+    // Nothing was upgraded: the backup made for it goes, and the record of the last backup with it.
+    withdrawBackup(std::exchange(backup_, std::string()), recordBefore_);
+    if (refusal.title.empty())
+        showMessageBox(refusal.text);
+    else
+        showMessageBox(refusal.text, 0, refusal.title);
+    if (loaded()) 按钮升级.setEnabled(true);
 }
 
 void registerUpgradeForm()

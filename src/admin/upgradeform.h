@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "admin/backup.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/html.h"
@@ -57,12 +58,22 @@ public:
     void onUpgradeDownloadStatus(int status);
 
 private:
+    // What a failed upgrade tells, after the sheet has gone: over this window.
+    struct Refusal {
+        std::string text, title;
+    };
     void downloadUpgradePackage(const std::string& url, const std::string& fileName);
-    void installAndHandOver(const std::string& packagePath);
+    // Unpacks and starts the upgrade program, under the sheet; false with the refusal when it did not.
+    bool installAndHandOver(const std::string& packagePath, Refusal& refusal);
+    void handOver();
+    void refuse(const Refusal& refusal);
 
     std::unique_ptr<platform::FileDownloader> downloader_;
     std::shared_ptr<bool> alive_;
     std::string downloadFile_;
+    // The backup made for this upgrade, and the record of the last backup before it.
+    std::string backup_;
+    BackupRecord recordBefore_;
 };
 
 void registerUpgradeForm();

@@ -75,6 +75,17 @@ std::function<std::chrono::steady_clock::time_point()> clockForTesting;
 std::chrono::steady_clock::time_point clockNow() { return clockForTesting ? clockForTesting() : std::chrono::steady_clock::now(); }
 
 thread_local Scope* currentScope = nullptr;
+
+// What the start tells of an earlier opening's work cut short, once the opening is done.
+std::mutex cutShortMutex;
+std::string cutShortSaid;
+
+std::string cutShortText(const std::string& itsHost, const std::string& thisHost, long long percent)
+{
+    const std::string where = itsHost.empty() || itsHost == thisHost ? std::string() : "（在电脑 " + itsHost + " 上）";
+    return "上次第一次打开数据库时" + where + "的整理工作（建立索引等，做到约" + std::to_string(std::clamp(percent, 0LL, 100LL)) +
+           "%）被中断（程序被关闭、断电）：已做完的部分都保留着，数据没有改变，这次打开已接着做完。";
+}
 std::function<void()> stepHook;
 
 bool run(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -499,8 +510,9 @@ Claim::Taken Claim::take(sqlite3* db, long long givenUp)
         return Taken::Busy;
     }
     bool free = true;
+    std::string cutShort;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "select BY, HOST, PID from main.wxsj_substrings_filling where ID = 1", -1, &st, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(db, "select BY, HOST, PID, DONE from main.wxsj_substrings_filling where ID = 1", -1, &st, nullptr) == SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW) {
         const long long by = sqlite3_column_int64(st, 0);
         const unsigned char* itsHost = sqlite3_column_text(st, 1);
@@ -508,6 +520,9 @@ Claim::Taken Claim::take(sqlite3* db, long long givenUp)
         const bool gone = lock == Result::Taken || by == givenUp ||
                           (itsHost && host == reinterpret_cast<const char*>(itsHost) && !journalmode::processRuns(pid));
         free = by == 0 || by == token_ || gone;
+        // A claim whose program ended without letting it go: that opening's work was cut short.
+        if (by != 0 && by != token_ && gone)
+            cutShort = cutShortText(itsHost ? reinterpret_cast<const char*>(itsHost) : "", host, sqlite3_column_int64(st, 3));
     }
     sqlite3_finalize(st);
     if (free) {
@@ -529,9 +544,21 @@ Claim::Taken Claim::take(sqlite3* db, long long givenUp)
         mine_ = false;
         if (!sqlite3_get_autocommit(db)) run(db, "rollback");
     }
-    if (mine_) return Taken::Mine;
+    if (mine_) {
+        if (!cutShort.empty()) {
+            std::lock_guard guard(cutShortMutex);
+            cutShortSaid = cutShort;
+        }
+        return Taken::Mine;
+    }
     lock_.release();
     return lock == Result::Taken ? Taken::Busy : Taken::Held;
+}
+
+std::string takeCutShortText()
+{
+    std::lock_guard guard(cutShortMutex);
+    return std::exchange(cutShortSaid, std::string());
 }
 
 bool Claim::step(sqlite3* db, double whole)

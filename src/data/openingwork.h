@@ -109,6 +109,10 @@ private:
     void toldWhole(double whole, std::chrono::steady_clock::time_point now);
 };
 
+// An earlier opening's work cut short (its program killed with the claim held) and taken over by this
+// one: what the start tells once, then ""; "" when none was.
+std::string takeCutShortText();
+
 // The text of the sheet at a step of the opening's own work.
 std::string stepText(int step, int steps);
 

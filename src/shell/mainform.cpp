@@ -1,7 +1,9 @@
 #include "shell/mainform.h"
 
 #include "admin/backup.h"
+#include "admin/importrows.h"
 #include "admin/systemrebuild.h"
+#include "admin/upgrade.h"
 
 #include <QImage>
 #include <QMenuBar>
@@ -24,6 +26,7 @@
 #include "common/toolbar/toolbarimages.h"
 #include "customers/contactcard.h"
 #include "data/busytimeout.h"
+#include "data/openingwork.h"
 #include "platform/enginefailure.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
@@ -222,10 +225,11 @@ void MainForm::onMainFormCreated()
     listPageSize = jsondetail::truncateToInt(jsondetail::leadingNumber(systemSettings.getPageSize()));
     for (const char* folder : {"\\backup", "\\temp"}) ensureDirectoryPath(platform::runFolder() + folder);
     removeStaleBackupCopies(systemSettings.getBackupFolder());
-    // A rebuild cut short took nothing back then; the operator who may think it done is told, over
-    // the main window once it shows.
-    if (std::string notDone = unfinishedRebuildText(); !notDone.empty())
-        forms::postToLoop([notDone] { showMessageBox(notDone, 48, "提醒"); });
+    // Long work cut short (a rebuild, a restore, an upgrade, an import): the operator who may think it
+    // done is told what was kept, over the main window once it shows; what it left goes now.
+    for (const std::string& notDone : {unfinishedRebuildText(), unfinishedRestoreText(), unfinishedUpgradeText(), unfinishedImportText(),
+                                       openingwork::takeCutShortText()})
+        if (!notDone.empty()) forms::postToLoop([notDone] { showMessageBox(notDone, 48, "提醒"); });
     ensureDirectoryPath(reportFolder());
     ensureDirectoryPath(platform::runFolder() + "\\pic");
     图片框广告.setPicture(advertBannerPicture());

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "platform/filecheck.h"
 #include "platform/files.h"
 #include "platform/substringkeys.h"
+#include "platform/upgradepackage.h"
+#include "platform/worknote.h"
 #include "updater/routines.h"
 #include "updater/steplist.h"
 #include "updater/steps.h"
@@ -19,6 +22,18 @@
 namespace {
 
 std::string backupPath;
+// Held from the check of the package to the clean-up after the run.
+std::optional<platform::WorkNote> runNote;
+std::string runBegan;
+
+void noteTheRun(bool committed = false)
+{
+    if (!runNote) {
+        runNote.emplace(platform::toNativePath(upgradeState.runFolder + "\\" + platform::kUpgradeNoteName));
+        runBegan = platform::dateTimeToText(platform::truncateToSecond(platform::currentDateTime()));
+    }
+    runNote->write({runBegan, upgradeState.packageFolder, backupPath, committed ? platform::kUpgradeNoteCommitted : ""});
+}
 
 // run folder\backup\2024-03-05 10-30-15.qvk, never the name of a file that is there already.
 bool backUpDatabase()
@@ -135,6 +150,7 @@ UpgradeOutcome applyUpgrade()
         platform::removeFile(upgradeState.updateMsgIniPath);
     }
     if (upgradeState.stepList.value("升级", "sybz") != "1") return UpgradeOutcome::Skipped;
+    noteTheRun();
     showUpgradeProgress(std::string());
     upgradeState.finalFilePaths.clear();
     upgradeState.tempFilePaths.clear();
@@ -150,6 +166,7 @@ UpgradeOutcome applyUpgrade()
         upgradeState.upgradeErrors.push_back("升级前备份数据库失败：" + sqliteErrorText());
         return refuse();
     }
+    noteTheRun();
     return applyCheckedSteps(sections);
 }
 
@@ -174,6 +191,7 @@ UpgradeOutcome applyCheckedSteps(const std::vector<std::string>& sections)
         return fail();
     }
     upgradeState.transactionOpen = false;
+    if (runNote) noteTheRun(true);
     files.dropReplaced();
     showHeldBackMessages();
     return UpgradeOutcome::Succeeded;
@@ -186,6 +204,8 @@ void cleanUpUpgrade()
         std::error_code ec;
         std::filesystem::remove_all(platform::toNativePath(upgradeState.packageFolder), ec);
     }
+    // The run ended as it was meant to: nothing is told at the next start.
+    runNote.reset();
 }
 
 std::string mainProgramPath() { return upgradeState.runFolder + "\\Korvel家电维修管理系统"; }

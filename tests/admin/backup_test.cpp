@@ -240,7 +240,9 @@ TEST_F(BackupTest, FailedBackupsAreReportedAndNotRecorded)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"missing folder", "", dir.gbkPath() + "\\nowhere\\a.wak", {"备份失败！请重新起动再试。"}},
+        {"missing folder", "", dir.gbkPath() + "\\nowhere\\a.wak",
+         {"备份失败：备份文件夹 " + dir.path() + "/nowhere 不存在（可能已被删除、改名，或它所在的磁盘、网络位置已断开），数据库没有改变。"
+          "请把文件夹放回或接好磁盘，或在系统设置里换一个备份路径后再备份。"}},
         {"no version row", "delete from xt where ID>0", dir.gbkPath() + "\\a.wak", {"备份失败，无版本号"}},
     };
     for (const Case& c : cases) {
@@ -737,13 +739,15 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNoBackupOfThisBuildAndKeepsTheDatabase)
     const std::string cut = dir.gbkPath() + "\\cut.wak";
     ASSERT_TRUE(backupDatabase(cut));
     std::filesystem::resize_file(platform::toNativePath(cut), std::filesystem::file_size(platform::toNativePath(cut)) / 2);
+    const std::string otherBuild = std::string("数据库版本错误：所选备份是版本 19.0101 的数据库，本程序是版本 ") + kProgramBuild +
+                                   "，不能用来恢复。数据库没有改变。请选择本版本做的备份，或用与备份同版本的程序恢复后再升级。";
     constexpr const char* notOurs = "所选的文件不是本系统的备份，不能用来恢复。数据库没有改变，请选择另一个备份文件。";
     constexpr const char* damagedText = "所选的备份文件已损坏，不能用来恢复。数据库没有改变，请选择另一个备份文件。";
     struct Case {
         std::string file;
         const char* message;
     } cases[] = {
-        {other, "数据库版本错误！"}, {text, notOurs},          {noXt, notOurs},   {picture, notOurs},
+        {other, otherBuild.c_str()}, {text, notOurs},          {noXt, notOurs},   {picture, notOurs},
         {damaged, damagedText},    {cut, damagedText},        {foreign, notOurs},
     };
     const std::string db = dir.file("kv_data.wdb");

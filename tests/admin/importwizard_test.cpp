@@ -754,12 +754,17 @@ TEST_F(ImportWizardTest, BadValuesRefuseTheWholeSheetNamingRowAndColumnAndWriteN
     rows.push_back({"", "X1", "num:3", ""});
     rows.push_back({"", "", "", ""});
     rows.push_back({"管子", "", "1,200", "2.5个"});
+    // A name past its column's width (100 bytes; 51 characters of two bytes each).
+    std::string longName;
+    for (int i = 0; i < 51; ++i) longName += "管";
+    rows.push_back({longName, "", "num:1", ""});
     EXPECT_TRUE(importGoods(oneSheet("bad.xlsx", rows)));
-    EXPECT_EQ(messages(), std::vector<std::string>{"导入文件中有4处错误，没有导入任何数据，请改正后再导入："
+    EXPECT_EQ(messages(), std::vector<std::string>{"导入文件中有5处错误，没有导入任何数据，请改正后再导入："
                                                    "\r\n第3行 C列(进货价)：“十五元”不是数字"
                                                    "\r\n第4行 A列(货品物料名称)：不能为空"
                                                    "\r\n第6行 C列(进货价)：“1,200”不是数字"
-                                                   "\r\n第6行 D列(最小库存)：“2.5个”不是数字"});
+                                                   "\r\n第6行 D列(最小库存)：“2.5个”不是数字"
+                                                   "\r\n第7行 A列(货品物料名称)：过长（最多100字节，汉字占2字节；现有102字节）"});
     EXPECT_TRUE(said(".dump") == before);
 
     // Many faults: the first twenty named, the rest counted.

@@ -246,7 +246,10 @@ TEST_F(SystemRebuildTest, WithoutABackupNothingIsDeleted)
     });
     EXPECT_TRUE(open);
     EXPECT_TRUE(said(".dump") == before) << "not even a log row";
-    EXPECT_EQ(messages(), (std::vector<std::string>{kRebuildQuestionText, "备份失败！请重新起动再试。", "重建前的数据备份失败，没有删除任何数据。"}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{kRebuildQuestionText,
+                                                    "备份失败：备份文件夹 " + dir.path() + "/backup 的位置上是一个文件，不是文件夹，数据库没有改变。"
+                                                    "请移走这个文件，或在系统设置里换一个备份路径后再备份。",
+                                                    "重建前的数据备份失败，没有删除任何数据。"}));
     EXPECT_EQ(systemRebuildRunning, 0);
 }
 
@@ -356,41 +359,28 @@ TEST_F(SystemRebuildTest, AFailingStatementLeavesEveryTableAsItWasWithTheErrorSh
     EXPECT_EQ(systemRebuildRunning, 0);
 }
 
-TEST_F(SystemRebuildTest, TheCloseBoxAsksOnlyWhileTheRebuildWorks)
+// The rebuild is one transaction: closing its window meanwhile would gain nothing and lose the last
+// question. The close box is refused with the reason on the sheet, no question asked, and the window
+// stays to the end, where the restart question comes.
+TEST_F(SystemRebuildTest, TheCloseBoxIsRefusedWithTheReasonWhileTheRebuildWorks)
 {
-    elsewhere("insert into khsj (ID, BH, MC) values (7, 'K7', '客户')");
-    // No: the window stays and the rebuild ends as usual.
-    bool open = openAndRun([](SystemRebuildForm& w) {
-        testsupport::answerMessages({"确认", "否", "否"});
-        closeWhileRebuilding(w, [&w] { EXPECT_FALSE(w.askToClose()); });
-        tickAndStart(w, {&w.客户资料选择框});
-    });
-    EXPECT_FALSE(open);
-    EXPECT_EQ(messages(), (std::vector<std::string>{kRebuildQuestionText, kRebuildCloseQuestionText, kRestartQuestionText}));
-    EXPECT_EQ(platform::shownMessages()[1].type, 4);
-    EXPECT_EQ(platform::shownMessages()[1].title, "");
-    EXPECT_EQ(said("select count(*) from khsj"), "0");
-
-    // Yes: the window goes, the batch still commits whole, the log row is written and the outcome
-    // told in a plain box; no restart question and nothing of the closed window touched.
-    TearDown();
-    SetUp();
     elsewhere("insert into khsj (ID, BH, MC) values (7, 'K7', '客户'); insert into wxsj (ID, BH) values (3, 'WX3')");
-    int progressAfterClose = -1;
-    open = openAndRun([&progressAfterClose](SystemRebuildForm& w) {
-        testsupport::answerMessages({"确认", "是"});
-        closeWhileRebuilding(w, [&w, &progressAfterClose] {
-            EXPECT_TRUE(w.askToClose());
-            progressAfterClose = w.进度条1.position();
+    bool closed = true;
+    std::string sheetSaid;
+    const bool open = openAndRun([&](SystemRebuildForm& w) {
+        testsupport::answerMessages({"确认", "否"});
+        closeWhileRebuilding(w, [&] {
+            closed = w.askToClose();
+            sheetSaid = currentWaitForm() ? currentWaitForm()->label.text() : std::string("no sheet");
         });
         tickAndStart(w, {&w.客户资料选择框, &w.单据选择框});
-        EXPECT_EQ(w.进度条1.position(), progressAfterClose);
-        EXPECT_FALSE(w.按钮1.enabled());
     });
-    EXPECT_FALSE(open);
+    EXPECT_FALSE(open) << "closed after the last question";
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(sheetSaid, "正在进行系统重建，完成后才能关闭，请稍候...");
+    EXPECT_EQ(messages(), (std::vector<std::string>{kRebuildQuestionText, kRestartQuestionText}));
+    EXPECT_EQ(platform::shownMessages()[1].type, kMessageYesNo);
     EXPECT_EQ(programEnds, 0);
-    EXPECT_EQ(messages(), (std::vector<std::string>{kRebuildQuestionText, kRebuildCloseQuestionText,
-                                                    "信息清理完成，建议退出本程序，重新开始"}));
     EXPECT_EQ(said("select count(*) from khsj") + said("select count(*) from wxsj"), "00");
     EXPECT_EQ(said("select SZ from czjl"), "系统重建：<删除单据>");
     EXPECT_EQ(systemRebuildRunning, 0);

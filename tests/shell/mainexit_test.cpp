@@ -455,7 +455,11 @@ TEST_F(MainExitTest, TheExitsBackupIsNeverCutShortAndAFailedOneKeepsTheMainWindo
             EXPECT_TRUE(messages().empty());
             break;
         }
-        EXPECT_EQ(std::vector<std::string>{"备份失败！请重新起动再试。"}, messages());
+        // What happened and what helps, not a restart.
+        EXPECT_EQ(std::vector<std::string>{"备份失败：备份文件夹 " + dir.path() +
+                                           "/backup 不存在（可能已被删除、改名，或它所在的磁盘、网络位置已断开），数据库没有改变。"
+                                           "请把文件夹放回或接好磁盘，或在系统设置里换一个备份路径后再备份。"},
+                  messages());
         ASSERT_EQ(&main, mainForm());
         EXPECT_TRUE(main.loaded());
         EXPECT_TRUE(main.widget()->isVisible());

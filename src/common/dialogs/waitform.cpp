@@ -28,6 +28,11 @@
 double waitStartTime = 0;
 
 namespace {
+// When the work under the sheet ended, where a box telling its outcome stands before the sheet goes (0: not yet).
+double waitEndTime = 0;
+}  // namespace
+
+namespace {
 
 WaitWindowHost host;
 std::function<double()> tickSource;
@@ -428,6 +433,7 @@ void showWaitWindow(forms::Window* parent)
     if (!sheetDeferred) {
         forms::showWaitCursor();
         waitStartTime = tickCount();
+        waitEndTime = 0;
     }
     sheetDeferred = false;
     makeSheet();
@@ -486,19 +492,24 @@ private:
 }  // namespace
 
 WaitSheetOver::WaitSheetOver(forms::Window& window, std::string closeRefused)
-    : outer_(std::exchange(sheetOver, &window)), closeRefusal_(std::make_unique<CloseRefused>(window.widget(), std::move(closeRefused)))
+    : outer_(std::exchange(sheetOver, &window)), closeRefusal_(std::make_unique<CloseRefused>(window.widget(), closeRefused)),
+      outerRefused_(std::exchange(sheetCloseRefused, closeRefused))
 {
 }
 
 WaitSheetOver::~WaitSheetOver()
 {
+    sheetCloseRefused = outerRefused_;
     sheetOver = outer_;
     if (!sheetOver) takeInputAgain();
 }
 
-WaitCloseRefusal::WaitCloseRefusal(forms::Window& window, std::string closeRefused)
+WaitCloseRefusal::WaitCloseRefusal(forms::Window& window, std::string closeRefused, std::string mainRefused)
     : refusal_(std::make_unique<CloseRefused>(window.widget(), closeRefused)), outer_(std::exchange(sheetCloseRefused, closeRefused))
 {
+    // The main window's close would end the program under the work of a window it owns.
+    if (forms::Window* main = mainWindow(); main && main != &window && main->loaded())
+        mainRefusal_ = std::make_unique<CloseRefused>(main->widget(), mainRefused.empty() ? closeRefused : mainRefused);
 }
 
 WaitCloseRefusal::WaitCloseRefusal(std::string closeRefused) : outer_(std::exchange(sheetCloseRefused, std::move(closeRefused))) {}
@@ -527,11 +538,17 @@ void pressWaitStop()
     }
 }
 
+void stopWaitClock()
+{
+    if (currentWaitForm() && waitEndTime <= 0) waitEndTime = tickCount();
+}
+
 void showReadWaitWindow()
 {
     if (currentWaitForm() || sheetDeferred) return;
     forms::showWaitCursor();
     waitStartTime = tickCount();
+    waitEndTime = 0;
     sheetDeferred = true;
 }
 
@@ -558,7 +575,8 @@ void hideWaitWindow()
     }
     // What the operator typed meanwhile follows once the handler that waited is done.
     forms::releaseHeldKeys();
-    const double waited = tickCount() - waitStartTime;
+    const double waited = (waitEndTime > 0 ? waitEndTime : tickCount()) - waitStartTime;
+    waitEndTime = 0;
     putInFrontOfWaitTimes(formatWaitSeconds(waited / 1000));
     // What long work freed (a reader's rows, a copy's buffers) leaves the program with the sheet;
     // short work (a save) frees little, which the allocator takes again, and spares the heaps' walk.

@@ -57,8 +57,8 @@ void setWaitTickSource(std::function<double()> ticks);
 void showWaitWindow(forms::Window* parent);
 // While it lives, a sheet shown without a main window stands over this window (the login opening
 // the file): owned by it, so that a click on it leaves the sheet above; what is typed or clicked into
-// it meanwhile is not taken, and the sheet says so. Its close (the window manager's) is refused: the
-// work under it goes on, and the sheet says closeRefused.
+// it meanwhile is not taken, and the sheet says so. Its close and the sheet's own (the window manager's)
+// are refused: the work under it goes on, and the sheet says closeRefused.
 class WaitSheetOver {
 public:
     WaitSheetOver(forms::Window& window, std::string closeRefused);
@@ -69,13 +69,15 @@ public:
 private:
     forms::Window* outer_;
     std::unique_ptr<QObject> closeRefusal_;
+    std::string outerRefused_;
 };
-// While it lives, the window manager's close (alt+F4, the close box) of the window given and of the
-// sheet is refused, and the sheet says closeRefused: for work that must not be cut short (the exit's
-// backup). A close that came while the window's own close waited for the work took the window away.
+// While it lives, the window manager's close (alt+F4, the close box) of the window given, of the main
+// window and of the sheet is refused, and the sheet says closeRefused (mainRefused for the main
+// window's, when given): for work that must not be cut short (the exit's backup, a rebuild, an
+// upgrade). A close that came while the window's own close waited for the work took the window away.
 class WaitCloseRefusal {
 public:
-    WaitCloseRefusal(forms::Window& window, std::string closeRefused);
+    WaitCloseRefusal(forms::Window& window, std::string closeRefused, std::string mainRefused = {});
     // The sheet's own close alone: it says closeRefused (else it stays without a word).
     explicit WaitCloseRefusal(std::string closeRefused);
     ~WaitCloseRefusal();
@@ -83,7 +85,7 @@ public:
     WaitCloseRefusal& operator=(const WaitCloseRefusal&) = delete;
 
 private:
-    std::unique_ptr<QObject> refusal_;
+    std::unique_ptr<QObject> refusal_, mainRefusal_;
     std::string outer_;
 };
 // For long work that can stop at its next step and leave nothing half done (the menu's backup):
@@ -117,6 +119,9 @@ inline constexpr const char* kKeysNotTakenText = "完成前按键和点击不会
 // taken away; hideWaitWindow ends the wait as after showWaitWindow.
 void showReadWaitWindow();
 void hideWaitWindow();
+// The work under the sheet is done: the time the status bar gets ends now, not when the sheet goes
+// (after a box telling the outcome has stood open for as long as the operator left it).
+void stopWaitClock();
 // Takes the sheet away without reporting a time (the work it covered was abandoned).
 void dropWaitWindow();
 // Lets routines below the window layer (platform::WaitWindowScope) show the sheet, without an

@@ -193,6 +193,23 @@ TEST_F(WaitWindow, HideWithoutShowStillWritesATime)
     EXPECT_EQ("0.312,0.2,", main.status.partText(3));
 }
 
+// The status bar counts the work, not the time its outcome's box stood open before the sheet went.
+TEST_F(WaitWindow, TheTimeEndsWhereTheWorkSaysItEnded)
+{
+    showWaitWindow(nullptr);
+    now += 3000;
+    stopWaitClock();
+    now += 45000;  // the box 备份成功 left open
+    stopWaitClock();
+    hideWaitWindow();
+    EXPECT_EQ("3,0.2,", main.status.partText(3));
+    // The next work counts from its own start again, to its end.
+    showWaitWindow(nullptr);
+    now += 250;
+    hideWaitWindow();
+    EXPECT_EQ("0.25,3,0.2,", main.status.partText(3));
+}
+
 TEST_F(WaitWindow, WithoutTheMainWindowTheSheetKeepsItsSizeAndTheStatusIsLeftAlone)
 {
     main.close();
@@ -435,6 +452,10 @@ TEST_F(WaitWindow, OverTheLoginTheSheetIsOwnedByItAndSaysItsInputIsNotTaken)
         // The window manager's close of the login (its close box) is refused meanwhile, the sheet saying why.
         EXPECT_FALSE(login.askToClose());
         EXPECT_TRUE(login.loaded());
+        EXPECT_EQ(std::string("正在打开数据库，完成后才能退出，请稍候...\n") + kInputNotTakenText, sheet->label.text());
+        // The sheet's own close (alt+F4 with the focus on it) is refused with the same reason.
+        sheet->say("建立索引：第6/54步");
+        EXPECT_FALSE(sheet->widget()->close());
         EXPECT_EQ(std::string("正在打开数据库，完成后才能退出，请稍候...\n") + kInputNotTakenText, sheet->label.text());
     }
     EXPECT_EQ(nullptr, currentWaitForm());
