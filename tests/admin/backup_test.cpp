@@ -704,6 +704,50 @@ TEST_F(BackupTest, RestoreRemovesAStaleJournalOfTheReplacedFile)
     EXPECT_EQ("0", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select count(*) from jcxx where MC='after'"));
 }
 
+// A restore killed while it copies leaves the database as it was and its copy beside it: the next start
+// says what happened and what was kept, once, and takes the copy away however young it is. A restore
+// that still runs (a program holds its note) is not told.
+TEST_F(BackupTest, ARestoreCutShortIsSaidAtTheNextStartAndItsCopyGoes)
+{
+    run("insert into jcxx (MC, LBBM) values ('kept', '1')");
+    const std::string backup = dir.gbkPath() + "\\cut.wak";
+    ASSERT_TRUE(backupDatabase(backup));
+    const std::filesystem::path killed = dir.file("killed");
+    std::filesystem::create_directories(killed);
+    // What lies in the run folder once the copy is under way, as a kill then would leave it.
+    bool seen = false, toldWhileItRan = false;
+    platform::setWaitProgressHandler([&](int) {
+        if (seen || platform::listFiles(dir.gbkPath(), "kv_data.wdb.tmp*").empty()) return;
+        seen = true;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = e.path().filename().string();
+            if (name == kRestoreNoteName || name.rfind("kv_data.wdb.tmp", 0) == 0) std::filesystem::copy_file(e.path(), killed / name);
+        }
+        toldWhileItRan = !unfinishedRestoreText().empty();
+    });
+    platform::scriptedFileChoices().push_back(backup);
+    EXPECT_EQ(RestoreOutcome::Restored, restoreDatabase(dialog));
+    platform::setWaitProgressHandler({});
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(toldWhileItRan);
+    ASSERT_TRUE(std::filesystem::exists(killed / kRestoreNoteName)) << "the note lies in the run folder while the restore copies";
+    EXPECT_FALSE(std::filesystem::exists(dir.file(kRestoreNoteName))) << "and goes with the restore";
+    EXPECT_EQ("", unfinishedRestoreText());
+
+    int copies = 0;
+    for (const auto& e : std::filesystem::directory_iterator(killed)) {
+        std::filesystem::copy_file(e.path(), dir.file(e.path().filename().string()));
+        copies += e.path().filename().string() != kRestoreNoteName;
+    }
+    ASSERT_EQ(1, copies);
+    const std::string text = unfinishedRestoreText();
+    EXPECT_EQ(0u, text.rfind("上次的数据恢复（", 0)) << text;
+    EXPECT_NE(std::string::npos, text.find("在复制备份文件时被中断（程序被关闭、断电）：数据库没有改变，复制了一半的临时文件已删除。")) << text;
+    EXPECT_TRUE(platform::listFiles(dir.gbkPath(), "kv_data.wdb.tmp*").empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.file(kRestoreNoteName)));
+    EXPECT_EQ("", unfinishedRestoreText()) << "said once";
+}
+
 TEST_F(BackupTest, RestoreRefusesWhatIsNoBackupOfThisBuildAndKeepsTheDatabase)
 {
     run("insert into jcxx (MC, LBBM) values ('kept', '1')");

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -689,6 +690,54 @@ TEST_F(ImportWizardTest, LongSheetsGoInWholeAndAFailedRowLeavesNone)
     EXPECT_EQ("1234|1234|KH-000002|KH-001235|00000004#",
               said("select count(*), count(distinct BH), min(BH), max(BH), max(LBBM) from khsj where ID>1"));
     EXPECT_EQ(utf8(u8"客户1234|1234"), saidUtf8("select MC||'|'||GDDH from khsj order by ID desc limit 1"));
+}
+
+// An import cut short (the program killed while its rows go in) takes nothing: its one transaction is
+// taken back by the engine. The next start says so, once; one killed after its commit, its rows there,
+// says nothing.
+TEST_F(ImportWizardTest, AnImportCutShortIsSaidAtTheNextStart)
+{
+    elsewhere("insert into khlbsj (ID, MC, XMBH, FXMBH, PX) values (4, '大客户', '4', '-1', 1)");
+    const std::string file = oneSheet("cut.xlsx", {{"单位名称", "电话"}, {"甲", "1"}, {"乙", "2"}});
+    // What lies in the run folder while the rows go in, as a kill then would leave it.
+    struct Copy {
+        std::string from, to;
+    } note{platform::toNativePath(platform::runFolder() + "\\" + kImportNoteName), dir.file("killed.note")};
+    ASSERT_EQ(SQLITE_OK, sqlite3_create_function(programDatabase.handle(), "korvel_during_import", 0, SQLITE_UTF8, &note,
+                                                 [](sqlite3_context* c, int, sqlite3_value**) {
+                                                     const auto* copy = static_cast<const Copy*>(sqlite3_user_data(c));
+                                                     std::error_code ec;
+                                                     std::filesystem::copy_file(copy->from, copy->to, std::filesystem::copy_options::overwrite_existing, ec);
+                                                 },
+                                                 nullptr, nullptr));
+    elsewhere("create trigger during_import before insert on khsj begin select korvel_during_import(); end");
+    std::unique_ptr<ImportWizardForm> w;
+    openWizard(w);
+    choose(*w, file, 3);
+    testsupport::answerMessage("是");
+    clickButton(w->超级按钮同名);
+    w->组合框类别.choose(0);
+    ASSERT_TRUE(testsupport::clickTreeCheckBox(w->树型框1, 0));
+    ASSERT_TRUE(testsupport::clickTreeCheckBox(w->树型框1, treeItem(w->树型框1, "大客户")));
+    startImport(*w);
+    w.reset();
+    ASSERT_EQ("2", said("select count(*) from khsj where ID>1"));
+    ASSERT_TRUE(std::filesystem::exists(note.to)) << "the note lies in the run folder while the rows go in";
+    EXPECT_FALSE(std::filesystem::exists(note.from)) << "and goes with the import";
+
+    // Killed after its commit: the rows are there, nothing is said.
+    std::filesystem::copy_file(note.to, note.from);
+    EXPECT_EQ("", unfinishedImportText());
+    EXPECT_FALSE(std::filesystem::exists(note.from));
+    // Killed before it: the rows were taken back.
+    elsewhere("delete from khsj where ID>1");
+    std::filesystem::copy_file(note.to, note.from);
+    const std::string text = unfinishedImportText();
+    EXPECT_EQ(0u, text.rfind("上次的导入（", 0)) << text;
+    EXPECT_NE(std::string::npos, text.find("，2条往来单位）没有完成：程序在导入中被结束（关闭、断电），一条也没有导入，数据没有改变。")) << text;
+    EXPECT_FALSE(std::filesystem::exists(note.from));
+    EXPECT_EQ("", unfinishedImportText()) << "said once";
+    elsewhere("drop trigger during_import");
 }
 
 TEST_F(ImportWizardTest, ASheetWithoutRowsIsRefusedAndWritesNothing)

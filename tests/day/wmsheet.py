@@ -29,13 +29,20 @@ any falls short:
   the main window and alt+F4 on the sheet during it are refused, the sheet saying why; the main window
   answers pings within 0.2 s throughout; the orders go and the log row comes. Then a second rebuild is
   killed once its statements run: the next start says it was not done, and every order is there.
+- rebuild, too: the close box of 系统重建 itself during it is refused with no question offered, and the
+  sheet stands to the end, where the question 重新开始吗？ comes.
+- upgrade: 系统升级 on a file of --exit-megabytes, first with a broken package: the backup before it under
+  the sheet (transient for the upgrade window), alt+F4 and the close box of the upgrade window and of the
+  main window and alt+F4 on the sheet refused, the sheet saying why; then 文件错误！ over the upgrade
+  window, and no backup left. Then a valid package (a stand-in upgrade program): alt+F4 during its backup
+  refused, the sheet up after the upgrade program started (saying so), then the program ends.
 - exit: 备份后退出 on a file of --exit-megabytes: alt+F4 and the close box on the main window and alt+F4
   on the sheet are refused, the sheet saying why; the copy then fails (its folder taken away under it):
   the box says so, and the program is still there with its main window after the exit watch's grace;
   不备份退出 then ends it.
 Not a day step (openbox, big files). Run by hand:
   tests/day/wmsheet.py --run build/run --renderings build/renderings/wmsheet
-      [--cases report,login,cancel,backup,restore,rebuild,exit] [--orders 300000 | --shop FILE] [--megabytes 800]
+      [--cases report,login,cancel,backup,restore,rebuild,upgrade,exit] [--orders 300000 | --shop FILE] [--megabytes 800]
       [--pause-ms 120] [--documents 300000] [--exit-megabytes 100]"""
 import argparse
 import os
@@ -606,8 +613,21 @@ def rebuild_case(args, results):
         day.main = d.Win(day, main_window, day.hands.geometry(main_window), d.PROGRAM)
         pinger = Pinger(day.x.display, main_window, 0.1)
         start_rebuild(day)
-        refused_closes(day, main_window, "rebuild", results, main_alt_f4=False)
-        day.window("提醒", 1800)
+        sheet = refused_closes(day, main_window, "rebuild", results, main_alt_f4=False)
+        # The close box of 系统重建 itself: refused with the reason, no question offered (the rebuild is
+        # one transaction), the window and the sheet staying.
+        rebuild_window = day.hands.windows("^系统重建$")[0]
+        send_close_request(day.x.display, rebuild_window)
+        time.sleep(0.7)
+        day.shot("rebuild-window-close-refused")
+        offered = day.hands.windows("^信息：$")
+        stays = bool(day.hands.windows("^系统重建$")) and sheet_window(day, main_window) == sheet
+        results.append(("rebuild: the close box of 系统重建 during the rebuild %s; the window and the sheet %s" % (
+            "OFFERED A QUESTION" if offered else "is refused without a question", "stay" if stays else "are GONE"),
+            not offered and stays))
+        box, text = box_text(day, "提醒")
+        day.shot("rebuild-last-question")
+        results.append(("rebuild: the sheet stood to the end, which asks %r" % text.strip(), "重新开始吗" in text))
         longest = pinger.stop()
         pinger = None
         left = day.one("SELECT count(*) FROM wxsj WHERE ID > 0")
@@ -615,7 +635,7 @@ def rebuild_case(args, results):
         results.append(("rebuild: the main window's longest silence through the rebuild of %d orders %.0f ms (target <= %d ms); "
                         "orders left %s, its log row %s" % (args.documents, longest * 1000, TARGET_MS, left, logged),
                         longest * 1000 <= TARGET_MS and left == ["0"] and logged == ["1"]))
-        day.hands.key("Return")  # 重新开始: the program ends
+        day.hands.key("Return")  # 是, 重新开始: the program ends
         wait_for("the program to end after the rebuild", lambda: day.program.poll() is not None, 30)
 
         # A rebuild killed half way: nothing taken, and the next start says it was not done.
@@ -644,6 +664,136 @@ def rebuild_case(args, results):
     finally:
         if pinger:
             pinger.stop()
+        day.stop()
+        if wm:
+            wm.stop()
+        day.close()
+
+
+def write_package(path, stand_in=None):
+    """An upgrade package: its version and step table, and a stand-in upgrade program that notes it
+    ran; without stand_in, bytes that are no archive."""
+    if stand_in is None:
+        with open(path, "wb") as f:
+            f.write(b"PK\x03\x04 broken" + os.urandom(4000))
+        return
+    import zipfile
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr("bb.ini", "[kvjdwxglxt]\r\nXtBB=5.03\r\nBuild=99.0101\r\n")
+        z.writestr("update.upd", b"")
+        info = zipfile.ZipInfo("update.exe")
+        info.external_attr = 0o100755 << 16
+        z.writestr(info, "#!/bin/sh\necho ran > '%s'\n" % stand_in)
+
+
+def start_upgrade(day, package):
+    """系统管理's 系统升级, the password, the package chosen and 立即升级 confirmed: the window's id."""
+    entries = d.menu_entries("&F 系统管理 ")
+    day.main.click(38, 11)  # 系统管理
+    day.settle()
+    subs = d.menu_entries("&F 系统管理 ", "系统")
+    day.hands.key(*["Down"] * (entries.index("系统") + 1), "Right", *["Down"] * subs.index("系统升级"), "Return")
+    w = day.window("系统升级\\(先升主机\\)")
+    w.click(60 + 30, 64 + 12)  # 编辑框口令
+    day.hands.type(d.ADMIN_PASSWORD)
+    w.click(120 + 45, 116 + 14)  # 确认
+    day.settle()
+    time.sleep(0.5)
+    w = day.window("系统升级\\(先升主机\\)", wid=w.wid)
+    w.click(360 + 47, 229 + 13)  # 浏览
+    time.sleep(1)
+    day.hands.type(package)
+    day.hands.key("Return")
+    time.sleep(1)
+    day.settle()
+    w.click(180 + 55, 290 + 15)  # 立即升级
+    day.window("警告")
+    day.hands.key("Return")  # 是
+    return w.wid
+
+
+def upgrade_case(args, results):
+    day = d.Day(args.run, os.path.join(args.renderings, "upgrade"))
+    wm = None
+    try:
+        day.step_no = 6
+        subprocess.run(["sqlite3", day.db, "create table filler (b); insert into filler with recursive n(v) as "
+                        "(select 1 union all select v + 1 from n where v < %d) select randomblob(100000) from n;"
+                        % (args.exit_megabytes * 10)], check=True, timeout=900)
+        wm = WindowManager(day, RAISING_RC)
+        # The backup before the upgrade lasts through the closes tried under its sheet.
+        os.environ["KORVEL_COPY_STEP_PAUSE_MS"] = str(args.pause_ms)
+        day.start()
+        del os.environ["KORVEL_COPY_STEP_PAUSE_MS"]
+        day.relogin()
+        main_window = day.main.wid
+        wait_for("the main window maximised", lambda: maximised(day, main_window), 10)
+        day.main = d.Win(day, main_window, day.hands.geometry(main_window), d.PROGRAM)
+        backups = os.path.join(day.run_dir, "backup")
+
+        # A broken package: the backup under the sheet, alt+F4 and the close boxes refused; then 文件错误！
+        # over the upgrade window, and no backup left of an upgrade that did not happen.
+        broken = os.path.join(day.tmp, "broken.nnk")
+        write_package(broken)
+        before = sorted(os.listdir(backups)) if os.path.isdir(backups) else []
+        upgrade_window = start_upgrade(day, broken)
+        sheet = wait_for("the upgrade's sheet", lambda: sheet_window(day, main_window), 60, 0.05)
+        owner = property_words(day.hands.connection(), sheet, "WM_TRANSIENT_FOR")
+        results.append(("upgrade: the sheet over the backup transient for the upgrade window (WM_TRANSIENT_FOR %r)" % owner,
+                        owner == [upgrade_window]))
+        refused_closes(day, main_window, "upgrade", results, main_alt_f4=False)
+        # The upgrade window has the focus: alt+F4 reaches it; then its close box.
+        day.hands.run("windowactivate", "--sync", str(upgrade_window), check=False)
+        day.hands.key("alt+F4")
+        time.sleep(0.5)
+        send_close_request(day.x.display, upgrade_window)
+        time.sleep(0.5)
+        day.shot("upgrade-window-closes-refused")
+        stays = upgrade_window in stacking(day) and sheet_window(day, main_window) == sheet
+        results.append(("upgrade: alt+F4 and the close box of the upgrade window during the backup %s" % (
+            "leave it" if stays else "TOOK IT AWAY"), stays))
+        box, text = box_text(day, "升级失败")
+        day.shot("upgrade-broken-package")
+        owner = property_words(day.hands.connection(), box.wid, "WM_TRANSIENT_FOR")
+        results.append(("upgrade: a broken package says %r over the upgrade window (WM_TRANSIENT_FOR %r, the window %r)" % (
+            text.strip(), owner, upgrade_window), "文件错误" in text and upgrade_window in stacking(day)))
+        day.hands.key("Return")
+        time.sleep(0.7)
+        after = sorted(os.listdir(backups)) if os.path.isdir(backups) else []
+        results.append(("upgrade: backups after the refused package %r (before %r)" % (after, before), after == before))
+        send_close_request(day.x.display, upgrade_window)
+        day.gone("系统升级\\(先升主机\\)")
+
+        # A valid package: the backup under its sheet, then the hand-over said before the program ends.
+        valid = os.path.join(day.tmp, "valid.nnk")
+        ran = os.path.join(day.tmp, "update-ran.txt")
+        write_package(valid, ran)
+        upgrade_window = start_upgrade(day, valid)
+        sheet = wait_for("the upgrade's sheet", lambda: sheet_window(day, main_window), 60, 0.05)
+        day.hands.run("windowactivate", "--sync", str(upgrade_window), check=False)
+        day.hands.key("alt+F4")
+        time.sleep(0.5)
+        stays = upgrade_window in stacking(day) and sheet_window(day, main_window) == sheet
+        results.append(("upgrade: alt+F4 during the valid package's backup %s" % ("is refused" if stays else "TOOK THE WINDOW OR THE SHEET"),
+                        stays))
+        # The hand-over's words, shot while the sheet stands before the program ends.
+        said = False
+        while day.program.poll() is None:
+            if os.path.exists(ran) and sheet_window(day, main_window) == sheet:
+                day.shot("upgrade-hand-over-said")
+                said = True
+                break
+            time.sleep(0.05)
+        wait_for("the program to end for the upgrade program", lambda: day.program.poll() is not None, 60)
+        made = sorted(os.listdir(backups)) if os.path.isdir(backups) else []
+        results.append(("upgrade: the upgrade program ran (%s), the sheet stood after it had started (%s), the program ended "
+                        "(status %s); backups %r" % (os.path.exists(ran), said, day.program.returncode, made),
+                        os.path.exists(ran) and said and len(made) == len(before) + 1))
+    except (StepFailed, subprocess.SubprocessError, OSError) as e:
+        day.shot("upgrade-FAILED")
+        day.keep_log("upgrade-FAILED")
+        results.append(("upgrade: %s" % e, False))
+    finally:
         day.stop()
         if wm:
             wm.stop()
@@ -704,7 +854,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--run", required=True)
     ap.add_argument("--renderings", required=True)
-    ap.add_argument("--cases", default="report,login,cancel,backup,restore,rebuild,exit")
+    ap.add_argument("--cases", default="report,login,cancel,backup,restore,rebuild,upgrade,exit")
     ap.add_argument("--orders", type=int, default=300000, help="orders of the login case's file (without --shop)")
     ap.add_argument("--shop", help="a shop's kv_data.wdb (copied) for the login case's first opening")
     ap.add_argument("--megabytes", type=int, default=800, help="filler of the backup and restore cases' file")
@@ -722,6 +872,8 @@ def main():
         copies_case(args, results)
     if "rebuild" in args.cases:
         rebuild_case(args, results)
+    if "upgrade" in args.cases:
+        upgrade_case(args, results)
     if "exit" in args.cases:
         exit_case(args, results)
     for line, ok in results:

@@ -2,6 +2,12 @@
 // the built `update`, packages made with python3's zipfile and an update page served on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QTimer>
+#include <QWindow>
+
+#include <signal.h>
+
 #include <chrono>
 #include <algorithm>
 #include <filesystem>
@@ -13,12 +19,14 @@
 #include "../adminfixture.h"
 #include "admin/upgrade.h"
 #include "admin/upgradeform.h"
+#include "common/dialogs/waitform.h"
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "platform/datetime.h"
 #include "platform/ini.h"
 #include "platform/secrets.h"
 #include "platform/upgradepackage.h"
+#include "platform/waitwindow.h"
 #include "support/loopbackserver.h"
 #include "support/messageanswers.h"
 #include "support/operatorinput.h"
@@ -388,10 +396,97 @@ TEST_F(UpgradeTest, RefusedPackagesUnpackNothingAndKeepTheUpgradeProgram)
     testsupport::writeFile(dir.file("bad.nnk"), "not a zip");
     EXPECT_EQ(installUpgradePackage(dir.gbkPath() + "\\bad.nnk"), InstallResult::FileError);
 
-    // Through the window the refusal is told and the button works again.
+    // Through the window the refusal is told and the button works again. Nothing was upgraded: the
+    // backup made for it goes, and the record of the last backup is as it was.
+    platform::writePrivateProfileString("备份", "最新备份目录", "D:\\earlier.wak", sysIniPath);
     const std::string package = localPackage({{"../x", "x"}});
     upgradeIsRefused(package, "文件错误！");
     EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(!fs::exists(dir.file("backup")) || fs::is_empty(dir.file("backup")));
+    EXPECT_EQ("D:\\earlier.wak", platform::getPrivateProfileString("备份", "最新备份目录", "", sysIniPath));
+}
+
+// From the backup to the hand-over the upgrade works under the sheet over its window: the window's
+// close is refused meanwhile with the reason, and before the program ends for the upgrade program the
+// sheet says so.
+TEST_F(UpgradeTest, TheUpgradeWorksUnderTheSheetToTheHandOverWithItsCloseRefused)
+{
+    installWaitWindow();
+    const std::string package = localPackage();
+    UpgradeForm* form = nullptr;
+    bool during = false, closed = true, sheetOverTheWindow = false;
+    std::string closeSaid;
+    std::vector<std::string> sheetSaid;
+    platform::setWaitProgressHandler([&](int) {
+        WaitForm* sheet = currentWaitForm();
+        if (std::exchange(during, true) || !form || !sheet) return;
+        sheetOverTheWindow = sheet->widget()->windowHandle() && sheet->widget()->windowHandle()->transientParent() == form->widget()->windowHandle();
+        closed = form->askToClose();
+        closeSaid = sheet->label.text();
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (WaitForm* sheet = currentWaitForm(); sheet && (sheetSaid.empty() || sheetSaid.back() != sheet->label.text()))
+            sheetSaid.push_back(sheet->label.text());
+    });
+    watch.start(20);
+    openAndRun([&](UpgradeForm& w) {
+        form = &w;
+        typePassword(w, "Pass 1");
+        chooseFile(w, package);
+        testsupport::answerMessage("是");
+        testsupport::click(w.按钮升级.widget());
+        form = nullptr;
+    });
+    watch.stop();
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+    platform::setWaitProgressHandler(nullptr);
+    platform::setWaitTextHandler(nullptr);
+    ASSERT_TRUE(during) << "the backup ran under the sheet";
+    EXPECT_TRUE(sheetOverTheWindow);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ("正在进行系统升级，完成后才能关闭，请稍候...", closeSaid);
+    EXPECT_NE(std::find(sheetSaid.begin(), sheetSaid.end(), "升级程序已启动，本程序现在关闭；升级完成后会自动重新启动本程序。"), sheetSaid.end());
+    EXPECT_EQ(nullptr, currentWaitForm());
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_TRUE(messages() == std::vector<std::string>{kUpgradeQuestionText});
+}
+
+// The upgrade program killed in the middle of its run: the main program's next start says so, with the
+// database as it was, and takes away the step list and the package folder it left; while the upgrade
+// program runs, nothing is said or taken.
+TEST_F(UpgradeTest, AnUpgradeProgramKilledMidwayIsSaidAtTheNextStartAndItsLeftoversGo)
+{
+    const std::string built = testsupport::readFile(testsupport::binaryDir() + "/run/update");
+    ASSERT_FALSE(built.empty());
+    writeProgram("update", "");
+    testsupport::writeFile(dir.file("update"), built);
+    elsewhere("update xt set Build = '23.0101'");
+    const std::string folder = platform::upgradePackageFolder(dir.gbkPath(), platform::currentDateTime());
+    ASSERT_EQ(InstallResult::Started, unpackUpgradePackage(platform::fromNativePath(localPackage()), folder));
+    writeUpgradeHandOver();
+    QProcess update;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The backup's copy stands still after its first step: the run is killed there.
+    environment.insert(QStringLiteral("KORVEL_COPY_STEP_PAUSE_MS"), QStringLiteral("60000"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    update.setProcessEnvironment(environment);
+    update.start(QString::fromStdString(dir.file("update")), {});
+    ASSERT_TRUE(update.waitForStarted());
+    ASSERT_TRUE(waitFor([this] { return exists(platform::kUpgradeNoteName); }));
+    EXPECT_EQ("", unfinishedUpgradeText()) << "a run under way is not told";
+    EXPECT_TRUE(exists("UpdateMsg.ini"));
+    ::kill(static_cast<pid_t>(update.processId()), SIGKILL);
+    update.waitForFinished();
+
+    const std::string text = unfinishedUpgradeText();
+    EXPECT_EQ(0u, text.rfind("上次的系统升级（", 0)) << text;
+    EXPECT_NE(std::string::npos, text.find("没有完成：升级程序在升级中被结束（关闭、断电），数据库的改动已全部撤销，仍是升级前的版本；留下的升级文件已删除。")) << text;
+    EXPECT_FALSE(exists("UpdateMsg.ini"));
+    EXPECT_FALSE(fs::exists(packageFolder()));
+    EXPECT_FALSE(exists(platform::kUpgradeNoteName));
+    EXPECT_EQ(said("select Build from xt"), "23.0101");
+    EXPECT_EQ("", unfinishedUpgradeText()) << "said once";
 }
 
 TEST_F(UpgradeTest, AMissingLocalFileOrAFailedStartIsTold)

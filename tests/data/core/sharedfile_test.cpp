@@ -549,7 +549,7 @@ private:
 
 // A workstation killed while it made the index leaves its claim in the file; the lock it held went
 // with it, so the next opening takes the making over at once instead of waiting for steps that never
-// come. While its program lives, it is waited for.
+// come, and the start then says so, once. While its program lives, it is waited for.
 TEST_F(SearchIndexTest, AKilledWorkstationsMakingIsTakenOverAtOnceAndALiveOneIsWaitedFor)
 {
     programDatabase.close();
@@ -570,6 +570,10 @@ TEST_F(SearchIndexTest, AKilledWorkstationsMakingIsTakenOverAtOnceAndALiveOneIsW
     EXPECT_TRUE(texts.empty());
     EXPECT_TRUE(searchindex::available());
     EXPECT_EQ("0", sqliteTool("select count(*) from wxsj_substrings_filling"));
+    EXPECT_EQ("上次第一次打开数据库时（在电脑 另一台电脑 上）的整理工作（建立索引等，做到约30%）被中断（程序被关闭、断电）："
+              "已做完的部分都保留着，数据没有改变，这次打开已接着做完。",
+              openingwork::takeCutShortText());
+    EXPECT_EQ("", openingwork::takeCutShortText()) << "said once";
     EXPECT_EQ("1", sqliteTool(testsupport::keyHeldSql('K', "张三丰")));
 
     programDatabase.close();
@@ -587,6 +591,8 @@ TEST_F(SearchIndexTest, AKilledWorkstationsMakingIsTakenOverAtOnceAndALiveOneIsW
     ASSERT_TRUE(opened);
     EXPECT_TRUE(searchindex::available());
     EXPECT_EQ("1", sqliteTool(testsupport::keyHeldSql('K', "张三丰")));
+    // Killed while waited for, its work was cut short too.
+    EXPECT_NE("", openingwork::takeCutShortText());
 }
 
 // An opening with nothing to make (the index whole, the list indexes there or not to be made on this
