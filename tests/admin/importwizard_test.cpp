@@ -201,6 +201,19 @@ protected:
         w->load();
         forms::pumpEvents();
     }
+    // The sheet's rows imported as partners of the category 大客户 (made by the caller), the columns
+    // paired by their names.
+    void importPartners(std::unique_ptr<ImportWizardForm>& w, const std::string& file)
+    {
+        openWizard(w);
+        choose(*w, file, 3);
+        testsupport::answerMessage("是");
+        clickButton(w->超级按钮同名);
+        w->组合框类别.choose(0);
+        ASSERT_TRUE(testsupport::clickTreeCheckBox(w->树型框1, 0));
+        ASSERT_TRUE(testsupport::clickTreeCheckBox(w->树型框1, treeItem(w->树型框1, "大客户")));
+        startImport(*w);
+    }
 };
 
 const Rows kPartnerRows = {{"单位名称", "联系人", "电话"}, {"华光电器", "王五", "0731-1"}, {"O'Brien \"东\" & 西", "", "2"}};
@@ -645,16 +658,7 @@ TEST_F(ImportWizardTest, LongSheetsGoInWholeAndAFailedRowLeavesNone)
     Rows rows = {{"单位名称", "电话"}};
     for (int i = 1; i <= 1234; ++i) rows.push_back({"客户" + std::to_string(i), std::to_string(i)});
     const std::string file = oneSheet("long.xlsx", rows);
-    const auto importAll = [&](std::unique_ptr<ImportWizardForm>& w) {
-        openWizard(w);
-        choose(*w, file, 3);
-        testsupport::answerMessage("是");
-        clickButton(w->超级按钮同名);
-        w->组合框类别.choose(0);
-        ASSERT_TRUE(testsupport::clickTreeCheckBox(w->树型框1, 0));
-        ASSERT_TRUE(testsupport::clickTreeCheckBox(w->树型框1, treeItem(w->树型框1, "大客户")));
-        startImport(*w);
-    };
+    const auto importAll = [&](std::unique_ptr<ImportWizardForm>& w) { importPartners(w, file); };
     elsewhere("insert into khlbsj (ID, MC, XMBH, FXMBH, PX) values (4, '大客户', '4', '-1', 1)");
 
     // A row the database refuses in the third statement: nothing of the batch stays.
@@ -712,14 +716,7 @@ TEST_F(ImportWizardTest, AnImportCutShortIsSaidAtTheNextStart)
                                                  nullptr, nullptr));
     elsewhere("create trigger during_import before insert on khsj begin select korvel_during_import(); end");
     std::unique_ptr<ImportWizardForm> w;
-    openWizard(w);
-    choose(*w, file, 3);
-    testsupport::answerMessage("是");
-    clickButton(w->超级按钮同名);
-    w->组合框类别.choose(0);
-    ASSERT_TRUE(testsupport::clickTreeCheckBox(w->树型框1, 0));
-    ASSERT_TRUE(testsupport::clickTreeCheckBox(w->树型框1, treeItem(w->树型框1, "大客户")));
-    startImport(*w);
+    importPartners(w, file);
     w.reset();
     ASSERT_EQ("2", said("select count(*) from khsj where ID>1"));
     ASSERT_TRUE(std::filesystem::exists(note.to)) << "the note lies in the run folder while the rows go in";

@@ -712,22 +712,33 @@ def start_upgrade(day, package):
     return w.wid
 
 
-def upgrade_case(args, results):
-    day = d.Day(args.run, os.path.join(args.renderings, "upgrade"))
-    wm = None
+def start_on_filler(day, args):
+    """The program on a file of --exit-megabytes of filler, its copies pausing after each step so that a
+    backup lasts through the closes tried under its sheet, under openbox, logged in with the main window
+    maximised: the window manager and the main window."""
+    subprocess.run(["sqlite3", day.db, "create table filler (b); insert into filler with recursive n(v) as "
+                    "(select 1 union all select v + 1 from n where v < %d) select randomblob(100000) from n;"
+                    % (args.exit_megabytes * 10)], check=True, timeout=900)
+    wm = WindowManager(day, RAISING_RC)
     try:
-        day.step_no = 6
-        subprocess.run(["sqlite3", day.db, "create table filler (b); insert into filler with recursive n(v) as "
-                        "(select 1 union all select v + 1 from n where v < %d) select randomblob(100000) from n;"
-                        % (args.exit_megabytes * 10)], check=True, timeout=900)
-        wm = WindowManager(day, RAISING_RC)
-        # The backup before the upgrade lasts through the closes tried under its sheet.
         os.environ["KORVEL_COPY_STEP_PAUSE_MS"] = str(args.pause_ms)
         day.start()
         del os.environ["KORVEL_COPY_STEP_PAUSE_MS"]
         day.relogin()
         main_window = day.main.wid
         wait_for("the main window maximised", lambda: maximised(day, main_window), 10)
+    except BaseException:
+        wm.stop()
+        raise
+    return wm, main_window
+
+
+def upgrade_case(args, results):
+    day = d.Day(args.run, os.path.join(args.renderings, "upgrade"))
+    wm = None
+    try:
+        day.step_no = 6
+        wm, main_window = start_on_filler(day, args)
         day.main = d.Win(day, main_window, day.hands.geometry(main_window), d.PROGRAM)
         backups = os.path.join(day.run_dir, "backup")
 
@@ -805,16 +816,7 @@ def exit_case(args, results):
     wm = None
     try:
         day.step_no = 5
-        subprocess.run(["sqlite3", day.db, "create table filler (b); insert into filler with recursive n(v) as "
-                        "(select 1 union all select v + 1 from n where v < %d) select randomblob(100000) from n;"
-                        % (args.exit_megabytes * 10)], check=True, timeout=900)
-        wm = WindowManager(day, RAISING_RC)
-        os.environ["KORVEL_COPY_STEP_PAUSE_MS"] = str(args.pause_ms)
-        day.start()
-        del os.environ["KORVEL_COPY_STEP_PAUSE_MS"]
-        day.relogin()
-        main_window = day.main.wid
-        wait_for("the main window maximised", lambda: maximised(day, main_window), 10)
+        wm, main_window = start_on_filler(day, args)
         folder = os.path.join(day.run_dir, "backup")
         away = folder + "-away"
         day.hands.close_box(main_window)
