@@ -6,12 +6,14 @@
 // form once, so that every statement that seeks a document's rows compares DJID = '123' through the
 // column's index.
 //
-// Cheap at every opening: the file keeps, in one sysinfo row (kMarkKey), the highest row ID of each
-// table looked at so far; an opening looks only at the rows above it (a seek on the row ID), and
-// when no table has a row above its mark it reads nothing else and writes nothing (nor does it on a
-// new file, whose tables are empty). The first opening of a file without the row reads each key
-// column once, through the column's index where it has one.
-// What is rewritten is noted in the operation log (czjl), one entry per document, by "打开数据库".
+// Cheap at every opening: each key column has a partial index of the keys holding a point
+// (`wxmx_djid_odd` ... `WHERE DJID GLOB '*.*'`), empty while every key is in its one form, so the
+// opening seeks each one and, finding none, reads nothing else and writes nothing. The engine keeps
+// the index whoever writes the row (the sqlite3 program, an import, an older version), so a key
+// written later is found at the next opening wherever its row stands. The indexes are list indexes:
+// a blank database is made with them and an older file gains them at its first opening, which then
+// rewrites what they hold. What is rewritten is noted in the operation log (czjl), one entry per
+// document, by "打开数据库".
 //
 // A staff row (wxyg) whose key becomes that of a row for the same member of the same document is
 // deleted rather than rewritten: the order then keeps one row per repairer, and the payroll pays him
@@ -24,24 +26,28 @@ struct sqlite3;
 
 namespace documentkeys {
 
-inline constexpr const char* kMarkKey = "doc_key_form";
 // Who the operation log names for the opening's notes.
 inline constexpr const char* kNoteBy = "打开数据库";
 
+// A key column, its partial index and that index's condition.
 struct KeyColumn {
     const char* table;
     const char* column;
+    const char* index;
+    const char* odd;
 };
 // The columns that name a document by its ID as text.
 const std::vector<KeyColumn>& keyColumns();
 
-// The condition on column of a key written as a real: digits, a point, zeros only ('123.0').
-std::string oddFormCondition(const std::string& column);
+// The condition on the key column of a key written as a real: digits, a point, zeros only ('123.0'),
+// led by the partial index's own condition so that the engine seeks that index.
+std::string oddFormCondition(const KeyColumn& key);
 
-// Rewrites the keys above the marks into the one form under the write lock, notes them and moves the
-// marks on. Answers the number of rows rewritten or deleted, 0 when there was nothing to look at, and
-// -1 when it could not be done now (a read-only file, another workstation's lock held past the wait):
-// the next opening tries again, and until then the statements do not see those rows.
+// Rewrites the keys the partial indexes hold into the one form under the write lock and notes them;
+// a column whose index the file lacks yet is left for the opening that makes it. Answers the number
+// of rows rewritten or deleted, 0 when there was none, and -1 when it could not be done now (another
+// workstation's lock held past the wait): the next opening tries again, and until then the
+// statements do not see those rows.
 int rewrite(sqlite3* db);
 
 }  // namespace documentkeys

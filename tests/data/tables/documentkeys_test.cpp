@@ -26,14 +26,11 @@ protected:
         programDatabase.close();
         ASSERT_TRUE(dbConnection.open());
     }
-    std::string marks() { return sqliteTool(std::string("select count(*) || ':' || ifnull(max(SZ),'') from sysinfo where BH = '") + documentkeys::kMarkKey + "'"); }
     std::string notes() { return sqliteTool("select group_concat(DJID || '|' || MC || '|' || SZ, char(10)) from (select * from czjl order by ID)"); }
 };
 
 TEST_F(DocumentKeysTest, KeysWrittenAsARealBecomeTheIntegersDigitsAtTheOpeningWithANote)
 {
-    // A new file has nothing to look at: its opening wrote no mark.
-    EXPECT_EQ("0:", marks());
     writtenBeforeOpening(
         "insert into wxsj (ID, BH, KID) values (123, 'WX-123', '1'), (124, 'WX-124', '1');"
         "insert into wxmx (ID, DJID, PJID, SL) values (1, 123.0, '7', -1), (2, '124', '7', -1), (3, '1230', '7', -1), (4, '12.5', '7', -1),"
@@ -51,12 +48,18 @@ TEST_F(DocumentKeysTest, KeysWrittenAsARealBecomeTheIntegersDigitsAtTheOpeningWi
               "124|打开数据库|单据键统一为整数形式：wxmx.DJID 行6 的“124.00”改为“124”；wxyg.DJID 行3 的“124.0”与本单同一员工的行重复，已删除；"
               "wxyg.DJID 行4 的“124.0”改为“124”",
               notes());
-    EXPECT_NE(std::string::npos, marks().find("wxmx.DJID=6")) << marks();
 
-    // An opening with nothing new writes nothing: the file's change counter stands.
-    const std::string counter = sqliteTool("select count(*) from czjl") + "/" + marks();
+    // Each column is sought through its partial index, which the rewrite left without a key of the odd
+    // form (a key such as '12.5' names no document and stays): an opening then writes nothing.
+    for (const documentkeys::KeyColumn& key : documentkeys::keyColumns()) {
+        const std::string plan = sqliteTool(std::string("explain query plan select rowid from ") + key.table + " where " +
+                                            documentkeys::oddFormCondition(key));
+        EXPECT_NE(std::string::npos, plan.find(key.index)) << plan;
+        EXPECT_EQ("0", sqliteTool(std::string("select count(*) from ") + key.table + " where " + documentkeys::oddFormCondition(key)));
+    }
+    const std::string notesBefore = notes();
     reopen();
-    EXPECT_EQ(counter, sqliteTool("select count(*) from czjl") + "/" + marks());
+    EXPECT_EQ(notesBefore, notes());
 }
 
 // A key written in the odd form while the program has the file open is not found by the one
@@ -69,6 +72,19 @@ TEST_F(DocumentKeysTest, AKeyWrittenWhileTheProgramRunsIsTakenAtTheNextOpening)
     reopen();
     EXPECT_EQ("1|11\n2|12", sqliteTool("select ID, YGID from wxyg where DJID = '123' order by ID"));
     EXPECT_EQ("0", sqliteTool("select count(*) from wxyg where DJID <> '123'"));
+}
+
+// The newest lines deleted, another program's new lines take their IDs again (it knows no retired
+// IDs): keyed as a real, they are found all the same.
+TEST_F(DocumentKeysTest, ALineWrittenAtAnIdOnceHeldIsFoundToo)
+{
+    writtenBeforeOpening("insert into wxsj (ID, BH, KID) values (123, 'WX-123', '1'); insert into wxmx (ID, DJID) values (1, '123'), (2, '123')");
+    run("delete from wxmx where ID = 2");
+    programDatabase.close();
+    writeElsewhere("insert into wxmx (DJID) values (123.0)");
+    ASSERT_EQ("1|123\n2|123.0", sqliteTool("select ID, DJID from wxmx order by ID"));
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ("1|123\n2|123", sqliteTool("select ID, DJID from wxmx order by ID"));
 }
 
 }  // namespace
