@@ -450,3 +450,22 @@ CREATE INDEX ts_rq ON ts(RQ,KID,CHHJ);
 CREATE INDEX sfkmx_kid_zhid ON sfkmx(KID,ZHID,JE);
 -- The service reports: the lines of a period.
 CREATE INDEX wxfwxm_rq ON wxfwxm(RQ);
+-- A document's keys another program stored as a real ('123.0'), found at once by the opening
+-- (src/data/documentkeys.h): empty while every key is in its one form.
+CREATE INDEX wxmx_djid_odd ON wxmx(DJID) WHERE DJID GLOB '*.*';
+CREATE INDEX wxyg_djid_odd ON wxyg(DJID) WHERE DJID GLOB '*.*';
+CREATE INDEX wxfwxm_djid_odd ON wxfwxm(DJID) WHERE DJID GLOB '*.*';
+CREATE INDEX djfygl_djid_odd ON djfygl(DJID) WHERE DJID GLOB '*.*';
+CREATE INDEX cg_djfygl_djid_odd ON cg_djfygl(DJID) WHERE DJID GLOB '*.*';
+CREATE INDEX sfkmx_djid_odd ON sfkmx(DJID) WHERE DJID GLOB '*.*';
+CREATE INDEX sfkmx_sfkdid_odd ON sfkmx(SFKDID) WHERE SFKDID GLOB '*.*';
+CREATE INDEX cg_sfkmx_djid_odd ON cg_sfkmx(DJID) WHERE DJID GLOB '*.*';
+CREATE INDEX cg_sfkmx_sfkdid_odd ON cg_sfkmx(SFKDID) WHERE SFKDID GLOB '*.*';
+CREATE INDEX gzmx_djid_odd ON gzmx(DJID) WHERE DJID GLOB '*.*';
+CREATE INDEX hfmx_djid_odd ON hfmx(DJID) WHERE DJID GLOB '*.*';
+CREATE INDEX tctx_djid_odd ON tctx(DJID) WHERE DJID GLOB '*.*';
+CREATE INDEX pic_djid_odd ON pic(DJID) WHERE DJID GLOB '*.*';
+CREATE INDEX czjl_djid_odd ON czjl(DJID) WHERE DJID GLOB '*.*';
+CREATE INDEX wxfw_djid_odd ON wxfw(DJID) WHERE DJID GLOB '*.*';
+CREATE INDEX ygjlcf_wxid_odd ON ygjlcf(WXID) WHERE WXID GLOB '*.*';
+CREATE INDEX ts_wxid_odd ON ts(WXID) WHERE WXID GLOB '*.*';

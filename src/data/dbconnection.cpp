@@ -1,5 +1,7 @@
 #include "data/dbconnection.h"
 
+#include "data/documentkeys.h"
+
 #include "data/batchexecutor.h"
 #include "data/busytimeout.h"
 #include "platform/dbbackup.h"
@@ -201,6 +203,9 @@ bool ProgramDatabase::open(const std::string& nativePath, bool programTables)
     if (rc != SQLITE_OK) return giveUp(rc, openRefusal_);
     // 9. The window thread's second connection, for its reads.
     longread::attach(db, [nativePath] { return openReader(nativePath); });
+    // 10. A document's keys in their one text form: those another program wrote as a real are
+    // rewritten (data/documentkeys.h); a file busy or read-only is left for the next opening.
+    documentkeys::rewrite(db);
     db_ = db;
     unwritableNote_ = journalmode::unwritableNote(nativePath, db);
     backupMark_.open(nativePath);

@@ -1,5 +1,7 @@
 #include "data/listindexes.h"
 
+#include "data/documentkeys.h"
+
 #include "data/storelessrows.h"
 #include "data/valuesearch.h"
 #include "platform/gbktext.h"
@@ -199,6 +201,9 @@ const std::vector<ListIndex>& all()
             // The service reports: the lines of a period.
             {"wxfwxm_rq", "wxfwxm", "RQ"},
         };
+        // A document's keys another program stored as a real, which the opening rewrites: found at once,
+        // so that a file with none is not read through at every opening (documentkeys.h).
+        for (const documentkeys::KeyColumn& key : documentkeys::keyColumns()) list.push_back({key.index, key.table, key.column, key.odd});
         // The search area's boxes of few values, each over the work orders that hold a value in its column
         // (valuesearch.cpp): made before the kind's index above, for the reason given there.
         std::vector<ListIndex> values;

@@ -1,6 +1,7 @@
 #include "data/openingwork.h"
 
 #include "data/busytimeout.h"
+#include "data/documentkeys.h"
 #include "data/listindexes.h"
 #include "data/openingroom.h"
 #include "data/storelessrows.h"
@@ -710,6 +711,8 @@ void finishOlderFile(sqlite3* db)
         storelessrows::fill(work);
         warehousestores::fill(work);
         retiredids::place(work);
+        // The keys the document-key indexes just made hold (the opening's own step found none yet).
+        documentkeys::rewrite(work);
         return true;
     });
     bar.set(1);

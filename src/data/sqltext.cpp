@@ -21,8 +21,7 @@ std::string isEmptyTextSql(std::string_view column)
 
 std::string documentKeyIs(std::string_view key, std::string_view id)
 {
-    const std::string i(id);
-    return std::string(key) + " in (" + i + "||''," + i + "||'.0')";
+    return std::string(key) + " = " + std::string(id) + "||''";
 }
 
 std::string blobSql(std::string_view bytes)

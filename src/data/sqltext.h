@@ -25,12 +25,12 @@ std::string quotedList(const Values& values)
 // Kept apart from ifnull(C,'') so an index on the column still serves the test.
 std::string isEmptyTextSql(std::string_view column);
 
-// "K in (...)": the lines whose text key K (a CHAR column such as DJID) names the row whose
-// INTEGER ID is the expression I. Written "K = I" the engine compares as numbers and no index on K
-// serves; compared as text it seeks the key. A number another program wrote into K reads back as
-// the text the engine makes of it, '5' or, from a real, '5.0' (below 10^15, far above any ID; a
-// larger real it writes with an exponent), so both spellings are sought. One bracket, closed at its
-// end: a list's join rewrite takes the first ")" after a join for its chain's.
+// "K = I||''": the lines whose text key K (a CHAR column such as DJID) names the row whose INTEGER ID
+// is the expression I (a join's column). Written "K = I" the engine compares as numbers and no index on
+// K serves; compared as text it seeks the key. Keys are stored in one form, the integer's digits
+// (data/documentkeys.h rewrites another program's '123.0' at the opening), so one spelling is sought;
+// a key known as a value is compared plainly, "K = '123'". No bracket: a list's join rewrite takes
+// the first ")" after a join for its chain's.
 std::string documentKeyIs(std::string_view key, std::string_view id);
 
 // Bytes as a blob literal X'...' of hex digits, which no byte of the value can end early.

@@ -13,6 +13,7 @@
 #include "data/writeguard.h"
 #include "platform/gbktext.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -312,6 +313,92 @@ std::string reopenCountLinesStatement(std::string_view adjustmentId, const Recor
         if (isPositiveId(line.view("PJID"))) parts += (parts.empty() ? "" : ",") + quoteSql(line.get("PJID"));
     return "update kctzmx set ZDYGID = '0', DWID = PJID where ZDYGID = '1' and DWID = " + quoteSql(std::string(adjustmentId)) +
            (parts.empty() ? std::string() : " and PJID not in (" + parts + ")");
+}
+
+namespace {
+
+const char* const kSettleAgain = "本次没有写入任何数据，请按现在的未结算金额重新结算。";
+
+// One settled document's part for one partner, the lines that settle it added up.
+struct SettledPart {
+    std::string document, party, shownName, shownOpen;
+    double value = 0;
+};
+
+// How much of the document is the partner's to settle, as the open items list it: what he was
+// charged (the customer's total, the manufacturer's, else the amount) less the discount.
+double settleableAmount(const RecordRow& document, std::string_view party)
+{
+    double listed = amount(document.view("HJJE"));
+    if (party == document.view("DWID") && isPositiveAmount(amount(document.view("YHHJ"))))
+        listed = amount(document.view("YHHJ"));
+    else if (party == document.view("JSDWID") && isPositiveAmount(amount(document.view("CJHJ"))))
+        listed = amount(document.view("CJHJ"));
+    return std::fabs(listed) - std::fabs(amount(document.view("YHJE")));
+}
+
+std::string beyondOpenMessage(const SettledPart& part, std::string_view number, double openNow)
+{
+    const std::string name = "单据【" + std::string(number) + "】";
+    const std::string now = plainNumber(openNow), settled = plainNumber(std::fabs(part.value));
+    if (!part.shownOpen.empty() && isZeroAmount(std::fabs(amount(part.shownOpen)) - openNow))
+        return name + "的本次结算 " + settled + " 超过了它的未结算金额 " + now + "。" + kSettleAgain;
+    const std::string shown = part.shownOpen.empty() ? std::string() : "本窗口显示的是 " + plainNumber(std::fabs(amount(part.shownOpen))) + "，";
+    return name + "的未结算金额已被其他工作站修改：" + shown + "现在只有 " + now + " 未结算，本次结算 " + settled + " 超过了它。" +
+           kSettleAgain;
+}
+
+}  // namespace
+
+bool isSettledBeyondOpen(std::string_view refusal) { return refusal.ends_with(kSettleAgain); }
+
+std::string settledBeyondOpen(const RecordList& lines, std::string_view ownId, SettledLimit limit)
+{
+    std::vector<SettledPart> parts;
+    for (const RecordRow& line : lines) {
+        const std::string document = line.get("SFKDID");
+        if (document.empty() || document == ownId) continue;
+        const double value = amount(line.view("JE")) + amount(line.view("XJE"));
+        auto same = std::find_if(parts.begin(), parts.end(),
+                                 [&](const SettledPart& p) { return p.document == document && p.party == line.view("DWID"); });
+        if (same != parts.end())
+            same->value += value;
+        else
+            parts.push_back({document, line.get("DWID"), line.get("BH"), line.get("WJS"), value});
+    }
+    if (parts.empty()) return {};
+    std::vector<std::string> ids;
+    for (const SettledPart& part : parts) ids.push_back(part.document);
+    const std::string list = "(" + quotedList(ids) + ")";
+    std::string failure;
+    const RecordList documents = readRows("select ID,BH,DWID,JSDWID,HJJE,YHHJ,CJHJ,YHJE from wxsj where ID in " + list, failure);
+    if (!failure.empty()) return failure;
+    // Sought by the settled document's index; the document's own stored rows give way to its save.
+    const RecordList settled = readRows("select SFKDID,DWID,sum(ifnull(JE,0)+ifnull(XJE,0)) as S from sfkmx where SFKDID in " + list +
+                                            " and ifnull(DJID,'') <> " + quoteSql(ownId) + " group by SFKDID,DWID",
+                                        failure);
+    if (!failure.empty()) return failure;
+    for (const SettledPart& part : parts) {
+        const RecordRow* document = nullptr;
+        for (const RecordRow& row : documents)
+            if (row.get("ID") == part.document) document = &row;
+        if (!document) return deletedElsewhereMessage(part.shownName.empty() ? part.document : part.shownName);
+        double before = 0;
+        for (const RecordRow& row : settled)
+            if (row.view("SFKDID") == part.document && row.view("DWID") == part.party) before += amount(row.view("S"));
+        const double after = std::fabs(before + part.value);
+        if (limit == SettledLimit::Whole) {
+            if (!isZeroAmount(before))
+                return "单据【" + document->get("BH") + "】已由其他单据结算了 " + plainNumber(std::fabs(before)) +
+                       "，不能再结算，本次没有写入任何数据。";
+            continue;
+        }
+        const double open = settleableAmount(*document, part.party) - std::fabs(before);
+        // Only a line that adds to what is settled can go beyond: one giving back is never refused.
+        if (after - std::fabs(before) > kTolerance && after - std::fabs(before) - open > kTolerance)
+            return beyondOpenMessage(part, document->view("BH"), open);
+    }
+    return {};
 }
 
 }  // namespace engine

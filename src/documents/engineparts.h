@@ -161,6 +161,21 @@ std::string storedHeaderUpdate(const RecordRow& header, const RecordRow* loaded)
 // a customer registered with it, kNewPartnerCapture in DWID, its partner ID).
 std::string finishWrite(WriteTransaction& transaction, const std::vector<std::string>& batch, RecordRow& header);
 
+// How much of a settled document a money line may take. OpenAmount: what is still open of it for the
+// line's partner, as the receipt and payment window lists it (its amount less its discount and
+// what other documents settled of it for that partner). Whole: the line settles the document's
+// part for that partner in whole (a manufacturer settlement's order), so nothing else may
+// settle it for him.
+enum class SettledLimit { OpenAmount, Whole };
+// Inside the write transaction: "" while each document the lines settle (SFKDID, for the partner
+// DWID, by JE plus XJE; a line's BH and WJS, when the window gives them, are the number and open
+// amount it showed) still has that much open, else the refusal naming the first one beyond it,
+// or one deleted, or the read's failure. Lines of the document ownId itself and its stored
+// settlement rows (which its save replaces) are left out.
+std::string settledBeyondOpen(const RecordList& lines, std::string_view ownId, SettledLimit limit = SettledLimit::OpenAmount);
+// Whether a save's refusal is settledBeyondOpen's of an open amount: the window then lists the open items as they stand.
+bool isSettledBeyondOpen(std::string_view refusal);
+
 // Runs the batch inside the caller's write transaction: "" or the batch's failure text. The reply
 // of a successful batch is left in reply. JoinCaller only where the caller rolls back on a failure.
 std::string runBatch(const std::vector<std::string>& batch, std::string* reply = nullptr, Nesting nesting = Nesting::Savepoint);

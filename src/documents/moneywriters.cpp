@@ -57,6 +57,12 @@ std::string DocumentEngine::writePaymentDocument(RecordRow& header, const Record
         }
     });
     if (!failure.empty()) return failure;
+    // What the lines settle is read again under the lock: another workstation's receipt or payment
+    // since the window listed the documents may have settled them.
+    if (pending == 0) {
+        failure = settledBeyondOpen(lines, isPositiveId(header.get("ID")) ? header.get("ID") : std::string());
+        if (!failure.empty()) return failure;
+    }
 
     double allocated = 0;
     for (const RecordRow& given : lines) {

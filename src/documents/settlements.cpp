@@ -152,6 +152,10 @@ std::string DocumentEngine::auditSettlementDocument(const RecordRow& given, cons
     std::string failure = readDocumentToAudit(id, stored);
     if (!failure.empty()) return failure;
     keepStoredStore(header, stored);
+    // An order's part for the manufacturer is settled once: one settled by another document
+    // meanwhile is not settled again.
+    failure = settledBeyondOpen(lines, id, SettledLimit::Whole);
+    if (!failure.empty()) return failure;
 
     std::vector<std::string> batch;
     std::vector<std::string> orderIds;

@@ -19,7 +19,7 @@ namespace {
 // fee type 7.
 std::string freightRowsCondition(std::string_view documentId, std::string_view kindId)
 {
-    return " where " + documentKeyIs("DJID", quoteSql(documentId)) + " and KID =" + quoteSql(kindId) + " and ZHID ='101' and FYLX ='7'";
+    return " where DJID = " + quoteSql(documentId) + " and KID =" + quoteSql(kindId) + " and ZHID ='101' and FYLX ='7'";
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ std::string settlementRefusal(std::string_view companyId, std::string& fee)
 std::string earlierSettlementSql(std::string_view kindId, std::string_view companyId, std::string_view documentId)
 {
     return " select * from djfygl where KID = " + quoteSql(kindId) + " and DWID = " + quoteSql(companyId) +
-           " and ZHID = '101' and " + documentKeyIs("DJID", quoteSql(documentId));
+           " and ZHID = '101' and " + "DJID = " + quoteSql(documentId);
 }
 
 std::string takeShownSettlement(LoadedRows& shown, std::string_view documentId)
@@ -44,7 +44,7 @@ std::string takeShownSettlement(LoadedRows& shown, std::string_view documentId)
     const auto& identity = engine::documentIdentityColumns();
     std::string taken = shown.take(std::string(documentId),
                       {{"wxsj", "ID = " + id, {"ID", "BH", "KID", "DWID", "BFHR"}},
-                       {"djfygl", documentKeyIs("DJID", id) + " and KID = (select KID from wxsj where ID = " + id +
+                       {"djfygl", "DJID = " + id + " and KID = (select KID from wxsj where ID = " + id +
                                       ") and ZHID = '101' and FYLX = '7'", {}}},
                       std::string(documentId), {"wxsj", "ID = " + id, {identity.begin(), identity.end()}});
     if (!taken.empty()) return taken;

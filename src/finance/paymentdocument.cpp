@@ -136,7 +136,8 @@ void fillHeader(RecordRow& header, const Entries& e)
         header.set(name, value);
 }
 
-RecordList settlementLines(const Entries& e, const std::vector<std::string>& settled, const std::vector<std::string>& keys)
+RecordList settlementLines(const Entries& e, const std::vector<std::string>& settled, const std::vector<std::string>& keys,
+                           const std::vector<std::string>& numbers, const std::vector<std::string>& shownOpen)
 {
     RecordList lines;
     for (std::size_t r = 0; r < settled.size() && r < keys.size(); ++r) {
@@ -156,6 +157,8 @@ RecordList settlementLines(const Entries& e, const std::vector<std::string>& set
                  {"DWID", e.partnerId},
                  {"KID", e.kindId}})
             line.set(name, value);
+        if (r < numbers.size()) line.set("BH", numbers[r]);
+        if (r < shownOpen.size()) line.set("WJS", shownOpen[r]);
         lines.add(line);
     }
     return lines;

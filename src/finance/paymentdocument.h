@@ -53,8 +53,9 @@ struct Entries {
 };
 // The header fields of the save, written into header.
 void fillHeader(RecordRow& header, const Entries& entries);
-// One settlement line per row whose settled cell is not zero and whose key holds both IDs.
-RecordList settlementLines(const Entries& entries, const std::vector<std::string>& settled,
-                           const std::vector<std::string>& keys);
+// One settlement line per row whose settled cell is not zero and whose key holds both IDs, carrying
+// the number and open amount the row showed (BH, WJS; not stored) for the writer's check.
+RecordList settlementLines(const Entries& entries, const std::vector<std::string>& settled, const std::vector<std::string>& keys,
+                           const std::vector<std::string>& numbers = {}, const std::vector<std::string>& shownOpen = {});
 
 }  // namespace payment

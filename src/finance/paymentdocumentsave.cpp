@@ -76,12 +76,14 @@ int PaymentDocumentForm::savePaymentDocument()
 
     RecordRow header = paymentDocumentHeader;
     payment::fillHeader(header, entries);
-    const RecordList lines = payment::settlementLines(entries, gridColumn(6), gridColumn(7));
+    const RecordList lines = payment::settlementLines(entries, gridColumn(6), gridColumn(7), gridColumn(1), gridColumn(5));
     const std::string result =
         frame.writeLoaded(header, [&] { return documentEngine.writePaymentDocument(header, lines, paymentDocumentRules, 0); });
     hideWaitWindow();
     if (!result.empty()) {
         frame.tellRefusal(result);
+        // Settled meanwhile elsewhere: the open items as they stand now, to be settled again.
+        if (engine::isSettledBeyondOpen(result)) loadOpenItemsOfPartner();
         return 0;
     }
     paymentDocumentHeader = header;

@@ -202,10 +202,11 @@ namespace {
 // document is audited, and how many orders were made from it. Read for the lines picked, by their
 // IDs: each line seeks its document by the ID its key names, compared as a number ('51' or '51.0').
 // The orders made from the line are sought by their S1 as text in its index, under the write lock:
-// compared as a number, each line would read every order.
+// compared as a number, each line would read every order. S1 is a header's spare column, which the
+// opening leaves as another program wrote it: both spellings of the line's ID are sought.
 const std::string kSalesLineState =
     "(select wxmx.ID as ID,wxmx.XAZ as XAZ,case when wxsj.SHYG<>'' then '1' else '0' end as AUDITED,"
-    "(select count(*) from wxsj made where " + documentKeyIs("made.S1", "wxmx.ID") + ") as ORDERS from wxsj join wxmx on wxsj.ID=wxmx.DJID)";
+    "(select count(*) from wxsj made where made.S1 in (wxmx.ID||'',wxmx.ID||'.0')) as ORDERS from wxsj join wxmx on wxsj.ID=wxmx.DJID)";
 
 }  // namespace
 

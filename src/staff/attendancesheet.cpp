@@ -137,7 +137,7 @@ std::vector<AttendanceTotals> attendanceStatistics(platform::DateTime from, plat
 }
 
 LeaveMark markAttendanceState(const std::string& state, const std::string& day, const std::string& staffId,
-                              const std::string& shift, platform::DateTime now)
+                              const std::string& shift, platform::DateTime now, const std::string& name)
 {
     LeaveMark mark;
     const platform::DateTimeParts parts = platform::splitDateTime(now);
@@ -152,9 +152,19 @@ LeaveMark markAttendanceState(const std::string& state, const std::string& day, 
                         sqlBuilder.buildValues("DJID=" + quoteSql(kNewRecordCapture) + ",YGID=" + quoteSql(staffId) +
                                                ",RQ=" + quoteSql(formatDate(now, 3)) +
                                                ",JE=" + quoteSql(moneyNumber(-readNumber(amount))) + ",TYPE='5'"));
-    const std::string reply = genericTables.executeBatch(batch);
-    mark.failure = genericTables.getLastError();
-    if (mark.failure.empty()) mark.recordId = documentTables.replyValue(reply, kNewRecordCapture);
+    mark.failure = runUnderWriteLock([&]() -> std::string {
+        // One state a member and day: the day is read again under the lock, through the day's index.
+        const RecordRow stored = documentTables.findClockRecord(" where RQ = " + quoteSql(day) + " and YGID = " + quoteSql(staffId) + " order by ID");
+        if (stored.getId() > 0) {
+            mark.dayTaken = true;
+            return "员工【" + (name.empty() ? staffId : name) + "】" + day + " 的考勤已被其他工作站记为【" + stored.get("LX") +
+                   "】，本次没有写入任何数据。";
+        }
+        const std::string reply = genericTables.executeBatch(batch);
+        const std::string failure = genericTables.getLastError();
+        if (failure.empty()) mark.recordId = documentTables.replyValue(reply, kNewRecordCapture);
+        return failure;
+    });
     return mark;
 }
 

@@ -59,17 +59,21 @@ std::string attendanceStatisticsStatement(platform::DateTime from, platform::Dat
 std::vector<AttendanceTotals> attendanceStatistics(platform::DateTime from, platform::DateTime to,
                                                    const std::string& staffId);
 
-// A leave mark written: the new clock record's ID and the time written, or the failure.
+// A leave mark written: the new clock record's ID and the time written, or the failure; dayTaken
+// when the refusal is a record of the member and day stored meanwhile (the sheet reads again).
 struct LeaveMark {
     std::string failure;
     std::string recordId;
     std::string time;
+    bool dayTaken = false;
 };
-// One batch: the clock record of the state for the day, member and shift at the time of now, and,
-// when the state's deduction rule has an amount above zero, the deduction (TYPE "5") of that
-// amount dated now.
+// One batch under the write lock, only while the member still has no record of the day (as the
+// sheet's 未打卡 row showed him; another workstation's mark or clock-in meanwhile refuses it, named
+// by name and day): the clock record of the state for the day, member and shift at the time of
+// now, and, when the state's deduction rule has an amount above zero, the deduction (TYPE "5") of
+// that amount dated now.
 LeaveMark markAttendanceState(const std::string& state, const std::string& day, const std::string& staffId,
-                              const std::string& shift, platform::DateTime now);
+                              const std::string& shift, platform::DateTime now, const std::string& name = {});
 
 // Deletes the clock record and its attendance deduction under the write lock, only while the record
 // is still there; "" or the message to show.

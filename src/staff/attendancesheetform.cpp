@@ -197,9 +197,11 @@ void AttendanceSheetForm::setAttendanceState(const std::string& state, const std
     if (row < 1) return;
     const int idColumn = 高级表格1.colCount() - 1;
     const LeaveMark mark = markAttendanceState(state, 高级表格1.cellText(row, 1), 高级表格1.cellText(row, idColumn),
-                                               组合框_班次.text(), getCurrentDateTime());
+                                               组合框_班次.text(), getCurrentDateTime(), name);
     if (!mark.failure.empty()) {
         showMessageBox(mark.failure);
+        // The day as another workstation stored it.
+        if (mark.dayTaken) refreshAttendanceSheet();
         return;
     }
     高级表格1.setCellText(row, 3, state);

@@ -40,8 +40,8 @@ std::string payrollRewardsStatement(const PayrollRun& run)
 
 std::string payrollDocumentCommissionStatement(const PayrollRun& run)
 {
-    // The staff rows name their document as text: sought by the document's key as text, in every
-    // form it is stored in, the engine finds them by their index from the period's documents.
+    // The staff rows name their document as text: sought by the document's key as text, in its one
+    // form, the engine finds them by their index from the period's documents.
     const std::string column = "wxsj." + checkedPayrollDateColumn(run.dateColumn);
     return "SELECT wxyg.YGID,SUM(wxyg.wxytc) AS wxytc,SUM(wxyg.wxyqttc) AS wxyqttc FROM wxsj JOIN wxyg ON " +
            documentKeyIs("wxyg.DJID", "wxsj.ID") + " where " +

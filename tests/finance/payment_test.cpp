@@ -971,6 +971,52 @@ TEST_F(PaymentTwoWorkstations, WithNothingSavedElsewhereTheSaveGoesThrough)
     f->close();
 }
 
+// Both workstations list 远方配件's purchase JH-0001 with 1600 open; the other pays 1000 of it first,
+// through a connection of its own. The 1000 paid here is refused naming the purchase, nothing of it
+// is written (read by the sqlite3 program), and the grid lists the 600 left open.
+TEST_F(PaymentTwoWorkstations, ASecondPaymentBeyondWhatIsStillOpenIsRefusedAndTheOpenItemsShownAsTheyStand)
+{
+    run("insert into wxsj (ID, BH, KID, DWID, RQ, BZ, HJJE, SHYG, SH, MDID) values (120, 'JH-0001', '2', '12', '2026-12-10', '配件', -1600, 'a', '3', '1')");
+    run("update khsj set YE = -1690 where ID = 12");
+    auto f = open("5");
+    choosePartner(*f, 12);
+    chooseAccount(*f, 4);
+    ASSERT_EQ((std::vector<std::string>{"DG-109", "JH-0001"}), column(f->高级表格1, 1));
+    EXPECT_EQ("1600", f->高级表格1.cellText(2, 5));
+    writeElsewhere("insert into wxsj (ID, BH, KID, DWID, HJJE, SH, SHYG, MDID) values (500, 'FK-0001', '5', '12', -1000, '3', 'b', '1');"
+                   "insert into sfkmx (DJID, SFKDID, SFKDKID, DWID, JE, TYPE) values ('500', '120', '2', '12', -1000, '出');"
+                   "update khsj set YE = -690 where ID = 12");
+    const auto theirs = [this] {
+        return sqliteTool("select count(*) from wxsj where KID = '5'") + "/" +
+               sqliteTool("select group_concat(DJID || ':' || JE) from sfkmx where SFKDID = '120'") + "/" +
+               sqliteTool("select YE from khsj where ID = 12") + "/" + sqliteTool("select count(*) from djfygl where ZHID = '4'");
+    };
+    const std::string before = theirs();
+    ASSERT_EQ("1/500:-1000.0/-690.0/0", before);
+    typeInto(f->收款金额编辑框, "1000");
+    forms::pumpEvents();
+    f->高级表格1.setCellText(1, 6, "");
+    f->高级表格1.setCellText(2, 6, "1000");
+    platform::clearShownMessages();
+    EXPECT_EQ(0, f->savePaymentDocument());
+    ASSERT_EQ(1u, messageCount());
+    EXPECT_EQ("单据【JH-0001】的未结算金额已被其他工作站修改：本窗口显示的是 1600，现在只有 600 未结算，本次结算 1000 超过了它。"
+              "本次没有写入任何数据，请按现在的未结算金额重新结算。",
+              lastMessage());
+    EXPECT_EQ(before, theirs());
+    EXPECT_EQ((std::vector<std::string>{"DG-109", "JH-0001"}), column(f->高级表格1, 1));
+    EXPECT_EQ("600", f->高级表格1.cellText(2, 5));
+
+    // What stands open now is paid.
+    typeInto(f->收款金额编辑框, "600");
+    forms::pumpEvents();
+    f->高级表格1.setCellText(1, 6, "");
+    f->高级表格1.setCellText(2, 6, "600");
+    ASSERT_EQ(1, f->savePaymentDocument()) << lastMessage();
+    EXPECT_EQ("-1600.0", sqliteTool("select sum(JE) from sfkmx where SFKDID = '120'"));
+    f->close();
+}
+
 TEST_F(PaymentTwoWorkstations, TheRemarkOfAnAuditedReceiptChangedElsewhereIsRefused)
 {
     auto f = open("4");

@@ -263,9 +263,10 @@ TEST_F(OrderListPlan, TheDeletableOrdersSeekTheirLinesInTheKeysIndexes)
 }
 
 // Lines keyed by every form another program may store a document's ID in: as text, as a whole
-// number and as a real one (the column keeps the engine's text of either). The orders found
-// deletable are those the numeric comparison of the key finds, whatever the form, up to the
-// largest ID whose real the engine writes without an exponent.
+// number and as a real one (the column keeps the engine's text of either), before the program's
+// opening, which makes them the one form. The orders found deletable are those the numeric
+// comparison of the key finds, whatever the form, up to the largest ID whose real the engine writes
+// without an exponent.
 TEST_F(OrderListPlan, AnOrdersLinesAreFoundWhateverFormTheirKeyIsStoredIn)
 {
     const std::vector<std::string> ids = {"3", "12", "999999999999999"};
@@ -291,7 +292,9 @@ TEST_F(OrderListPlan, AnOrdersLinesAreFoundWhateverFormTheirKeyIsStoredIn)
     EXPECT_EQ("3\n5\n12\n999999999999999", sqliteTool(deletable));
     for (const char* table : {"wxmx", "wxfwxm"})
         for (const auto& f : forms) {
+            programDatabase.close();
             for (const std::string& id : ids) writeElsewhere(std::string("insert into ") + table + " (DJID) values (" + f.key(id) + ")");
+            ASSERT_TRUE(dbConnection.open());
             EXPECT_EQ("5", sqliteTool(deletable)) << table << ", " << f.form;
             EXPECT_EQ(sqliteTool(byNumber), sqliteTool(deletable)) << table << ", " << f.form;
             writeElsewhere(std::string("delete from ") + table);

@@ -276,6 +276,43 @@ TEST_F(AttendanceSheetTest, ALeaveWithoutAnAmountWritesNoDeduction)
     EXPECT_EQ("2024-02-02|张三|未打卡|||5", rows(w->高级表格1)[0]);
 }
 
+// Both workstations show 张三 未打卡 on 2024-02-02; the other marks him 事假 first, through a connection
+// of its own (or he clocks in there). The 病假 marked here is refused naming him and the day, nothing
+// of it is written (read by the sqlite3 program), and the sheet shows the day as stored.
+TEST_F(AttendanceSheetTest, ASecondMarkOfAMemberAndDayIsRefusedNamingHimAndTheSheetReadAgain)
+{
+    const struct {
+        const char* elsewhere;
+        const char* told;
+        const char* shown;
+    } cases[] = {
+        {"insert into kqdk (YGID, RQ, LX, SJ, BC) values ('5', '2024-02-02', '事假', '08:10', '')",
+         "员工【张三】2024-02-02 的考勤已被其他工作站记为【事假】，本次没有写入任何数据。", "2024-02-02|张三|事假|08:10||"},
+        {"insert into kqdk (YGID, RQ, LX, SJ, BC) values ('5', '2024-02-02', '上班', '08:55', '正常班')",
+         "员工【张三】2024-02-02 的考勤已被其他工作站记为【上班】，本次没有写入任何数据。", "2024-02-02|张三|上班|08:55|正常班|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        run("delete from kqdk where ID > 0");
+        auto w = openSheet(day(2024, 2, 2), day(2024, 2, 2), {});
+        // The ticks are remembered: each is clicked only where it is not ticked yet.
+        for (const char* type : {"上班", "事假", "未打卡"})
+            for (int i = 0; i < w->超级列表框1.count(); ++i)
+                if (w->超级列表框1.itemCaption(i) == type && !w->超级列表框1.itemChecked(i)) tick(*w, type);
+        query(*w);
+        ASSERT_EQ((std::vector<std::string>{"2024-02-02|张三|未打卡|||5", "2024-02-02|李四|未打卡|||6"}), rows(w->高级表格1));
+        writeElsewhere(c.elsewhere);
+        const std::string theirs = sqliteTool("select group_concat(YGID || ':' || LX) from kqdk") + "/" + sqliteTool("select count(*) from ygjlcf");
+        answer("是");
+        rowMenu(*w, 1, "病假");
+        EXPECT_EQ(c.told, lastMessage());
+        EXPECT_EQ(theirs, sqliteTool("select group_concat(YGID || ':' || LX) from kqdk") + "/" + sqliteTool("select count(*) from ygjlcf"));
+        const std::string id = sqliteTool("select ID from kqdk where YGID = '5'");
+        EXPECT_EQ((std::vector<std::string>{c.shown + id, "2024-02-02|李四|未打卡|||6"}), rows(w->高级表格1));
+        w->close();
+    }
+}
+
 TEST_F(AttendanceSheetTest, AFailedMarkLeavesTheRowAndTheDatabaseAsTheyWere)
 {
     auto w = openSheet(day(2024, 2, 2), day(2024, 2, 2), {"未打卡"});

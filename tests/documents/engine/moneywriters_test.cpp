@@ -2,6 +2,12 @@
 
 class PaymentTest : public EngineTest {
 protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        // The documents the lines settle: audited, 100 each, partner 5's.
+        run("insert into wxsj (ID,BH,KID,DWID,HJJE,SH,SHYG) values (100,'DG-100','14','5',100,'3','a'),(101,'DG-101','14','5',100,'3','a')");
+    }
     // A final receipt (kind 4) or payment (kind 5) to partner 5 on account 12 by handler 3, as
     // the window hands it over: audited, the amount negated for direction "i".
     static RecordRow header(const std::string& kind, const std::string& total, const std::string& discount)
@@ -90,7 +96,97 @@ TEST_F(PaymentTest, AnUpdateOfAMissingDocumentRunsNothing)
     RecordRow i = h;
     EXPECT_EQ("更新数据时获取原数据失败！", documentEngine.writeIncomeExpenseDocument(i, {}, rulesOf("sr"), 0));
     EXPECT_EQ("0.0", balance("5"));
-    EXPECT_EQ("0", count("wxsj"));
+    EXPECT_EQ("2", count("wxsj"));
+}
+
+// A payment settles only what is still open of a document, read again under the write lock: the
+// other workstation's payment comes through a connection of its own, and what is stored is read by
+// the sqlite3 program.
+class SettledOpenTest : public PaymentTest {
+protected:
+    void SetUp() override
+    {
+        PaymentTest::SetUp();
+        // 华东配件 (5) is owed 1600 for purchase JH-0001; repair order WX-0009 of 客户乙 (7), 1000, was
+        // audited with 400 received at once (its own receipt line) and 600 left open.
+        run("insert into wxsj (ID,BH,KID,DWID,HJJE,YHHJ,SH,SHYG) values (200,'JH-0001','2','5',-1600,0,'3','a'),"
+            "(300,'WX-0009','1','7',1000,1000,'3','a')");
+        run("insert into sfkmx (DJID,SFKDID,SFKDKID,DWID,JE,TYPE) values ('300','300','1','7',400,'进')");
+    }
+    static RecordList settling(const std::string& document, const std::string& partner, const std::string& je,
+                               const std::string& shownOpen = {})
+    {
+        RecordList l;
+        l.add(row({{"JE", je}, {"SFKDID", document}, {"SFKDKID", "2"}, {"DWID", partner}, {"MDID", "2"}, {"BH", "shown"}, {"WJS", shownOpen}}));
+        return l;
+    }
+    // The other workstation's payment of 1000 against the purchase, written as its engine writes it.
+    void otherPaysThousand()
+    {
+        writeElsewhere("insert into wxsj (ID,BH,KID,DWID,HJJE,SH,SHYG) values (400,'FK-0001','5','5',-1000,'3','b');"
+                       "insert into sfkmx (DJID,SFKDID,SFKDKID,DWID,JE,TYPE) values ('400','200','2','5',-1000,'出')");
+    }
+    std::string asStored() { return sqliteTool("select count(*) from wxsj where KID in ('4','5')") + "/" +
+                                  sqliteTool("select ifnull(group_concat(DJID||':'||SFKDID||':'||JE),'') from sfkmx where SFKDID in ('200','300')") +
+                                  "/" + sqliteTool("select YE from khsj where ID=5") + "/" + sqliteTool("select count(*) from djfygl"); }
+};
+
+TEST_F(SettledOpenTest, TheSecondPaymentOfAPurchaseBeyondWhatIsOpenIsRefusedNamingItAndWritesNothing)
+{
+    otherPaysThousand();
+    const std::string theirs = asStored();
+    RecordRow h = header("5", "-1000", "0");
+    const std::string told = documentEngine.writePaymentDocument(h, settling("200", "5", "-1000", "-1600"), rulesOf("yfk"), 0);
+    EXPECT_EQ("单据【JH-0001】的未结算金额已被其他工作站修改：本窗口显示的是 1600，现在只有 600 未结算，本次结算 1000 超过了它。"
+              "本次没有写入任何数据，请按现在的未结算金额重新结算。",
+              told);
+    EXPECT_TRUE(engine::isSettledBeyondOpen(told));
+    EXPECT_EQ(theirs, asStored());
+    EXPECT_EQ("1/400:200:-1000.0,300:300:400.0/0.0/0", theirs);
+    // What is open now goes through, and leaves the purchase settled in whole.
+    RecordRow again = header("5", "-600", "0");
+    ASSERT_EQ("", documentEngine.writePaymentDocument(again, settling("200", "5", "-600", "-600"), rulesOf("yfk"), 0));
+    EXPECT_EQ("1600.0", sqliteTool("select -sum(JE) from sfkmx where SFKDID='200'"));
+}
+
+TEST_F(SettledOpenTest, WhatIsOpenIsEachPartnersAndEachDocumentsAsTheWindowListsIt)
+{
+    const struct {
+        const char* name;
+        const char* document;
+        const char* partner;
+        const char* je;
+        const char* shownOpen;
+        const char* told;  // "" when it goes through
+    } cases[] = {
+        {"typed beyond what the window showed", "200", "5", "-1700", "-1600",
+         "单据【JH-0001】的本次结算 1700 超过了它的未结算金额 1600。本次没有写入任何数据，请按现在的未结算金额重新结算。"},
+        {"the repair order's own receipt counts: 600 open", "300", "7", "700", "600",
+         "单据【WX-0009】的本次结算 700 超过了它的未结算金额 600。本次没有写入任何数据，请按现在的未结算金额重新结算。"},
+        {"a line of a stored document carries no shown amount", "300", "7", "700", "",
+         "单据【WX-0009】的未结算金额已被其他工作站修改：现在只有 600 未结算，本次结算 700 超过了它。"
+         "本次没有写入任何数据，请按现在的未结算金额重新结算。"},
+        {"the repair order's open part in whole", "300", "7", "600", "600", ""},
+        {"a document deleted meanwhile", "299", "5", "-10", "-10", "单据【shown】已被其他工作站删除，本次没有写入任何数据。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordRow h = header(std::string(c.je).starts_with("-") ? "5" : "4", c.je, "0");
+        h.set("DWID", c.partner);
+        const std::string before = asStored();
+        EXPECT_EQ(c.told, documentEngine.writePaymentDocument(h, settling(c.document, c.partner, c.je, c.shownOpen),
+                                                              rulesOf(std::string(c.je).starts_with("-") ? "yfk" : "ysk"), 0));
+        if (*c.told) EXPECT_EQ(before, asStored());
+    }
+}
+
+TEST_F(SettledOpenTest, SavingAStoredPaymentAgainCountsItsOwnLinesOnce)
+{
+    RecordRow h = header("5", "-1600", "0");
+    ASSERT_EQ("", documentEngine.writePaymentDocument(h, settling("200", "5", "-1600", "-1600"), rulesOf("yfk"), 0));
+    RecordRow again = EngineTest::stored(h.get("ID"));
+    ASSERT_EQ("", documentEngine.writePaymentDocument(again, settling("200", "5", "-1600"), rulesOf("yfk"), 0));
+    EXPECT_EQ("1600.0", sqliteTool("select -sum(JE) from sfkmx where SFKDID='200'"));
 }
 
 class IncomeExpenseTest : public EngineTest {

@@ -241,6 +241,21 @@ TEST_F(SettlementTest, ASecondAuditIsRefused)
     EXPECT_EQ("获取主单数据失败！", documentEngine.auditSettlementDocument(header(), lines("", {{"101", "120"}}), rulesOf("cjjs")));
 }
 
+// The other workstation's program settled order 102 for the manufacturer meanwhile (a connection of
+// its own): the audit settles no order twice and writes nothing, read by the sqlite3 program.
+TEST_F(SettlementTest, AnOrderSettledForTheManufacturerElsewhereMeanwhileStopsTheAudit)
+{
+    RecordRow h = saved({"101", "102"});
+    const std::string id = h.get("ID");
+    writeElsewhere("insert into sfkmx (DJID,SFKDID,SFKDKID,DWID,JE,XJE,TYPE) values ('777','102','1','5',0,40,'进')");
+    const std::string before = everything();
+    EXPECT_EQ("单据【WX-102】已由其他单据结算了 40，不能再结算，本次没有写入任何数据。",
+              documentEngine.auditSettlementDocument(stored(id), lines(id, {{"101", "80"}, {"102", "40"}}), rulesOf("cjjs")));
+    EXPECT_EQ(before, everything());
+    EXPECT_EQ("1", sqliteTool("select count(*) from sfkmx"));
+    EXPECT_EQ("101|1\n102|1", sqliteTool("select ID,SH from wxsj where ID in (101,102) order by ID"));
+}
+
 TEST_F(SettlementTest, TheAmountsDecideWhichRowsAreWritten)
 {
     struct Case {

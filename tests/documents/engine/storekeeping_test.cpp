@@ -24,6 +24,7 @@ protected:
 TEST_F(StoreKeepingTest, AReceiptSavedAgainAtTheHeadOfficeKeepsItsMoneyInTheBranch)
 {
     // Made at the branch (store 2) for 20, its line settling a document of the branch.
+    run("insert into wxsj (ID,BH,KID,DWID,HJJE,SH,SHYG,MDID) values (900,'XS-900','3','5',20,'3','a','2')");
     RecordRow h = newHeader("4", "5");
     for (const auto& [name, value] : std::initializer_list<std::pair<const char*, std::string>>{
              {"HJJE", "20"}, {"BCJS", "20"}, {"YHJE", "0"}, {"ZHID", "12"}, {"YGID", "3"}, {"SH", "3"}})

@@ -359,13 +359,17 @@ TEST_F(FreightSettlementTest, WhatAnotherWorkstationBookedMeanwhileIsNotReplaced
     }
 }
 
-// A settlement row an older program keyed by the document's ID as a real ('103.0') is this document's:
-// asked about on opening, and replaced with its amount given back.
+// A settlement row an older program keyed by the document's ID as a real ('103.0') is this document's
+// once the program's opening has made its key the one form: asked about on opening the window, and
+// replaced with its amount given back.
 TEST_F(FreightSettlementTest, AnEarlierSettlementKeyedAsARealIsFoundAndReplaced)
 {
+    programDatabase.close();
     writeElsewhere("insert into djfygl (DJID, RQ, YGID, DWID, ZHID, JE, KID, MDID, FYLX) values (103.0, '2026-12-13', '7', '31', '101', 10, '3', '2', '7');"
                    "update khsj set YE = -10 where ID = 31");
     ASSERT_EQ("103.0", says("select DJID from djfygl"));
+    ASSERT_TRUE(dbConnection.open());
+    ASSERT_EQ("103", says("select DJID from djfygl"));
     answer("是");
     auto f = open("103");
     ASSERT_EQ(1u, messageCount());

@@ -282,8 +282,9 @@ TEST_F(SalesInstallation, WhenEveryLineStoppedWaitingNothingIsMade)
 }
 
 // The list seeks each sales document's lines through their key's index and reads the orders' S1 once,
-// never every line, nor every order again for each line. A line keyed by its document's ID as a real,
-// and an order naming its line so, count alike, and such a line is made into an order.
+// never every line, nor every order again for each line. A line another program keyed by its
+// document's ID as a real (made the one form by the opening), and an order naming its line so, count
+// alike, and such a line is made into an order.
 TEST_F(SalesInstallation, LinesAndTheirOrdersCountWhateverFormTheirKeysAreStoredIn)
 {
     const std::string plan = db("explain query plan " + handover::salesNeedingInstallationSql(""));
@@ -293,10 +294,14 @@ TEST_F(SalesInstallation, LinesAndTheirOrdersCountWhateverFormTheirKeysAreStored
     // The orders' S1 list is read from their own index, not from every order's row.
     EXPECT_NE(std::string::npos, plan.find("SEARCH made USING COVERING INDEX wxsj_s1")) << plan;
 
+    programDatabase.close();
     writeElsewhere("update wxmx set DJID = 51.0 where ID in (61, 63); update wxsj set S1 = 66.0 where ID = 70;"
                    "insert into wxsj (ID, KID, BH, S1, HHZT, SH) values (71, '1', 'WX-071', NULL, '待修', '0')");
     ASSERT_EQ("51.0|51.0|66.0", db("select group_concat(DJID, '|') from wxmx where ID in (61, 63)") + "|" +
                                       db("select S1 from wxsj where ID = 70"));
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ("51|51|66.0", db("select group_concat(DJID, '|') from wxmx where ID in (61, 63)") + "|" +
+                                db("select S1 from wxsj where ID = 70"));
     auto& f = openSales();
     EXPECT_EQ((std::vector<std::string>{"61", "62", "63"}), lines(f.高级表格1));
     splitRow(f, rowOfLine(f.高级表格1, "61"), "1");

@@ -52,14 +52,19 @@ TEST_F(PayrollLinesTest, EveryColumnOfAMonthByCompletionDate)
     EXPECT_TRUE(messages().empty()) << (messages().empty() ? "" : messages()[0]);
 }
 
-// A staff row another program keyed by its document's ID as a whole or a real number counts as one
-// keyed by the text.
-TEST_F(PayrollLinesTest, AStaffRowCountsWhateverFormItsDocumentsKeyIsStoredIn)
+// A staff row another program keyed by its document's ID as a whole or a real number, and a second
+// row it wrote of the same member: the opening makes the key the one form and keeps one row a member,
+// so the payroll counts him once. Written by the sqlite3 program's way, past the program's connection.
+TEST_F(PayrollLinesTest, AStaffRowAnotherProgramKeyedAsARealCountsOnceAfterTheOpening)
 {
     seedMonth();
-    run("update wxyg set DJID = 101.0 where YGID = '11' and DJID = '101'");
-    run("update wxyg set DJID = 101 where YGID = '12' and DJID = '101'");
-    ASSERT_EQ("101.0", scalar("select DJID from wxyg where YGID = '11' and WXYTC = 50"));
+    programDatabase.close();
+    writeElsewhere("update wxyg set DJID = 101.0 where YGID = '11' and DJID = '101';"
+                   "insert into wxyg (DJID, YGID, WXYTC, WXYQTTC) select DJID, YGID, WXYTC, WXYQTTC from wxyg where YGID = '11' and DJID = '101.0';"
+                   "update wxyg set DJID = 101 where YGID = '12' and DJID = '101'");
+    ASSERT_EQ("101.0|2", sqliteTool("select DJID, count(*) from wxyg where YGID = '11' and WXYTC = 50"));
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ("101|1", sqliteTool("select DJID, count(*) from wxyg where YGID = '11' and WXYTC = 50"));
     auto lines = byMember(computePayrollLines(march("WGRQ")));
     EXPECT_EQ("110.00", lines["11"][Commission]);
     EXPECT_EQ("5.00", lines["11"][OtherCommission]);

@@ -593,7 +593,8 @@ TEST_F(ShipmentTest, EditorRenderings)
 }
 
 // The desk's search seeks each document's lines through their key's index, never reading every line
-// of the shop, and finds a document whose lines an older program keyed by its ID as a real.
+// of the shop, and finds a document whose lines an older program keyed by its ID as a real, once the
+// program's opening has made the key the one form.
 TEST_F(ShipmentTest, TheDesksSearchSeeksTheLinesByTheirKeyInWhateverFormItIsStored)
 {
     shipping::ShipmentFilter filter;
@@ -607,8 +608,11 @@ TEST_F(ShipmentTest, TheDesksSearchSeeksTheLinesByTheirKeyInWhateverFormItIsStor
     sql.replace(sql.find("select *"), 8, "select wxsj.ID");
     const std::string found = sqliteTool("select group_concat(ID) from (" + sql + ")");
     ASSERT_EQ("101,103,104,105,107", found);
+    programDatabase.close();
     writeElsewhere("update wxmx set DJID = 103.0 where DJID = '103'; update wxmx set DJID = 105 where DJID = '105'");
     ASSERT_EQ("103.0,103.0,105", sqliteTool("select group_concat(DJID) from wxmx where ID in (1031, 1032, 1051)"));
+    ASSERT_TRUE(dbConnection.open());
+    EXPECT_EQ("103,103,105", sqliteTool("select group_concat(DJID) from wxmx where ID in (1031, 1032, 1051)"));
     EXPECT_EQ(found, sqliteTool("select group_concat(ID) from (" + sql + ")"));
 }
 

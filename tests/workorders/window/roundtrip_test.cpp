@@ -62,6 +62,27 @@ TEST_F(WorkOrderRoundTrip, ACommissionWithATrailingZeroIsNoChangeAfterTheSave)
     EXPECT_TRUE(messages().empty()) << lastMessage();
 }
 
+// Another program stored the order's staff row keyed by the order's ID as a real ('40.0'). After the
+// program's opening the order shows that repairer, a save keeps one row of him (read by the sqlite3
+// program), which the payroll then counts once, and deleting the order takes his row with it.
+TEST_F(WorkOrderRoundTrip, AStaffRowKeyedAsARealShowsItsRepairerAndIsSavedOnce)
+{
+    programDatabase.close();
+    writeElsewhere("insert into wxyg (DJID, YGID, WXYTC, WXYQTTC) values (40.0, '9', 15.5, 0)");
+    ASSERT_EQ("40.0", sqliteTool("select DJID from wxyg"));
+    ASSERT_TRUE(dbConnection.open());
+    openOrder("40", [&](WorkOrderForm& form) {
+        forms::EGrid& staff = form.高级表格维修员;
+        ASSERT_EQ(2, staff.rowCount());
+        EXPECT_EQ("王五", staff.cellText(1, 1));
+        EXPECT_EQ("15.5", staff.cellText(1, 2));
+        typeIntoCell(staff, 1, 2, "16");
+        save();
+        EXPECT_EQ("  数据保存成功！      ", form.气球提示框1.text()) << lastMessage();
+        EXPECT_EQ("40|9|16.0", sqliteTool("select DJID, YGID, WXYTC from wxyg"));
+    });
+}
+
 TEST_F(WorkOrderRoundTrip, OtherFeesReadBackAsTypedAndANameEndingInADashIsRefused)
 {
     openOrder("40", [&](WorkOrderForm& form) {
