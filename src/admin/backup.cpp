@@ -237,6 +237,16 @@ bool anotherProgramsJournal(const std::string& dbNative)
     return programInTheLog() ? platform::anotherProcessHoldsTheLog(dbNative) : platform::journalNeededByTheFile(dbNative);
 }
 
+// Why the copy of the last backup failed, in words that say what helps.
+std::string copyFailure()
+{
+    std::string work;
+    if (platform::lastCopyKeptOutByWrites(&work))
+        return work.empty() ? std::string("备份失败：另一台电脑的一次保存过了五秒还没有写完，备份没有开始。请稍后再备份。")
+                            : "备份失败：另一台电脑正在" + work + "，备份等了五秒没有开始。请等它结束后再备份。";
+    return platform::lastCopyRanOutOfDisk() ? kBackupDiskFull : kBackupFailed;
+}
+
 // Online backup of the program's database into a new file at nativePath; stop, when given, ends it
 // at its next step.
 bool copyDatabaseInto(const std::string& nativePath, const std::atomic<bool>* stop)
@@ -441,7 +451,7 @@ BackupOutcome backUp(const std::string& target, const std::atomic<bool>* stop)
     }
     if (!copied || std::rename(temporary.c_str(), nativeTarget.c_str()) != 0) {
         std::remove(temporary.c_str());
-        showMessageBox(platform::lastCopyRanOutOfDisk() ? kBackupDiskFull : kBackupFailed);
+        showMessageBox(copyFailure());
         return BackupOutcome::Failed;
     }
     recordBackup(target);
@@ -500,7 +510,7 @@ std::string backupDatabaseToNewName(const std::string& folder)
         made = platform::copySqliteDatabaseToNewName(programDatabase.handle(), folder, platform::currentDateTime(), platform::showWaitProgress);
     }
     if (made.empty()) {
-        showMessageBox(platform::lastCopyRanOutOfDisk() ? kBackupDiskFull : kBackupFailed);
+        showMessageBox(copyFailure());
         return {};
     }
     recordBackup(made);
