@@ -73,28 +73,38 @@ bool hear(int fd)
     return ::poll(&p, 1, 60000) == 1 && ::read(fd, &b, 1) == 1;
 }
 
-// Another workstation saving one row after another, with a click's pause between them, through the
-// program's connection until the file `stop` is there; then it writes how many it saved, how many
-// were refused and the first refusal into `result`. A save waits at most busyMs for the engine's lock.
-pid_t savingWorkstation(int number, int busyMs, const std::string& stop, const std::string& result)
+// Another workstation saving one document after another, with a click's pause between them, through
+// the program's connection until the file `stop` is there; then it writes how many it saved, how many
+// were refused and the first refusal into `result`. Each save holds the write lock a while, as one
+// reads the rows it checks under it: the workstations' saves queue for the lock, each holding its
+// side of the mark meanwhile.
+pid_t savingWorkstation(int number, const std::string& stop, const std::string& result)
 {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
-    setBusyTimeoutForTesting(busyMs);
     if (!dbConnection.open()) ::_exit(2);
     int saved = 0, refused = 0;
     std::string firstRefusal;
     // Two minutes at most, whatever becomes of the test.
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (!std::filesystem::exists(stop) && std::chrono::steady_clock::now() < end) {
-        dbConnection.execute("insert into saves (W, N) values (" + std::to_string(number) + ", " + std::to_string(saved + refused) + ")");
-        const std::string error = dbConnection.getLastError();
+        std::string error;
+        {
+            WriteTransaction save;
+            error = save.error();
+            if (error.empty()) {
+                dbConnection.execute("insert into saves (W, N) values (" + std::to_string(number) + ", " + std::to_string(saved + refused) + ")");
+                error = dbConnection.getLastError();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (error.empty()) error = save.commit();
+        }
         if (error.empty()) {
             ++saved;
         } else if (++refused == 1) {
             firstRefusal = error;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     programDatabase.close();
     std::ofstream(result) << saved << "\n" << refused << "\n" << firstRefusal << "\n";
@@ -130,8 +140,8 @@ private:
 
 }  // namespace
 
-// Twelve workstations save back to back: their writes overlap so that the mark is never free of
-// them, yet a backup asking for it is served before the saves that begin after it asked, and takes
+// Twelve workstations save back to back: their writes queue for the engine's lock, so that the mark
+// is never free of them, yet a backup asking for it is served before the saves that begin after it asked, and takes
 // it within its wait; its read then lasts past a save's wait for the engine's lock, and every save
 // meanwhile waits for its end and is written, none refused.
 TEST_F(MarkWaitTest, WithTwelveWorkstationsSavingBackToBackABackupTakesItsMarkAndNoSaveIsRefused)
@@ -141,10 +151,10 @@ TEST_F(MarkWaitTest, WithTwelveWorkstationsSavingBackToBackABackupTakesItsMarkAn
     run("create table filler (b); insert into filler with recursive n(v) as (select 1 union all select v + 1 from n where v < 300) "
         "select randomblob(4000) from n");
     programDatabase.close();
-    constexpr int kWorkstations = 12, kSaveWaitMs = 2000;
+    constexpr int kWorkstations = 12;
     const std::string stop = dir.file("stop");
     Workstations others(stop);
-    for (int n = 1; n <= kWorkstations; ++n) others.add(savingWorkstation(n, kSaveWaitMs, stop, dir.file("result" + std::to_string(n))));
+    for (int n = 1; n <= kWorkstations; ++n) others.add(savingWorkstation(n, stop, dir.file("result" + std::to_string(n))));
     sqlite3* look = openWaiting(db);
     ASSERT_NE(nullptr, look);
     const auto sql = [&](const std::string& statement) { return firstValue(look, statement); };
@@ -158,7 +168,7 @@ TEST_F(MarkWaitTest, WithTwelveWorkstationsSavingBackToBackABackupTakesItsMarkAn
         markHeld = look.open(std::filesystem::canonical(db).string() + "-users", false) &&
                    look.heldAloneElsewhere() == platform::FileLock::Result::HeldElsewhere;
         // Longer than a save waits for the engine's lock: read unmarked, the saves under way fail.
-        std::this_thread::sleep_for(std::chrono::milliseconds(kSaveWaitMs + 1000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kBusyTimeoutMs + 1000));
     });
     const std::string backup = dir.file("during-saves.wak");
     const bool copied = platform::copySqliteDatabase(source, backup);
@@ -240,7 +250,10 @@ TEST(MarkWait, ASaveDuringAnotherWorkstationsIndexMakingWaitsUnderTheSheetAndIsW
     longread::setWatcher({});
     platform::setWaitTextHandler({});
     if (!letGo) tell(go[1]);
-    const std::string indexThen = sql("select count(*) from sqlite_master where type = 'index' and name = '" + dropped + "'");
+    // Read as the other workstation goes on writing.
+    sqlite3* look = openWaiting(db);
+    const std::string indexThen = firstValue(look, "select count(*) from sqlite_master where type = 'index' and name = '" + dropped + "'");
+    sqlite3_close(look);
     int status = -1;
     ::waitpid(other, &status, 0);
     for (int fd : {go[0], go[1], making[0], making[1]}) ::close(fd);
