@@ -364,6 +364,10 @@ std::string folderOf(const std::string& nativePath)
 // when the disk is full or the folder is gone or closed to this workstation).
 std::string backupFailureText(const std::string& nativeTarget)
 {
+    std::string work;
+    if (platform::lastCopyKeptOutByWrites(&work))
+        return work.empty() ? std::string("备份失败：另一台电脑的一次保存过了五秒还没有写完，备份没有开始。请稍后再备份。")
+                            : "备份失败：另一台电脑正在" + work + "，备份等了五秒没有开始。请等它结束后再备份。";
     if (platform::lastCopyRanOutOfDisk()) return kBackupDiskFull;
     const std::string folder = folderOf(nativeTarget);
     const std::string named = platform::utf8ToGbk(folder);

@@ -24,6 +24,9 @@
 
 namespace {
 
+// What another workstation's save waiting for the rebuild is told it waits for.
+constexpr const char* kRebuildingNote = "重建系统数据";
+
 std::string resetCounter(const std::string& condition) { return "update klb set NO='0' where " + condition; }
 
 }  // namespace
@@ -124,6 +127,7 @@ private:
 // The statements in one transaction of the program's connection, on the thread that calls it.
 std::string runInOneTransaction(const std::vector<std::string>& batch, std::atomic<int>& done)
 {
+    const LongWriteMark marked(kRebuildingNote);
     WriteTransaction transaction;
     if (!transaction.error().empty()) return transaction.error();
     for (const std::string& statement : batch) {

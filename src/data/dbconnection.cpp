@@ -251,40 +251,57 @@ void ProgramDatabase::shareFile()
 namespace {
 
 std::atomic<int> backupWaitMs{kBackupWaitAtMostMs};
-constexpr const char* kWaitingForBackupText = "另一台电脑正在备份数据库，保存将在备份结束后写入...";
-constexpr const char* kBackupWaitCancelledText =
-    "另一台电脑正在备份数据库，这次保存已取消，没有写入。输入的内容都还在，备份结束后请再保存一次。";
-constexpr const char* kBackupWaitTooLongText =
-    "另一台电脑的数据库备份过了十分钟还没有结束，这次保存没有写入。输入的内容都还在，请稍后再保存一次。";
 
-// Takes the writers' side of the backup mark before a write takes the engine's lock. While another
-// program's backup reads the file (rollback journal), waits for its end under the wait sheet, whose
-// 取消 stops the wait, holding no lock meanwhile: the other workstations read on. "" once the write
-// may go on (marked: the mark is held, to be left after the commit), else why it may not.
+// What a save waiting for the mark says, of the work the holder noted.
+std::string markedWork(journalmode::BackupMark& mark)
+{
+    const std::string note = mark.holderNote();
+    return note.empty() ? std::string(journalmode::kBackupNote) : note;
+}
+std::string waitingText(const std::string& work) { return "另一台电脑正在" + work + "，保存将在它结束后写入..."; }
+std::string waitCancelledText(const std::string& work)
+{
+    return "另一台电脑正在" + work + "，这次保存已取消，没有写入。输入的内容都还在，它结束后请再保存一次。";
+}
+std::string waitTooLongText(const std::string& work)
+{
+    return "另一台电脑正在" + work + "，过了十分钟还没有结束，这次保存没有写入。输入的内容都还在，请稍后再保存一次。";
+}
+
+// Takes the writers' side of the mark before a write takes the engine's lock. While another
+// program's backup reads the file (rollback journal) or its long write holds it, waits for its end
+// under the wait sheet, which says what it waits for and whose 取消 stops the wait, holding no lock
+// meanwhile: the other workstations read on. "" once the write may go on (marked: the mark is held,
+// to be left after the commit), else why it may not.
 std::string enterWrite(bool& marked)
 {
     using Result = platform::FileLock::Result;
+    marked = false;
+    // The program's own long work writes through its own writes.
+    if (journalmode::BackupMark::ownWritesPass()) return {};
     journalmode::BackupMark& mark = programDatabase.backupMark();
     Result result = mark.enter();
     marked = result == Result::Taken;
     if (result != Result::HeldElsewhere) return {};
     // Work nobody asked for waits for no one: it is tried again later.
     if (NoLockWait::active()) return kDatabaseBusyText;
-    const auto began = std::chrono::steady_clock::now();
-    const std::chrono::milliseconds limit(backupWaitMs.load());
-    const bool ended = longread::waitWatched(
+    std::string work = markedWork(mark), said;  // said: the work the sheet speaks of
+    const longread::WaitEnd end = longread::waitWatched(
         [&](std::chrono::milliseconds most) {
-            platform::showWaitText(kWaitingForBackupText);
             const auto until = std::chrono::steady_clock::now() + most;
             for (;;) {
+                if (said != work) platform::showWaitText(waitingText(said = work));
                 if ((result = mark.enter()) != Result::HeldElsewhere) return true;
-                const auto now = std::chrono::steady_clock::now();
-                if (now >= until) return false;
-                std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(10), until - now));
+                // Another's work may follow the one waited for.
+                if (const std::string now = markedWork(mark); now != work) work = now;
+                const auto at = std::chrono::steady_clock::now();
+                if (at >= until) return false;
+                std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(10), until - at));
             }
         },
-        limit);
-    if (!ended) return std::chrono::steady_clock::now() - began >= limit ? kBackupWaitTooLongText : kBackupWaitCancelledText;
+        std::chrono::milliseconds(backupWaitMs.load()));
+    if (end == longread::WaitEnd::Stopped) return waitCancelledText(work);
+    if (end == longread::WaitEnd::TimedOut) return waitTooLongText(work);
     marked = result == Result::Taken;
     return {};
 }
@@ -304,6 +321,20 @@ bool mayWrite(std::string_view sql)
 }  // namespace
 
 void setBackupWaitForTesting(int ms) { backupWaitMs = ms < 0 ? kBackupWaitAtMostMs : ms; }
+
+LongWriteMark::LongWriteMark(const std::string& nativePath, const std::string& what)
+{
+    // Another's backup or long write under way is waited for as a save waits for it.
+    if (!nativePath.empty())
+        mark_.hold(nativePath, std::chrono::steady_clock::now() + std::chrono::milliseconds(backupWaitMs.load()), what, {}, true);
+}
+
+LongWriteMark::LongWriteMark(const std::string& what)
+    : LongWriteMark(programDatabase.handle() ? sqlite3_db_filename(programDatabase.handle(), "main") : "", what)
+{
+}
+
+LongWriteMark::~LongWriteMark() { mark_.release(); }
 
 WriteTransaction::WriteTransaction(Nesting nesting) : lock_(programDatabase.mutex())
 {

@@ -49,7 +49,7 @@ public:
     // worker share it. A window thread's read that runs long goes on on a second connection
     // (data/longread.h).
     std::recursive_mutex& mutex() { return mutex_; }
-    // The writers' side of the mark of another program's backup (journalmode::BackupMark).
+    // The writers' side of the mark of another program's backup or long write (journalmode::BackupMark).
     journalmode::BackupMark& backupMark() { return backupMark_; }
 
 private:
@@ -63,6 +63,25 @@ private:
 };
 
 extern ProgramDatabase programDatabase;
+
+// Work that holds the engine's write lock for seconds (a rebuild, the making of the list indexes):
+// while one lives, the saves of the other workstations wait for its end under their wait sheet, which
+// says what it does (what: "重建系统数据"), rather than sit silent in the engine's busy wait and then be
+// refused; this program's own writes go on. Taken once the writes under way elsewhere have ended (a
+// backup elsewhere is waited for as a save waits for it); where no mark can be had the work goes on
+// unmarked.
+class LongWriteMark {
+public:
+    LongWriteMark(const std::string& nativePath, const std::string& what);
+    // On the program's database.
+    explicit LongWriteMark(const std::string& what);
+    ~LongWriteMark();
+    LongWriteMark(const LongWriteMark&) = delete;
+    LongWriteMark& operator=(const LongWriteMark&) = delete;
+
+private:
+    journalmode::BackupMark mark_;
+};
 
 // What a write opened inside another transaction does on failure. Savepoint: it takes back only its
 // own writes, and the caller may go on. JoinCaller: it leaves them for the caller, which rolls its

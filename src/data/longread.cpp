@@ -281,12 +281,13 @@ bool runWatched(sqlite3* programHandle, const std::function<ReadOutcome(sqlite3*
     return true;
 }
 
-bool waitWatched(const std::function<bool(std::chrono::milliseconds)>& waitSome, std::chrono::milliseconds limit)
+WaitEnd waitWatched(const std::function<bool(std::chrono::milliseconds)>& waitSome, std::chrono::milliseconds limit)
 {
     const bool watched = onWatchedThread();
     Scope outer;
     const ReadRunning running(watched);
-    return waitUntil(waitSome, Clock::now() + limit, watched);
+    if (waitUntil(waitSome, Clock::now() + limit, watched)) return WaitEnd::Done;
+    return scope.stopped ? WaitEnd::Stopped : WaitEnd::TimedOut;
 }
 
 }  // namespace longread

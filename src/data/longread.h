@@ -86,9 +86,10 @@ bool runWatched(sqlite3* programHandle, const std::function<ReadOutcome(sqlite3*
 // Waits, for at most limit, for what another thread prepares for a read. On the watched thread the
 // window is called as while a read runs (it paints, shows the wait sheet and may stop it), and the
 // wait counts as part of the scope's read; elsewhere the thread simply waits. waitSome waits at
-// most the time given and answers whether the work is done. False when it was not done in time
-// or the operator stopped the wait.
-bool waitWatched(const std::function<bool(std::chrono::milliseconds)>& waitSome, std::chrono::milliseconds limit);
+// most the time given and answers whether the work is done. Not Done when it was not done in time
+// or the operator stopped the wait, which the answer tells apart.
+enum class WaitEnd { Done, Stopped, TimedOut };
+WaitEnd waitWatched(const std::function<bool(std::chrono::milliseconds)>& waitSome, std::chrono::milliseconds limit);
 
 // A watched read's first try on the program's own handle: most reads end well within it and pay
 // for no hand-over to the reader. Once the outermost scope has run for kFirstTryMs, the try stops

@@ -1,6 +1,7 @@
 #include "data/openingwork.h"
 
 #include "data/busytimeout.h"
+#include "data/dbconnection.h"
 #include "data/documentkeys.h"
 #include "data/listindexes.h"
 #include "data/openingroom.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <thread>
 #include <utility>
@@ -70,6 +72,9 @@ constexpr auto kWindowTick = std::chrono::milliseconds(40);
 constexpr auto kSheetAfter = std::chrono::milliseconds(120);
 // The search index's steps: the orders written, their pieces merged.
 constexpr int kIndexSteps = 2;
+// Between two indexes: a save of another workstation that waited for the one made gets in (its wait
+// looks every 10 ms) before the next takes the file.
+constexpr auto kGapForWaitingSaves = std::chrono::milliseconds(30);
 
 std::function<std::chrono::steady_clock::time_point()> clockForTesting;
 
@@ -696,6 +701,11 @@ void finishOlderFile(sqlite3* db)
             if (tableRows > 0)
                 bar.expect(static_cast<double>(done + tableRows) / static_cast<double>(std::max(rows, 1LL)), 2.0 * static_cast<double>(tableRows));
         };
+        // Each index holds the file for seconds: the other workstations' saves wait under their sheet,
+        // told what for, and get in between two indexes.
+        std::optional<LongWriteMark> marked;
+        const auto markTheWrite = [&] { marked.emplace(databasePath(work), kMakingListIndexesNote); };
+        markTheWrite();
         // After another workstation did it all, no step is begun here: the sheet said "第1/54步" over a full bar.
         if (!missing.empty() || storelessrows::pending(work)) bar.beginStep();
         expectNext();
@@ -703,6 +713,9 @@ void finishOlderFile(sqlite3* db)
             done += rowsOf(work, index.table);
             bar.set(static_cast<double>(done) / static_cast<double>(std::max(rows, 1LL)));
             claim.step(work, bar.whole());
+            marked.reset();
+            std::this_thread::sleep_for(kGapForWaitingSaves);
+            markTheWrite();
             bar.beginStep();
             while (next < missing.size() && std::string(missing[next].name) != index.name) ++next;
             ++next;

@@ -22,6 +22,8 @@ namespace openingwork {
 
 // The text of the wait window while another workstation does the work.
 inline constexpr const char* kWaitingForOtherText = "另一台电脑在建索引";
+// What another workstation's save waiting for the making is told it waits for.
+inline constexpr const char* kMakingListIndexesNote = "为新版本建立数据库索引";
 
 // A claim that has shown no step for this long, where no lock tells whether its program lives, is
 // taken to have ended with it.

@@ -641,11 +641,39 @@ int removeStaleTemporaryCopies(const std::string& nativeFolder, int* left)
 
 namespace {
 thread_local bool copyRanOutOfDisk = false;
-// What the copy's read waits for a writer to finish before it begins: as long as the program's statements wait.
+thread_local bool copyKeptOut = false;
+thread_local std::string copyKeptOutBy;
+// What the copy waits for the writers under way to end before its read begins: as long as the
+// program's statements wait.
 constexpr int kReaderBusyTimeoutMs = 5000;
+
+// The copy's own read of the file, its first page read within the deadline: a writer's commit under
+// way when it asks (or the engine's lock of a program without the mark) is waited out, try after
+// try, with the window told between them.
+sqlite3* openReadAt(const char* file, std::chrono::steady_clock::time_point deadline, const std::function<void()>& tick)
+{
+    for (;;) {
+        sqlite3* reader = nullptr;
+        int rc = sqlite3_open_v2(file, &reader, SQLITE_OPEN_READONLY, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(reader, 40);
+            rc = sqlite3_exec(reader, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) return reader;
+        }
+        sqlite3_close(reader);
+        if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) return nullptr;
+        tick();
+    }
+}
 }  // namespace
 
 bool lastCopyRanOutOfDisk() { return copyRanOutOfDisk; }
+
+bool lastCopyKeptOutByWrites(std::string* work)
+{
+    if (work) *work = copyKeptOutBy;
+    return copyKeptOut;
+}
 
 namespace {
 std::function<void()>& copyStepObserver()
@@ -661,6 +689,8 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
 {
     const auto stopped = [stop] { return stop && stop->load(); };
     copyRanOutOfDisk = false;
+    copyKeptOut = false;
+    copyKeptOutBy.clear();
     // The engine says SQLITE_FULL where the disk had no room for a page.
     auto full = [](int rc) {
         copyRanOutOfDisk = copyRanOutOfDisk || rc == SQLITE_FULL;
@@ -687,12 +717,20 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
     journalmode::BackupMark mark;
     const char* sourceFile = ok ? sqlite3_db_filename(source, "main") : nullptr;
     if (ok && sourceFile && *sourceFile && sqlite3_get_autocommit(source)) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReaderBusyTimeoutMs);
+        const auto tick = [&] { tell(0); };
         // In the rollback journal the read holds every writer's commit out until it ends: marked, so
         // that a save elsewhere waits for the backup's end rather than be refused after the busy wait.
-        if (journalModeOf(source) != "wal") mark.hold(sourceFile, kReaderBusyTimeoutMs);
-        ok = sqlite3_open_v2(sourceFile, &reader, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-             sqlite3_busy_timeout(reader, kReaderBusyTimeoutMs) == SQLITE_OK &&
-             sqlite3_exec(reader, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+        // Writes that outlast the wait (another workstation's long work) keep the copy from starting:
+        // read unmarked, it would hold their commit out until they fail.
+        if (journalModeOf(source) != "wal" &&
+            mark.hold(sourceFile, deadline, journalmode::kBackupNote, tick) == journalmode::BackupMark::Hold::WritesGoOn) {
+            ok = false;
+            copyKeptOut = true;
+            journalmode::BackupMark look;
+            if (look.open(sourceFile)) copyKeptOutBy = look.holderNote();
+        }
+        ok = ok && (reader = openReadAt(sourceFile, deadline, tick)) != nullptr;
     }
     sqlite3* const from = reader ? reader : source;
     // The read ends, and its mark goes, where the steps end: a write of this program asked for

@@ -98,6 +98,9 @@ bool copySqliteDatabase(sqlite3* source, const std::string& nativePath, const Co
 void setCopyStepObserverForTesting(std::function<void()> observer);
 // Whether the last copy of this thread failed because the disk it wrote to was full.
 bool lastCopyRanOutOfDisk();
+// Whether the last copy of this thread did not begin because writes of other programs went on past
+// its wait; work, when given, takes what the program holding the file noted it does ("" for saves).
+bool lastCopyKeptOutByWrites(std::string* work = nullptr);
 
 // Copies source into the folder (GBK path, made when missing) under a name no file there has yet:
 // the time to the second, "2019-06-18 14-05-33.qvk", then "2019-06-18 14-05-33_2.qvk" and on. A

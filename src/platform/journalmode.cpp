@@ -9,7 +9,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -167,27 +169,96 @@ platform::FileLock::Result WorkClaim::take(const std::string& nativePath)
     return result;
 }
 
-bool BackupMark::hold(const std::string& nativePath, int waitMs)
+namespace {
+
+// Where in the "-users" file the mark's holder notes what it does, clear of the presence's note at
+// its start; read only while the mark is held or asked for elsewhere.
+constexpr off_t kMarkNoteAt = 4096;
+constexpr std::size_t kMarkNoteMost = 255;
+std::atomic<int> passingHolds{0};
+
+}  // namespace
+
+BackupMark::Hold BackupMark::hold(const std::string& nativePath, std::chrono::steady_clock::time_point until, const std::string& note,
+                                  const std::function<void()>& tick, bool ownWritesPass)
 {
-    if (!lock_.open(realPath(nativePath) + "-users", true)) return false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    for (;;) {
-        const platform::FileLock::Result result = lock_.exclusive();
-        if (result == platform::FileLock::Result::Taken) return true;
-        if (result == platform::FileLock::Result::Unsupported || std::chrono::steady_clock::now() >= end) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    using Result = platform::FileLock::Result;
+    const std::string users = realPath(nativePath) + "-users";
+    if (!lock_.open(users, true)) return Hold::Unsupported;
+    intent_.open(users, true);
+    const auto waitSome = [&] {
+        if (tick) tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return std::chrono::steady_clock::now() < until;
+    };
+    // First the intent: one holder at a time asks, and no write begins meanwhile. Where it cannot be
+    // had at all the mark is still tried for, as writes leave gaps.
+    Result asked = intent_.exclusive();
+    while (asked == Result::HeldElsewhere && waitSome()) asked = intent_.exclusive();
+    if (asked == Result::HeldElsewhere) {
+        release();
+        return Hold::WritesGoOn;
     }
-    lock_.close();
-    return false;
+    if (asked == Result::Taken) {
+        const std::string text = note.substr(0, kMarkNoteMost);
+        noted_ = ::pwrite(lock_.descriptor(), text.c_str(), text.size() + 1, kMarkNoteAt) > 0;
+    }
+    for (;;) {
+        const Result result = lock_.exclusive();
+        if (result == Result::Taken) {
+            if ((passing_ = ownWritesPass)) ++passingHolds;
+            return Hold::Held;
+        }
+        if (result == Result::Unsupported) {
+            release();
+            return Hold::Unsupported;
+        }
+        if (!waitSome()) break;
+    }
+    release();
+    return Hold::WritesGoOn;
 }
 
-bool BackupMark::open(const std::string& nativePath) { return lock_.open(realPath(nativePath) + "-users", true); }
+void BackupMark::release()
+{
+    if (std::exchange(passing_, false)) --passingHolds;
+    // What this holder noted says nothing of the next one, which may note nothing (an earlier build).
+    if (std::exchange(noted_, false)) (void)::pwrite(lock_.descriptor(), "", 1, kMarkNoteAt);
+    lock_.close();
+    intent_.close();
+}
 
-platform::FileLock::Result BackupMark::enter() { return lock_.shared(); }
+bool BackupMark::ownWritesPass() { return passingHolds > 0; }
+
+bool BackupMark::open(const std::string& nativePath)
+{
+    const std::string users = realPath(nativePath) + "-users";
+    return lock_.open(users, true) && intent_.open(users, true);
+}
+
+void BackupMark::close() { release(); }
+
+platform::FileLock::Result BackupMark::enter()
+{
+    using Result = platform::FileLock::Result;
+    // A holder asking for the mark is served before any write that begins after it asked.
+    if (intent_.heldAloneElsewhere() == Result::HeldElsewhere) return Result::HeldElsewhere;
+    return lock_.shared();
+}
 
 void BackupMark::leave()
 {
     if (lock_.isOpen()) lock_.unlock();
+}
+
+std::string BackupMark::holderNote()
+{
+    using Result = platform::FileLock::Result;
+    // A note a killed holder left says nothing.
+    if (intent_.heldAloneElsewhere() != Result::HeldElsewhere && lock_.heldAloneElsewhere() != Result::HeldElsewhere) return {};
+    char text[kMarkNoteMost + 1] = {};
+    const ssize_t n = ::pread(lock_.descriptor(), text, kMarkNoteMost, kMarkNoteAt);
+    return n > 0 ? std::string(text, ::strnlen(text, static_cast<std::size_t>(n))) : std::string();
 }
 
 bool workClaimedElsewhere(const std::string& nativePath)

@@ -11,6 +11,7 @@
 // under its feet, and a program that cannot mark the file changes nothing.
 #include "platform/filelock.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -94,31 +95,57 @@ private:
 
 // The slot of the "-users" file whose lock marks a backup reading the file.
 inline constexpr int kBackupSlot = 2;
+// The slot of the lock a holder of the mark takes first, to say it waits for the mark.
+inline constexpr int kBackupIntentSlot = 3;
 
 // In the rollback journal a backup's read keeps every commit out until it ends, seconds on a big
-// file. The backup holds this mark alone for as long as it reads; each write of the program holds it
-// shared from before it takes the engine's write lock until its commit. A save that finds a backup
-// reading so knows to wait for its end, holding no lock of the engine meanwhile (every workstation
-// reads on), rather than take the write lock, hold the readers out and be refused after the busy
-// wait; and a backup never starts its read under a write under way.
+// file; work that holds the engine's write lock for seconds (a rebuild, the making of the list
+// indexes) keeps them out the same way. Such work holds this mark alone for as long as it lasts; each
+// write of the program holds it shared from before it takes the engine's write lock until its commit.
+// A save that finds the mark held knows to wait for the work's end, holding no lock of the engine
+// meanwhile (every workstation reads on), rather than take the write lock and be refused (or sit
+// silent) in the busy wait; and the work never begins under a write under way.
+//
+// Saves come back to back from many workstations and their shared holds overlap, so the work first
+// says it waits (an exclusive lock of kBackupIntentSlot): from then no new write begins on any
+// workstation, and the mark is the work's as soon as the writes under way have committed. The
+// holder's note (what it does, in the operator's words) is readable by the waiting saves.
 class BackupMark {
 public:
-    // The backup's side: waits up to waitMs for the writes under way to end. False, holding nothing,
-    // when they did not or no mark can be had (the backup then reads as before, unmarked).
-    bool hold(const std::string& nativePath, int waitMs);
-    void release() { lock_.close(); }
+    enum class Hold {
+        Held,         // held alone until release()
+        WritesGoOn,   // writes under way (or another holder) kept it past the wait: nothing held
+        Unsupported,  // no mark to be had (a share without locks): nothing held
+    };
+    // The holder's side: asks for the mark and waits until `until` for the writes under way to end,
+    // calling tick between its short sleeps. ownWritesPass: the writes of this program go on
+    // meanwhile without waiting (work that writes through them itself).
+    Hold hold(const std::string& nativePath, std::chrono::steady_clock::time_point until, const std::string& note,
+              const std::function<void()>& tick = {}, bool ownWritesPass = false);
+    void release();
 
     // The writer's side, on a mark opened once for the connection's life.
     bool open(const std::string& nativePath);
-    void close() { lock_.close(); }
-    // Taken: held shared until leave(); HeldElsewhere: a backup reads the file now; Unsupported: no
-    // mark to be had (the write goes on unmarked).
+    void close();
+    // Taken: held shared until leave(); HeldElsewhere: another program holds the mark, or asks for
+    // it; Unsupported: no mark to be had (the write goes on unmarked).
     platform::FileLock::Result enter();
     void leave();
+    // What the program holding the mark (or asking for it) noted it does; "" when none does or it
+    // noted nothing.
+    std::string holderNote();
+    // True while work of this program holds a mark whose holder lets the program's own writes pass.
+    static bool ownWritesPass();
 
 private:
     platform::FileLock lock_{kBackupSlot};
+    platform::FileLock intent_{kBackupIntentSlot};
+    bool passing_ = false;
+    bool noted_ = false;
 };
+
+// What a holder of the mark that noted nothing did: a backup of an earlier build.
+inline constexpr const char* kBackupNote = "备份数据库";
 
 // Whether another program holds the claim of the work on the file now (taking nothing: a program
 // starting the work meanwhile finds the claim free).

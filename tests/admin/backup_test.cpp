@@ -912,8 +912,10 @@ TEST_F(BackupTest, ASaveDuringAnotherWorkstationsBackupIsWrittenWhenTheBackupEnd
     };
     const Case cases[] = {
         {"the backup ends", false, -1, ""},
-        {"取消 on the sheet", true, -1, "另一台电脑正在备份数据库，这次保存已取消，没有写入。输入的内容都还在，备份结束后请再保存一次。"},
-        {"past the limit", false, 0, "另一台电脑的数据库备份过了十分钟还没有结束，这次保存没有写入。输入的内容都还在，请稍后再保存一次。"},
+        {"取消 on the sheet", true, -1, "另一台电脑正在备份数据库，这次保存已取消，没有写入。输入的内容都还在，它结束后请再保存一次。"},
+        {"past the limit", false, 0, "另一台电脑正在备份数据库，过了十分钟还没有结束，这次保存没有写入。输入的内容都还在，请稍后再保存一次。"},
+        // Told as past it, not as cancelled, when the wait ends at its limit however the clock falls.
+        {"past a limit waited out", false, 150, "另一台电脑正在备份数据库，过了十分钟还没有结束，这次保存没有写入。输入的内容都还在，请稍后再保存一次。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -951,7 +953,8 @@ TEST_F(BackupTest, ASaveDuringAnotherWorkstationsBackupIsWrittenWhenTheBackupEnd
         });
         longread::setWatcher({[&](int) {
                                   waited = true;
-                                  if (!c.cancel && !backupLetEnd) backupLetEnd = letTheBackupEnd();
+                                  // A limit to wait out keeps the backup running past it.
+                                  if (!c.cancel && !backupLetEnd && c.limitMs < 0) backupLetEnd = letTheBackupEnd();
                                   return c.cancel;
                               },
                               [](bool) {}});
@@ -972,7 +975,7 @@ TEST_F(BackupTest, ASaveDuringAnotherWorkstationsBackupIsWrittenWhenTheBackupEnd
             << "the backup is of the file as it was before the save";
         if (c.limitMs != 0) {
             EXPECT_TRUE(waited);
-            EXPECT_EQ(std::vector<std::string>{"另一台电脑正在备份数据库，保存将在备份结束后写入..."}, said);
+            EXPECT_EQ(std::vector<std::string>{"另一台电脑正在备份数据库，保存将在它结束后写入..."}, said);
         }
         run("delete from jcxx where MC = 'saved-during-backup'");
     }
