@@ -160,7 +160,7 @@ bool fewCandidates(const std::vector<SearchTerm>& terms)
     return false;
 }
 
-// Whether the date column has an index on the kind and it (WXYGH, offered too, has none).
+// Whether the date column has an index on the kind and it.
 bool hasDatesIndex(const std::string& column)
 {
     static const char* const indexed[] = {"RQ", "PGRQ", "WGRQ", "FJRQ", "GJRQ", "YYRQ", "QJRQ", "SHRQ"};
@@ -413,10 +413,16 @@ std::string exportAllStatement(const std::vector<std::string>& columnKeys, const
 std::string orderTotalsStatement(const std::string& listStatement)
 {
     const std::size_t where = listStatement.find("where");
-    return "SELECT SUM(wxsj.JCF) AS jcf ,SUM(wxsj.CLF) AS clf  ,SUM(wxsj.QTF) AS qtf ,SUM(wxsj.HJJE) AS hjf ,"
-           "SUM(b1.tc) AS wxtc ,SUM(b1.QTTC) AS wxqttc from wxsj  JOIN (SELECT djid,SUM(wxytc) AS tc,SUM(wxyqttc) AS qttc "
-           "FROM wxyg GROUP BY djid) AS b1 ON wxsj.id=b1.djid " +
-           (where == std::string::npos ? std::string() : listStatement.substr(where));
+    // The listed orders first, each with its own staff rows sought by its key in either stored form:
+    // grouping every staff row of the shop before looking at an order read them all. Only the orders
+    // with staff rows count, each once. The list's terms stay among the orders' columns alone; the
+    // orders are grouped by a key the engine does not take for an order to read them in, so that the
+    // list's own index reads them.
+    return "SELECT SUM(t.JCF) AS jcf ,SUM(t.CLF) AS clf  ,SUM(t.QTF) AS qtf ,SUM(t.HJJE) AS hjf ,SUM(t.tc) AS wxtc ,SUM(t.qttc) AS "
+           "wxqttc FROM (SELECT o.JCF,o.CLF,o.QTF,o.HJJE,SUM(b1.WXYTC) AS tc,SUM(b1.WXYQTTC) AS qttc FROM (SELECT wxsj.ID,wxsj.JCF,"
+           "wxsj.CLF,wxsj.QTF,wxsj.HJJE from wxsj " +
+           (where == std::string::npos ? std::string() : listStatement.substr(where)) + ") AS o, wxyg AS b1 WHERE " +
+           documentKeyIs("b1.DJID", "o.ID") + " GROUP BY +o.ID) AS t";
 }
 
 std::string orderTotalsCells(const RecordRow& totals)
