@@ -163,7 +163,7 @@ bool fewCandidates(const std::vector<SearchTerm>& terms)
 // Whether the date column has an index on the kind and it.
 bool hasDatesIndex(const std::string& column)
 {
-    static const char* const indexed[] = {"RQ", "PGRQ", "WGRQ", "FJRQ", "GJRQ", "YYRQ", "QJRQ", "SHRQ"};
+    static const char* const indexed[] = {"RQ", "PGRQ", "WGRQ", "FJRQ", "GJRQ", "YYRQ", "QJRQ", "SHRQ", "WXYGH"};
     const std::string upper = platform::upperAsciiGbk(column);
     for (const char* name : indexed)
         if (upper == name) return true;

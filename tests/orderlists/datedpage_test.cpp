@@ -96,6 +96,7 @@ TEST_F(DatedPage, ThePageReadsThroughTheDatesIndexWhereTheWalkWouldPassManyMore)
         {"a month back, few orders", range("2024-03-01", "2024-03-31"), "wxsj_kid_rq"},
         {"a day back, on its own minutes", range("2024-03-02", "2024-03-02"), "wxsj_kid_rq"},
         {"the same month by dispatch date", pgrq, "wxsj_pgrq (PGRQ>? AND PGRQ<?)"},
+        {"the same month by the app's confirmation", wxygh, "wxsj_wxygh (WXYGH>? AND WXYGH<?)"},
         {"the same month, installation orders", installation, "wxsj_kid_rq"},
         {"the same month, one state", oneState, "wxsj_kid_rq"},
         {"a range without orders", range("2025-01-01", "2025-01-10"), "wxsj_kid_rq"},
@@ -103,7 +104,6 @@ TEST_F(DatedPage, ThePageReadsThroughTheDatesIndexWhereTheWalkWouldPassManyMore)
         {"the newest days, full", range("2024-06-01", "2024-06-30"), nullptr},
         {"half a year, the newest days in it", range("2024-01-01", "2024-06-15"), nullptr},
         {"from a day on, no end", range("2024-01-01", ""), nullptr},
-        {"a column without a dates' index", wxygh, nullptr},
     };
     for (const Case& k : cases) {
         const std::string pagePlan = sqliteTool("explain query plan " + page(k.c, orderListSortClause(false, false)) + " limit 0,50");
