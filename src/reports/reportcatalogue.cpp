@@ -11,7 +11,7 @@ const std::vector<ReportEntry>& reportEntries()
     // The lines of every kind, named so that a period's lines are sought by kind and date.
     static const std::string everyKind = std::string(" where ") + listindexes::kEveryLineKind;
     static const std::vector<ReportEntry> entries = {
-        {"hpwlhz", "GoodsMovementSummaryForm", "货品物料往来汇总表", "4111", K::GoodsSummary, everyKind.c_str(), "hpwlmx", nullptr, "", "",
+        {"hpwlhz", "GoodsMovementSummaryForm", "货品物料往来汇总表", "4111", K::GoodsSummary, "", "hpwlmx", nullptr, "", "",
          "超级按钮货品汇总表", "超级按钮完成率导出", "超级按钮完成率打印"},
         {"hpwlmx", "GoodsMovementDetailForm", "货品物料往来明细表", "4112", K::GoodsDetail, everyKind.c_str(), "", &goodsMovementDetailPreset, "",
          "", "超级按钮统计_货品明细", "超级按钮导出_货品明细", "超级按钮打印_货品明细"},
@@ -113,6 +113,13 @@ std::string queryTemplate(const ReportEntry& entry)
     const std::string kinds = entry.kindCondition;
     switch (entry.kind) {
     case ReportKind::GoodsSummary:
+        // The lines of every kind part by part, each part's lines of the period sought in the index of
+        // the part and the date (a key stored as 12 or 12.0 alike), in the parts' order: a page of a
+        // year reads its own parts' lines only, and no period's lines are sorted. Sought by kind and
+        // date, a year's lines were each read and sorted by part first.
+        if (kinds.empty())
+            return "select sum(wxmx.SL) as SL ,sum(wxmx.JE) as JE ,pjsj.MC as PJMC ,pjsj.XH ,pjsj.PJCB ,pjsj.BH as PJBH ,pjsj.GG as "
+                   "PJGG ,wxmx.DJ ,wxmx.TDWID ,wxmx.KID,pjsj.ID as PJID " + std::string(kPartLedLines) + " #搜索条件# group by pjsj.ID";
         // GG feeds the 规格 column, which the summary's columns name.
         return "select sum(wxmx.SL) as SL ,sum(wxmx.JE) as JE ,pjsj.MC as PJMC ,pjsj.XH ,pjsj.PJCB ,pjsj.BH as PJBH ,pjsj.GG as PJGG "
                ",wxmx.DJ ,wxmx.TDWID ,wxmx.KID,pjsj.ID as PJID from (wxmx INNER JOIN pjsj on wxmx.PJID =pjsj.ID) " +

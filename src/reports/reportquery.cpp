@@ -67,6 +67,7 @@ std::string withDocumentJoin(const std::string& queryTemplate)
          "from ((wxmx INNER JOIN pjsj on wxmx.PJID =pjsj.ID) join wxsj on wxsj.ID = wxmx.DJID) "},
         {"from (wxfwxm JOIN fwxm on wxfwxm.FWID = fwxm.ID) ",
          "from ((wxfwxm JOIN fwxm on wxfwxm.FWID = fwxm.ID) JOIN wxsj on wxsj.ID = wxfwxm.DJID) "},
+        {kPartLedLines, std::string(kPartLedLines) + "join wxsj on wxsj.ID = wxmx.DJID "},
     };
     std::string joined = queryTemplate;
     for (const auto& [plain, withDocument] : chains)
