@@ -126,6 +126,22 @@ TEST_F(DatedPage, ThePageReadsThroughTheDatesIndexWhereTheWalkWouldPassManyMore)
     EXPECT_NE(std::string::npos, sqliteTool("explain query plan " + newestDays).find("wxsj_kid_id (KID=?)"));
 }
 
+// The newest days holding some hundreds of orders, the newest among them: the walk finds the page at
+// its top, and reads it as the dates' index would; a few orders there are read through the index.
+TEST_F(DatedPage, TheNewestDaysOfSomeHundredOrdersAreWalked)
+{
+    bulk(kNewestDatedOrdersWalked + 100, "2024-07-01", 60);
+    const OrderListConditions july = range("2024-07-01", "2024-07-31");
+    const std::string walked = page(july, orderListSortClause(false, false));
+    const std::string plan = sqliteTool("explain query plan " + walked + " limit 0,50");
+    EXPECT_NE(std::string::npos, plan.find("wxsj_kid_id (KID=?)")) << plan;
+    EXPECT_EQ(std::string::npos, plan.find("TEMP B-TREE")) << plan;
+    EXPECT_EQ(ids(readBy(july, "INDEXED BY wxsj_kid_rq", orderListSortClause(false, false)), 50, 50), ids(walked, 50, 50));
+    // Its last days alone hold too few: the index reads them.
+    const OrderListConditions lastDays = range("2024-07-25", "2024-07-31");
+    EXPECT_NE(std::string::npos, sqliteTool("explain query plan " + page(lastDays, orderListSortClause(false, false))).find("wxsj_kid_rq"));
+}
+
 // A file that could not be given a dates' index (read-only at its opening): the choice reads
 // nothing, says nothing, and the page walks as before, finding the same orders.
 TEST_F(DatedPage, WithoutTheDatesIndexThePageWalksAsBefore)
