@@ -62,11 +62,13 @@ std::string followUpCondition(const std::string& cutoff, const std::string& stor
            stores;
 }
 
-// The orders waiting in 待修 sought kind by kind in the kind's index of the states.
+// The work orders' appointments sought in their own index of the date, the other kinds' documents
+// waiting in 待修 kind by kind in the states' index.
 std::string appointmentCondition(platform::DateTime now, const std::string& stores)
 {
-    return std::string(listindexes::kEveryDocumentKind) + " and YYRQ>='" + earliestDate() + "' and YYRQ<=" +
-           quoteSql(formatDate(now, 1)) + " and SH<>'3' and HHZT='待修'" + stores;
+    const std::string due = "YYRQ>='" + earliestDate() + "' and YYRQ<=" + quoteSql(formatDate(now, 1));
+    return "((wxsj.KID='1' and " + due + ") or (" + listindexes::kEveryOtherDocumentKind + " and HHZT='待修' and " + due +
+           ")) and SH<>'3' and HHZT='待修'" + stores;
 }
 
 

@@ -89,10 +89,10 @@ TEST_F(Counts, TheStoredEntryBecomesCurrentAndTheListStaysEmptyUntilAClick)
     EXPECT_EQ((std::vector<int>{1, 2}), values(f));
 }
 
-// Each count and each list behind it seeks its orders through an index: a state's and the due
-// appointments' kind by kind in the states' index, the follow-ups in the completion dates' (counted
-// there alone, listed newest completion first without sorting every one). Documents of every kind
-// still count.
+// Each count and each list behind it seeks its orders through an index: a state's kind by kind in the
+// states' index, the due appointments in the work orders' index of the date (the other kinds' in the
+// states' index), the follow-ups in the completion dates' (counted there alone, listed newest
+// completion first without sorting every one). Documents of every kind still count.
 TEST_F(Counts, EachCountAndListSeeksItsOrdersThroughAnIndexOfEveryKind)
 {
     const platform::DateTime now = lastCurrentTime;
@@ -103,10 +103,11 @@ TEST_F(Counts, EachCountAndListSeeksItsOrdersThroughAnIndexOfEveryKind)
         {"state count", "select count(*) from wxsj where " + overdue::stateCountCondition("待修", "3", stores), "wxsj_kid_hhzt (KID=? AND HHZT=?)"},
         {"follow-up count", "select count(*) from wxsj where " + overdue::followUpCondition(overdue::followUpCutoff(now, "3"), stores),
          "COVERING INDEX wxsj_wgrq (WGRQ>? AND WGRQ<?)"},
-        {"appointment count", "select count(*) from wxsj where " + overdue::appointmentCondition(now, stores), "wxsj_kid_hhzt (KID=? AND HHZT=?)"},
+        {"appointment count", "select count(*) from wxsj where " + overdue::appointmentCondition(now, stores), "wxsj_kid_yyrq (KID=? AND YYRQ>? AND YYRQ<?)"},
+        {"other kinds' appointments", "select count(*) from wxsj where " + overdue::appointmentCondition(now, stores), "wxsj_kid_hhzt (KID=? AND HHZT=?)"},
         {"state list", overdue::stateListStatement("待修_1", stores), "wxsj_kid_hhzt (KID=? AND HHZT=?)"},
         {"follow-up list", overdue::followUpListStatement(now, "3", stores) + " limit 0,100", "wxsj_wgrq (WGRQ>? AND WGRQ<?)"},
-        {"appointment list", overdue::appointmentListStatement(now, stores) + " limit 0,100", "wxsj_kid_hhzt (KID=? AND HHZT=?)"},
+        {"appointment list", overdue::appointmentListStatement(now, stores) + " limit 0,100", "wxsj_kid_yyrq (KID=? AND YYRQ>? AND YYRQ<?)"},
     };
     for (const auto& s : statements) {
         const std::string plan = sqliteTool("explain query plan " + s.sql);
