@@ -143,8 +143,9 @@ const std::vector<ListIndex>& all()
             {"wxsj_shrq", "wxsj", "SHRQ,KID", "SHRQ IS NOT NULL"},
             {"wxsj_fjrq", "wxsj", "FJRQ,KID,MDID,HFJG", "FJRQ IS NOT NULL"},
             {"wxsj_pgrq", "wxsj", "PGRQ,KID", "PGRQ IS NOT NULL"},
-            // The payroll period's parts lines of a kind and the goods reports' lines of a period, of some
-            // kinds or all (those name every kind of the shop: the lines have no index led by the date).
+            // The payroll period's parts lines of a kind and the goods reports' lines of a period of some
+            // kinds; over every kind, the lowest and highest key of a period's lines (the lines have no
+            // index led by the date; the goods summary over every kind seeks each part's period instead).
             {"wxmx_kid_rq", "wxmx", "KID,RQ"},
             // A partner's statement through its settling partner.
             {"wxsj_jsdwid", "wxsj", "JSDWID", "JSDWID IS NOT NULL"},
