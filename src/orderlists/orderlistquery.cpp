@@ -189,20 +189,22 @@ bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
     const std::string index = (datedkind::ledByDate(column) ? "wxsj_" : "wxsj_kid_") + platform::lowerAsciiGbk(column);
     const std::string indexed = "select ID from wxsj indexed by " + index + " where KID ='1'" + range;
     std::string failure;
-    // Short reads before the long one: a range that holds the kind's newest order is walked, the page
-    // found at once (the newest days), unless it holds only some orders; another range of few orders
-    // is read through the index whatever lies above it.
-    auto fewerThan = [&](int bound) {
-        const std::string n =
-            dbConnection.queryValueQuietly("select count(*) from (" + indexed + " limit " + std::to_string(bound) + ")", failure);
-        return failure.empty() && !n.empty() && readNumber(n) < bound;
-    };
-    const std::string newestIn = dbConnection.queryValueQuietly(
-        "select count(*) from wxsj where ID = (select max(ID) from wxsj where KID ='1')" + range, failure);
-    if (!failure.empty()) return false;
-    if (readNumber(newestIn) > 0) return fewerThan(kNewestDatedOrdersWalked);
-    if (fewerThan(kFewDatedOrders)) return true;
-    if (!failure.empty()) return false;
+    // Short reads before the long one, the first two in one statement: a range of some orders is read
+    // through the index whatever lies above it; one that holds the kind's newest order is walked, the
+    // page found at once (the newest days); another range of few orders is read through the index.
+    auto counted = [&](int bound) { return "(select count(*) from (" + indexed + " limit " + std::to_string(bound) + "))"; };
+    const std::vector<std::string> first = platform::splitGbkText(
+        dbConnection.queryValueQuietly("select " + counted(kNewestDatedOrdersWalked) +
+                                           " || '|' || (select count(*) from wxsj where ID = (select max(ID) from wxsj where KID ='1')" +
+                                           range + ")",
+                                       failure),
+        '|');
+    if (!failure.empty() || first.size() != 2) return false;
+    if (readNumber(first[0]) < kNewestDatedOrdersWalked) return true;
+    if (readNumber(first[1]) > 0) return false;
+    const std::string few = dbConnection.queryValueQuietly("select " + counted(kFewDatedOrders), failure);
+    if (!failure.empty() || few.empty()) return false;
+    if (readNumber(few) < kFewDatedOrders) return true;
     const std::vector<std::string> read = platform::splitGbkText(
         dbConnection.queryValueQuietly("select count(*) || '|' || ifnull(max(ID), 0) from (" + indexed + " limit " +
                                            std::to_string(kDatedOrdersTheListSorts) + ")",
