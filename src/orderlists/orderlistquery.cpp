@@ -193,10 +193,11 @@ bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
     // through the index whatever lies above it; one that holds the kind's newest order is walked, the
     // page found at once (the newest days); another range of few orders is read through the index.
     auto counted = [&](int bound) { return "(select count(*) from (" + indexed + " limit " + std::to_string(bound) + "))"; };
+    const std::string some = std::to_string(kNewestDatedOrdersWalked);
     const std::vector<std::string> first = platform::splitGbkText(
-        dbConnection.queryValueQuietly("select " + counted(kNewestDatedOrdersWalked) +
-                                           " || '|' || (select count(*) from wxsj where ID = (select max(ID) from wxsj where KID ='1')" +
-                                           range + ")",
+        dbConnection.queryValueQuietly("select n || '|' || case when n < " + some +
+                                           " then 0 else (select count(*) from wxsj where ID = (select max(ID) from wxsj where KID ='1')" +
+                                           range + ") end from (select " + counted(kNewestDatedOrdersWalked) + " as n)",
                                        failure),
         '|');
     if (!failure.empty() || first.size() != 2) return false;
