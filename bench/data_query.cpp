@@ -164,7 +164,7 @@ void BM_SearchTotals(benchmark::State& s)
 }
 BENCHMARK(BM_KindCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkOrderCount)->Unit(benchmark::kMillisecond);
-// Recorded, no figure; two seconds an iteration on the big shop.
+// Recorded, no figure: bench/order_side_pages weighs the totals against the same rows by hand.
 BENCHMARK(BM_SearchTotals)->Unit(benchmark::kMillisecond)->Repetitions(1)->Iterations(2);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The goods and service report pages on the report shop over its last month and its last year, no
-// other filter: purchase summary and detail, goods-movement summary, service-item summary and
-// detail, each page 1 with its count. For each, the page's search (statement, count, grid, pager
+// other filter: purchase summary and detail, goods-movement summary and detail, service-item summary
+// and detail, each page 1 with its count. For each, the page's search (statement, count, grid, pager
 // bar with the page total) against the same statement and the count it runs with nothing but
 // sqlite3's prepare and step, and those against the best hand-written page and count. Prints the ratios.
 // The pages are shown: each paints what its search changed once the search is over, untimed, as
@@ -72,6 +72,12 @@ const Report kReports[] = {
                 "where" + period("m", a, b) + " group by m.PJID limit 0,100";
      },
      [](const std::string& a, const std::string& b) { return "select count(distinct PJID) from wxmx m where" + period("m", a, b); }},
+    {"GoodsMovementDetail", "hpwlmx",
+     [](const std::string& a, const std::string& b) {
+         return "select w.BH, k.MC, w.RQ, m.SL, m.SL * m.DJ, m.DJ, p.MC, p.XH, p.PJCB, p.BH, w.ID from wxmx m join pjsj p on p.ID = "
+                "m.PJID join wxsj w on w.ID = m.DJID left join khsj k on k.ID = w.DWID where" + period("m", a, b) + " order by m.ID limit 0,100";
+     },
+     [](const std::string& a, const std::string& b) { return "select count(*) from wxmx m where" + period("m", a, b); }},
     {"ServiceSummary", "wxfwtj",
      [](const std::string& a, const std::string& b) {
          return "select f.ID, f.BH, f.MC, sum(s.FWJE) from wxfwxm s join fwxm f on f.ID = s.FWID where" + period("s", a, b) +

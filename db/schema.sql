@@ -388,6 +388,10 @@ CREATE INDEX wxsj_jsdwid ON wxsj(JSDWID) WHERE JSDWID IS NOT NULL;
 CREATE INDEX wxsj_jsid ON wxsj(JSID) WHERE JSID IS NOT NULL;
 -- The installation orders made from a sales line.
 CREATE INDEX wxsj_s1 ON wxsj(S1) WHERE S1 IS NOT NULL;
+-- The app's confirmation time, led by the date as the dates above.
+CREATE INDEX wxsj_wxygh ON wxsj(WXYGH,KID) WHERE WXYGH IS NOT NULL;
+-- The orders dispatched to a store and not yet received there.
+CREATE INDEX wxsj_waiting ON wxsj(PDBMID) WHERE PDBMID > 0 AND (JDYID is null or JDYID='');
 -- The rows an older file holds without a store, which the program gives the first store when it opens
 -- the file: found at once, so that a file with none left is not read through at every open.
 CREATE INDEX wxsj_nostore ON wxsj(MDID) WHERE ifnull(MDID,'') IN ('','0');
@@ -421,6 +425,8 @@ CREATE INDEX wxsj_kid_id ON wxsj(KID,ID,HHZT,ZH);
 CREATE INDEX wxmx_pjid_rq_id ON wxmx(PJID,RQ,ID DESC);
 -- The parts applied for on a work order.
 CREATE INDEX wxmx_gdid ON wxmx(GDID) WHERE GDID IS NOT NULL;
+-- The sold goods marked for installing.
+CREATE INDEX wxmx_xaz ON wxmx(DJID) WHERE XAZ='真';
 -- The stock lists: each part's stock rows in a row, so the sums per part need no sort.
 CREATE INDEX pjkc_pjid ON pjkc(PJID,KFID,Qty,JJSL,Price);
 -- Service lines of a document; the list of orders that can be deleted.

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-// The completion, sending, dispatch and audit dates have one index each over the documents of every
+// The completion, sending, dispatch and audit dates and the app's confirmation time have one index each over the documents of every
 // kind, the date first and the kind after it. The files carry no statistics, so the engine rates an
 // equality on the kind above any range of a date: a statement on the work orders over one of those
 // dates would seek the kind through its own index and read every work order. Over such a date the
@@ -23,7 +23,7 @@ inline bool ledByDate(std::string_view dateColumn)
     std::string upper;
     for (char c : dateColumn)
         if (c != ' ') upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper == "WGRQ" || upper == "PGRQ" || upper == "SHRQ" || upper == "FJRQ";
+    return upper == "WGRQ" || upper == "PGRQ" || upper == "SHRQ" || upper == "FJRQ" || upper == "WXYGH";
 }
 
 // The kind's comparison for a statement over a range of the date column: "KID='1'", or "+KID='1'"

@@ -145,8 +145,9 @@ const std::vector<ListIndex>& all()
             {"wxsj_shrq", "wxsj", "SHRQ,KID", "SHRQ IS NOT NULL"},
             {"wxsj_fjrq", "wxsj", "FJRQ,KID,MDID,HFJG", "FJRQ IS NOT NULL"},
             {"wxsj_pgrq", "wxsj", "PGRQ,KID", "PGRQ IS NOT NULL"},
-            // The payroll period's parts lines of a kind and the goods reports' lines of a period, of some
-            // kinds or all (those name every kind of the shop: the lines have no index led by the date).
+            // The payroll period's parts lines of a kind and the goods reports' lines of a period of some
+            // kinds; over every kind, the lowest and highest key of a period's lines (the lines have no
+            // index led by the date; the goods summary over every kind seeks each part's period instead).
             {"wxmx_kid_rq", "wxmx", "KID,RQ"},
             // A partner's statement through its settling partner.
             {"wxsj_jsdwid", "wxsj", "JSDWID", "JSDWID IS NOT NULL"},
@@ -155,6 +156,12 @@ const std::vector<ListIndex>& all()
             // The installation orders made from a sales line (S1): the search leaves its lines out, and
             // the making counts them under the write lock. Most orders name no line.
             {"wxsj_s1", "wxsj", "S1", "S1 IS NOT NULL"},
+            // The app's confirmation time, a date the assessments may range over, led by the date as
+            // the dates above. Most shops never fill it.
+            {"wxsj_wxygh", "wxsj", "WXYGH,KID", "WXYGH IS NOT NULL"},
+            // The orders dispatched to a store and not yet received there: 接单's list of its store's.
+            // A received order leaves the index.
+            {"wxsj_waiting", "wxsj", "PDBMID", "PDBMID > 0 AND (JDYID is null or JDYID='')"},
             // The rows an older file holds without a store, which the open gives the first store: found
             // at once, so that a file with none left is not read through at every open.
             {"wxsj_nostore", "wxsj", "MDID", storelessrows::kCondition},
@@ -174,6 +181,8 @@ const std::vector<ListIndex>& all()
             {"wxsj_kid_id", "wxsj", "KID,ID,HHZT,ZH"},
             {"wxmx_pjid_rq_id", "wxmx", "PJID,RQ,ID DESC"},
             {"wxmx_gdid", "wxmx", "GDID", "GDID IS NOT NULL"},
+            // The sold goods marked for installing, of any kind: the installation list starts from them.
+            {"wxmx_xaz", "wxmx", "DJID", "XAZ='真'"},
             // The stock lists: each part's stock rows in a row, so the sums per part need no sort.
             {"pjkc_pjid", "pjkc", "PJID,KFID,Qty,JJSL,Price"},
             {"wxfwxm_djid", "wxfwxm", "DJID"},

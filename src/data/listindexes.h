@@ -43,6 +43,17 @@ inline constexpr const char* kEveryLineKind =
     "wxmx.KID in (with recursive k(v) as (select min(KID) from wxmx union all select (select min(KID) from wxmx where KID > k.v) "
     "from k where k.v is not null) select v from k where v is not null)";
 
+// The documents of every kind they hold, as a condition on wxsj.KID: the indexes led by the kind then
+// serve a statement that would otherwise name none (a state's orders sought in wxsj_kid_hhzt). The
+// kinds are found in the kind's indexes, one seek each.
+inline constexpr const char* kEveryDocumentKind =
+    "wxsj.KID in (with recursive k(v) as (select min(KID) from wxsj union all select (select min(KID) from wxsj where KID > k.v) "
+    "from k where k.v is not null) select v from k where v is not null)";
+// The same but for the work orders, whose own indexes serve a statement better.
+inline constexpr const char* kEveryOtherDocumentKind =
+    "wxsj.KID in (with recursive k(v) as (select min(KID) from wxsj union all select (select min(KID) from wxsj where KID > k.v) "
+    "from k where k.v is not null) select v from k where v is not null and v <> '1')";
+
 // "CREATE INDEX name ON table(columns)", with " WHERE " and the condition of a partial index
 std::string createStatement(const ListIndex& index);
 

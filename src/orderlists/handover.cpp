@@ -88,6 +88,7 @@ GuardOutcome dispatchToStore(const std::vector<GuardedRow>& listed, const std::s
 std::string receivableOrdersSql(const std::string& storeId)
 {
     if (!isAboveZero(storeId)) return {};
+    // The last two terms as the index of the orders waiting for a store names them, so that it serves.
     return "select * from wxsj where PDBMID=" + quoteSql(storeId) + " and PDBMID > 0 and " + isEmptyTextSql("JDYID") + " limit 300";
 }
 
@@ -159,13 +160,16 @@ std::string salesNeedingInstallationSql(const std::string& text)
     std::string filter;
     if (!text.empty() && text != kSalesSearchHint)
         filter = anyColumnLike({"wxsj.KHXM", "wxsj.GDDH", "wxsj.YDDH", "wxsj.DQPP", "wxsj.LXDZ"}, text);
-    // Each sales document's lines sought by their text key. The lines that have an order are one list of
-    // the orders' S1, read once: compared per line, every line would read every order again. Compared
-    // with the line's ID as a number, S1 matches as '61' or '61.0' alike; a null S1 is left out, as
-    // NOT IN over a list holding a null keeps nothing.
+    // The lines marked for installing first, their keys from their own index, each line's document by
+    // its key (compared as a number: '51' or '51.0' alike); reading every document for its lines read
+    // them all.
+    // The lines that have an order are one list of the orders' S1, read once: compared per line, every
+    // line would read every order again. Compared with the line's ID as a number, S1 matches as '61'
+    // or '61.0' alike; a null S1 is left out, as NOT IN over a list holding a null keeps nothing.
     return "SELECT wxmx.id,wxsj.bh,pjsj.mc,pjsj.xh,wxmx.xsl,wxmx.sl,khsj.mc AS khmc,khsj.gddh,khsj.yddh,khsj.lxdz,khsj.ID as khid "
-           "FROM (((wxsj JOIN wxmx ON " + documentKeyIs("wxmx.DJID", "wxsj.ID") + ") JOIN pjsj ON wxmx.pjid =pjsj.id) LEFT JOIN khsj ON wxsj.dwid =khsj.id) "
-           "WHERE wxmx.id NOT IN (SELECT made.S1 FROM wxsj made WHERE made.S1 IS NOT NULL) AND wxmx.xaz ='真' and wxsj.shyg<>''" +
+           "FROM (((wxmx JOIN wxsj ON wxsj.ID = wxmx.DJID) JOIN pjsj ON wxmx.pjid =pjsj.id) LEFT JOIN khsj ON wxsj.dwid =khsj.id) "
+           "WHERE wxmx.ID IN (SELECT marked.ID FROM wxmx marked WHERE marked.XAZ='真') AND wxmx.id NOT IN (SELECT made.S1 FROM wxsj "
+           "made WHERE made.S1 IS NOT NULL) AND wxmx.xaz ='真' and wxsj.shyg<>''" +
            filter + " GROUP BY wxmx.id";
 }
 

@@ -160,10 +160,10 @@ bool fewCandidates(const std::vector<SearchTerm>& terms)
     return false;
 }
 
-// Whether the date column has an index on the kind and it (WXYGH, offered too, has none).
+// Whether the date column has an index on the kind and it.
 bool hasDatesIndex(const std::string& column)
 {
-    static const char* const indexed[] = {"RQ", "PGRQ", "WGRQ", "FJRQ", "GJRQ", "YYRQ", "QJRQ", "SHRQ"};
+    static const char* const indexed[] = {"RQ", "PGRQ", "WGRQ", "FJRQ", "GJRQ", "YYRQ", "QJRQ", "SHRQ", "WXYGH"};
     const std::string upper = platform::upperAsciiGbk(column);
     for (const char* name : indexed)
         if (upper == name) return true;
@@ -189,16 +189,23 @@ bool datesLeadThePage(const OrderListConditions& c, const std::string& column)
     const std::string index = (datedkind::ledByDate(column) ? "wxsj_" : "wxsj_kid_") + platform::lowerAsciiGbk(column);
     const std::string indexed = "select ID from wxsj indexed by " + index + " where KID ='1'" + range;
     std::string failure;
-    // Two short reads before the long one: a range of few orders is read through the index whatever
-    // lies above it, and one that holds the kind's newest order is walked, the page found at once
-    // (the newest days, full).
-    const std::string few =
-        dbConnection.queryValueQuietly("select count(*) from (" + indexed + " limit " + std::to_string(kFewDatedOrders) + ")", failure);
+    // Short reads before the long one, the first two in one statement: a range of some orders is read
+    // through the index whatever lies above it; one that holds the kind's newest order is walked, the
+    // page found at once (the newest days); another range of few orders is read through the index.
+    auto counted = [&](int bound) { return "(select count(*) from (" + indexed + " limit " + std::to_string(bound) + "))"; };
+    const std::string some = std::to_string(kNewestDatedOrdersWalked);
+    const std::vector<std::string> first = platform::splitGbkText(
+        dbConnection.queryValueQuietly("select n || '|' || case when n < " + some +
+                                           " then 0 else (select count(*) from wxsj where ID = (select max(ID) from wxsj where KID ='1')" +
+                                           range + ") end from (select " + counted(kNewestDatedOrdersWalked) + " as n)",
+                                       failure),
+        '|');
+    if (!failure.empty() || first.size() != 2) return false;
+    if (readNumber(first[0]) < kNewestDatedOrdersWalked) return true;
+    if (readNumber(first[1]) > 0) return false;
+    const std::string few = dbConnection.queryValueQuietly("select " + counted(kFewDatedOrders), failure);
     if (!failure.empty() || few.empty()) return false;
     if (readNumber(few) < kFewDatedOrders) return true;
-    const std::string newestIn = dbConnection.queryValueQuietly(
-        "select count(*) from wxsj where ID = (select max(ID) from wxsj where KID ='1')" + range, failure);
-    if (!failure.empty() || readNumber(newestIn) > 0) return false;
     const std::vector<std::string> read = platform::splitGbkText(
         dbConnection.queryValueQuietly("select count(*) || '|' || ifnull(max(ID), 0) from (" + indexed + " limit " +
                                            std::to_string(kDatedOrdersTheListSorts) + ")",
@@ -413,10 +420,16 @@ std::string exportAllStatement(const std::vector<std::string>& columnKeys, const
 std::string orderTotalsStatement(const std::string& listStatement)
 {
     const std::size_t where = listStatement.find("where");
-    return "SELECT SUM(wxsj.JCF) AS jcf ,SUM(wxsj.CLF) AS clf  ,SUM(wxsj.QTF) AS qtf ,SUM(wxsj.HJJE) AS hjf ,"
-           "SUM(b1.tc) AS wxtc ,SUM(b1.QTTC) AS wxqttc from wxsj  JOIN (SELECT djid,SUM(wxytc) AS tc,SUM(wxyqttc) AS qttc "
-           "FROM wxyg GROUP BY djid) AS b1 ON wxsj.id=b1.djid " +
-           (where == std::string::npos ? std::string() : listStatement.substr(where));
+    // The listed orders first, each with its own staff rows sought by its key in either stored form:
+    // grouping every staff row of the shop before looking at an order read them all. Only the orders
+    // with staff rows count, each once. The list's terms stay among the orders' columns alone; the
+    // orders are grouped by a key the engine does not take for an order to read them in, so that the
+    // list's own index reads them.
+    return "SELECT SUM(t.JCF) AS jcf ,SUM(t.CLF) AS clf  ,SUM(t.QTF) AS qtf ,SUM(t.HJJE) AS hjf ,SUM(t.tc) AS wxtc ,SUM(t.qttc) AS "
+           "wxqttc FROM (SELECT o.JCF,o.CLF,o.QTF,o.HJJE,SUM(b1.WXYTC) AS tc,SUM(b1.WXYQTTC) AS qttc FROM (SELECT wxsj.ID,wxsj.JCF,"
+           "wxsj.CLF,wxsj.QTF,wxsj.HJJE from wxsj " +
+           (where == std::string::npos ? std::string() : listStatement.substr(where)) + ") AS o, wxyg AS b1 WHERE " +
+           documentKeyIs("b1.DJID", "o.ID") + " GROUP BY +o.ID) AS t";
 }
 
 std::string orderTotalsCells(const RecordRow& totals)

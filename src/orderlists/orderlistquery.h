@@ -68,7 +68,8 @@ std::string listColumnName(const std::string& key);
 // A ticked range of fewer than kFewDatedOrders orders, or of fewer than kDatedOrdersTheListSorts
 // whose newest order has kWalkedRowsPerSortedOrder times as many orders keyed above it, is read by the
 // page through the dates' index too (counted there, no further than kDatedOrdersTheListSorts): the
-// walk would pass them all.
+// walk would pass them all. A range that holds the kind's newest order and at least
+// kNewestDatedOrdersWalked orders is walked all the same: its page lies at the top of the walk.
 // A value typed into a box of few values, without a ticked range, is paged by the walk where the
 // newest kNewestOrdersProbed orders hold it at least kValueOrdersTheWalkFinds times (the page finds
 // itself among them, and gathering a third of the shop's orders as candidates would cost more than
@@ -78,6 +79,7 @@ inline constexpr int kNewestOrdersProbed = 2000;
 inline constexpr int kValueOrdersTheWalkFinds = 100;
 inline constexpr int kCandidatesTheCountReads = 2000;
 inline constexpr int kFewDatedOrders = 2000;
+inline constexpr int kNewestDatedOrdersWalked = 500;
 inline constexpr int kDatedOrdersTheListSorts = 100000;
 inline constexpr int kWalkedRowsPerSortedOrder = 3;
 

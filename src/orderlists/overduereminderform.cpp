@@ -136,7 +136,7 @@ void OverdueReminderForm::loadOverdueCategory(int index)
     } else if (number == overdue::kFollowUps) {
         const std::string limit = systemSettings.getVisitOverdueLimit();
         overdueColumnKeys = buildOverdueOrderColumns();
-        overduePageQuery.setSql(overdue::followUpListStatement(limit, reminderStores()));
+        overduePageQuery.setSql(overdue::followUpListStatement(lastCurrentTime, limit, reminderStores()));
         fillOverdueOrderPage(1);
     } else if (number == overdue::kAppointments) {
         overdueColumnKeys = buildOverdueOrderColumns();

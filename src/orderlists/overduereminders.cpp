@@ -4,6 +4,7 @@
 #include "common/layouts/layoutdefaults.h"
 #include "common/notices.h"
 #include "data/documenttables.h"
+#include "data/listindexes.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
@@ -39,9 +40,12 @@ std::string stateNameOf(const std::string& entryText)
     return at == std::string::npos ? entryText : entryText.substr(0, at);
 }
 
+// Every kind named, so that a state's orders are sought in the kind's index of the states, kind by
+// kind, rather than every document read; a document without a kind, which no save writes, is left out.
 std::string stateCountCondition(const std::string& state, const std::string& dayLimit, const std::string& stores)
 {
-    return "HHZT=" + quoteSql(state) + " and SH<>'3' and  " + kAgeNow + " - julianday(wxsj.RQ) > " + dayLimit + stores;
+    return std::string(listindexes::kEveryDocumentKind) + " and HHZT=" + quoteSql(state) + " and SH<>'3' and  " + kAgeNow +
+           " - julianday(wxsj.RQ) > " + dayLimit + stores;
 }
 
 std::string followUpCutoff(platform::DateTime now, const std::string& limit)
@@ -50,15 +54,21 @@ std::string followUpCutoff(platform::DateTime now, const std::string& limit)
     return formatDate(now - static_cast<double>(days), 0);
 }
 
-std::string followUpCountCondition(const std::string& cutoff, const std::string& stores)
+// The count and the list alike: the completion dates' range is sought in their index, which holds the
+// store and the follow-up result beside the date, audited orders included.
+std::string followUpCondition(const std::string& cutoff, const std::string& stores)
 {
-    return "(HFJG='未回访' or " + isEmptyTextSql("HFJG") + ") and WGRQ<=" + quoteSql(cutoff) + "and WGRQ>'" + earliestDate() + "'" +
-           stores + "order by ID desc";
+    return "(HFJG='未回访' or " + isEmptyTextSql("HFJG") + ") and WGRQ<=" + quoteSql(cutoff) + " and WGRQ>'" + earliestDate() + "'" +
+           stores;
 }
 
+// The work orders' appointments sought in their own index of the date, the other kinds' documents
+// waiting in 待修 kind by kind in the states' index.
 std::string appointmentCondition(platform::DateTime now, const std::string& stores)
 {
-    return "YYRQ>='" + earliestDate() + "' and YYRQ<=" + quoteSql(formatDate(now, 1)) + " and SH<>'3' and HHZT='待修'" + stores;
+    const std::string due = "YYRQ>='" + earliestDate() + "' and YYRQ<=" + quoteSql(formatDate(now, 1));
+    return "((wxsj.KID='1' and " + due + ") or (" + listindexes::kEveryOtherDocumentKind + " and HHZT='待修' and " + due +
+           ")) and SH<>'3' and HHZT='待修'" + stores;
 }
 
 
@@ -73,7 +83,7 @@ std::vector<NavigationEntry> countOverdueEntries(platform::DateTime now, const s
         const int count = countRowsWhere("wxsj", stateCountCondition(name, leadingNumberText(state.get("BJSJ")), stores));
         entries.push_back({name + "_" + std::to_string(count), static_cast<int>(readNumber(state.get("ID")))});
     }
-    const int followUps = countRowsWhere("wxsj", followUpCountCondition(followUpCutoff(now, followUpLimit), stores));
+    const int followUps = countRowsWhere("wxsj", followUpCondition(followUpCutoff(now, followUpLimit), stores));
     entries.push_back({"已超期回访单_" + std::to_string(followUps), kFollowUps});
     const int appointments = countRowsWhere("wxsj", appointmentCondition(now, stores));
     entries.push_back({"未完成预约单_" + std::to_string(appointments), kAppointments});
@@ -83,15 +93,16 @@ std::vector<NavigationEntry> countOverdueEntries(platform::DateTime now, const s
 
 std::string stateListStatement(const std::string& entryText, const std::string& stores)
 {
-    return "select * from wxsj join ztk on wxsj.HHZT=ztk.MC where SH<>'3' AND wxsj.HHZT = " + quoteSql(stateNameOf(entryText)) +
-           " and  " + kAgeNow + " - julianday(wxsj.RQ) > BJSJ" + stores;
+    return "select * from wxsj join ztk on wxsj.HHZT=ztk.MC where " + std::string(listindexes::kEveryDocumentKind) +
+           " and SH<>'3' AND wxsj.HHZT = " + quoteSql(stateNameOf(entryText)) + " and  " + kAgeNow + " - julianday(wxsj.RQ) > BJSJ" +
+           stores;
 }
 
-std::string followUpListStatement(const std::string& followUpLimit, const std::string& stores)
+// Newest completion first, as their index holds them: a page reads its own orders only, however
+// many are overdue (sorting them by key read every one of them first).
+std::string followUpListStatement(platform::DateTime now, const std::string& followUpLimit, const std::string& stores)
 {
-    return "select * from wxsj  where SH<>'3' and (HFJG='未回访' or " + isEmptyTextSql("HFJG") + ") and  " + std::string(kAgeNow) +
-           " - julianday(wxsj.WGRQ) > " + leadingNumberText(followUpLimit) + " and WGRQ>'" + earliestDate() + "'" + stores +
-           "order by ID desc";
+    return "select * from wxsj  where " + followUpCondition(followUpCutoff(now, followUpLimit), stores) + " order by WGRQ desc, ID desc";
 }
 
 std::string appointmentListStatement(platform::DateTime now, const std::string& stores)

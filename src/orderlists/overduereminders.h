@@ -39,7 +39,8 @@ std::string stateNameOf(const std::string& entryText);
 std::string stateCountCondition(const std::string& state, const std::string& dayLimit, const std::string& stores = {});
 // The last completion date that counts as overdue: now less the limit's whole days.
 std::string followUpCutoff(platform::DateTime now, const std::string& limit);
-std::string followUpCountCondition(const std::string& cutoff, const std::string& stores = {});
+// The overdue follow-ups, counted and listed alike: not followed up, completed on or before the cut-off.
+std::string followUpCondition(const std::string& cutoff, const std::string& stores = {});
 std::string appointmentCondition(platform::DateTime now, const std::string& stores = {});
 
 // One entry per order state with a name and a limit (counted), then the follow-ups, the
@@ -51,7 +52,7 @@ NavigationEntry noticeEntry(const std::string& operatorId);
 
 // The statements of the categories' lists.
 std::string stateListStatement(const std::string& entryText, const std::string& stores = {});
-std::string followUpListStatement(const std::string& followUpLimit, const std::string& stores = {});
+std::string followUpListStatement(platform::DateTime now, const std::string& followUpLimit, const std::string& stores = {});
 std::string appointmentListStatement(platform::DateTime now, const std::string& stores = {});
 // warehouses: a condition on pjkc.KFID (" and ..."), the warehouses whose stock counts; "" for all.
 std::string stockAlarmStatement(const std::string& warehouses);

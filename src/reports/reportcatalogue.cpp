@@ -1,19 +1,16 @@
 #include "reports/reportcatalogue.h"
 
 #include "common/modules/windowinputs.h"
-#include "data/listindexes.h"
 
 namespace reports {
 
 const std::vector<ReportEntry>& reportEntries()
 {
     using K = ReportKind;
-    // The lines of every kind, named so that a period's lines are sought by kind and date.
-    static const std::string everyKind = std::string(" where ") + listindexes::kEveryLineKind;
     static const std::vector<ReportEntry> entries = {
-        {"hpwlhz", "GoodsMovementSummaryForm", "货品物料往来汇总表", "4111", K::GoodsSummary, everyKind.c_str(), "hpwlmx", nullptr, "", "",
+        {"hpwlhz", "GoodsMovementSummaryForm", "货品物料往来汇总表", "4111", K::GoodsSummary, "", "hpwlmx", nullptr, "", "",
          "超级按钮货品汇总表", "超级按钮完成率导出", "超级按钮完成率打印"},
-        {"hpwlmx", "GoodsMovementDetailForm", "货品物料往来明细表", "4112", K::GoodsDetail, everyKind.c_str(), "", &goodsMovementDetailPreset, "",
+        {"hpwlmx", "GoodsMovementDetailForm", "货品物料往来明细表", "4112", K::GoodsDetail, "", "", &goodsMovementDetailPreset, "",
          "", "超级按钮统计_货品明细", "超级按钮导出_货品明细", "超级按钮打印_货品明细"},
         {"jhdhz", "PurchaseSummaryForm", "采购汇总表", "4117", K::GoodsSummary, " where (wxmx.KID = '2' OR wxmx.KID = '14')",
          "jhdmx", nullptr, "0", "0", "超级按钮统计_进货汇总", "超级按钮导出_进货汇总", "超级按钮打印_进货汇总"},
@@ -113,6 +110,13 @@ std::string queryTemplate(const ReportEntry& entry)
     const std::string kinds = entry.kindCondition;
     switch (entry.kind) {
     case ReportKind::GoodsSummary:
+        // The lines of every kind part by part, each part's lines of the period sought in the index of
+        // the part and the date (a key stored as 12 or 12.0 alike), in the parts' order: a page of a
+        // year reads its own parts' lines only, and no period's lines are sorted. Sought by kind and
+        // date, a year's lines were each read and sorted by part first.
+        if (kinds.empty())
+            return "select sum(wxmx.SL) as SL ,sum(wxmx.JE) as JE ,pjsj.MC as PJMC ,pjsj.XH ,pjsj.PJCB ,pjsj.BH as PJBH ,pjsj.GG as "
+                   "PJGG ,wxmx.DJ ,wxmx.TDWID ,wxmx.KID,pjsj.ID as PJID " + std::string(kPartLedLines) + " #搜索条件# group by pjsj.ID";
         // GG feeds the 规格 column, which the summary's columns name.
         return "select sum(wxmx.SL) as SL ,sum(wxmx.JE) as JE ,pjsj.MC as PJMC ,pjsj.XH ,pjsj.PJCB ,pjsj.BH as PJBH ,pjsj.GG as PJGG "
                ",wxmx.DJ ,wxmx.TDWID ,wxmx.KID,pjsj.ID as PJID from (wxmx INNER JOIN pjsj on wxmx.PJID =pjsj.ID) " +

@@ -24,7 +24,7 @@ struct ReportEntry {
     const char* caption;
     const char* moduleCode;  // "" for the windows opened otherwise
     ReportKind kind;
-    const char* kindCondition;  // goods reports: which documents' lines count
+    const char* kindCondition;  // goods reports: which documents' lines count ("" every kind's)
     const char* detailKey;      // summaries: the detail report a double-click opens
     ReportFilter* preset;       // details: the filter their summary hands on
     // The warehouse settings written into the goods layout ("" none); no field of the layout takes them.
@@ -49,6 +49,8 @@ const std::string& goodsFilterLayout();
 const std::string& serviceFilterLayout();
 // "wxmx." or "wxfwxm.".
 const char* datePrefix(ReportKind kind);
+// The lines of every kind joined to their parts, the part leading: the goods summary over every kind.
+inline constexpr const char* kPartLedLines = "from pjsj INNER JOIN wxmx on wxmx.PJID in (pjsj.ID||'',pjsj.ID||'.0') ";
 // The statement of the report with "#搜索条件#" where the filter's clauses go.
 std::string queryTemplate(const ReportEntry& entry);
 

@@ -173,7 +173,7 @@ void ReportPage::search()
     const std::string store = storeScopeCondition("wxsj.MDID", operatorStoreScope());
     std::string statement = reports::reportTemplateFor(queryTemplate_, entry->kind, dateColumn_);
     if (!store.empty()) statement = reports::withDocumentJoin(statement);
-    const std::string condition = reports::reportCondition(fields, entry->kind, dateColumn_) + store;
+    const std::string condition = reports::reportCondition(fields, entry->kind, dateColumn_, *entry->kindCondition == '\0') + store;
     pageQuery_.setPageSize(listPageSize);
     pageQuery_.setSql(reports::completeReportStatement(statement, condition));
     renderPage(0);

@@ -1,6 +1,7 @@
 #include "reports/reportquery.h"
 
 #include "common/money.h"
+#include "data/listindexes.h"
 #include "data/sqltext.h"
 #include "platform/gbktext.h"
 #include "reports/reportparts.h"
@@ -29,15 +30,18 @@ std::string dateClause(ReportKind kind, const std::string& column, const char* c
 
 }  // namespace
 
-std::string reportCondition(const std::vector<ReportFilterField>& fields, ReportKind kind, std::string_view dateColumn)
+std::string reportCondition(const std::vector<ReportFilterField>& fields, ReportKind kind, std::string_view dateColumn,
+                            bool everyKindLines)
 {
     const std::string column = reportDateColumn(dateColumn);
-    std::string condition;
+    std::string condition, period;
     for (const ReportFilterField& f : fields) {
         if (f.key == "RQ") {
             condition += dateClause(kind, column, ">= ", f.text);
+            period += " and m.RQ>= " + quoteSql(f.text);
         } else if (f.key == "RQ1") {
             condition += dateClause(kind, column, "<= ", f.text + " 23:59");
+            period += " and m.RQ<= " + quoteSql(f.text + " 23:59");
         } else if (f.key == "JSLX") {
             if (!f.text.empty()) condition += " and wxfwxm.JSLX = " + quoteSql(f.text);
         } else {
@@ -46,6 +50,13 @@ std::string reportCondition(const std::vector<ReportFilterField>& fields, Report
             for (const auto& [key, target] : idColumns)
                 if (f.key == key && idAboveZero(f.id)) condition += std::string(" and ") + target + " = " + quoteSql(f.id);
         }
+    }
+    if (everyKindLines && kind == ReportKind::GoodsDetail && column == "RQ" && !period.empty()) {
+        // The period's lines of every kind bound the keys; the other filters only leave lines out.
+        std::string kinds = listindexes::kEveryLineKind;
+        kinds.replace(0, std::string("wxmx.KID").size(), "m.KID");
+        const std::string lines = " from wxmx m where " + kinds + period + ")";
+        condition += " and wxmx.ID between (select min(m.ID)" + lines + " and (select max(m.ID)" + lines;
     }
     return condition;
 }
@@ -67,6 +78,7 @@ std::string withDocumentJoin(const std::string& queryTemplate)
          "from ((wxmx INNER JOIN pjsj on wxmx.PJID =pjsj.ID) join wxsj on wxsj.ID = wxmx.DJID) "},
         {"from (wxfwxm JOIN fwxm on wxfwxm.FWID = fwxm.ID) ",
          "from ((wxfwxm JOIN fwxm on wxfwxm.FWID = fwxm.ID) JOIN wxsj on wxsj.ID = wxfwxm.DJID) "},
+        {kPartLedLines, std::string(kPartLedLines) + "join wxsj on wxsj.ID = wxmx.DJID "},
     };
     std::string joined = queryTemplate;
     for (const auto& [plain, withDocument] : chains)

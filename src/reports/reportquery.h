@@ -20,7 +20,11 @@ std::string reportDateColumn(std::string_view code);
 // The clauses of the fields, each beginning " and ", in field order. Every text and ID goes in
 // quoted. The period filters the line's RQ; a service report's other date column filters the
 // order's date (wxsj, which the service summary then joins: reportTemplateFor).
-std::string reportCondition(const std::vector<ReportFilterField>& fields, ReportKind kind, std::string_view dateColumn);
+// everyKindLines: the goods detail over every kind's lines, whose period also bounds the lines' keys
+// (the lowest and highest key of the period's lines, from the index of the kind and the date), so
+// that the page walks the lines in their order from the period's first rather than sorting them.
+std::string reportCondition(const std::vector<ReportFilterField>& fields, ReportKind kind, std::string_view dateColumn,
+                            bool everyKindLines = false);
 
 // The template a search completes: the service summary joins the orders when it filters on one
 // of their dates.

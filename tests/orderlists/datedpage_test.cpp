@@ -96,6 +96,7 @@ TEST_F(DatedPage, ThePageReadsThroughTheDatesIndexWhereTheWalkWouldPassManyMore)
         {"a month back, few orders", range("2024-03-01", "2024-03-31"), "wxsj_kid_rq"},
         {"a day back, on its own minutes", range("2024-03-02", "2024-03-02"), "wxsj_kid_rq"},
         {"the same month by dispatch date", pgrq, "wxsj_pgrq (PGRQ>? AND PGRQ<?)"},
+        {"the same month by the app's confirmation", wxygh, "wxsj_wxygh (WXYGH>? AND WXYGH<?)"},
         {"the same month, installation orders", installation, "wxsj_kid_rq"},
         {"the same month, one state", oneState, "wxsj_kid_rq"},
         {"a range without orders", range("2025-01-01", "2025-01-10"), "wxsj_kid_rq"},
@@ -103,7 +104,6 @@ TEST_F(DatedPage, ThePageReadsThroughTheDatesIndexWhereTheWalkWouldPassManyMore)
         {"the newest days, full", range("2024-06-01", "2024-06-30"), nullptr},
         {"half a year, the newest days in it", range("2024-01-01", "2024-06-15"), nullptr},
         {"from a day on, no end", range("2024-01-01", ""), nullptr},
-        {"a column without a dates' index", wxygh, nullptr},
     };
     for (const Case& k : cases) {
         const std::string pagePlan = sqliteTool("explain query plan " + page(k.c, orderListSortClause(false, false)) + " limit 0,50");
@@ -124,6 +124,22 @@ TEST_F(DatedPage, ThePageReadsThroughTheDatesIndexWhereTheWalkWouldPassManyMore)
         "select '3', '2024-06-30 10:00' from n");
     const std::string newestDays = page(range("2024-06-01", "2024-06-30"), orderListSortClause(false, false));
     EXPECT_NE(std::string::npos, sqliteTool("explain query plan " + newestDays).find("wxsj_kid_id (KID=?)"));
+}
+
+// The newest days holding some hundreds of orders, the newest among them: the walk finds the page at
+// its top, and reads it as the dates' index would; a few orders there are read through the index.
+TEST_F(DatedPage, TheNewestDaysOfSomeHundredOrdersAreWalked)
+{
+    bulk(kNewestDatedOrdersWalked + 100, "2024-07-01", 60);
+    const OrderListConditions july = range("2024-07-01", "2024-07-31");
+    const std::string walked = page(july, orderListSortClause(false, false));
+    const std::string plan = sqliteTool("explain query plan " + walked + " limit 0,50");
+    EXPECT_NE(std::string::npos, plan.find("wxsj_kid_id (KID=?)")) << plan;
+    EXPECT_EQ(std::string::npos, plan.find("TEMP B-TREE")) << plan;
+    EXPECT_EQ(ids(readBy(july, "INDEXED BY wxsj_kid_rq", orderListSortClause(false, false)), 50, 50), ids(walked, 50, 50));
+    // Its last days alone hold too few: the index reads them.
+    const OrderListConditions lastDays = range("2024-07-25", "2024-07-31");
+    EXPECT_NE(std::string::npos, sqliteTool("explain query plan " + page(lastDays, orderListSortClause(false, false))).find("wxsj_kid_rq"));
 }
 
 // A file that could not be given a dates' index (read-only at its opening): the choice reads

@@ -193,11 +193,11 @@ TEST(OrderListExport, EveryFoundOrderNewestFirstWithTheTemplatesColumns)
 
 TEST(OrderListTotals, StatementCellsAndPagerBar)
 {
+    // The list's terms stay among the orders' columns, a "where" inside a value and the list's order included.
     const std::string totals = orderTotalsStatement("select a from wxsj  where KID ='1' and (HHZT = 'where') order by wxsj.id desc");
-    EXPECT_EQ("SELECT SUM(wxsj.JCF) AS jcf ,SUM(wxsj.CLF) AS clf  ,SUM(wxsj.QTF) AS qtf ,SUM(wxsj.HJJE) AS hjf ,SUM(b1.tc) AS "
-              "wxtc ,SUM(b1.QTTC) AS wxqttc from wxsj  JOIN (SELECT djid,SUM(wxytc) AS tc,SUM(wxyqttc) AS qttc FROM wxyg GROUP "
-              "BY djid) AS b1 ON wxsj.id=b1.djid where KID ='1' and (HHZT = 'where') order by wxsj.id desc",
-              totals);
+    EXPECT_NE(std::string::npos, totals.find("(SELECT wxsj.ID,wxsj.JCF,wxsj.CLF,wxsj.QTF,wxsj.HJJE from wxsj where KID ='1' and "
+                                             "(HHZT = 'where') order by wxsj.id desc) AS o, wxyg"))
+        << totals;
     RecordRow row;
     row.set("jcf", "1234567.89");
     row.set("clf", "0.125");

@@ -349,3 +349,38 @@ TEST_F(OrderListPlan, AValueCountedInItsIndexCountsWhatTheLikeFinds)
 }
 
 }  // namespace queryplantest
+
+namespace queryplantest {
+
+// The totals of a ticked range: each listed order's staff rows sought by its key (stored as 61 or
+// 61.0), not every staff row of the shop grouped first; the figures those of grouping them all.
+TEST_F(OrderListPlan, TheTotalsSeekTheListedOrdersStaffRows)
+{
+    run("insert into wxsj (ID, KID, RQ, JCF, CLF, QTF, HJJE, HHZT) values "
+        "(1, '1', '2024-03-01 10:00', 10, 20, 1.5, 31.5, '待修'), (2, '1', '2024-03-02 10:00', 5, 0, 0, 5, '在修'),"
+        "(3, '1', '2024-03-03 10:00', 7, 7, 7, 21, '待修'), (4, '1', '2023-03-03 10:00', 100, 100, 100, 300, '待修'),"
+        "(5, '3', '2024-03-03 10:00', 1000, 0, 0, 1000, '待修')");
+    // Order 1 two rows, 2 one row keyed 2.0, 3 none; 4 out of the range and 5 of another kind.
+    run("insert into wxyg (DJID, YGID, WXYTC, WXYQTTC) values ('1', '7', 3, 1), ('1', '8', 2, null), ('2.0', '7', 1.25, 0.5),"
+        " ('4', '7', 50, 50), ('5', '7', 60, 60)");
+    const std::string count = orderListStatement({"BH"}, lastThirtyDays(), isOrderColumn, StatementUse::Count);
+    const std::string totals = orderTotalsStatement(count);
+    // As the program reads it: the data layer's rewriting of joins leaves it whole.
+    EXPECT_EQ(totals, sqlrewrite::normalizeJoins(totals));
+    const std::string grouped = "SELECT SUM(wxsj.JCF),SUM(wxsj.CLF),SUM(wxsj.QTF),SUM(wxsj.HJJE),SUM(b1.tc),SUM(b1.qttc) from wxsj "
+                                "JOIN (SELECT djid,SUM(wxytc) AS tc,SUM(wxyqttc) AS qttc FROM wxyg GROUP BY djid) AS b1 ON "
+                                "wxsj.id=b1.djid " + count.substr(count.find("where"));
+    EXPECT_EQ("15.0|20.0|1.5|36.5|6.25|1.5", sqliteTool("select * from (" + totals + ")"));
+    EXPECT_EQ(sqliteTool(grouped), sqliteTool("select * from (" + totals + ")"));
+    const std::string plan = sqliteTool("explain query plan " + totals);
+    EXPECT_NE(std::string::npos, plan.find("SEARCH b1 USING")) << plan;
+    EXPECT_EQ(std::string::npos, plan.find("SCAN b1")) << plan;
+    EXPECT_NE(std::string::npos, plan.find("wxsj_kid_rq")) << plan;
+    // Nothing listed: no figures, as before.
+    OrderListConditions none = lastThirtyDays();
+    none.startDate = none.endDate = "2020-01-01";
+    EXPECT_EQ("|||||", sqliteTool("select * from (" + orderTotalsStatement(orderListStatement({"BH"}, none, isOrderColumn,
+                                                                                              StatementUse::Count)) + ")"));
+}
+
+}  // namespace queryplantest

@@ -550,8 +550,8 @@ TEST_F(ReportPageTest, LinesAreReachedThroughAnIndexOfTheirPeriod)
         const char* index;
     };
     for (const Case& c : {Case{"PurchaseSummaryForm", "wxmx USING INDEX wxmx_kid_rq"}, Case{"PurchaseDetailForm", "wxmx USING INDEX wxmx_kid_rq"},
-                          Case{"GoodsMovementSummaryForm", "wxmx USING INDEX wxmx_kid_rq"},
-                          Case{"GoodsMovementDetailForm", "wxmx USING INDEX wxmx_kid_rq"},
+                          Case{"GoodsMovementSummaryForm", "INDEX wxmx_pjid_rq_id (PJID=? AND RQ>? AND RQ<?)"},
+                          Case{"GoodsMovementDetailForm", "wxmx USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)"},
                           Case{"ServiceItemSummaryForm", "wxfwxm USING INDEX wxfwxm_rq"},
                           Case{"ServiceItemDetailForm", "wxfwxm USING INDEX wxfwxm_rq"}}) {
         SCOPED_TRACE(c.form);

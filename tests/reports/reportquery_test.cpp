@@ -82,9 +82,21 @@ TEST(ReportQuery, TheFirstAndBecomesWhereOnlyWhenTheTemplateHasNone)
     EXPECT_NE(std::string::npos,
               statement.find("wxfwxm.DJID = wxsj.ID)   where wxfwxm.RQ>= '2026-11-14' and wxfwxm.RQ<= '2026-12-14 23:59' order by wxfwxm.ID"))
         << statement;
-    // The goods movement names every kind of line, so that its period is sought by kind and date.
-    const std::string movement = reports::completeReportStatement(reports::queryTemplate(*reports::reportEntry("hpwlmx")), condition);
-    EXPECT_NE(std::string::npos, movement.find("select v from k where v is not null)  and wxmx.RQ>= '2026-11-14'")) << movement;
+    // The goods movement's lines of every kind: its period bounds their keys too, found by kind and date.
+    const std::vector<ReportFilterField> period = {{"RQ", "2026-11-14", ""}, {"RQ1", "2026-12-14", ""}};
+    const std::string movement = reports::completeReportStatement(reports::queryTemplate(*reports::reportEntry("hpwlmx")),
+                                                                  reports::reportCondition(period, ReportKind::GoodsDetail, "RQ", true));
+    EXPECT_NE(std::string::npos, movement.find("wxsj.dwid)   where wxmx.RQ>= '2026-11-14' and wxmx.RQ<= '2026-12-14 23:59' and wxmx.ID "
+                                               "between (select min(m.ID) from wxmx m where m.KID in (with recursive"))
+        << movement;
+    EXPECT_NE(std::string::npos, movement.find("select v from k where v is not null) and m.RQ>= '2026-11-14' and m.RQ<= '2026-12-14 "
+                                               "23:59') and (select max(m.ID)"))
+        << movement;
+    EXPECT_EQ(condition, reports::reportCondition(period, ReportKind::GoodsDetail, "RQ"));
+    // Without a period on the lines' date, or for another kind's report, no bound.
+    EXPECT_EQ(std::string::npos, reports::reportCondition(period, ReportKind::GoodsDetail, "PGRQ", true).find("between"));
+    EXPECT_EQ(std::string::npos, reports::reportCondition({}, ReportKind::GoodsDetail, "RQ", true).find("between"));
+    EXPECT_EQ(std::string::npos, reports::reportCondition(period, ReportKind::GoodsSummary, "RQ", true).find("between"));
 
     const std::string purchase = reports::queryTemplate(*reports::reportEntry("jhdhz"));
     EXPECT_NE(std::string::npos, reports::completeReportStatement(purchase, condition + " and wxmx.PJID = '3'")

@@ -1,4 +1,5 @@
-// Every statement on the work orders over a range of the completion, sending, dispatch or audit date
+// Every statement on the work orders over a range of the completion, sending, dispatch or audit date or
+// the app's confirmation time
 // seeks the range in the date's index: none reads every work order through the kind's index of keys
 // (which the engine, without statistics, rates above any date range when the kind can be sought).
 // Over the dates with a kind-led index of their own the kind is still sought there.
@@ -78,7 +79,7 @@ protected:
              [store](const std::string& c) { return incomestatement::figureStatements(c, {kFrom, kTo}, store, "")[0]; }},
             {"business status: parts cost", {"PGRQ", "WGRQ", "SHRQ"},
              [store](const std::string& c) { return incomestatement::figureStatements(c, {kFrom, kTo}, store, "")[1]; }},
-            {"repairman assessment", {"PGRQ", "WGRQ", "FJRQ", "SHRQ"},
+            {"repairman assessment", {"PGRQ", "WGRQ", "FJRQ", "SHRQ", "WXYGH"},
              [](const std::string& c) {
                  RepairmanAssessmentInputs in;
                  in.dateField = c;
@@ -87,7 +88,7 @@ protected:
                  return repairmanAssessmentSql(in);
              },
              true},
-            {"clerk assessment", {"PGRQ", "WGRQ"},
+            {"clerk assessment", {"PGRQ", "WGRQ", "WXYGH"},
              [](const std::string& c) {
                  ClerkAssessmentInputs in;
                  in.dateField = c;
@@ -119,7 +120,7 @@ protected:
              [](const std::string& c) { return orderTakerOrdersStatement(OrderTakerFormula::Repair, {kFrom, kTo}, c); }},
             {"payroll commission of one", {"WGRQ", "FJRQ", "SHRQ"},
              [](const std::string& c) { return payrollCommissionStatement(c, "2024-03-01", "2024-03-31", "7"); }},
-            {"order list count", {"PGRQ", "WGRQ", "FJRQ", "SHRQ"},
+            {"order list count", {"PGRQ", "WGRQ", "FJRQ", "SHRQ", "WXYGH"},
              [dated](const std::string& c) {
                  orderlists::OrderListConditions k = dated;
                  k.dateColumnSetting = c;

@@ -186,7 +186,7 @@ std::vector<Statement> windowStatements()
     add("batch orders", batchwork::orderSearchSql(f));
     add("batch orders, all", batchwork::orderSearchSql({}));
     add("overdue states", overdue::stateListStatement("在修"));
-    add("overdue follow-ups", overdue::followUpListStatement("3"));
+    add("overdue follow-ups", overdue::followUpListStatement(platform::makeDateTime(2026, 12, 14, 9, 30), "3"));
     add("appointments", overdue::appointmentListStatement(platform::makeDateTime(2026, 12, 14, 9, 30)));
     add("stock alarm", overdue::stockAlarmStatement(""));
     add("messages", overdue::messageListStatement("1"));

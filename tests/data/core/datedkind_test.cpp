@@ -11,7 +11,7 @@ TEST(DatedKind, OnlyTheDatesLedByTheirIndexKeepTheKindFromSeeking)
         bool led;
     } cases[] = {
         {"WGRQ", true}, {"pgrq", true}, {"wxsj.SHRQ", true}, {" FJRQ", true},  // any case, behind a table's name
-        {"RQ", false},  {"GJRQ", false}, {"YYRQ", false},   {"QJRQ", false}, {"WXYGH", false}, {"", false}, {"WGRQX", false},
+        {"WXYGH", true}, {"RQ", false},  {"GJRQ", false}, {"YYRQ", false},   {"QJRQ", false}, {"", false}, {"WGRQX", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.column);

@@ -39,6 +39,9 @@ TEST_F(OrderReceipt, ListsTheOrdersWaitingForTheStore)
     EXPECT_TRUE(f.高级表格1.cellReadOnly(1, 2));
     EXPECT_EQ(" 接单 ", f.工具条1.buttonCaption(1));
     EXPECT_EQ("退出", f.工具条1.buttonCaption(6));
+    // Sought in the index of the orders waiting for a store, not read through every order.
+    const std::string plan = db("explain query plan " + handover::receivableOrdersSql("2"));
+    EXPECT_NE(std::string::npos, plan.find("SEARCH wxsj USING INDEX wxsj_waiting (PDBMID=?)")) << plan;
 }
 
 TEST_F(OrderReceipt, AnOrderWhoseReceiverWasNeverWrittenWaitsAndIsReceived)

@@ -281,15 +281,19 @@ TEST_F(SalesInstallation, WhenEveryLineStoppedWaitingNothingIsMade)
     EXPECT_EQ("0", db("select count(*) from wxsj where BH like 'WX2024%'"));
 }
 
-// The list seeks each sales document's lines through their key's index and reads the orders' S1 once,
-// never every line, nor every order again for each line. A line another program keyed by its
-// document's ID as a real (made the one form by the opening), and an order naming its line so, count
-// alike, and such a line is made into an order.
+// The list starts from the lines marked for installing, found in their own index, each line's
+// document sought by its key, and reads the orders' S1 once: never every document or line, nor every
+// order again for each line. A line another program keyed by its document's ID as a real (made the
+// one form by the opening), and an order naming its line so, count alike, and such a line is made
+// into an order.
 TEST_F(SalesInstallation, LinesAndTheirOrdersCountWhateverFormTheirKeysAreStoredIn)
 {
     const std::string plan = db("explain query plan " + handover::salesNeedingInstallationSql(""));
-    EXPECT_NE(std::string::npos, plan.find("SEARCH wxmx USING INDEX wxmx_djid_cost (DJID=?)")) << plan;
+    EXPECT_NE(std::string::npos, plan.find("SCAN marked USING INDEX wxmx_xaz")) << plan;
+    EXPECT_NE(std::string::npos, plan.find("SEARCH wxmx USING INTEGER PRIMARY KEY")) << plan;
+    EXPECT_NE(std::string::npos, plan.find("SEARCH wxsj USING INTEGER PRIMARY KEY")) << plan;
     EXPECT_EQ(std::string::npos, plan.find("SCAN wxmx")) << plan;
+    EXPECT_EQ(std::string::npos, plan.find("SCAN wxsj")) << plan;
     EXPECT_EQ(std::string::npos, plan.find("CORRELATED")) << plan;
     // The orders' S1 list is read from their own index, not from every order's row.
     EXPECT_NE(std::string::npos, plan.find("SEARCH made USING COVERING INDEX wxsj_s1")) << plan;

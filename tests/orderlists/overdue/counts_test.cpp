@@ -89,6 +89,45 @@ TEST_F(Counts, TheStoredEntryBecomesCurrentAndTheListStaysEmptyUntilAClick)
     EXPECT_EQ((std::vector<int>{1, 2}), values(f));
 }
 
+// Each count and each list behind it seeks its orders through an index: a state's kind by kind in the
+// states' index, the due appointments in the work orders' index of the date (the other kinds' in the
+// states' index), the follow-ups in the completion dates' (counted there alone, listed newest
+// completion first without sorting every one). Documents of every kind still count.
+TEST_F(Counts, EachCountAndListSeeksItsOrdersThroughAnIndexOfEveryKind)
+{
+    const platform::DateTime now = lastCurrentTime;
+    const std::string stores = " and wxsj.MDID='2'";
+    const struct {
+        std::string what, sql, index;
+    } statements[] = {
+        {"state count", "select count(*) from wxsj where " + overdue::stateCountCondition("待修", "3", stores), "wxsj_kid_hhzt (KID=? AND HHZT=?)"},
+        {"follow-up count", "select count(*) from wxsj where " + overdue::followUpCondition(overdue::followUpCutoff(now, "3"), stores),
+         "COVERING INDEX wxsj_wgrq (WGRQ>? AND WGRQ<?)"},
+        {"appointment count", "select count(*) from wxsj where " + overdue::appointmentCondition(now, stores), "wxsj_kid_yyrq (KID=? AND YYRQ>? AND YYRQ<?)"},
+        {"other kinds' appointments", "select count(*) from wxsj where " + overdue::appointmentCondition(now, stores), "wxsj_kid_hhzt (KID=? AND HHZT=?)"},
+        {"state list", overdue::stateListStatement("待修_1", stores), "wxsj_kid_hhzt (KID=? AND HHZT=?)"},
+        {"follow-up list", overdue::followUpListStatement(now, "3", stores) + " limit 0,100", "wxsj_wgrq (WGRQ>? AND WGRQ<?)"},
+        {"appointment list", overdue::appointmentListStatement(now, stores) + " limit 0,100", "wxsj_kid_yyrq (KID=? AND YYRQ>? AND YYRQ<?)"},
+    };
+    for (const auto& s : statements) {
+        const std::string plan = sqliteTool("explain query plan " + s.sql);
+        EXPECT_NE(std::string::npos, plan.find(s.index)) << s.what << "\n" << plan;
+        EXPECT_EQ(std::string::npos, plan.find("SCAN wxsj")) << s.what << "\n" << plan;
+        EXPECT_EQ(std::string::npos, plan.find("TEMP B-TREE FOR ORDER BY")) << s.what << "\n" << plan;
+    }
+    addOrder(1, "待修", "0", hoursAgo(100), "", "", dayText(-1, " 10:00"));
+    addOrder(2, "待修", "0", hoursAgo(100), dayText(-30, " 09:00"), "", dayText(-1, " 10:00"));
+    addOrder(3, "待修", "0", hoursAgo(100), dayText(-30, " 09:00"), "", dayText(-1, " 10:00"));
+    run("update wxsj set KID = '3' where ID = 2");
+    run("update wxsj set KID = '14' where ID = 3");
+    OverdueReminderForm& f = openPage();
+    EXPECT_EQ("待修_3", f.卷帘式菜单1.entryText(0));
+    EXPECT_EQ("已超期回访单_2", f.卷帘式菜单1.entryText(entryOf(f, overdue::kFollowUps)));
+    EXPECT_EQ("未完成预约单_3", f.卷帘式菜单1.entryText(entryOf(f, overdue::kAppointments)));
+    clickEntry(f, 0);
+    EXPECT_EQ(3, f.超级列表框1.count());
+}
+
 TEST_F(Counts, CountRowsWhereAnswersZeroForAFailingQueryAndReportsIt)
 {
     addOrder(1, "待修", "0", hoursAgo(100));

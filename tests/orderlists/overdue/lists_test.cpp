@@ -57,14 +57,16 @@ TEST_F(Lists, FollowUpAndAppointmentLists)
     systemSettings.setVisitOverdueLimit("7");
     addOrder(11, "已完工", "0", hoursAgo(0), dayText(-8, " 09:00"), "未回访");
     addOrder(12, "已完工", "0", hoursAgo(0), dayText(-9, " 09:00"), "");
-    addOrder(13, "已完工", "3", hoursAgo(0), dayText(-9, " 09:00"), "");  // audited: counted, not listed
+    addOrder(13, "已完工", "3", hoursAgo(0), dayText(-9, " 09:00"), "");  // audited: counted and listed
     addOrder(14, "已完工", "0", hoursAgo(0), dayText(-3, " 09:00"), "");
+    addOrder(15, "已完工", "0", hoursAgo(0), dayText(-7, " 09:00"), "");  // on the cut-off day: after it, neither
     addOrder(21, "待修", "0", hoursAgo(0), "", "", dayText(0, " 23:59"));
     addOrder(22, "待修", "0", hoursAgo(0), "", "", dayText(1, " 00:00"));
     OverdueReminderForm& f = openPage();
+    // The list holds what its entry counts, newest completion first.
     EXPECT_EQ("已超期回访单_3", f.卷帘式菜单1.entryText(entryOf(f, overdue::kFollowUps)));
     clickEntry(f, entryOf(f, overdue::kFollowUps));
-    EXPECT_EQ((std::vector<int>{12, 11}), values(f));
+    EXPECT_EQ((std::vector<int>{11, 13, 12}), values(f));
     EXPECT_EQ(3, f.超级列表框1.captionedColumnCount());
     clickEntry(f, entryOf(f, overdue::kAppointments));
     EXPECT_EQ((std::vector<int>{21}), values(f));
@@ -81,7 +83,7 @@ TEST_F(Lists, AFollowUpResultNeverWrittenIsOverdueAsAnEmptyOne)
     OverdueReminderForm& f = openPage();
     EXPECT_EQ("已超期回访单_2", f.卷帘式菜单1.entryText(entryOf(f, overdue::kFollowUps)));
     clickEntry(f, entryOf(f, overdue::kFollowUps));
-    EXPECT_EQ((std::vector<int>{12, 11}), values(f));
+    EXPECT_EQ((std::vector<int>{11, 12}), values(f));
 }
 
 TEST_F(Lists, StockAlarmBelowTheLowestAndAboveTheHighestOnly)
