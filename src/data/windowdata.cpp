@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -150,11 +151,16 @@ bool holdsEveryValue(std::string_view sql, const std::string& column, std::strin
     return listed.find("," + c + ",") != std::string::npos;
 }
 
-ColumnSeek columnSeek(const std::string& table, const std::string& column)
+// The columns of a table's indexes, in order, with each index's statement.
+RecordList indexColumns(const std::string& table)
 {
-    const RecordList columns = dbConnection.query(
-        "select il.name as IX, ii.seqno as AT, ii.name as COL, m.sql as SQL from pragma_index_list(" + quoteSql(table) +
-        ") il join pragma_index_info(il.name) ii left join sqlite_master m on m.name = il.name order by il.name, ii.seqno");
+    return dbConnection.query("select il.name as IX, ii.name as COL, m.sql as SQL from pragma_index_list(" + quoteSql(table) +
+                              ") il join pragma_index_info(il.name) ii left join sqlite_master m on m.name = il.name "
+                              "order by il.name, ii.seqno");
+}
+
+ColumnSeek columnSeek(const RecordList& columns, const std::string& column)
+{
     ColumnSeek best, index;
     std::string name;
     bool usable = false;
@@ -202,33 +208,35 @@ std::string prefixCondition(const std::vector<std::string>& columns, const std::
 // Leading columns of more values than this are no shortcut: the table is read through instead.
 constexpr std::size_t kFewValues = 2000;
 
+// The statement of every value the index holds of a leading column under the conditions, NULL left
+// out: a seek each.
+std::string distinctValues(const std::string& table, const std::string& column, const std::string& where)
+{
+    return "with recursive k(v) as (select min(" + column + ") from " + table + where + " union all select (select min(" + column +
+           ") from " + table + where + " and " + column + " > k.v) from k where k.v is not null) select v from k where v is not null";
+}
+
 // Every value the index holds of its next leading column under the prefix, NULL among them, as
-// literals: a seek each; more than kFewValues stop it.
+// literals; more than kFewValues stop it.
 std::vector<std::string> nextValues(const std::string& table, const ColumnSeek& seek, const std::vector<std::string>& prefix)
 {
-    const std::vector<std::string>& columns = seek.leading;
-    const std::string& next = columns[prefix.size()];
-    const std::string where = baseCondition(seek) + prefixCondition(columns, prefix);
+    const std::string& next = seek.leading[prefix.size()];
+    const std::string where = baseCondition(seek) + prefixCondition(seek.leading, prefix);
     std::vector<std::string> values;
     std::string found;
     if (firstValue("select 1 as V from " + table + where + " and " + next + " is null limit 1", found)) values.push_back("NULL");
-    std::string last;
-    while (dbConnection.getLastError().empty() && firstValue("select quote(min(" + next + ")) as V from " + table + where +
-                                                                  (last.empty() ? "" : " and " + next + " > " + last), found) &&
-           found != "NULL" && values.size() <= kFewValues) {
-        values.push_back(found);
-        last = found;
-    }
+    for (const RecordRow& row : dbConnection.query("select quote(v) as V from (" + distinctValues(table, next, where) + " limit " +
+                                                   std::to_string(kFewValues + 1) + ")"))
+        values.push_back(row.get("V"));
     return values;
 }
 
 // Whether a row of the table holds id in the column, one seek (or a few) through the index that
 // serves it best. Failures are left as the connection's last error.
-bool columnHolds(const std::string& table, const std::string& column, std::string_view id)
+bool columnHolds(const std::string& table, const RecordList& indexes, const std::string& column, std::string_view id)
 {
     const std::string match = " and " + column + " = " + quoteSql(id) + " and " + column + " <> '' limit 1";
-    const ColumnSeek seek = columnSeek(table, column);
-    if (!dbConnection.getLastError().empty()) return false;
+    const ColumnSeek seek = columnSeek(indexes, column);
     std::string found;
     const std::string readThrough = "select 1 as V from " + table + " where 1" + match;
     if (!seek.indexed) return firstValue(readThrough, found);
@@ -248,9 +256,7 @@ bool columnHolds(const std::string& table, const std::string& column, std::strin
     }
     const std::string& last = seek.leading.back();
     auto lastValues = [&](const std::vector<std::string>& prefix) {
-        const std::string where = baseCondition(seek) + prefixCondition(seek.leading, prefix);
-        return "with recursive k(v) as (select min(" + last + ") from " + table + where + " union all select (select min(" + last +
-               ") from " + table + where + " and " + last + " > k.v) from k where k.v is not null) select v from k where v is not null";
+        return distinctValues(table, last, baseCondition(seek) + prefixCondition(seek.leading, prefix));
     };
     std::size_t counted = 0;
     for (const std::vector<std::string>& prefix : prefixes) {
@@ -277,12 +283,21 @@ std::string findRecordReference(const ReferenceColumns& columns, std::string_vie
     // One watched read: outside the write lock a check that reads long shows the sheet with its 取消.
     const longread::Scope read;
     const QuietReads quiet;
+    // A table's columns and indexes read once for the columns of it that follow one another.
+    std::string table;
+    std::set<std::string> present;
+    RecordList indexes;
     for (const ReferenceColumn& c : columns) {
-        const std::string present = dbConnection.queryBytes("select count(*) from pragma_table_info(" + quoteSql(c.table) +
-                                                            ") where name = " + quoteSql(c.column) + " collate nocase");
-        if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
-        if (readNumber(present) <= 0) continue;
-        const bool holds = referenceseek::columnHolds(c.table, c.column, id);
+        if (c.table != table) {
+            table = c.table;
+            present.clear();
+            for (const RecordRow& row : dbConnection.query("select upper(name) as N from pragma_table_info(" + quoteSql(table) + ")"))
+                present.insert(row.get("N"));
+            if (dbConnection.getLastError().empty()) indexes = referenceseek::indexColumns(table);
+            if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+        }
+        if (!present.count(referenceseek::upper(c.column))) continue;
+        const bool holds = referenceseek::columnHolds(c.table, indexes, c.column, id);
         if (longread::Scope::stopped()) return longread::kStoppedText;
         if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
         if (holds) return std::string(kReferencedText);
