@@ -11,6 +11,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <set>
 
 namespace {
@@ -283,21 +286,32 @@ std::string findRecordReference(const ReferenceColumns& columns, std::string_vie
     // One watched read: outside the write lock a check that reads long shows the sheet with its 取消.
     const longread::Scope read;
     const QuietReads quiet;
-    // A table's columns and indexes read once for the columns of it that follow one another.
-    std::string table;
-    std::set<std::string> present;
-    RecordList indexes;
+    // Each table's columns and indexes as this file's schema of this version has them, read once.
+    static std::mutex layoutsMutex;
+    static std::string layoutsVersion;
+    static std::map<std::string, std::pair<std::set<std::string>, RecordList>> layouts;
+    const std::string version = dbConnection.queryBytes("select file || '|' || (select schema_version from pragma_schema_version) "
+                                                        "from pragma_database_list where name = 'main'") +
+                                "|" + std::to_string(reinterpret_cast<std::uintptr_t>(programDatabase.handle()));
+    if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+    std::lock_guard<std::mutex> lock(layoutsMutex);
+    if (version != layoutsVersion) {
+        layouts.clear();
+        layoutsVersion = version;
+    }
     for (const ReferenceColumn& c : columns) {
-        if (c.table != table) {
-            table = c.table;
-            present.clear();
-            for (const RecordRow& row : dbConnection.query("select upper(name) as N from pragma_table_info(" + quoteSql(table) + ")"))
+        auto layout = layouts.find(c.table);
+        if (layout == layouts.end()) {
+            std::set<std::string> present;
+            for (const RecordRow& row : dbConnection.query("select upper(name) as N from pragma_table_info(" + quoteSql(c.table) + ")"))
                 present.insert(row.get("N"));
-            if (dbConnection.getLastError().empty()) indexes = referenceseek::indexColumns(table);
+            RecordList indexes;
+            if (dbConnection.getLastError().empty()) indexes = referenceseek::indexColumns(c.table);
             if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+            layout = layouts.emplace(c.table, std::make_pair(std::move(present), std::move(indexes))).first;
         }
-        if (!present.count(referenceseek::upper(c.column))) continue;
-        const bool holds = referenceseek::columnHolds(c.table, indexes, c.column, id);
+        if (!layout->second.first.count(referenceseek::upper(c.column))) continue;
+        const bool holds = referenceseek::columnHolds(c.table, layout->second.second, c.column, id);
         if (longread::Scope::stopped()) return longread::kStoppedText;
         if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
         if (holds) return std::string(kReferencedText);
