@@ -36,9 +36,9 @@ constexpr double kEntryOverhead = 10;
 // gathers a step's keys in memory: no temporary file.
 constexpr double kBytesPerKey = 2.2;
 // Pages written in key order are not quite full, and the measure is a sample: what is asked for is
-// more than the sample's figure by this. The temporary files take more than their rows (the sorts'
-// merges): on the generator's shop of 200,000 orders the file grew by 433 MB where 471 MB were
-// asked for, and the temporary files took 636 MB at their largest, where these ask for 700 MB.
+// more than the sample's figure by this. On the generator's shop of a million orders the file grew by
+// 824 MB where 979 MB were asked for, and the temporary files took 134 MB at their largest (the
+// largest index's sort), where these ask for 160 MB.
 constexpr double kMargin = 1.1;
 constexpr double kTemporaryMargin = 1.1;
 // Besides the work's own figures, room the disk keeps for the engine's journals and what others
