@@ -236,10 +236,19 @@ std::vector<std::string> nextValues(const std::string& table, const ColumnSeek& 
 
 // Whether a row of the table holds id in the column, one seek (or a few) through the index that
 // serves it best. Failures are left as the connection's last error.
-bool columnHolds(const std::string& table, const RecordList& indexes, const std::string& column, std::string_view id)
+// A table's columns and indexes as the file's schema has them, and for each column sought past others
+// whether those hold few enough values (counted once: the shop's warehouses and members come and go
+// by the handful).
+struct TableLayout {
+    std::set<std::string> columns;
+    RecordList indexes;
+    std::map<std::string, bool> fewBefore;
+};
+
+bool columnHolds(const std::string& table, TableLayout& layout, const std::string& column, std::string_view id)
 {
     const std::string match = " and " + column + " = " + quoteSql(id) + " and " + column + " <> '' limit 1";
-    const ColumnSeek seek = columnSeek(indexes, column);
+    const ColumnSeek seek = columnSeek(layout.indexes, column);
     std::string found;
     const std::string readThrough = "select 1 as V from " + table + " where 1" + match;
     if (!seek.indexed) return firstValue(readThrough, found);
@@ -261,13 +270,17 @@ bool columnHolds(const std::string& table, const RecordList& indexes, const std:
     auto lastValues = [&](const std::vector<std::string>& prefix) {
         return distinctValues(table, last, baseCondition(seek) + prefixCondition(seek.leading, prefix));
     };
-    std::size_t counted = 0;
-    for (const std::vector<std::string>& prefix : prefixes) {
-        counted += static_cast<std::size_t>(readNumber(dbConnection.queryBytes(
-            "select count(*) from (" + lastValues(prefix) + " limit " + std::to_string(kFewValues + 1 - counted) + ")")));
-        if (!dbConnection.getLastError().empty()) return false;
-        if (counted > kFewValues) return firstValue(readThrough, found);
+    if (!layout.fewBefore.count(column)) {
+        std::size_t counted = 0;
+        for (const std::vector<std::string>& prefix : prefixes) {
+            counted += static_cast<std::size_t>(readNumber(dbConnection.queryBytes(
+                "select count(*) from (" + lastValues(prefix) + " limit " + std::to_string(kFewValues + 1 - counted) + ")")));
+            if (!dbConnection.getLastError().empty()) return false;
+            if (counted > kFewValues) break;
+        }
+        layout.fewBefore[column] = counted <= kFewValues;
     }
+    if (!layout.fewBefore[column]) return firstValue(readThrough, found);
     for (const std::vector<std::string>& prefix : prefixes) {
         const std::string where = baseCondition(seek) + prefixCondition(seek.leading, prefix);
         const std::string values = lastValues(prefix);
@@ -289,7 +302,7 @@ std::string findRecordReference(const ReferenceColumns& columns, std::string_vie
     // Each table's columns and indexes as this file's schema of this version has them, read once.
     static std::mutex layoutsMutex;
     static std::string layoutsVersion;
-    static std::map<std::string, std::pair<std::set<std::string>, RecordList>> layouts;
+    static std::map<std::string, referenceseek::TableLayout> layouts;
     const std::string version = dbConnection.queryBytes("select file || '|' || (select schema_version from pragma_schema_version) "
                                                         "from pragma_database_list where name = 'main'") +
                                 "|" + std::to_string(reinterpret_cast<std::uintptr_t>(programDatabase.handle()));
@@ -302,16 +315,15 @@ std::string findRecordReference(const ReferenceColumns& columns, std::string_vie
     for (const ReferenceColumn& c : columns) {
         auto layout = layouts.find(c.table);
         if (layout == layouts.end()) {
-            std::set<std::string> present;
+            referenceseek::TableLayout read;
             for (const RecordRow& row : dbConnection.query("select upper(name) as N from pragma_table_info(" + quoteSql(c.table) + ")"))
-                present.insert(row.get("N"));
-            RecordList indexes;
-            if (dbConnection.getLastError().empty()) indexes = referenceseek::indexColumns(c.table);
+                read.columns.insert(row.get("N"));
+            if (dbConnection.getLastError().empty()) read.indexes = referenceseek::indexColumns(c.table);
             if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
-            layout = layouts.emplace(c.table, std::make_pair(std::move(present), std::move(indexes))).first;
+            layout = layouts.emplace(c.table, std::move(read)).first;
         }
-        if (!layout->second.first.count(referenceseek::upper(c.column))) continue;
-        const bool holds = referenceseek::columnHolds(c.table, layout->second.second, c.column, id);
+        if (!layout->second.columns.count(referenceseek::upper(c.column))) continue;
+        const bool holds = referenceseek::columnHolds(c.table, layout->second, c.column, id);
         if (longread::Scope::stopped()) return longread::kStoppedText;
         if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
         if (holds) return std::string(kReferencedText);

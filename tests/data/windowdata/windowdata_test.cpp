@@ -143,13 +143,17 @@ TEST_F(WindowDataTest, FindRecordReferenceFindsARowNamingItWhateverTheColumnsBes
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.named ? std::string(kReferencedText) : std::string(), findRecordReference(*c.columns, c.id)) << c.id;
+    EXPECT_TRUE(platform::shownMessages().empty());
+}
 
-    // More warehouses than are worth a seek each: the lines are read through.
+// Lines of more warehouses than are worth a seek each: a member is looked for by reading them through.
+TEST_F(WindowDataTest, FindRecordReferenceReadsTheLinesThroughPastTooManyWarehouses)
+{
     run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2100) insert into wxmx (DJID,KFID,YGID)"
         " select '2', 'K' || i, case i when 1500 then '950' end from n");
+    const ReferenceColumns member = referenceColumns("YGID", {"wxmx"});
     EXPECT_EQ(std::string(kReferencedText), findRecordReference(member, "950"));
     EXPECT_EQ("", findRecordReference(member, "951"));
-    EXPECT_TRUE(platform::shownMessages().empty());
 }
 
 // Each of those questions seeks: none reads the lines, the documents, the staff lines, the receipts
