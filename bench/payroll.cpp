@@ -199,8 +199,8 @@ void BM_SaveDirect(benchmark::State& s)
     }
 }
 
-// The window's save of a first month: the lines worked again under the lock from what is stored and
-// weighed against those shown, then the writer; in turn with the same by hand: the grouped
+// The window's save of a first month: the lines worked again from what is stored (again under the
+// lock when another connection wrote since) and weighed against those shown, then the writer; in turn with the same by hand: the grouped
 // statements of the month's sums and the writer's statements run directly, in one transaction.
 void BM_WindowSaveInTurn(benchmark::State& s)
 {
@@ -217,8 +217,11 @@ void BM_WindowSaveInTurn(benchmark::State& s)
         s,
         [&] {
             RecordRow header = input.header;
+            const std::string before = dbConnection.queryBytes("pragma data_version");
+            std::vector<PayrollLine> now = computePayrollLines(run);
             const std::string failure = documentTables.writePayroll(header, input.rows, "2023-06-28 10:00", "1", [&]() -> std::string {
-                return changedPayrollMembers(shown, computePayrollLines(run)).empty() ? std::string() : std::string("changed");
+                if (dbConnection.queryBytes("pragma data_version") != before) now = computePayrollLines(run);
+                return changedPayrollMembers(shown, now).empty() ? std::string() : std::string("changed");
             });
             if (!failure.empty()) s.SkipWithError(failure.c_str());
         },
