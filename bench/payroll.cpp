@@ -199,7 +199,50 @@ void BM_SaveDirect(benchmark::State& s)
     }
 }
 
+// The window's save of a first month: the lines worked again from what is stored (again under the
+// lock when another connection wrote since) and weighed against those shown, then the writer; in turn with the same by hand: the grouped
+// statements of the month's sums and the writer's statements run directly, in one transaction.
+void BM_WindowSaveInTurn(benchmark::State& s)
+{
+    const SaveInput input = saveInput();
+    const PayrollRun run = runOf("WGRQ");
+    const std::vector<PayrollLine> shown = computePayrollLines(run);
+    platform::setMessageBoxHandler([](const std::string&, int, const std::string&) { return kMessageYes; });
+    forgetMonth();
+    std::vector<std::string> batch = documentTables.payrollStatements(input.header, input.rows, "", "2023-06-28 10:00", "1");
+    const std::string capture = "'_invoiceid_'";
+    batch.front().erase(0, capture.size() - 1);
+    sqlite3* db = programDatabase.handle();
+    runInTurn(
+        s,
+        [&] {
+            RecordRow header = input.header;
+            const std::string before = dbConnection.queryBytes("pragma data_version");
+            std::vector<PayrollLine> now = computePayrollLines(run);
+            const std::string failure = documentTables.writePayroll(header, input.rows, "2023-06-28 10:00", "1", [&]() -> std::string {
+                if (dbConnection.queryBytes("pragma data_version") != before) now = computePayrollLines(run);
+                return changedPayrollMembers(shown, now).empty() ? std::string() : std::string("changed");
+            });
+            if (!failure.empty()) s.SkipWithError(failure.c_str());
+        },
+        [&] {
+            sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
+            plainLoops(handStatements("WGRQ"));
+            sqlite3_exec(db, batch.front().c_str(), nullptr, nullptr, nullptr);
+            const std::string id = "'" + std::to_string(sqlite3_last_insert_rowid(db)) + "'";
+            for (std::size_t i = 1; i < batch.size(); ++i) {
+                std::string sql = batch[i];
+                for (std::size_t at = sql.find(capture); at != std::string::npos; at = sql.find(capture, at)) sql.replace(at, capture.size(), id);
+                sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+            }
+            sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+        },
+        [] { forgetMonth(); });
+    platform::setMessageBoxHandler({});
+}
+
 BENCHMARK(BM_Payroll)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowSaveInTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDirect)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hand)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
@@ -307,6 +350,12 @@ int main(int argc, char** argv)
     reporter.printRatio("audit date (SHRQ)", "BM_Payroll/1", "BM_Hand/1", 2.0);
     std::printf("\nSaving the month's payroll through the writer / its statements run directly:\n");
     reporter.printRatio("first save", "BM_Save/0", "BM_SaveDirect/0", 1.3);
+    reporter.printInTurn("payroll save", "BM_WindowSaveInTurn", 1.5);
+    const auto [low, high] = reporter.inTurnRange("BM_WindowSaveInTurn");
+    const double ms = reporter.inTurnSideMilliseconds("BM_WindowSaveInTurn", true);
+    std::printf("    the window's save (the month worked again under the lock, then written): %.1f ms of CPU (target <= 300 ms) %s, by hand "
+                "%.1f ms; ratios of the runs %.3f to %.3f\n",
+                ms, ms > 0 && ms <= 300 ? "ok" : "MISSED", reporter.inTurnSideMilliseconds("BM_WindowSaveInTurn", false), low, high);
     if (reporter.ran("BM_Save/1") && reporter.ran("BM_SaveDirect/1"))
         std::printf("%-44s %.3f x  (recorded: %.1f ms through the writer, %.1f ms direct)\n", "re-save of the saved month",
                     reporter.ratio("BM_Save/1", "BM_SaveDirect/1"), reporter.cpuMilliseconds("BM_Save/1"),

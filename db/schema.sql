@@ -400,6 +400,16 @@ CREATE INDEX sfkmx_nostore ON sfkmx(MDID) WHERE ifnull(MDID,'') IN ('','0');
 CREATE INDEX ts_nostore ON ts(MDID) WHERE ifnull(MDID,'') IN ('','0');
 CREATE INDEX khsj_nostore ON khsj(MDID) WHERE ifnull(MDID,'') IN ('','0');
 CREATE INDEX ygsj_nostore ON ygsj(MDID) WHERE ifnull(MDID,'') IN ('','0');
+-- The deletes' questions whether a row still names a warehouse, a member or a partner: one seek each
+-- (the lines' three in one index, sought per warehouse, or per warehouse and member). Each holds a
+-- condition only those questions name, so no other statement's plan changes.
+CREATE INDEX wxmx_kfid_ygid_dwid ON wxmx(KFID,YGID,DWID) WHERE coalesce(KFID,YGID,DWID) IS NOT NULL;
+CREATE INDEX wxsj_kfid_ygid ON wxsj(KFID,YGID) WHERE coalesce(KFID,YGID) IS NOT NULL;
+CREATE INDEX wxsj_tokfid ON wxsj(TOKFID) WHERE TOKFID <> '';
+CREATE INDEX wxsj_fpkfid ON wxsj(FPKFID) WHERE FPKFID <> '';
+CREATE INDEX wxyg_ygid ON wxyg(YGID) WHERE YGID <> '';
+CREATE INDEX sfkmx_dwid ON sfkmx(DWID) WHERE DWID <> '';
+CREATE INDEX khsj_zmp ON khsj(ZMP) WHERE ZMP <> '';
 -- The business-status report's month sums from the index alone; also every statement over a range of RQ.
 CREATE INDEX wxsj_rq_sums ON wxsj(RQ,KID,MDID,HJJE,QTF,JCF,CLF,JSLB);
 -- The search area's boxes of few values: each column over the work orders, its values walked one by one

@@ -170,6 +170,21 @@ const std::vector<ListIndex>& all()
             {"ts_nostore", "ts", "MDID", storelessrows::kCondition},
             {"khsj_nostore", "khsj", "MDID", storelessrows::kCondition},
             {"ygsj_nostore", "ygsj", "MDID", storelessrows::kCondition},
+            // The deletes of a warehouse, a member and a partner ask whether any row still names it: one
+            // seek each. The lines' three columns share one index (warehouses and members are few, so a
+            // member's or partner's lines are sought once per warehouse, or per warehouse and member:
+            // 78 MB on a million orders against 110 MB for an index each). Each holds a condition that
+            // only those questions name (columnHolds, windowdata.cpp), so that no other statement's plan
+            // changes: a member's index taken for the order of a grouping reads every staff line.
+            {"wxmx_kfid_ygid_dwid", "wxmx", "KFID,YGID,DWID", "coalesce(KFID,YGID,DWID) IS NOT NULL"},
+            {"wxsj_kfid_ygid", "wxsj", "KFID,YGID", "coalesce(KFID,YGID) IS NOT NULL"},
+            // Only the transfers and the returns name a second warehouse.
+            {"wxsj_tokfid", "wxsj", "TOKFID", "TOKFID <> ''"},
+            {"wxsj_fpkfid", "wxsj", "FPKFID", "FPKFID <> ''"},
+            {"wxyg_ygid", "wxyg", "YGID", "YGID <> ''"},
+            {"sfkmx_dwid", "sfkmx", "DWID", "DWID <> ''"},
+            // A partner's child cards; most partners have no parent.
+            {"khsj_zmp", "khsj", "ZMP", "ZMP <> ''"},
             // The business-status report's month sums from the indexes alone: the repair orders' amounts
             // and every kind's totals of a date range (a store's too), rather than a read of each
             // document of the years asked for (the lines' cost: wxmx_djid_cost above). Also every

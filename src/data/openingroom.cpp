@@ -34,13 +34,13 @@ constexpr double kEntryOverhead = 10;
 // What a key of the search index costs the file: the engine keeps each key once, its orders' IDs
 // packed beside it, some 2 bytes a key of an order on a million orders (108 MB for 52.5 million). It
 // gathers a step's keys in memory: no temporary file.
-constexpr double kBytesPerKey = 3;
+constexpr double kBytesPerKey = 2.2;
 // Pages written in key order are not quite full, and the measure is a sample: what is asked for is
-// more than the sample's figure by this. The temporary files take more than their rows (the sorts'
-// merges): on the generator's shop of 200,000 orders the file grew by 433 MB where 471 MB were
-// asked for, and the temporary files took 636 MB at their largest, where these ask for 700 MB.
-constexpr double kMargin = 1.15;
-constexpr double kTemporaryMargin = 1.6;
+// more than the sample's figure by this. On the generator's shop of a million orders the file grew by
+// 824 MB where 979 MB were asked for, and the temporary files took 134 MB at their largest (the
+// largest index's sort), where these ask for 160 MB.
+constexpr double kMargin = 1.1;
+constexpr double kTemporaryMargin = 1.1;
 // Besides the work's own figures, room the disk keeps for the engine's journals and what others
 // write meanwhile.
 constexpr long long kSpareBytes = 64LL << 20;
@@ -195,34 +195,65 @@ bool sameDisk(const std::string& a, const std::string& b)
     return ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0 || sa.st_dev == sb.st_dev;
 }
 
+// The bytes an index the file holds takes, from a sample of its table's rows as for the indexes to
+// be made; 0 when there is no such index.
+double heldBytes(sqlite3* db, const std::string& name)
+{
+    std::string table, columns;
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = "select m.tbl_name, ii.name from main.sqlite_master m join pragma_index_info(m.name) ii "
+                            "where m.type = 'index' and m.name = ? order by ii.seqno";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            table = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            const unsigned char* column = sqlite3_column_text(st, 1);
+            if (column) columns += (columns.empty() ? "" : ",") + std::string(reinterpret_cast<const char*>(column));
+        }
+    }
+    sqlite3_finalize(st);
+    if (table.empty() || columns.empty()) return 0;
+    const listindexes::ListIndex held{name.c_str(), table.c_str(), columns.c_str()};
+    const EntrySize entry = entriesOf(db, table, {held}).front();
+    return entry.bytes * entry.share * static_cast<double>(rowsOf(db, table));
+}
+
 }  // namespace
 
 Need measure(sqlite3* db, bool searchIndexToMake)
 {
     Need need;
-    double inFile = 0, temporary = 0;
+    double grown = 0, peak = 0, temporary = 0;
     if (searchIndexToMake) {
         double keysPerOrder = 0;
         const double orders = static_cast<double>(rowsOf(db, "wxsj"));
         searchKeyBytesPerOrder(db, keysPerOrder);
-        inFile += keysPerOrder * orders * kBytesPerKey;
+        grown = peak = keysPerOrder * orders * kBytesPerKey * kMargin;
     }
-    // Each index the file lacks, as the opening will make it: its entries in the file, and its sort's
-    // temporary file while it is made (one index at a time).
+    // Each index the file lacks, as the opening will make it and in its order: its entries in the file,
+    // and its sort's temporary file while it is made (one index at a time). A superseded index the
+    // file holds is dropped once its successor is there, and the indexes made after take its pages.
+    const std::vector<listindexes::ListIndex> missing = listindexes::missing(db);
     std::map<std::string, std::vector<listindexes::ListIndex>> byTable;
-    for (const listindexes::ListIndex& index : listindexes::missing(db)) byTable[index.table].push_back(index);
+    for (const listindexes::ListIndex& index : missing) byTable[index.table].push_back(index);
+    std::map<std::string, double> bytesOf;
     for (const auto& [table, indexes] : byTable) {
         const double rows = static_cast<double>(rowsOf(db, table));
-        for (const EntrySize& entry : entriesOf(db, table, indexes)) {
-            const double bytes = entry.bytes * entry.share * rows;
-            inFile += bytes;
-            temporary = std::max(temporary, bytes);
-        }
+        const std::vector<EntrySize> entries = entriesOf(db, table, indexes);
+        for (std::size_t i = 0; i < indexes.size(); ++i) bytesOf[indexes[i].name] = entries[i].bytes * entries[i].share * rows;
+    }
+    for (const listindexes::ListIndex& index : missing) {
+        const double bytes = bytesOf[index.name];
+        grown += bytes * kMargin;
+        peak = std::max(peak, grown);
+        temporary = std::max(temporary, bytes);
+        for (const listindexes::SupersededIndex& old : listindexes::supersededIndexes())
+            if (std::string(old.successor) == index.name) grown -= heldBytes(db, old.name);
     }
     // The free pages inside the file are taken first.
     const double freePages = static_cast<double>(platform::sqliteInteger(db, "pragma main.freelist_count", 0)) *
                              static_cast<double>(platform::sqliteInteger(db, "pragma main.page_size", 4096));
-    need.inFile = static_cast<long long>(std::ceil(std::max(0.0, inFile * kMargin - freePages)));
+    need.inFile = static_cast<long long>(std::ceil(std::max(0.0, peak - freePages)));
     need.temporary = static_cast<long long>(std::ceil(temporary * kTemporaryMargin));
     return need;
 }

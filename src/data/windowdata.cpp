@@ -1,6 +1,7 @@
 #include "data/windowdata.h"
 
 #include "data/dbconnection.h"
+#include "data/longread.h"
 #include "data/documenttables.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
@@ -8,7 +9,12 @@
 #include "platform/dialogs.h"
 #include "platform/gbktext.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -111,25 +117,216 @@ ReferenceColumns storeReferenceColumns()
                                      "cg_sfkmx", "kctz", "kctzmx", "ts", "ygsj", "khsj"});
 }
 
+namespace referenceseek {
+
+// How rows holding a value in a column are sought: the columns the best index of the table puts
+// before it (none: a seek; else a seek per value of those, which are few where an index puts them
+// first: warehouses, members), or the table read through where no index holds it. A partial index's
+// condition is named in each statement, so that the engine may take it.
+struct ColumnSeek {
+    bool indexed = false;
+    std::vector<std::string> leading;
+    std::string condition;
+};
+
+std::string upper(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The condition of a partial index (after its WHERE), "" for a whole one; false when rows with a
+// value in the column may lack from it: only a condition of the column's own (not NULL, not empty)
+// or one that any of the index's columns holding a value meets (coalesce of them not NULL) will do.
+bool holdsEveryValue(std::string_view sql, const std::string& column, std::string& condition)
+{
+    const std::string text = upper(std::string(sql));
+    const std::size_t where = text.rfind(" WHERE ");
+    condition.clear();
+    if (where == std::string::npos) return true;
+    condition = std::string(sql.substr(where + 7));
+    std::string bare = text.substr(where + 7);
+    std::erase(bare, ' ');
+    const std::string c = upper(column);
+    if (bare == c + "ISNOTNULL" || bare == c + "<>''") return true;
+    if (!bare.starts_with("COALESCE(") || !bare.ends_with(")ISNOTNULL")) return false;
+    const std::string listed = "," + bare.substr(9, bare.size() - 9 - 10) + ",";
+    return listed.find("," + c + ",") != std::string::npos;
+}
+
+// The columns of a table's indexes, in order, with each index's statement.
+RecordList indexColumns(const std::string& table)
+{
+    return dbConnection.query("select il.name as IX, ii.name as COL, m.sql as SQL from pragma_index_list(" + quoteSql(table) +
+                              ") il join pragma_index_info(il.name) ii left join sqlite_master m on m.name = il.name "
+                              "order by il.name, ii.seqno");
+}
+
+ColumnSeek columnSeek(const RecordList& columns, const std::string& column)
+{
+    ColumnSeek best, index;
+    std::string name;
+    bool usable = false;
+    for (const RecordRow& row : columns) {
+        if (row.view("IX") != name) {
+            name = row.get("IX");
+            index = {true, {}, {}};
+            usable = holdsEveryValue(row.view("SQL"), column, index.condition);
+        }
+        if (!usable) continue;
+        if (upper(row.get("COL")) == upper(column)) {
+            if (!best.indexed || index.leading.size() < best.leading.size()) best = index;
+            usable = false;
+            continue;
+        }
+        index.leading.push_back(row.get("COL"));
+    }
+    return best;
+}
+
+// The first value of a statement's first row, and whether there was one.
+bool firstValue(const std::string& sql, std::string& value)
+{
+    const RecordList rows = dbConnection.query(sql);
+    if (rows.count() == 0) return false;
+    value = rows.at(1).get("V");
+    return true;
+}
+
+// " where 1", and the partial index's condition.
+std::string baseCondition(const ColumnSeek& seek)
+{
+    return " where 1" + (seek.condition.empty() ? std::string() : " and (" + seek.condition + ")");
+}
+
+// The conditions that fix the leading columns' values, each an SQL literal ("NULL" for none).
+std::string prefixCondition(const std::vector<std::string>& columns, const std::vector<std::string>& literals)
+{
+    std::string where;
+    for (std::size_t i = 0; i < literals.size(); ++i)
+        where += " and " + columns[i] + (literals[i] == "NULL" ? " is null" : " = " + literals[i]);
+    return where;
+}
+
+// Leading columns of more values than this are no shortcut: the table is read through instead.
+constexpr std::size_t kFewValues = 2000;
+
+// The statement of every value the index holds of a leading column under the conditions, NULL left
+// out: a seek each.
+std::string distinctValues(const std::string& table, const std::string& column, const std::string& where)
+{
+    return "with recursive k(v) as (select min(" + column + ") from " + table + where + " union all select (select min(" + column +
+           ") from " + table + where + " and " + column + " > k.v) from k where k.v is not null) select v from k where v is not null";
+}
+
+// Every value the index holds of its next leading column under the prefix, NULL among them, as
+// literals; more than kFewValues stop it.
+std::vector<std::string> nextValues(const std::string& table, const ColumnSeek& seek, const std::vector<std::string>& prefix)
+{
+    const std::string& next = seek.leading[prefix.size()];
+    const std::string where = baseCondition(seek) + prefixCondition(seek.leading, prefix);
+    std::vector<std::string> values;
+    std::string found;
+    if (firstValue("select 1 as V from " + table + where + " and " + next + " is null limit 1", found)) values.push_back("NULL");
+    for (const RecordRow& row : dbConnection.query("select quote(v) as V from (" + distinctValues(table, next, where) + " limit " +
+                                                   std::to_string(kFewValues + 1) + ")"))
+        values.push_back(row.get("V"));
+    return values;
+}
+
+// Whether a row of the table holds id in the column, one seek (or a few) through the index that
+// serves it best. Failures are left as the connection's last error.
+// A table's columns and indexes as the file's schema has them, and for each column sought past others
+// whether those hold few enough values (counted once: the shop's warehouses and members come and go
+// by the handful).
+struct TableLayout {
+    std::set<std::string> columns;
+    RecordList indexes;
+    std::map<std::string, bool> fewBefore;
+};
+
+bool columnHolds(const std::string& table, TableLayout& layout, const std::string& column, std::string_view id)
+{
+    const std::string match = " and " + column + " = " + quoteSql(id) + " and " + column + " <> '' limit 1";
+    const ColumnSeek seek = columnSeek(layout.indexes, column);
+    std::string found;
+    const std::string readThrough = "select 1 as V from " + table + " where 1" + match;
+    if (!seek.indexed) return firstValue(readThrough, found);
+    if (seek.leading.empty()) return firstValue("select 1 as V from " + table + baseCondition(seek) + match, found);
+    // The values of all leading columns but the last, one by one; the last's through the engine.
+    std::vector<std::vector<std::string>> prefixes{{}};
+    for (std::size_t level = 0; level + 1 < seek.leading.size(); ++level) {
+        std::vector<std::vector<std::string>> longer;
+        for (const std::vector<std::string>& prefix : prefixes)
+            for (const std::string& value : nextValues(table, seek, prefix)) {
+                if (!dbConnection.getLastError().empty()) return false;
+                longer.push_back(prefix);
+                longer.back().push_back(value);
+            }
+        prefixes = std::move(longer);
+        if (prefixes.size() > kFewValues) return firstValue(readThrough, found);
+    }
+    const std::string& last = seek.leading.back();
+    auto lastValues = [&](const std::vector<std::string>& prefix) {
+        return distinctValues(table, last, baseCondition(seek) + prefixCondition(seek.leading, prefix));
+    };
+    if (!layout.fewBefore.count(column)) {
+        std::size_t counted = 0;
+        for (const std::vector<std::string>& prefix : prefixes) {
+            counted += static_cast<std::size_t>(readNumber(dbConnection.queryBytes(
+                "select count(*) from (" + lastValues(prefix) + " limit " + std::to_string(kFewValues + 1 - counted) + ")")));
+            if (!dbConnection.getLastError().empty()) return false;
+            if (counted > kFewValues) break;
+        }
+        layout.fewBefore[column] = counted <= kFewValues;
+    }
+    if (!layout.fewBefore[column]) return firstValue(readThrough, found);
+    for (const std::vector<std::string>& prefix : prefixes) {
+        const std::string where = baseCondition(seek) + prefixCondition(seek.leading, prefix);
+        const std::string values = lastValues(prefix);
+        if (firstValue("select 1 as V from " + table + where + " and " + last + " is null" + match, found) ||
+            firstValue("select 1 as V from " + table + where + " and " + last + " in (" + values + ")" + match, found))
+            return true;
+        if (!dbConnection.getLastError().empty()) return false;
+    }
+    return false;
+}
+
+}  // namespace referenceseek
+
 std::string findRecordReference(const ReferenceColumns& columns, std::string_view id)
 {
-    // One read per table, over those of its columns that it has; queryBytes reads without a
-    // message box.
-    for (std::size_t k = 0; k < columns.size();) {
-        const std::string& table = columns[k].table;
-        std::string condition;
-        for (; k < columns.size() && columns[k].table == table; ++k) {
-            const std::string& column = columns[k].column;
-            const std::string present = dbConnection.queryBytes("select count(*) from pragma_table_info(" + quoteSql(table) +
-                                                                ") where name = " + quoteSql(column) + " collate nocase");
+    // One watched read: outside the write lock a check that reads long shows the sheet with its 取消.
+    const longread::Scope read;
+    const QuietReads quiet;
+    // Each table's columns and indexes as this file's schema of this version has them, read once.
+    static std::mutex layoutsMutex;
+    static std::string layoutsVersion;
+    static std::map<std::string, referenceseek::TableLayout> layouts;
+    const std::string version = dbConnection.queryBytes("select file || '|' || (select schema_version from pragma_schema_version) "
+                                                        "from pragma_database_list where name = 'main'") +
+                                "|" + std::to_string(reinterpret_cast<std::uintptr_t>(programDatabase.handle()));
+    if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
+    std::lock_guard<std::mutex> lock(layoutsMutex);
+    if (version != layoutsVersion) {
+        layouts.clear();
+        layoutsVersion = version;
+    }
+    for (const ReferenceColumn& c : columns) {
+        auto layout = layouts.find(c.table);
+        if (layout == layouts.end()) {
+            referenceseek::TableLayout read;
+            for (const RecordRow& row : dbConnection.query("select upper(name) as N from pragma_table_info(" + quoteSql(c.table) + ")"))
+                read.columns.insert(row.get("N"));
+            if (dbConnection.getLastError().empty()) read.indexes = referenceseek::indexColumns(c.table);
             if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
-            if (readNumber(present) <= 0) continue;
-            condition += (condition.empty() ? " where " : " or ") + column + "=" + quoteSql(id);
+            layout = layouts.emplace(c.table, std::move(read)).first;
         }
-        if (condition.empty()) continue;
-        const std::string row = dbConnection.queryBytes("select ID from " + table + condition + " limit 0,1");
+        if (!layout->second.columns.count(referenceseek::upper(c.column))) continue;
+        const bool holds = referenceseek::columnHolds(c.table, layout->second, c.column, id);
+        if (longread::Scope::stopped()) return longread::kStoppedText;
         if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
-        if (!row.empty()) return std::string(kReferencedText);
+        if (holds) return std::string(kReferencedText);
     }
     return std::string();
 }
@@ -138,7 +335,8 @@ bool isRecordUnreferenced(const ReferenceColumns& columns, std::string_view id)
 {
     const std::string refusal = findRecordReference(columns, id);
     if (refusal.empty()) return true;
-    showMessageBox(refusal, 0);
+    // Stopped by the operator: the sheet said so.
+    if (refusal != longread::kStoppedText) showMessageBox(refusal, 0);
     return false;
 }
 

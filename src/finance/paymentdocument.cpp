@@ -1,5 +1,7 @@
 #include "finance/paymentdocument.h"
 
+#include "data/sqltext.h"
+
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -34,12 +36,16 @@ std::string openItemsSql(const std::string& partnerId, bool receiptSide)
     // "above 0" and would list the document with nothing due, and no YHJE, and its own receipt line
     // no XJE, which as NULL would drop the document or the amount received at its audit.
     // A credit's HJJE has the other sign: the HAVING compares sizes, so that a settled one goes.
+    // The partner's documents through their two indexes and their receipts through theirs (the
+    // document's key as the texts SFKDID holds): compared as numbers, or with the two partner columns
+    // in one OR, the engine reads every document and every receipt.
     const std::string side = receiptSide ? " and (wxsj.HJJE >=0 or klb.kmc='xsth')" : " and (wxsj.HJJE <0 or klb.kmc='jhth')";
     return "SELECT wxsj.ID,wxsj.KID,klb.kmc AS KMC,wxsj.BH,wxsj.RQ,wxsj.BZ,wxsj.JSDWID,CASE WHEN wxsj.dwid='" + p +
            "' AND wxsj.YHHJ+0>0  THEN YHHJ WHEN wxsj.JSDWID='" + p +
            "' AND wxsj.cjhj+0>0 THEN wxsj.CJHJ ELSE wxsj.HJJE END AS HJJE,SUM(CASE sfkmx.dwid='" + p +
            "' WHEN 1 THEN IFNULL(sfkmx.je,0)+IFNULL(sfkmx.XJE,0) END) AS sfkx,wxsj.YHJE FROM ((wxsj join klb on wxsj.kid=klb.id) "
-           "left JOIN sfkmx ON sfkmx.sfkdid=wxsj.id)  where (wxsj.DWID ='" + p + "' or wxsj.JSDWID ='" + p + "') and SHYG <>''" +
+           "left JOIN sfkmx ON " + documentKeyIs("sfkmx.sfkdid", "wxsj.id") + ")  where wxsj.ID in (select ID from wxsj where DWID ='" + p +
+           "' union select ID from wxsj where JSDWID ='" + p + "') and SHYG <>''" +
            side + " AND ABS(wxsj.hjje)-ABS(IFNULL(wxsj.YHJE,0))- ABS(IFNULL(je,0)+IFNULL(xje,0))<>0 AND klb.kmc<>'ysk' AND klb.kmc<>'yfk' "
            "GROUP BY wxsj.id HAVING (ABS(hjje)-ABS(SUM(IFNULL(je,0)+IFNULL(xje,0))))<>0";
 }

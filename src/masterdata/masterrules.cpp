@@ -56,6 +56,8 @@ ReferenceColumns catalogueNamingColumns(std::string_view table)
 
 }  // namespace
 
+std::string storeDeleteRefusal(const std::string& storeId) { return findRecordReference(storeNamingColumns(), storeId); }
+
 std::string deleteStore(const ListedRecord& row)
 {
     return deleteListedRecord(row, [&] { return findRecordReference(storeNamingColumns(), row.id); },

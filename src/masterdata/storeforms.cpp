@@ -8,7 +8,9 @@
 #include "common/modules/windowinputs.h"
 #include "common/modules/windowregistry.h"
 #include "common/numbering.h"
+#include "common/dialogs/waitform.h"
 #include "data/generictables.h"
+#include "data/longread.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
@@ -82,7 +84,15 @@ void StoreListForm::handleStoreListToolbar(int button)
     case listwindow::kDeleteButton: {
         const ListedRecord row = currentListedRecord(grid, "mdxx", "门店", 1);
         if (row.id.empty() || !listwindow::confirmDelete(row.name)) break;
-        const std::string error = deleteStore(row);
+        // Every table's store column is read through: first with the reads watched (the sheet with
+        // its 取消), then again with the delete under the lock and the sheet.
+        std::string error = storeDeleteRefusal(row.id);
+        if (error == longread::kStoppedText) break;
+        if (error.empty()) {
+            showWaitWindow(this);
+            error = deleteStore(row);
+            hideWaitWindow();
+        }
         if (error.empty()) {
             fillStoreList();
             break;

@@ -7,7 +7,9 @@
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
 #include "common/session.h"
+#include "data/dbconnection.h"
 #include "data/documenttables.h"
+#include "data/longread.h"
 #include "data/mastertables.h"
 #include "data/systemsettings.h"
 #include "platform/datetime.h"
@@ -266,8 +268,22 @@ bool PayrollCalcForm::storePayroll()
     const PayrollRun run{calculatedBasis_.periodStart, calculatedBasis_.periodEnd, calculatedBasis_.dateColumn, yearBox.text(),
                          monthBox.text()};
     bool stale = false;
+    // The month is worked again first outside the lock, its reads watched so that the window answers
+    // meanwhile (a big shop's month takes most of a second), and again under the lock only when another
+    // workstation wrote since.
+    const std::string before = dbConnection.queryBytes("pragma data_version");
+    std::vector<PayrollLine> now;
+    {
+        const longread::Scope read;
+        now = computePayrollLines(run);
+        if (longread::Scope::stopped()) {
+            hideWaitWindow();
+            return false;
+        }
+    }
     const std::string result = documentTables.writePayroll(header, rows, in.savedAt, in.storeId, [&]() -> std::string {
-        const std::vector<std::string> changed = changedPayrollMembers(shown, computePayrollLines(run));
+        if (before.empty() || dbConnection.queryBytes("pragma data_version") != before) now = computePayrollLines(run);
+        const std::vector<std::string> changed = changedPayrollMembers(shown, now);
         stale = !changed.empty();
         return stale ? payrollLinesChangedText(changed) : std::string();
     });

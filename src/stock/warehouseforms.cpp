@@ -1,5 +1,7 @@
 #include "stock/warehouseforms.h"
 
+#include "data/longread.h"
+
 #include "common/dialogs/gridsetup.h"
 #include "common/fieldpanel/panelvalues.h"
 #include "common/listwindow/editorsave.h"
@@ -10,6 +12,7 @@
 #include "common/text.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
+#include "data/longread.h"
 #include "data/mastertables.h"
 #include "data/sqltext.h"
 #include "data/tablepatterns.h"
@@ -41,7 +44,8 @@ bool warehouseDeleteAsked(const ListedRecord& row)
         if (refused.empty()) refused = reads.failure();
     }
     if (!refused.empty()) {
-        showMessageBox(refused, 0);
+        // Stopped by the operator: the sheet said so.
+        if (refused != longread::kStoppedText) showMessageBox(refused, 0);
         return false;
     }
     return listwindow::confirmDelete();

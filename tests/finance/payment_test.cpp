@@ -6,6 +6,7 @@
 #include "common/modules/windowinputs.h"
 #include "common/dialogs/messagebox.h"
 #include "common/modules/windowregistry.h"
+#include "data/documenttables.h"
 #include "data/rights.h"
 #include "data/windowdata.h"
 #include "common/picker/pickerform.h"
@@ -23,6 +24,8 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <functional>
@@ -229,6 +232,30 @@ TEST_F(PaymentWindowTest, OpenItemsOfEachSideWithTheirAmounts)
     EXPECT_EQ((std::vector<std::string>{"DG-107"}), column(p->高级表格1, 1));
     EXPECT_EQ("40", p->高级表格1.cellText(1, 4));
     p->close();
+}
+
+// A receipt another program wrote with the document's key as a real number settles it too; the items
+// are read through the partner's two indexes and the receipts' own (the plan as the sqlite3 program
+// reads it), not every document and receipt of the shop.
+TEST_F(PaymentWindowTest, OpenItemsCountEveryReceiptAndSeekThePartnersDocuments)
+{
+    run("insert into sfkmx (DJID, SFKDID, DWID, JE, XJE) values ('902', '101.0', '11', 100, 0)");
+    std::vector<std::string> numbers;
+    for (const payment::OpenItem& item : payment::openItemsOf(documentTables.listPaymentDetailsBySql(payment::openItemsSql("11", true)), true))
+        numbers.push_back(item.number);
+    EXPECT_EQ((std::vector<std::string>{"DG-102", "DG-103"}), numbers);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(dir.file("kv_data.wdb").c_str(), &db, SQLITE_OPEN_READONLY, nullptr));
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, ("explain query plan " + payment::openItemsSql("11", true)).c_str(), -1, &st, nullptr));
+    std::string plan;
+    while (sqlite3_step(st) == SQLITE_ROW) plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + "\n";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    for (const char* read : {"SCAN wxsj", "SCAN sfkmx", "AUTOMATIC"}) EXPECT_EQ(std::string::npos, plan.find(read)) << plan;
+    EXPECT_NE(std::string::npos, plan.find("wxsj_dwid")) << plan;
+    EXPECT_NE(std::string::npos, plan.find("wxsj_jsdwid")) << plan;
 }
 
 TEST_F(PaymentWindowTest, TypingTheAmountAllocatesTickedAndLeavesHandEntriesUnticked)

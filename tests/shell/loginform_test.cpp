@@ -377,9 +377,9 @@ private:
 TEST_F(LoginFormTest, AFirstOpeningWithoutRoomForItsIndexesIsSaidAtTheLoginAndDoneAtTheNextStart)
 {
     const std::string db = dir.file("kv_data.wdb");
-    // Addresses of some 1,200 characters, each a few hundred keys: work past what is never refused.
+    // Addresses of some 1,800 characters, each a few hundred keys: work past what is never refused.
     ASSERT_EQ("", testsupport::sqlite3Says(db, "insert into wxsj (KHXM, GDDH, YDDH, LXDZ) select '客户' || v, '0571-' || (80000000 + v), "
-                                               "'138' || (10000000 + v), '杭州市西湖区文三路' || v || '号' || replace(hex(zeroblob(600)), '00', '文三') "
+                                               "'138' || (10000000 + v), '杭州市西湖区文三路' || v || '号' || replace(hex(zeroblob(900)), '00', '文三') "
                                                "from (with recursive n(v) as (select 1 union all select v + 1 from n where v < 10000) select v from n)"));
     struct Case {
         const char* what;

@@ -5,6 +5,7 @@
 #include "data/datedkind.h"
 #include "data/leancount.h"
 #include "data/listindexes.h"
+#include "data/openingroom.h"
 #include "data/queryrewrite.h"
 #include "platform/gbktext.h"
 #include "support/shortlockwait.h"
@@ -178,6 +179,25 @@ protected:
         return scalar("select (select count(*) from wxsj) || ',' || (select count(*) from wxmx) || ',' || (select count(*) from czjl)");
     }
 };
+
+// The room the first opening asks for leaves out the pages the shop's own two indexes give back once
+// their successors are made: the indexes made after take them.
+TEST_F(OldDatabaseTest, TheRoomAskedLeavesOutThePagesOfTheIndexesReplaced)
+{
+    auto asked = [this](const char* before) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &db));
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, (std::string(before) + "vacuum").c_str(), nullptr, nullptr, nullptr));
+        const long long inFile = openingroom::measure(db, false).inFile;
+        sqlite3_close(db);
+        return inFile;
+    };
+    const long long held = asked("");
+    const long long without = asked("drop index wxmx_sy; drop index wxsj_sy; ");
+    EXPECT_GT(held, 0);
+    // 300 rows of each table: some 30 bytes an entry of either.
+    EXPECT_GT(without - held, 300 * 2 * 20);
+}
 
 TEST_F(OldDatabaseTest, GainsTheListIndexesWhenOpenedAndKeepsEveryRow)
 {

@@ -6,6 +6,11 @@
 #include "data/mastertables.h"
 #include "data/windowdata.h"
 
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
 namespace {
 
 class WindowDataTest : public FreshDbTest {
@@ -107,6 +112,83 @@ TEST_F(WindowDataTest, IsRecordUnreferencedFindsEachReference)
     EXPECT_TRUE(isRecordUnreferenced("KFID", "5"));
     // A column that no table has: nothing refers.
     EXPECT_TRUE(isRecordUnreferenced("NOSUCH", "1"));
+}
+
+// The delete's question of a warehouse, member or partner named by the lines, the documents, the staff
+// lines, the receipts or a child card: each answered through the row's column, whatever the columns
+// before it in its index hold (NULL, empty or a value), and when those hold too many values to seek
+// each, by reading the table.
+TEST_F(WindowDataTest, FindRecordReferenceFindsARowNamingItWhateverTheColumnsBeside)
+{
+    run("insert into wxmx (DJID,KFID,YGID,DWID) values ('1','903','907','911'), ('1',NULL,NULL,'912'), ('1','','908',NULL),"
+        " ('1',NULL,'909','')");
+    run("insert into wxsj (BH,KFID,YGID,TOKFID,FPKFID) values ('WX1',NULL,'910','','905'), ('WX2','','','906',NULL)");
+    run("insert into wxyg (DJID,YGID) values ('1','913')");
+    run("insert into sfkmx (DJID,DWID) values ('1','914')");
+    run("insert into khsj (BH,MC,ZMP) values ('Z1','子卡','915')");
+    ReferenceColumns warehouse = referenceColumns("KFID", {"wxsj", "wxmx"});
+    warehouse.push_back({"wxsj", "TOKFID"});
+    warehouse.push_back({"wxsj", "FPKFID"});
+    const ReferenceColumns member = referenceColumns("YGID", {"wxsj", "wxmx", "wxyg"});
+    const ReferenceColumns partner = partnerReferenceColumns();
+    const struct {
+        const ReferenceColumns* columns;
+        const char* id;
+        bool named;
+    } cases[] = {
+        {&warehouse, "903", true},  {&warehouse, "905", true},  {&warehouse, "906", true},  {&warehouse, "904", false},
+        {&member, "907", true},     {&member, "908", true},     {&member, "909", true},     {&member, "910", true},
+        {&member, "913", true},     {&member, "903", false},    {&partner, "911", true},    {&partner, "912", true},
+        {&partner, "914", true},    {&partner, "915", true},    {&partner, "907", false},   {&partner, "916", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.named ? std::string(kReferencedText) : std::string(), findRecordReference(*c.columns, c.id)) << c.id;
+    EXPECT_TRUE(platform::shownMessages().empty());
+}
+
+// Lines of more warehouses than are worth a seek each: a member is looked for by reading them through.
+TEST_F(WindowDataTest, FindRecordReferenceReadsTheLinesThroughPastTooManyWarehouses)
+{
+    run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2100) insert into wxmx (DJID,KFID,YGID)"
+        " select '2', 'K' || i, case i when 1500 then '950' end from n");
+    const ReferenceColumns member = referenceColumns("YGID", {"wxmx"});
+    EXPECT_EQ(std::string(kReferencedText), findRecordReference(member, "950"));
+    EXPECT_EQ("", findRecordReference(member, "951"));
+}
+
+// Each of those questions seeks: none reads the lines, the documents, the staff lines, the receipts
+// or the partners through (the plan as the sqlite3 program reads it).
+TEST_F(WindowDataTest, FindRecordReferenceSeeksEachColumnThroughAnIndex)
+{
+    run("insert into wxmx (DJID,KFID,YGID,DWID) values ('1','3','7','11'), ('1',NULL,'8',NULL)");
+    std::vector<std::string> statements;
+    sqlite3_trace_v2(
+        programDatabase.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* seen, void* st, void*) {
+            if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st))) static_cast<std::vector<std::string>*>(seen)->push_back(sql);
+            return 0;
+        },
+        &statements);
+    for (const char* field : {"KFID", "YGID", "DWID"})
+        EXPECT_EQ("", findRecordReference(referenceColumns(field, {"wxsj", "wxmx", "wxyg", "sfkmx"}), "99"));
+    EXPECT_EQ("", findRecordReference(partnerReferenceColumns(), "99"));
+    sqlite3_trace_v2(programDatabase.handle(), 0, nullptr, nullptr);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(dir.file("kv_data.wdb").c_str(), &db, SQLITE_OPEN_READONLY, nullptr));
+    int planned = 0;
+    for (const std::string& sql : statements) {
+        if (sql.find("pragma") != std::string::npos || sql.find("PRAGMA") != std::string::npos) continue;
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, ("explain query plan " + sql).c_str(), -1, &st, nullptr)) << sql;
+        std::string plan;
+        while (sqlite3_step(st) == SQLITE_ROW) plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + "\n";
+        sqlite3_finalize(st);
+        ++planned;
+        for (const char* table : {"wxsj", "wxmx", "wxyg", "sfkmx", "khsj"})
+            EXPECT_EQ(std::string::npos, plan.find(std::string("SCAN ") + table)) << sql << "\n" << plan;
+    }
+    sqlite3_close(db);
+    EXPECT_GT(planned, 15);
 }
 
 TEST_F(WindowDataTest, IsRecordUnreferencedRefusesWhenATableCannotBeRead)

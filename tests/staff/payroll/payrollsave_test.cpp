@@ -15,6 +15,8 @@
 
 #include <QComboBox>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -558,6 +560,43 @@ TEST_F(PayrollSaveTest, AnAmountEnteredElsewhereAfterTheCalculationStopsTheSave)
     const std::string id = payrollId();
     EXPECT_EQ("15.0|kept", sqliteTool("select (select TC from gzmx where YGID = '12'), (select BZ from gzmx where YGID = '11')"));
     EXPECT_EQ(id, sqliteTool("select JSID from wxsj where ID = 105"));
+}
+
+// The month is worked again before the lock; an amount another workstation enters after that, as the
+// save takes the lock, is found under it all the same.
+TEST_F(PayrollSaveTest, AnAmountEnteredElsewhereAsTheSaveTakesTheLockStopsTheSave)
+{
+    auto w = open();
+    chooseCash(*w);
+    ASSERT_EQ("30.00", w->grid.cellText(rowOf(*w, "12"), Commission));
+    struct Elsewhere {
+        std::function<void()> write;
+        bool written = false;
+    } elsewhere{[this] {
+        writeElsewhere("insert into wxsj (ID, KID, YGID, RQ, WGRQ, SH, HJJE) values (105, '1', '12', '2024-03-04 09:00', "
+                       "'2024-03-06 10:00', '3', '60'); insert into wxyg (DJID, YGID, WXYTC, WXYQTTC) values ('105', '12', '15', '0')");
+    }};
+    sqlite3_trace_v2(
+        programDatabase.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void* st, void*) {
+            auto* e = static_cast<Elsewhere*>(context);
+            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
+            if (!e->written && sql && std::string_view(sql).starts_with("BEGIN IMMEDIATE")) {
+                e->written = true;
+                e->write();
+            }
+            return 0;
+        },
+        &elsewhere);
+    platform::clearShownMessages();
+    answer("是");
+    press(w->saveButton);
+    sqlite3_trace_v2(programDatabase.handle(), 0, nullptr, nullptr);
+    ASSERT_TRUE(elsewhere.written);
+    ASSERT_EQ(2u, messages().size());
+    EXPECT_NE(std::string::npos, messages()[1].find("李四")) << messages()[1];
+    EXPECT_EQ("0", sqliteTool("select count(*) from wxsj where KID = '39'"));
+    EXPECT_EQ("", sqliteTool("select JSID from wxsj where ID = 105"));
 }
 
 // A remark typed into the window, or into a line, is not stored until the month is saved: 关闭
