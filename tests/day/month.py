@@ -956,7 +956,7 @@ def step_sms_template(day):
     _, text = day.message_text()
     day.shot("sms-template-gone")
     day.expect("the delete of a template deleted elsewhere", text.replace("\n", ""),
-               "数据【%s】已被其他工作站删除，本次没有写入任何数据。" % SMS_TEMPLATE)
+               "短信模板【%s】已被其他工作站删除，本次没有写入任何数据。" % SMS_TEMPLATE)
     day.hands.key("Return")
     day.settle()
     day.shot("sms-templates-after")

@@ -2,6 +2,7 @@
 #include "stafffixture.h"
 
 #include "admin/permissionsform.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
 #include "common/picker/pickerform.h"
 #include "platform/secrets.h"
@@ -514,8 +515,8 @@ TEST_F(StaffListTest, ACheckWhoseReadFailsUnderTheLockLetsNothingGoAndShowsNothi
     platform::clearShownMessages();
     testsupport::ReadHook hook;
     hook.failNextReadOf("ygsj");
-    const std::string answer = writeListedRow(
-        "ygsj", "8", "吴",
+    const std::string answer = deleteListedRecord(
+        {"ygsj", "8", "员工", "吴"},
         [] { return genericTables.lookupValue("ygsj", "XT", "ID ='8'") == "1" ? std::string("system") : std::string(); },
         {"delete from ygsj where ID = '8'"});
     hook.remove();
