@@ -80,7 +80,7 @@ void StoreListForm::handleStoreListToolbar(int button)
         }, [this] { dropGoneRow(grid, currentListedRecord(grid, "mdxx", "门店", 1)); });
         break;
     case listwindow::kDeleteButton: {
-        const ListedRecord row = currentListedRecord(grid, "mdxx", "门店", 1);
+        const ListedRecord row = reliedOnName(currentListedRecord(grid, "mdxx", "门店", 1));
         if (row.id.empty() || !listwindow::confirmDelete(row.name)) break;
         const std::string error = deleteStore(row);
         if (error.empty()) {

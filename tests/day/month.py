@@ -951,7 +951,7 @@ def step_sms_template(day):
     day.hands.key("Down", "Return")
     day.window("(信息|提示|询问|警告|错误)")
     day.settle()
-    day.hands.key("Return")  # 是: 确定要删除选择的模板吗？
+    day.hands.key("Return")  # 是: 确定要删除选择的模板【…】吗？
     day.settle()
     _, text = day.message_text()
     day.shot("sms-template-gone")

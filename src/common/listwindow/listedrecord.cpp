@@ -51,6 +51,12 @@ ListedRecord currentListedRecord(const forms::EGrid& grid, const RecordList& col
     return row;
 }
 
+ListedRecord reliedOnName(ListedRecord row)
+{
+    if (!row.id.empty() && !row.name.empty()) row.shown.set("MC", row.name);
+    return row;
+}
+
 std::string goneBeforeEditMessage(const ListedRecord& row)
 {
     return row.kind + "【" + row.name + "】已被其他工作站删除，不能修改。";

@@ -38,6 +38,10 @@ ListedRecord currentListedRecord(const forms::EGrid& grid, std::string_view tabl
 ListedRecord currentListedRecord(const forms::EGrid& grid, const RecordList& columns, std::string_view table,
                                  std::string_view kind, std::string_view nameField, std::string_view codeField = {});
 
+// The row relying on its name (MC) as listed: renamed elsewhere since, it is not the row the operator
+// chose. Unchanged when it was listed without a name.
+ListedRecord reliedOnName(ListedRecord row);
+
 // "门店【总店】已被其他工作站删除，不能修改。"
 std::string goneBeforeEditMessage(const ListedRecord& row);
 
