@@ -14,6 +14,8 @@
 
 namespace {
 
+// What the refusals call a kind and its definition.
+constexpr const char* kKindWhat = "单据类型";
 
 // The text without half-width and full-width spaces (GBK A1A1), stepping over two-byte characters.
 std::string withoutSpaces(const std::string& text)
@@ -132,18 +134,18 @@ std::string saveDocumentKind(const DocumentKindSave& save)
     const std::string definition = state.editedKindDefinition.toText();
     // Both stores as the window read them: another workstation's change is not overwritten.
     std::vector<GuardedRow> rows{listedRow("klb", kind, {"MC", "DM", "CD", "BMFS", "FGF"}, "MC")};
+    rows.back().what = kKindWhat;
     const RecordRow& loaded = state.loadedDefinitionRow;
     if (loaded.getId() > 0) {
         rows.push_back(listedRow("sysinfo", loaded, {"BH", "SZ"}, "BH"));
         rows.back().name = kind.get("MC");
+        rows.back().what = kKindWhat;
     }
     GuardOutcome outcome = writeGuarded(rows, OnChanged::StopWhole, [&](const std::vector<RereadRow>&, std::vector<std::string>& batch) {
         if (kindNameOrFlagTaken(name, flag, id)) return std::string(kTaken);
         const RecordRow stored = masterTables.findSystemSetting(definitionRowCondition(code));
         if (stored.getId() != loaded.getId()) {
-            GuardOutcome changed;
-            changed.changedNames.push_back(kind.get("MC"));
-            return changed.changedMessage();
+            return changedElsewhereMessage(kind.get("MC"), kKindWhat);
         }
         batch.push_back("update klb set MC=" + quoteSql(name) + ",DM=" + quoteSql(flag) + ",CD=" + quoteSql(period) +
                         ",BMFS=" + quoteSql(p.dateFormat + p.separator + p.placeholder) +
@@ -167,14 +169,13 @@ std::string removeStoredDefinition(const std::string& code)
     if (loaded.getId() > 0) {
         rows.push_back(listedRow("sysinfo", loaded, {"BH", "SZ"}, "BH"));
         rows.back().name = kindName;
+        rows.back().what = kKindWhat;
     }
     const GuardOutcome outcome = writeGuarded(rows, OnChanged::StopWhole, [&](const std::vector<RereadRow>&, std::vector<std::string>& batch) {
         const RecordRow stored = masterTables.findSystemSetting(definitionRowCondition(code));
         if (std::string failed = dbConnection.getLastError(); !failed.empty()) return failed;
         if (stored.getId() != loaded.getId()) {
-            GuardOutcome changed;
-            changed.changedNames.push_back(kindName);
-            return changed.changedMessage();
+            return changedElsewhereMessage(kindName, kKindWhat);
         }
         batch.push_back("delete from sysinfo where  BH = " + quoteSql(code));
         return std::string();

@@ -54,7 +54,8 @@ std::string updateNotice(const RecordRow& loaded, const NoticeInput& input)
     GuardedRow row;
     row.table = "xx";
     row.id = loaded.get("ID");
-    row.name = "消息 " + loaded.get("MC");
+    row.name = loaded.get("MC");
+    row.what = "消息";
     for (const char* column : {"MC", "YGID", "SYGID", "SYGMC", "RQ", "BZ", "XS"}) row.relied.push_back({column, loaded.get(column)});
     const GuardOutcome outcome =
         writeGuarded({row}, {"update xx set " + noticeFields(input) + " where ID =" + quoteSql(row.id)});

@@ -101,14 +101,21 @@ std::string saveContactWithReminder(RecordRow& card, RecordRow& loaded, RecordRo
     return {};
 }
 
-std::string deleteContactCard(const std::string& cardId)
+std::string contactCardName(const RecordRow& card)
 {
-    // A card deleted elsewhere is told, named by its date, rather than taken as deleted here.
-    std::string failure;
-    const std::string date = dbConnection.queryValueQuietly("select RQ from khlx where ID = " + quoteSql(cardId), failure);
-    if (!failure.empty()) return failure;
-    return writeListedRow("khlx", cardId, date.empty() ? "联系卡" : "联系卡 " + date, nullptr,
-                          {"delete from khlx where ID=" + quoteSql(cardId), ownReminders(cardId)});
+    const std::string date = card.get(card.view("TZRQ").empty() ? "RQ" : "TZRQ");
+    return date.empty() ? card.get("ID") : date;
+}
+
+std::string deleteContactCard(const RecordRow& listed, Refusal* refusal)
+{
+    // As listed: a card deleted or answered elsewhere since is told, named by its date, and kept.
+    const std::string cardId = listed.get("ID");
+    ListedRow card = ListedRow::asListed("khlx", listed, {}, contactCardName(listed), "联系卡");
+    return writeShown(
+        &card, nullptr,
+        [&] { return engine::runBatch({"delete from khlx where ID=" + quoteSql(cardId), ownReminders(cardId)}, nullptr, Nesting::JoinCaller); },
+        {}, nullptr, refusal);
 }
 
 RecordList contactCardsOfOrder(const std::string& orderId, std::string& failure)

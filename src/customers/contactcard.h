@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/record.h"
+#include "data/writeguard.h"
 #include "platform/datetime.h"
 
 inline constexpr const char* kContactReminderKind = "khlx";
@@ -21,8 +22,12 @@ std::string saveContactWithReminder(RecordRow& card, RecordRow& loaded, RecordRo
 // Whether a reminder row is written for that next time at the moment now.
 bool reminderStillDue(const std::string& nextTime, platform::DateTime now);
 
-// The card and its reminder rows in one batch: "" or the failure.
-std::string deleteContactCard(const std::string& cardId);
+// The card and its reminder rows in one batch, the card as the list read it (every khlx column it
+// read): one deleted or changed elsewhere since is refused by its date, and nothing written. "" or
+// the refusal or failure; refusal, when given, receives which.
+std::string deleteContactCard(const RecordRow& listed, Refusal* refusal = nullptr);
+// What a card is named by: its notice date as listed, else its date.
+std::string contactCardName(const RecordRow& card);
 
 // The cards of the order in stored order, each with its handler's name as "ygmc"; failure receives
 // the read's message.

@@ -73,9 +73,9 @@ void ContactCardListForm::fillContactCardList()
 {
     高级表格1.setRowCount(1);
     std::string failure;
-    const RecordList cards = contactCardsOfOrder(contactListOrderId, failure);
+    listedCards_ = contactCardsOfOrder(contactListOrderId, failure);
     if (!failure.empty()) return (void)showMessageBox(failure);
-    for (const RecordRow& card : cards) {
+    for (const RecordRow& card : listedCards_) {
         const int row = listwindow::appendGridRow(高级表格1);
         int column = 0;
         for (const char* field : {"TZRQ", "TZNR", "ygmc", "HFRQ", "HFNR", "ID"}) 高级表格1.setCellText(row, column++, card.get(field));
@@ -92,7 +92,7 @@ void ContactCardListForm::handleContactCardToolbar(int index)
         if (checkModuleRight("2203") && 高级表格1.focusRow() > 0) openEditor(false);
         break;
     case listwindow::kDeleteButton:
-        if (checkModuleRight("2204")) listwindow::deleteCurrentRow(高级表格1, [this](const std::string& id) { return deleteCard(id); });
+        if (checkModuleRight("2204") && 高级表格1.focusRow() > 0) deleteCard(listwindow::currentIdText(高级表格1));
         break;
     case listwindow::kExportButton:
         if (checkModuleRight("2206")) listwindow::exportListGrid(高级表格1);
@@ -118,11 +118,15 @@ void ContactCardListForm::openEditor(bool isNew)
     openWindow("ContactCardEditForm", {WindowPlacement::Modal, this, isNew ? "新增" : "修改"});
 }
 
-bool ContactCardListForm::deleteCard(const std::string& id)
+void ContactCardListForm::deleteCard(const std::string& id)
 {
-    if (showMessageBox(kDeleteQuestion, 1, "警告") != kMessageOk) return false;
-    const std::string failure = deleteContactCard(id);
-    if (failure.empty()) return true;
-    showMessageBox(failure);
-    return false;
+    RecordRow listed;
+    for (const RecordRow& card : listedCards_)
+        if (card.get("ID") == id) listed = card;
+    if (listed.get("ID").empty()) return;
+    if (showMessageBox(listwindow::namingRow(kDeleteQuestion, "联系卡 " + contactCardName(listed)), 1, "警告") != kMessageOk) return;
+    const std::string failure = deleteContactCard(listed);
+    if (!failure.empty()) showMessageBox(failure);
+    // Deleted, or refused: the list shows the cards as stored.
+    fillContactCardList();
 }

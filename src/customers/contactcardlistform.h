@@ -1,6 +1,7 @@
 #pragma once
 // ContactCardListForm "客户联系卡": the contact cards of one order under the order's header; new,
 // edit, delete, export and print. Opened modally after contactListOrderId is set.
+#include "data/record.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/egrid.h"
@@ -29,5 +30,7 @@ public:
 
 private:
     void openEditor(bool isNew);
-    bool deleteCard(const std::string& id);
+    void deleteCard(const std::string& id);
+    // The cards as the list read them: a delete relies on the one chosen as listed.
+    RecordList listedCards_;
 };

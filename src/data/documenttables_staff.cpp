@@ -188,6 +188,10 @@ std::string DocumentTables::writePayroll(RecordRow& header, const std::vector<st
         if (nowId != askedId || (!nowId.empty() && !(now == asked))) return "本月工资已被其他工作站保存或删除，请重新保存！";
         // A month saved again keeps the store it was made in, with its postings and money line.
         if (!nowId.empty()) header.set("MDID", now.get("MDID"));
+        // Calculated again, it stays the document first saved: who made it and when tell it from
+        // another that took its ID, so a list that showed it finds it changed, not gone.
+        if (!nowId.empty())
+            for (const char* made : {"ZDYG", "ZDRQ"}) header.set(made, now.get(made));
         const std::string store = nowId.empty() ? std::string(storeId) : header.get("MDID");
         // The orders linked below are those stored now: their amounts must be in the lines.
         if (linesHold)

@@ -270,8 +270,20 @@ std::string GuardOutcome::changedNamesText() const { return namesOnce(changedNam
 std::string GuardOutcome::changedMessage() const
 {
     if (changedNames.empty()) return {};
-    return "以下单据已被其他工作站修改或删除，请刷新后重试：" + changedNamesText();
+    const bool gone = !changedGone.empty() && changedGone.front();
+    if (given == 1) return gone ? deletedElsewhereMessage(changedNames.front(), what) : changedElsewhereMessage(changedNames.front(), what);
+    std::vector<std::string> names[2];
+    for (std::size_t i = 0; i < changedNames.size(); ++i) names[i < changedGone.size() && changedGone[i]].push_back(changedNames[i]);
+    std::string text;
+    for (int went = 0; went < 2; ++went) {
+        if (names[went].empty()) continue;
+        if (!text.empty()) text += "\r\n";
+        text += "以下" + what + "已被其他工作站" + (went ? "删除" : "修改") + "，请刷新后重试：" + namesOnce(names[went]);
+    }
+    return text;
 }
+
+bool GuardOutcome::anyGone() const { return std::find(changedGone.begin(), changedGone.end(), true) != changedGone.end(); }
 
 std::string GuardOutcome::message() const { return failure.empty() ? changedMessage() : failure; }
 
@@ -327,6 +339,8 @@ GuardOutcome writeGuarded(const std::vector<GuardedRow>& rows, const std::vector
 GuardOutcome writeGuarded(const std::vector<GuardedRow>& rows, OnChanged onChanged, const GuardedBuild& build)
 {
     GuardOutcome outcome;
+    outcome.given = rows.size();
+    if (!rows.empty()) outcome.what = rows.front().what;
     bool ran = false;
     outcome.failure = runUnderWriteLock([&]() -> std::string {
         std::string failure;
@@ -341,6 +355,7 @@ GuardOutcome writeGuarded(const std::vector<GuardedRow>& rows, OnChanged onChang
             }
             outcome.changed.push_back(row.index);
             outcome.changedNames.push_back(rows[row.index].name);
+            outcome.changedGone.push_back(row.fate == RowFate::Gone);
         }
         if (!outcome.changed.empty() && onChanged == OnChanged::StopWhole) return {};
         std::vector<std::string> statements;
@@ -427,23 +442,6 @@ std::string deletedElsewhereMessage(std::string_view name, std::string_view what
 std::string changedElsewhereMessage(std::string_view name, std::string_view what)
 {
     return std::string(what) + "【" + std::string(name) + "】已被其他工作站修改，本次没有写入任何数据。";
-}
-
-std::string writeListedRow(std::string_view table, std::string_view id, std::string_view name,
-                           const std::function<std::string()>& refused, const std::vector<std::string>& statements,
-                           Refusal* refusal)
-{
-    RecordRow listed;
-    listed.set("ID", id);
-    ListedRow row(std::string(table), listed, {}, {}, std::string(name.empty() ? id : name), "数据");
-    return writeShown(
-        &row, refused,
-        [&]() -> std::string {
-            if (statements.empty()) return {};
-            dbConnection.executeBatch(statements, Nesting::JoinCaller);
-            return dbConnection.getLastError();
-        },
-        {}, nullptr, refusal);
 }
 
 std::string LoadedRows::take(std::string name, std::vector<LoadedSet> sets, std::string logId, LoadedSet identity)

@@ -14,9 +14,9 @@
 // earlier versions) and would not move one.
 // The inputs, one class each, all under writeShown or writeGuarded and their one write lock:
 // - ListedRow: one row a list shows, for an action on it (delete, un-audit, convert, clear, rename,
-//   move); ListedRow::asListed takes the row as the list read it. writeListedRow for a master row by
-//   ID; a master list that shows its row's code and name hands them over as state (ListedRecord's
-//   shown columns, common/listwindow/listedrecord.h), as a category tree does its node's name.
+//   move); ListedRow::asListed takes the row as the list read it. A master list hands over the
+//   columns it shows (its row's code, name, text) as state (ListedRecord's shown columns,
+//   common/listwindow/listedrecord.h), as a category tree does its node's name: never a bare ID.
 // - An editor's row: writeLoadedRecord (data/loadedrecord.h) on the columns it writes; the save's own
 //   statements run plainly inside that lock. No write anywhere stands on a bare ID whose changes()
 //   are counted afterwards: that cannot tell a row changed elsewhere, nor name one gone.
@@ -59,6 +59,8 @@ struct GuardedRow {
     // Re-read only the ID and the relied columns rather than every column: for large batches whose
     // statements need nothing else of the stored row.
     bool reliedOnly = false;
+    // What kind of row it is, for the refusal ("单据", "奖惩", "班次"…).
+    std::string what = "单据";
 };
 
 enum class RowFate { Holds, Changed, Gone };
@@ -81,14 +83,22 @@ struct GuardOutcome {
     // The rows given that changed or went, by their place among the rows given, and their names.
     std::vector<std::size_t> changed;
     std::vector<std::string> changedNames;
+    // For each of those: true when it went (or another row took its ID), false when it was changed.
+    std::vector<bool> changedGone;
+    // What kind of rows they are, and how many rows were given.
+    std::string what = "单据";
+    std::size_t given = 0;
     // The statements ran and were committed.
     bool written = false;
     // The batch's reply when it ran.
     std::string reply;
 
-    // "" when no row changed, else "以下单据已被其他工作站修改或删除，请刷新后重试：" with the names,
-    // each once.
+    // "" when no row changed. One row given: "奖惩【name】已被其他工作站修改，本次没有写入任何数据。" (or
+    // 删除); several: "以下单据已被其他工作站修改，请刷新后重试：" with the names each once, and a line
+    // "以下单据已被其他工作站删除，请刷新后重试：" for those that went.
     std::string changedMessage() const;
+    // Some row given went (else those named were changed and stand).
+    bool anyGone() const;
     // The names of the rows that changed, each once, joined by "、".
     std::string changedNamesText() const;
     // The failure, else changedMessage().
@@ -214,15 +224,6 @@ private:
     // Read whole, the columns the table lacks left out of the comparison.
     bool asRead_ = false;
 };
-
-// One write on a master row a list shows by its ID (an ID is never handed out twice, see
-// platform/retiredids.h), named as the list showed it: under writeShown, a row deleted elsewhere is
-// refused by name, then whatever refused answers (a row other rows still name), then the statements
-// run as one batch. "" when written, else the refusal; nothing is written then, and refusal, when
-// given, receives its kind.
-std::string writeListedRow(std::string_view table, std::string_view id, std::string_view name,
-                           const std::function<std::string()>& refused, const std::vector<std::string>& statements,
-                           Refusal* refusal = nullptr);
 
 // A settings row of sysinfo as a window read it by its key (BH), with none found as much a thing shown
 // as a row: a row stored under the key elsewhere since, one changed or one deleted refuses the write,

@@ -230,12 +230,15 @@ void fillHeader(RecordRow& header, const Entries& e)
              {"BCJS", signedAmount(e.settledNow, e.paymentSide)},
              {"BZ", e.remark},
              {"MDID", e.storeId},
-             {"ZDYG", e.operatorName},
-             {"ZDRQ", e.now},
              {"KID", e.kindId},
              {"BY1", "F"},
              {"BY2", "F"}})
         header.set(name, value);
+    // Who made it and when stay as first saved: they tell the document from another that took its ID.
+    if (!engine::isPositiveId(header.get("ID"))) {
+        header.set("ZDYG", e.operatorName);
+        header.set("ZDRQ", e.now);
+    }
 }
 
 RecordList receiptLines(const LineEntries& e, const std::vector<std::vector<std::string>>& rows, const FeeTicks& ticks)

@@ -137,9 +137,14 @@ void fillHeader(RecordRow& header, const Entries& e)
     for (const auto& [name, value] : std::initializer_list<std::pair<const char*, std::string>>{
              {"BH", e.number}, {"RQ", e.date}, {"DWID", e.partnerId}, {"KHXM", e.partnerName}, {"YGID", e.handlerId},
              {"JSFS", e.method}, {"ZHID", e.accountId}, {"HJJE", total}, {"BCJS", total}, {"BZ", e.remark},
-             {"MDID", e.storeId}, {"ZDYG", e.operatorName}, {"ZDRQ", e.now}, {"BY1", "F"}, {"BY2", "F"},
-             {"YHJE", e.discount}, {"SHYG", e.operatorName}, {"SHRQ", e.today}, {"SH", "3"}})
+             {"MDID", e.storeId}, {"BY1", "F"}, {"BY2", "F"}, {"YHJE", e.discount}, {"SHYG", e.operatorName},
+             {"SHRQ", e.today}, {"SH", "3"}})
         header.set(name, value);
+    // Who made it and when stay as first saved: they tell the document from another that took its ID.
+    if (!engine::isPositiveId(header.get("ID"))) {
+        header.set("ZDYG", e.operatorName);
+        header.set("ZDRQ", e.now);
+    }
 }
 
 RecordList settlementLines(const Entries& e, const std::vector<std::string>& settled, const std::vector<std::string>& keys,

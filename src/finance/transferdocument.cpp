@@ -49,10 +49,14 @@ void fillHeader(RecordRow& header, const Entries& e)
     const std::string settled = e.paying ? plainNumber(-amount(e.settled)) : e.settled;
     for (const auto& [name, value] : std::initializer_list<std::pair<const char*, std::string>>{
              {"BH", e.number}, {"RQ", e.date}, {"YGID", e.handlerId}, {"JSFS", e.method}, {"ZHID", e.accountId},
-             {"HJJE", total}, {"BCJS", settled}, {"BZ", e.remark}, {"MDID", e.storeId}, {"ZDYG", e.operatorName},
-             {"ZDRQ", e.now}, {"KID", e.kindId}, {"BY1", "F"}, {"BY2", "F"}, {"SHYG", e.operatorName}, {"SHRQ", e.today},
-             {"SH", "3"}})
+             {"HJJE", total}, {"BCJS", settled}, {"BZ", e.remark}, {"MDID", e.storeId}, {"KID", e.kindId}, {"BY1", "F"},
+             {"BY2", "F"}, {"SHYG", e.operatorName}, {"SHRQ", e.today}, {"SH", "3"}})
         header.set(name, value);
+    // Who made it and when stay as first saved: they tell the document from another that took its ID.
+    if (!engine::isPositiveId(header.get("ID"))) {
+        header.set("ZDYG", e.operatorName);
+        header.set("ZDRQ", e.now);
+    }
 }
 
 RecordList lineRows(const Entries& e, const std::vector<Row>& rows)

@@ -176,7 +176,7 @@ ListedRecord ApplianceCatalogueForm::listedEntry() const
 void ApplianceCatalogueForm::deleteApplianceCatalogueEntry()
 {
     if (listwindow::currentIdText(grid).empty() || shownTab_ < 1) return;
-    const ListedRecord row = listedEntry();
+    const ListedRecord row = reliedOnName(listedEntry());
     if (showMessageBox(listwindow::namingRow("确定删除吗?", row.name), 1) != kMessageOk) return;
     const std::string error = deleteCatalogueEntry(row);
     if (error.empty()) {

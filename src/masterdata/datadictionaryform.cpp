@@ -1,6 +1,7 @@
 #include "masterdata/datadictionaryform.h"
 
 #include "common/listwindow/editorsave.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
 #include "common/picker/fieldpicker.h"
 #include "data/writeguard.h"
@@ -106,11 +107,14 @@ void DataDictionaryForm::handleDataDictionaryToolbar(int button)
         const std::string id = grid.cellText(row, 1);
         const std::string name = grid.cellText(row, 0);
         if (!listwindow::confirmDelete(name)) return;
-        const std::string error = writeListedRow("jcxx", id, name, nullptr, {"delete from jcxx where ID=" + quoteSql(id)});
-        if (error.empty())
-            grid.deleteRow(row);
-        else
-            showMessageBox(error, 0);
+        // As listed: renamed elsewhere since, it is not the entry the operator asked to delete.
+        RecordRow shown;
+        shown.set("MC", name);
+        const std::string error = deleteListedRecord({"jcxx", id, "字典项", name, shown}, nullptr, {"delete from jcxx where ID=" + quoteSql(id)});
+        if (!error.empty()) showMessageBox(error, 0);
+        // Refused, the list shows what is stored.
+        fillDataDictionaryList();
+        if (const int at = listwindow::findRowById(grid, id); at > 0) grid.setFocusCell(at, 0);
         return;
     }
     if (button == listwindow::kExportButton) listwindow::exportListGrid(grid);

@@ -1,5 +1,6 @@
 #include "masterdata/regiontreeform.h"
 
+#include "common/listwindow/listedrecord.h"
 #include "common/modules/windowinputs.h"
 #include "data/dbconnection.h"
 #include "data/generictables.h"
@@ -17,12 +18,15 @@ namespace {
 
 constexpr const char* kHasSubRegions = "当前项目还有子项，不能删除，需先删除子项才能删除当前项！";
 
-// The region as the tree shows it, by its name; refused when it was deleted elsewhere, or when a
-// sub-region was added under it elsewhere since the tree read it.
-std::string deleteRegion(const std::string& id, const std::string& name, Refusal& refusal)
+// The region as the tree shows it (shown: ID, MC, I1), by its name; refused when it was deleted,
+// renamed or hung elsewhere, or when a sub-region was added under it elsewhere since the tree read it.
+std::string deleteRegion(const RecordRow& shown, Refusal& refusal)
 {
-    return writeListedRow(
-        "jcxx", id, name,
+    const std::string id = shown.get("ID");
+    RecordRow state = shown;
+    state.removeValue("ID");
+    return deleteListedRecord(
+        {"jcxx", id, "地址", shown.get("MC"), state},
         [&]() -> std::string {
             const RecordRow child = dbConnection.queryFirst("select ID from jcxx where LBBM ='2040' and I1 =" + quoteSql(id) + " limit 1");
             if (std::string failed = dbConnection.getLastError(); !failed.empty()) return failed;
@@ -31,20 +35,26 @@ std::string deleteRegion(const std::string& id, const std::string& name, Refusal
         {"delete from jcxx where ID =" + quoteSql(id)}, &refusal);
 }
 
+// The region as it stands now, ID, MC and I1 (empty when gone or the read failed).
+RecordRow storedRegion(const std::string& id)
+{
+    const RecordList now = dbConnection.query("select ID, MC, I1 from jcxx where ID = " + quoteSql(id));
+    return dbConnection.getLastError().empty() && now.count() > 0 ? now.at(1) : RecordRow();
+}
+
 // The region renamed as the tree showed it (shown: ID, MC, I1), named by its shown name: one deleted,
 // renamed or hung elsewhere since is refused, and nothing is written. "" when stored, else the
 // refusal or the failure; shows nothing. stored receives the row as it stands after (empty when gone).
 std::string renameShownRegion(const RecordRow& shown, const std::string& name, RowWrite& fate, RecordRow& stored)
 {
-    ListedRow row("jcxx", shown, {}, {"MC", "I1"}, shown.get("MC"), "数据");
+    ListedRow row("jcxx", shown, {}, {"MC", "I1"}, shown.get("MC"), "地址");
     const std::string answer = writeShown(
         &row, {},
         [&] { return dbConnection.execute("update jcxx set MC = " + quoteSql(name) + " where ID =" + quoteSql(shown.get("ID"))); }, {},
         &fate);
     if (fate == RowWrite::Refused) {
         // As it stands now: the tree shows it so.
-        const RecordList now = dbConnection.query("select ID, MC, I1 from jcxx where ID = " + quoteSql(shown.get("ID")));
-        if (dbConnection.getLastError().empty() && now.count() > 0) stored = now.at(1);
+        stored = storedRegion(shown.get("ID"));
     } else if (answer.empty()) {
         for (const char* column : {"ID", "MC", "I1"}) stored.set(column, row.listed(column));
     }
@@ -180,13 +190,7 @@ void RegionTreeForm::saveRegionNode(int item, const std::string& text)
         noteRegion(static_cast<int>(readNumber(reply)), text, parentId);
         return;
     }
-    const auto shown = shownRegions_.find(value);
-    RecordRow listed;
-    if (shown != shownRegions_.end())
-        listed = shown->second;
-    else
-        // Not read by the tree: nothing to compare with, so refused as gone rather than written blind.
-        listed.set("ID", "0");
+    const RecordRow listed = shownRegion(value);
     RowWrite fate = RowWrite::Written;
     RecordRow stored;
     const std::string error = renameShownRegion(listed, text, fate, stored);
@@ -211,6 +215,15 @@ void RegionTreeForm::saveRegionNode(int item, const std::string& text)
     restoringLabel_ = false;
 }
 
+RecordRow RegionTreeForm::shownRegion(int id) const
+{
+    if (const auto shown = shownRegions_.find(id); shown != shownRegions_.end()) return shown->second;
+    // Not read by the tree: nothing to compare with, so refused as gone rather than written blind.
+    RecordRow none;
+    none.set("ID", "0");
+    return none;
+}
+
 void RegionTreeForm::noteRegion(int id, const std::string& name, const std::string& parent)
 {
     RecordRow row;
@@ -232,15 +245,27 @@ void RegionTreeForm::deleteRegionNode()
         showMessageBox(kHasSubRegions, 0);
         return;
     }
-    if (showMessageBox("您确定要删除已选择的项目吗？", 4) != kMessageYes) return;
+    const std::string name = tree.itemCaption(selected);
+    if (showMessageBox("您确定要删除已选择的项目【" + name + "】吗？", 4) != kMessageYes) return;
     const int value = tree.itemValue(selected);
     if (value > 0) {
-        const std::string name = tree.itemCaption(selected);
+        const RecordRow listed = shownRegion(value);
         Refusal refusal = Refusal::None;
-        const std::string error = deleteRegion(std::to_string(value), name, refusal);
+        const std::string error = deleteRegion(listed, refusal);
         if (!error.empty()) showMessageBox(error, 0);
-        // One deleted elsewhere leaves the tree; one that gained a sub-region elsewhere stays.
+        // One renamed or moved elsewhere stays, shown as stored; one that gained a sub-region stays.
+        if (!error.empty() && refusal == Refusal::Changed) {
+            const RecordRow stored = storedRegion(std::to_string(value));
+            if (!stored.get("ID").empty()) {
+                noteRegion(value, stored.get("MC"), stored.get("I1"));
+                restoringLabel_ = true;
+                tree.setItemCaption(selected, stored.get("MC"));
+                restoringLabel_ = false;
+            }
+        }
+        // One deleted elsewhere leaves the tree.
         if (!error.empty() && refusal != Refusal::Deleted) return;
+        shownRegions_.erase(value);
     }
     tree.removeItem(selected);
 }

@@ -45,4 +45,6 @@ private:
     // compared with them under the write lock.
     std::map<int, RecordRow> shownRegions_;
     void noteRegion(int id, const std::string& name, const std::string& parent);
+    // The region as the tree read it (ID, MC, I1), what a rename or delete relies on.
+    RecordRow shownRegion(int id) const;
 };

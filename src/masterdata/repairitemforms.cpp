@@ -155,7 +155,7 @@ void RepairItemListForm::handleRepairItemToolbar(int button)
         break;
     }
     case listwindow::kDeleteButton: {
-        const ListedRecord row = currentListedRecord(grid, "wxxm", "维修项目", 1);
+        const ListedRecord row = reliedOnName(currentListedRecord(grid, "wxxm", "维修项目", 1));
         if (row.id.empty() || showMessageBox(listwindow::namingRow("确定删除吗?", row.name), 1) != kMessageOk) break;
         const std::string error = deleteListedRecord(row, nullptr, {"delete from wxxm where ID =" + quoteSql(row.id)});
         if (error.empty()) {

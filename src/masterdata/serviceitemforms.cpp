@@ -161,7 +161,7 @@ void ServiceItemListForm::handleServiceItemToolbar(int button)
         });
         break;
     case listwindow::kDeleteButton: {
-        const ListedRecord row = currentListedRecord(grid, "fwxm", "服务项目", 2);
+        const ListedRecord row = reliedOnName(currentListedRecord(grid, "fwxm", "服务项目", 2));
         if (row.id.empty() || !listwindow::confirmDelete(row.name)) break;
         const std::string error = deleteListedRecord(row, nullptr, {"update fwxm set xs = '真' where ID =" + quoteSql(row.id)});
         if (error.empty()) {

@@ -82,7 +82,7 @@ void StoreListForm::handleStoreListToolbar(int button)
         }, [this] { dropGoneRow(grid, currentListedRecord(grid, "mdxx", "门店", 1)); });
         break;
     case listwindow::kDeleteButton: {
-        const ListedRecord row = currentListedRecord(grid, "mdxx", "门店", 1);
+        const ListedRecord row = reliedOnName(currentListedRecord(grid, "mdxx", "门店", 1));
         if (row.id.empty() || !listwindow::confirmDelete(row.name)) break;
         // Every table's store column is read through: first with the reads watched (the sheet with
         // its 取消), then again with the delete under the lock and the sheet.

@@ -1,5 +1,6 @@
 #include "messaging/smstext.h"
 
+#include "data/dbconnection.h"
 #include "data/documenttables.h"
 #include "data/generictables.h"
 #include "data/loadedrecord.h"
@@ -150,10 +151,17 @@ std::string updateSmsTemplate(int id, const std::string& name, const std::string
                              {"MC", "BZ"}, update);
 }
 
-std::string deleteSmsTemplate(int id, const std::string& name, Refusal* refusal)
+std::string deleteSmsTemplate(const SmsTemplate& shown, Refusal* refusal)
 {
-    const std::string row = std::to_string(id);
-    return writeListedRow("jcxx", row, name, nullptr, {"delete from jcxx where ID=" + quoteSql(row)}, refusal);
+    const std::string row = std::to_string(shown.id);
+    // As listed: one renamed or rewritten elsewhere since is not the template the operator chose.
+    RecordRow listed;
+    listed.set("ID", row);
+    listed.set("MC", shown.name);
+    listed.set("BZ", shown.text);
+    ListedRow asListed("jcxx", listed, {}, {"MC", "BZ"}, shown.name, "短信模板");
+    return writeShown(
+        &asListed, nullptr, [&] { return dbConnection.execute("delete from jcxx where ID=" + quoteSql(row)); }, {}, nullptr, refusal);
 }
 
 std::vector<SmsPlaceholder> smsPlaceholders(const std::string& workOrderLayout)

@@ -46,8 +46,9 @@ std::string smsTemplateText(int id);
 std::string insertSmsTemplate(const std::string& name, const std::string& text, int& id);
 // shown: the template as the window showed it; the update runs only while the stored one still holds it.
 std::string updateSmsTemplate(int id, const std::string& name, const std::string& text, const SmsTemplate& shown);
-// The template as listed, by its name: refused, and nothing written, when it was deleted elsewhere.
-std::string deleteSmsTemplate(int id, const std::string& name, Refusal* refusal = nullptr);
+// The template as listed: refused by its name, and nothing written, when it was deleted, renamed or
+// rewritten elsewhere; refusal, when given, receives which.
+std::string deleteSmsTemplate(const SmsTemplate& shown, Refusal* refusal = nullptr);
 
 // The placeholder chooser: a caption and its field reference.
 struct SmsPlaceholder {

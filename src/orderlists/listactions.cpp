@@ -1,5 +1,6 @@
 #include "orderlists/listactions.h"
 
+#include "common/listwindow/listedrecord.h"
 #include "common/text.h"
 #include "data/dbconnection.h"
 #include "data/documenttables.h"
@@ -194,12 +195,14 @@ std::string cutTemplateName(const std::string& name)
 
 std::string deleteListTemplate(const std::string& id, const std::string& name)
 {
-    return writeListedRow("sysinfo", id, name, nullptr, {"delete from sysinfo where ID = " + quoteSql(id)});
+    RecordRow shown;
+    shown.set("MC", name);
+    return deleteListedRecord({"sysinfo", id, "模板", name, shown}, nullptr, {"delete from sysinfo where ID = " + quoteSql(id)});
 }
 
 std::string renameListTemplate(const RecordRow& listed, const std::string& name, RowWrite* fate)
 {
-    ListedRow row = ListedRow::asListed("sysinfo", listed, {"BH"}, listed.get("MC"), "数据");
+    ListedRow row = ListedRow::asListed("sysinfo", listed, {"BH"}, listed.get("MC"), "模板");
     return writeShown(
         &row, nullptr,
         [&] {

@@ -45,8 +45,8 @@ std::string orderPartsStatement(const std::string& orderId);
 // The first whole GBK characters of the name within 28 bytes.
 std::string cutTemplateName(const std::string& name);
 
-// A column template of the repair list (its sysinfo row) as a list shows it by its ID, named by
-// name: deleted under the guard; refused by its name, and nothing written, when it was deleted
+// A column template of the repair list (its sysinfo row) as a list shows it by its ID and name:
+// deleted under the guard; refused by its name, and nothing written, when it was deleted or renamed
 // elsewhere.
 std::string deleteListTemplate(const std::string& id, const std::string& name);
 // Renames the column template as the list read it (its sysinfo row): one deleted, or changed since it

@@ -788,7 +788,23 @@ void WorkOrderListPanel::openRepeatRepair()
     complaintKindId = "36";
     complaintId.clear();
     complaintOrderId = selectedIdText();
-    openWindow("ComplaintForm", {WindowPlacement::Modal, nullptr, std::string()});
+    withOwnWrites(complaintOrderId, [] { openWindow("ComplaintForm", {WindowPlacement::Modal, nullptr, std::string()}); });
+}
+
+void WorkOrderListPanel::withOwnWrites(const std::string& orderId, const std::function<void()>& open)
+{
+    const RecordRow before = documentTables.getDocument(orderId);
+    const bool read = genericTables.getLastError().empty();
+    open();
+    auto kept = listedRows.find(orderId);
+    if (!read || before.getId() <= 0 || kept == listedRows.end()) return;
+    const RecordRow after = documentTables.getDocument(orderId);
+    if (!genericTables.getLastError().empty() || after.getId() <= 0) return;
+    // A column that still read as listed when the window opened and was written while it was open
+    // is this workstation's own: a change made elsewhere before then stays a change since listed.
+    for (const std::string& column : kept->second.names())
+        if (after.holds(column) && after.view(column) != before.view(column) && kept->second.view(column) == before.view(column))
+            kept->second.set(column, after.view(column));
 }
 
 void WorkOrderListPanel::openContactCard()
@@ -796,7 +812,7 @@ void WorkOrderListPanel::openContactCard()
     if (!rowSelected()) return showSelectionBalloon();
     if (!checkModuleRight("2201")) return;
     contactListOrderId = selectedIdText();
-    openWindow("ContactCardListForm", {WindowPlacement::Modal, nullptr, std::string()});
+    withOwnWrites(contactListOrderId, [] { openWindow("ContactCardListForm", {WindowPlacement::Modal, nullptr, std::string()}); });
 }
 
 void WorkOrderListPanel::openFollowUp()
@@ -809,7 +825,7 @@ void WorkOrderListPanel::openFollowUp()
         return;
     }
     visitOrderId = std::to_string(id);
-    openWindow("FollowUpVisitForm", {WindowPlacement::Modal, nullptr, std::string()});
+    withOwnWrites(visitOrderId, [] { openWindow("FollowUpVisitForm", {WindowPlacement::Modal, nullptr, std::string()}); });
 }
 
 void WorkOrderListPanel::openSmsSend()
@@ -826,7 +842,7 @@ void WorkOrderListPanel::openPictures()
     if (!idSelected()) return showSelectionBalloon();
     pictureDocumentId = selectedIdText();
     pictureType = kWorkOrderPictureKind + static_cast<int>(readNumber(listKind));
-    openWindow("OrderPicturesForm", {WindowPlacement::Modal, nullptr, std::string()});
+    withOwnWrites(pictureDocumentId, [] { openWindow("OrderPicturesForm", {WindowPlacement::Modal, nullptr, std::string()}); });
 }
 
 void WorkOrderListPanel::openOrderLog()

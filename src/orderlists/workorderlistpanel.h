@@ -4,6 +4,7 @@
 // controls, which it holds as references that expire with the window. It builds what the window
 // does not carry (the state strip and its boxes, the parts panel, the header buttons, the date
 // box), lays everything out, searches, fills the grid and runs the order actions.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -109,6 +110,9 @@ public:
     void openBatchOperations();
     void openBatchAudit();
     void openRepeatRepair();
+    // open runs a window of the list's own that may write to the order (its visit, contact cards,
+    // pictures, repeat repair); what it wrote is taken into the order as listed.
+    void withOwnWrites(const std::string& orderId, const std::function<void()>& open);
     void openContactCard();
     void openFollowUp();
     void openSmsSend();

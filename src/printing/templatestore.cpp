@@ -1,6 +1,7 @@
 #include "printing/templatestore.h"
 
 #include "common/listwindow/editorsave.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/modules/windowinputs.h"
 #include "common/session.h"
 #include "common/text.h"
@@ -236,7 +237,7 @@ void renamePrintTemplate(TemplateDesignerContext& designer)
     RecordRow listed;
     listed.set("ID", id);
     listed.set("MC", old);
-    ListedRow shown("dylb", listed, {}, {"MC"}, old, "数据");
+    ListedRow shown("dylb", listed, {}, {"MC"}, old, "打印模板");
     Refusal refusal = Refusal::None;
     const std::string error = writeShown(
         &shown, {},
@@ -279,13 +280,17 @@ void dropCurrentTemplate(TemplateDesignerContext& designer)
 
 void deletePrintTemplate(TemplateDesignerContext& designer)
 {
-    if (showMessageBox("此操作将删除一条记录，确认吗？\r\n\r\n删除后不能恢复！", kMessageYesNo) != kMessageYes) return;
     const std::string id = selectedId(designer.templateList);
-    const std::string name = designer.templateList.itemText(designer.templateList.currentIndex());
+    // One listed without a name is known by its ID.
+    const std::string listedName = designer.templateList.itemText(designer.templateList.currentIndex());
+    const std::string name = listedName.empty() ? id : listedName;
+    if (showMessageBox("此操作将删除打印模板【" + name + "】，确认吗？\r\n\r\n删除后不能恢复！", kMessageYesNo) != kMessageYes) return;
     RecordRow row;  // as deleted, for its file
     Refusal refusal = Refusal::None;
-    const std::string error = writeListedRow(
-        "dylb", id, name,
+    RecordRow shown;
+    shown.set("MC", listedName);
+    const std::string error = deleteListedRecord(
+        {"dylb", id, "打印模板", name, shown},
         [&]() -> std::string {
             row = documentTables.queryRow("select * from dylb where ID=" + quoteSql(id));
             if (std::string failed = genericTables.getLastError(); !failed.empty()) return failed;
@@ -295,7 +300,10 @@ void deletePrintTemplate(TemplateDesignerContext& designer)
     if (!error.empty()) {
         showMessageBox(error, 0);
         // One deleted elsewhere leaves the list: there is nothing left to open.
-        if (refusal == Refusal::Deleted) dropCurrentTemplate(designer);
+        if (refusal == Refusal::Deleted)
+            dropCurrentTemplate(designer);
+        else if (refusal == Refusal::Changed)
+            designer.reopen();
         return;
     }
     if (showMessageBox("是否删除相关文件报表！", kMessageYesNo) == kMessageYes) {

@@ -163,7 +163,7 @@ bool AttendanceSettingsForm::saveSetting()
             return false;
         }
         const std::string id = std::to_string(shown_.getId());
-        const GuardOutcome outcome = writeGuarded({listedRow("kqsz", shown_, {"MC", "RQ", "RQ1", "YCSJ", "LX"}, "MC")},
+        const GuardOutcome outcome = writeGuarded({listedShift()},
                                                   {"update kqsz set " + fields + " where ID =" + quoteSql(id)});
         failure = outcome.message();
     }
@@ -182,7 +182,7 @@ void AttendanceSettingsForm::deleteSetting()
         if (selected >= 0 && shown_.getId() == settingList.itemValue(selected)) {
             // Only the setting as shown: one changed at another workstation meanwhile is kept and named.
             const std::string id = std::to_string(shown_.getId());
-            const GuardOutcome outcome = writeGuarded({listedRow("kqsz", shown_, {"MC", "RQ", "RQ1", "YCSJ", "LX"}, "MC")},
+            const GuardOutcome outcome = writeGuarded({listedShift()},
                                                       {"delete from kqsz where ID =" + quoteSql(id)});
             if (const std::string failure = outcome.message(); !failure.empty()) showMessageBox(failure, 0);
         } else if (selected >= 0) {
@@ -190,6 +190,13 @@ void AttendanceSettingsForm::deleteSetting()
         }
     }
     afterChange();
+}
+
+GuardedRow AttendanceSettingsForm::listedShift() const
+{
+    GuardedRow row = listedRow("kqsz", shown_, {"MC", "RQ", "RQ1", "YCSJ", "LX"}, "MC");
+    row.what = "班次";
+    return row;
 }
 
 void AttendanceSettingsForm::afterChange()

@@ -5,6 +5,7 @@
 
 #include "common/listwindow/editorsave.h"
 #include "data/record.h"
+#include "data/writeguard.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/inputs.h"
@@ -50,4 +51,6 @@ private:
     std::string tabIndex() const;
     // The row the fields were loaded from, as shown: what a change or delete relies on.
     RecordRow shown_;
+    // shown_ for the guard, named by its name as a shift.
+    GuardedRow listedShift() const;
 };

@@ -170,7 +170,7 @@ LeaveMark markAttendanceState(const std::string& state, const std::string& day, 
 
 std::string deleteClockRecordWithDeduction(const std::string& id, const std::string& shownName)
 {
-    GuardedRow record{"kqdk", "ID", id, {}, shownName};
+    GuardedRow record{"kqdk", "ID", id, {}, shownName, false, "考勤记录"};
     return writeGuarded({record}, {"delete from kqdk where ID =" + quoteSql(id),
                                    "delete from ygjlcf where DJID =" + quoteSql(id) + " and TYPE='5'"})
         .message();

@@ -125,8 +125,11 @@ std::string commissionFormulaInUse(const std::string& id)
     return isAboveZero(member) ? std::string(kFormulaInUseText) : std::string();
 }
 
-std::string deleteCommissionFormula(const std::string& id, const std::string& name)
+std::string deleteCommissionFormula(const std::string& id, const std::string& name, const std::string& shownFormula)
 {
-    return deleteListedRecord({"tcgs", id, "提成公式", name}, [&id] { return commissionFormulaInUse(id); },
+    RecordRow shown;
+    shown.set("MC", name);
+    shown.set("GSMX", shownFormula);
+    return deleteListedRecord({"tcgs", id, "提成公式", name, shown}, [&id] { return commissionFormulaInUse(id); },
                               {"delete from tcgs where ID= " + quoteSql(id)});
 }

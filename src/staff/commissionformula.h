@@ -39,9 +39,9 @@ std::string updateCommissionFormulaText(const RecordRow& record, const std::stri
 std::string insertNamedCommissionFormula(RecordRow& record, const std::string& typedName);
 // The refusal of a delete while a staff member, one who has left included, has the formula.
 std::string commissionFormulaInUse(const std::string& id);
-// The delete of the formula listed by that name: one deleted elsewhere is refused by name, one in use
-// is kept. "" when deleted.
-std::string deleteCommissionFormula(const std::string& id, const std::string& name = {});
+// The delete of the formula listed by that name and shown with that formula: one deleted, renamed or
+// rewritten elsewhere since is refused by name, one in use is kept. "" when deleted.
+std::string deleteCommissionFormula(const std::string& id, const std::string& name, const std::string& shownFormula);
 
 inline constexpr std::string_view kFormulaInUseText = "此提成公式还有员工在使用，不能删除！";
 inline constexpr std::string_view kFormulaNameEmptyText = "公式名称不能空！";

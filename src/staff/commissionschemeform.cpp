@@ -318,14 +318,11 @@ void CommissionSchemeForm::saveFormula(int button)
     record.set("BH", std::string(kCommissionFormulaKind));
     record.set("GSMX", text);
     std::string message = checkFormulaName(record);
-    const bool changedElsewhere = message == kFormulaChangedText;
     if (message.empty()) message = " 保存成功！ ";
     showMessageBox(message, 0);
-    // Changed elsewhere, the formula stays chosen: the typed text stays over the stored one just
-    // read, and a second save writes it knowingly.
-    const std::string typed = formulaBox.text();
+    // Refused, the box shows the formula as stored: a second save is made over what the operator
+    // has seen, never over the other workstation's formula unread.
     refreshFormulaList();
-    if (changedElsewhere) formulaBox.setText(typed);
 }
 
 std::string CommissionSchemeForm::checkFormulaName(RecordRow& record)
@@ -349,7 +346,7 @@ void CommissionSchemeForm::deleteSelectedFormula()
         return;
     }
     if (showMessageBox("确认删除 " + formulaList.itemText(index) + " 吗？", 4) == kMessageYes) {
-        if (const std::string error = deleteCommissionFormula(id, formulaList.itemText(index)); error.empty()) {
+        if (const std::string error = deleteCommissionFormula(id, formulaList.itemText(index), loadedFormula_); error.empty()) {
             formulaBox.setText(std::string());
             showMessageBox("删除成功！", 0);
         } else {

@@ -30,15 +30,19 @@ std::string rewardPenaltyListStatement(platform::DateTime from, platform::DateTi
     return sql + " order by ygjlcf.RQ,ygjlcf.ID";
 }
 
-bool isManualRewardPenalty(const std::string& id)
-{
-    return genericTables.lookupValue("ygjlcf", "TYPE", " where ID =" + quoteSql(id)) == "1";
-}
+bool isManualRewardPenalty(const RecordRow& listed) { return listed.view("TYPE") == "1"; }
 
-std::string deleteManualRewardPenalty(const std::string& id, const std::string& shownName)
+std::string rewardPenaltyName(const RecordRow& listed) { return listed.get("MC") + " " + listed.get("jcrq"); }
+
+GuardOutcome deleteManualRewardPenalty(const RecordRow& listed)
 {
-    GuardedRow row{"ygjlcf", "ID", id, {{"TYPE", "1"}}, shownName};
-    return writeGuarded({row}, {"delete from ygjlcf where ID =" + quoteSql(id)}).message();
+    // The row as listed: its date, member, kind, amount and remark; one changed elsewhere since is
+    // not the entry the operator chose.
+    GuardedRow row{"ygjlcf", "ID", listed.get("jcid"),
+                   {{"RQ", listed.get("jcrq")}, {"TYPE", listed.get("TYPE")}, {"JE", listed.get("JE"), true}, {"BZ", listed.get("jcbz")}},
+                   rewardPenaltyName(listed)};
+    row.what = kRewardPenaltyKind;
+    return writeGuarded({row}, {"delete from ygjlcf where ID =" + quoteSql(row.id)});
 }
 
 RecordList pickedStaff(const std::string& pickerIds)
@@ -116,5 +120,6 @@ std::string saveRewardPenalties(const std::vector<std::string>& statements, cons
                     {"JE", loaded.get("JE"), true},
                     {"BZ", loaded.get("jcbz")}},
                    loaded.get("MC") + " " + loaded.get("RQ")};
+    row.what = kRewardPenaltyKind;
     return writeGuarded({row}, statements).message();
 }

@@ -3,6 +3,7 @@
 // the delete of a manual row, the staff picked into an entry, and the entry's save.
 #include "data/paging.h"
 #include "data/record.h"
+#include "data/writeguard.h"
 #include "platform/datetime.h"
 
 #include <string>
@@ -13,6 +14,8 @@ extern PageQuery rewardPenaltyListQuery;
 
 inline constexpr const char* kSystemRewardPenaltyText = "此单据是系统生成不能删除。";
 inline constexpr const char* kDeleteRewardPenaltyQuestion = "确定要删除选择项目吗？";
+// What the refusals call a row.
+inline constexpr const char* kRewardPenaltyKind = "奖惩";
 inline constexpr const char* kRewardPenaltyHint = "正数为奖励，负数为惩罚扣款。";
 
 // The rows dated from the first day to the last day at 23:59 (one member's when staffId is not
@@ -20,11 +23,13 @@ inline constexpr const char* kRewardPenaltyHint = "正数为奖励，负数为�
 // reads; ordered by date, then ID.
 std::string rewardPenaltyListStatement(platform::DateTime from, platform::DateTime to, const std::string& staffId);
 
-// True when the stored row is a manual entry (TYPE "1"); false for a system row or a missing one.
-bool isManualRewardPenalty(const std::string& id);
-// Deletes the manual row under the write lock, only while it is still a manual row; "" or the
-// message to show (the row went or became a system row meanwhile, or the database's error).
-std::string deleteManualRewardPenalty(const std::string& id, const std::string& shownName);
+// True when the row as listed (a row of the list's statement) is a manual entry (TYPE "1").
+bool isManualRewardPenalty(const RecordRow& listed);
+// What the list and its refusals name a row by: the member's name and the date as listed.
+std::string rewardPenaltyName(const RecordRow& listed);
+// Deletes the row under the write lock, only while it reads as listed (date, kind, amount, remark):
+// one deleted, changed or made a system row elsewhere is refused by name and kept.
+GuardOutcome deleteManualRewardPenalty(const RecordRow& listed);
 
 // The staff rows of the IDs a picker answered ("|5||9|" or "5"), in the database's order; none for
 // an empty answer.

@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
 #include "common/picker/pickerform.h"
@@ -115,6 +116,10 @@ void RewardPenaltyForm::onRewardPenaltyFormCreated()
             quoteSql(rewardPenaltyEditId));
         if (const std::string error = genericTables.getLastError(); !error.empty()) {
             showMessageBox(error);
+        } else if (rows.count() == 0) {
+            // Deleted since the list showed it: named, and no editor whose save has nothing to write.
+            editorRowLoaded(*this, "ygjlcf", kRewardPenaltyKind, rewardPenaltyEditId, RecordRow());
+            return;
         } else {
             for (const RecordRow& r : rows) {
                 const int row = appendEntryRow();

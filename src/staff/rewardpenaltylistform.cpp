@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/dialogs/gridsetup.h"
 #include "common/dialogs/waitform.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
 #include "common/listwindow/storefilter.h"
 #include "common/modules/windowinputs.h"
@@ -99,9 +100,11 @@ void RewardPenaltyListForm::loadRewardPenaltyList(int page)
     高级表格1.setRowCount(1);
     rewardPenaltyListQuery.setPage(page);
     Pager pager = documentTables.queryPage(rewardPenaltyListQuery);
+    listed_.clear();
     if (const std::string error = genericTables.getLastError(); error.empty()) {
         int i = 0;
         for (const RecordRow& r : pager.rows()) {
+            listed_[r.get("jcid")] = r;
             ++i;
             listwindow::appendRowCells(高级表格1, {std::to_string(i), r.get("jcrq"), r.get("ygbh"), r.get("MC"), r.get("JE"),
                                                   rewardPenaltySourceText(r.get("TYPE")), r.get("jcbz"), r.get("wxbh"),
@@ -119,11 +122,24 @@ void RewardPenaltyListForm::loadRewardPenaltyList(int page)
     hideWaitWindow();
 }
 
+void RewardPenaltyListForm::reloadPage()
+{
+    const std::string id = listwindow::currentIdText(高级表格1);
+    loadRewardPenaltyList(rewardPenaltyListQuery.getPage());
+    if (const int at = listwindow::findRowById(高级表格1, id); at > 0) 高级表格1.setFocusCell(at, 1);
+}
+
 void RewardPenaltyListForm::openEntry(const std::string& editId)
 {
     rewardPenaltyEditId = editId;
     openWindow("RewardPenaltyForm", {WindowPlacement::Modal, this, std::string()});
     if (rewardPenaltySaved == 1) searchRewardPenalties();
+}
+
+const RecordRow* RewardPenaltyListForm::listedRow() const
+{
+    const auto at = listed_.find(listwindow::currentIdText(高级表格1));
+    return 高级表格1.focusRow() > 0 && at != listed_.end() ? &at->second : nullptr;
 }
 
 void RewardPenaltyListForm::deleteRewardPenalty(int position)
@@ -134,21 +150,29 @@ void RewardPenaltyListForm::deleteRewardPenalty(int position)
         openEntry(std::string());
         break;
     case listwindow::kEditButton:
-        if (row > 0) openEntry(listwindow::currentIdText(高级表格1));
+        if (const RecordRow* listed = listedRow())
+            // One deleted elsewhere opens no editor: it is named, and the list shows what is stored.
+            editListedRecord({"ygjlcf", listed->get("jcid"), kRewardPenaltyKind, rewardPenaltyName(*listed)},
+                             [this, id = listed->get("jcid")] { openEntry(id); }, [this] { reloadPage(); });
         break;
     case listwindow::kDeleteButton: {
-        if (row < 1) break;
-        const std::string id = listwindow::currentIdText(高级表格1);
-        if (!isManualRewardPenalty(id)) {
+        const RecordRow* shown = row > 0 ? listedRow() : nullptr;
+        if (!shown) break;
+        const RecordRow listed = *shown;
+        if (!isManualRewardPenalty(listed)) {
             showMessageBox(kSystemRewardPenaltyText);
             break;
         }
-        if (showMessageBox(kDeleteRewardPenaltyQuestion, 4) != kMessageYes) break;
-        const std::string name = 高级表格1.cellText(row, 3) + " " + 高级表格1.cellText(row, 1);
-        if (const std::string failure = deleteManualRewardPenalty(id, name); !failure.empty()) {
+        if (showMessageBox(listwindow::namingRow(kDeleteRewardPenaltyQuestion, rewardPenaltyName(listed)), 4) != kMessageYes) break;
+        const GuardOutcome outcome = deleteManualRewardPenalty(listed);
+        if (const std::string failure = outcome.message(); !failure.empty()) {
             showMessageBox(failure);
+            // Changed elsewhere it is shown as stored, gone it leaves the list.
+            if (outcome.failure.empty()) reloadPage();
             break;
         }
+        const std::string id = listed.get("jcid");
+        listed_.erase(id);
         if (const int at = listwindow::findRowById(高级表格1, id); at > 0) 高级表格1.deleteRow(at);
         break;
     }

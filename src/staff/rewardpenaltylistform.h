@@ -2,7 +2,10 @@
 // RewardPenaltyListForm "员工奖惩管理" (module 4102): the rewards, penalties and deductions of a date
 // range, optionally of one repairer, a page at a time with their source and linked order; manual
 // entries are added, opened and deleted through RewardPenaltyForm; export and print of the list.
+#include <map>
 #include <string>
+
+#include "data/record.h"
 
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
@@ -35,4 +38,10 @@ public:
 
 private:
     void openEntry(const std::string& editId);
+    // The current row as the list read it; null without one.
+    const RecordRow* listedRow() const;
+    // The page read again, the current row kept where it still is.
+    void reloadPage();
+    // The page's rows as read, by their ID: what a delete relies on.
+    std::map<std::string, RecordRow> listed_;
 };

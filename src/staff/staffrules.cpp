@@ -256,7 +256,10 @@ std::string staffWarehousesRefusal(const std::string& id, const std::string& nam
 
 bool deleteStaffAsked(const std::string& id, const std::string& listedName)
 {
-    const ListedRecord row{"ygsj", id, "员工", listedName.empty() ? listwindow::listedName("ygsj", id) : listedName};
+    // Named as listed, it is deleted only while it still has that name: renamed elsewhere since, it is
+    // not the one the operator chose.
+    const ListedRecord row{"ygsj", id, "员工", listedName.empty() ? listwindow::listedName("ygsj", id) : listedName,
+                           listedName.empty() ? RecordRow() : shownRow(id, {{"MC", listedName}})};
     if (std::string gone = listedRecordGone(row); !gone.empty()) {
         showMessageBox(gone, 0);
         return false;

@@ -89,7 +89,10 @@ std::string goodsQuickSearchStatement(const std::string& text)
 
 bool deletePartAsked(const std::string& id, const std::string& listedName)
 {
-    const ListedRecord row{"pjsj", id, "货品", listedName.empty() ? listwindow::listedName("pjsj", id) : listedName};
+    // Named as listed, it is deleted only while it still has that name: renamed elsewhere since, it is
+    // not the one the operator chose.
+    const ListedRecord row{"pjsj", id, "货品", listedName.empty() ? listwindow::listedName("pjsj", id) : listedName,
+                           listedName.empty() ? RecordRow() : shownRow(id, {{"MC", listedName}})};
     if (std::string gone = listedRecordGone(row); !gone.empty()) {
         showMessageBox(gone, 0);
         return false;

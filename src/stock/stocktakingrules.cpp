@@ -146,7 +146,7 @@ std::string restartStocktakingSheets(const std::string& warehouseId, const Recor
     std::vector<GuardedRow> sheets;
     std::set<std::string> shownIds;
     for (const RecordRow& sheet : shownOpen) {
-        sheets.push_back({"kctz", "ID", sheet.get("ID"), {{"ZDYGID", "0"}, {"KFID", warehouseId}}, sheet.get("BH")});
+        sheets.push_back({"kctz", "ID", sheet.get("ID"), {{"ZDYGID", "0"}, {"KFID", warehouseId}}, sheet.get("BH"), false, "盘点单"});
         shownIds.insert(sheet.get("ID"));
     }
     const GuardOutcome outcome = writeGuarded(sheets, OnChanged::StopWhole, [&](const std::vector<RereadRow>&, std::vector<std::string>& statements) {
@@ -171,7 +171,7 @@ namespace {
 // The sheet as the start left it: open, of the warehouse.
 GuardedRow openSheet(const CountInProgress& count)
 {
-    return {"kctz", "ID", count.sheetId, {{"ZDYGID", "0"}, {"KFID", count.warehouseId}}, count.sheetNo};
+    return {"kctz", "ID", count.sheetId, {{"ZDYGID", "0"}, {"KFID", count.warehouseId}}, count.sheetNo, false, "盘点单"};
 }
 
 }  // namespace
@@ -181,6 +181,7 @@ CountedLinesOutcome writeCountedLines(const std::vector<CountedLine>& lines, con
 {
     CountedLinesOutcome outcome;
     GuardOutcome leftOut;  // names the parts counted elsewhere
+    leftOut.what = "配件";
     const GuardOutcome sheet = writeGuarded(
         {openSheet(count)}, OnChanged::StopWhole, [&](const std::vector<RereadRow>&, std::vector<std::string>& statements) {
             // Every open line of the warehouse in one read, whatever the number of lines given.
@@ -243,7 +244,7 @@ RecordList adjustmentLines(const std::string& warehouseId, std::vector<GuardedRo
             sources->push_back({"kctzmx", "ID", part.get("CountLineID"),
                                 {{"ZDYGID", "0"}, {"KFID", warehouseId}, {"PJID", std::to_string(part.getId())},
                                  {"DJ", part.get("Qty"), true}, {"SL", part.get("SL"), true}},
-                                part.get("BH"), true});
+                                part.get("BH"), true, "配件"});
         part.set("SL", countDifference(part.get("SL"), part.get("Qty")));
         part.set("DJ", adjustmentUnitPrice(part));
         out.add(part);
@@ -297,12 +298,15 @@ std::string markCountedLinesAdjusted(const std::vector<GuardedRow>& generated, c
     if (!failure.empty()) return failure;
     std::vector<std::string> ids, changed;
     GuardOutcome outcome;
+    outcome.what = "配件";
+    outcome.given = sources.size();
     for (const RereadRow& row : reread) {
         ids.push_back(sources[row.index].id);
         if (row.fate == RowFate::Holds) continue;
         changed.push_back(sources[row.index].id);
         outcome.changed.push_back(row.index);
         outcome.changedNames.push_back(sources[row.index].name);
+        outcome.changedGone.push_back(row.fate == RowFate::Gone);
     }
     if (!changed.empty()) {
         for (const std::string& list : idLists(changed)) {

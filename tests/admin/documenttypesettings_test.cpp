@@ -745,12 +745,13 @@ TEST_F(KindSettingsTest, RestoreKeepsADefinitionStoredElsewhereSinceTheWindowRea
         const char* message;
         std::string left;       // SZ of the kind's rows afterwards
     };
-    const char* const kRefused = "以下单据已被其他工作站修改或删除，请刷新后重试：销售单";
+    const char* const kRefused = "单据类型【销售单】已被其他工作站修改，本次没有写入任何数据。";
     const Case cases[] = {
         {true, "", "初始完成！", ""},
         {true, "update sysinfo set SZ = '" + theirs + "' where BH = 'xs'", kRefused, theirs},
         {false, "insert into sysinfo (BH, SZ) values ('xs', '" + theirs + "')", kRefused, theirs},
-        {true, "delete from sysinfo where BH = 'xs'; insert into sysinfo (BH, SZ) values ('xs', '" + theirs + "')", kRefused, theirs},
+        {true, "delete from sysinfo where BH = 'xs'; insert into sysinfo (BH, SZ) values ('xs', '" + theirs + "')",
+         "单据类型【销售单】已被其他工作站删除，本次没有写入任何数据。", theirs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elsewhere);

@@ -273,7 +273,8 @@ TEST_F(VisitTest, ADeleteLeavesAVisitChangedElsewhereSinceTheWindowShowedIt)
             testsupport::click(w.保存按钮1.widget());
         });
         openWindow("FollowUpVisitForm");
-        EXPECT_EQ((std::vector<std::string>{"确认要删除回访信息吗？", "以下单据已被其他工作站修改或删除，请刷新后重试：WX-5"}), messages());
+        const std::string done = std::string(c.name) == "order deleted" ? "删除" : "修改";
+        EXPECT_EQ((std::vector<std::string>{"确认要删除回访信息吗？", "单据【WX-5】已被其他工作站" + done + "，本次没有写入任何数据。"}), messages());
         EXPECT_EQ(c.left, stored("select (select count(*) from hfmx), (select count(*) from ygjlcf),"
                                  " ifnull((select HFJG from wxsj where ID = 5), '<none>')"));
     }

@@ -951,12 +951,12 @@ def step_sms_template(day):
     day.hands.key("Down", "Return")
     day.window("(信息|提示|询问|警告|错误)")
     day.settle()
-    day.hands.key("Return")  # 是: 确定要删除选择的模板吗？
+    day.hands.key("Return")  # 是: 确定要删除选择的模板【…】吗？
     day.settle()
     _, text = day.message_text()
     day.shot("sms-template-gone")
     day.expect("the delete of a template deleted elsewhere", text.replace("\n", ""),
-               "数据【%s】已被其他工作站删除，本次没有写入任何数据。" % SMS_TEMPLATE)
+               "短信模板【%s】已被其他工作站删除，本次没有写入任何数据。" % SMS_TEMPLATE)
     day.hands.key("Return")
     day.settle()
     day.shot("sms-templates-after")

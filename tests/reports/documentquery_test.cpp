@@ -13,6 +13,7 @@
 #include "reports/documentquery.h"
 #include "reports/documentqueryform.h"
 #include "reports/reportwindows.h"
+#include "staff/payrollsave.h"
 #include "support/pagertext.h"
 #include "support/popuprender.h"
 #include "support/readhook.h"
@@ -587,6 +588,51 @@ TEST_F(DocumentQueryTest, DeleteAndUnauditOfADocumentChangedElsewhereAreRefused)
     chooseListMenu(*f, 1, "反审核");
     EXPECT_EQ("  单据反审核成功！  ", lastMessage());
     EXPECT_EQ("1", sqliteTool("select SH from wxsj where ID = 1"));
+    f->close();
+}
+
+// The month's payroll, listed, is calculated again by another operator: it keeps its ID and is the
+// same document with another total. The list's 删除 of it as listed is refused as changed, nothing is
+// deleted, and the row stays, showing the payroll as it stands.
+TEST_F(DocumentQueryTest, DeleteOfAPayrollCalculatedAgainSinceListedSaysChangedAndKeepsTheRow)
+{
+    run("insert or ignore into klb (ID, MC) values (39, '工资单')");
+    PayrollSaveInputs in;
+    in.yearText = "2026";
+    in.monthText = "12";
+    in.basis = {"202612", "2026-11-26", "2026-12-10", "WGRQ"};
+    in.total = "100.00";
+    in.accountId = "2";
+    in.operatorId = "1";
+    in.operatorName = "管理员";
+    in.storeId = "1";
+    in.savedAt = "2026-12-10 10:30";
+    const std::vector<std::vector<std::string>> lines = {{"Y2", "张三", "1", "2", "3", "4", "5", "6", "7", "", "8", "9", "2"}};
+    RecordRow header = payrollHeader(in);
+    ASSERT_EQ("", documentTables.writePayroll(header, lines, in.savedAt, "1"));
+    const std::string id = header.get("ID");
+    auto f = openQuery();
+    const int row = listwindow::findRowById(f->高级表格1, id + "|39");
+    ASSERT_GT(row, 0);
+
+    // The other workstation's operator calculates the month again.
+    in.total = "120.00";
+    in.operatorName = "李四";
+    in.savedAt = "2026-12-11 09:00";
+    answer("是");
+    RecordRow again = payrollHeader(in);
+    ASSERT_EQ("", documentTables.writePayroll(again, lines, in.savedAt, "1"));
+    ASSERT_EQ(id, again.get("ID"));
+    const std::string stored = sqliteTool("select * from wxsj where ID = " + id);
+
+    platform::clearShownMessages();
+    answer("是");
+    chooseListMenu(*f, row, "删除");
+    EXPECT_EQ("单据【202612】已被其他工作站修改，本次没有写入任何数据。", lastMessage());
+    EXPECT_EQ(stored, sqliteTool("select * from wxsj where ID = " + id));
+    EXPECT_EQ(id + "|39", f->高级表格1.cellText(row, 10));
+    EXPECT_EQ("120", sqliteTool("select HJJE from wxsj where ID = " + id).substr(0, 3));
+    EXPECT_EQ(sqliteTool("select HJJE from wxsj where ID = " + id), f->高级表格1.cellText(row, 6));
     f->close();
 }
 

@@ -304,8 +304,8 @@ TEST_F(CommissionSchemeTest, SavingOverTheChosenFormulaAsksNoNameAndStoresTheNor
     EXPECT_EQ(std::vector<std::string>{"甲"}, listed(w->formulaList));
     EXPECT_EQ("<人员类别:维修员>*1", w->formulaBox.text());
 
-    // Changed at another workstation since it was shown: refused, the typed text stays, and the
-    // next save writes it over the text now read.
+    // Changed at another workstation since it was shown: refused, and the box shows the stored
+    // formula before any second save, which then writes over what the operator has seen.
     writeElsewhere("update tcgs set GSMX = '<人员类别:维修员>*7' where MC = '甲'");
     clickAtEnd(*w);
     keys(*w, {"+", "1"});
@@ -313,11 +313,13 @@ TEST_F(CommissionSchemeTest, SavingOverTheChosenFormulaAsksNoNameAndStoresTheNor
     save(*w, "保存");
     EXPECT_EQ(std::vector<std::string>{std::string(kFormulaChangedText)}, messages());
     EXPECT_EQ("<人员类别:维修员>*7", sqliteTool("select GSMX from tcgs where MC = '甲'"));
-    EXPECT_EQ("<人员类别:维修员>*1+1", w->formulaBox.text());
+    EXPECT_EQ("<人员类别:维修员>*7", w->formulaBox.text());
+    clickAtEnd(*w);
+    keys(*w, {"+", "1"});
     platform::clearShownMessages();
     save(*w, "保存");
     EXPECT_EQ(std::vector<std::string>{" 保存成功！ "}, messages());
-    EXPECT_EQ("<人员类别:维修员>*1+1", sqliteTool("select GSMX from tcgs where MC = '甲'"));
+    EXPECT_EQ("<人员类别:维修员>*7+1", sqliteTool("select GSMX from tcgs where MC = '甲'"));
 }
 
 TEST_F(CommissionSchemeTest, SaveAsNamesANewFormulaAndEveryRefusalRefreshes)
@@ -441,6 +443,33 @@ TEST_F(CommissionSchemeTest, DeleteIsRefusedWhileAMemberHasTheFormulaAndDoneWhen
     EXPECT_EQ((std::vector<std::string>{"确认删除 乙 吗？", std::string(kFormulaInUseText)}), asked);
     EXPECT_EQ("2", sqliteTool("select count(*) from tcgs"));
     EXPECT_EQ("乙", chosen(w->formulaList));
+}
+
+// Another workstation rewrites or renames the formula shown since it was read: its delete is refused
+// as changed, naming it as shown, the formula stays as stored, and the window shows it so.
+TEST_F(CommissionSchemeTest, DeleteOfAFormulaChangedElsewhereIsRefusedAndShowsItAsStored)
+{
+    formula("甲", "<人员类别:维修员>*1");
+    const std::string id = formula("乙", "<人员类别:维修员>*2");
+    for (const auto& [elsewhere, shown] : {std::pair<std::string, const char*>{"update tcgs set GSMX = '<人员类别:维修员>*9' where ID = " + id, "乙"},
+                                           std::pair<std::string, const char*>{"update tcgs set MC = '乙二' where ID = " + id, "乙二"}}) {
+        SCOPED_TRACE(elsewhere);
+        auto w = open();
+        testsupport::click(w->formulaList.widget());
+        chooseDropped(w->formulaList, 1);
+        const std::string asListed = chosen(w->formulaList);
+        writeElsewhere(elsewhere);
+        const std::string stored = sqliteTool("select MC, GSMX from tcgs where ID = " + id);
+        platform::clearShownMessages();
+        answer("是");
+        save(*w, "删除");
+        EXPECT_EQ((std::vector<std::string>{"确认删除 " + asListed + " 吗？", "提成公式【" + asListed + "】已被其他工作站修改，本次没有写入任何数据。"}),
+                  messages());
+        EXPECT_EQ(stored, sqliteTool("select MC, GSMX from tcgs where ID = " + id));
+        EXPECT_EQ(shown, chosen(w->formulaList));
+        EXPECT_EQ(sqliteTool("select GSMX from tcgs where ID = " + id), w->formulaBox.text());
+        w->close();
+    }
 }
 
 TEST_F(CommissionSchemeTest, TheHelpTipsLinksPutTheirExamplesIntoTheBox)

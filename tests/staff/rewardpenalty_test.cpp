@@ -228,7 +228,7 @@ TEST_F(RewardPenaltyTest, AManualRowIsDeletedAfterTheQuestionAndASystemRowIsRefu
     testsupport::clickCell(list.高级表格1, rowOf("2"), 2);
     answer("否");
     clickTool(list.工具条_奖惩, "删除");
-    EXPECT_EQ(std::vector<std::string>{kDeleteRewardPenaltyQuestion}, messages());
+    EXPECT_EQ(std::vector<std::string>{std::string(kDeleteRewardPenaltyQuestion) + "（张三 2024-05-04 09:00）"}, messages());
     EXPECT_EQ("5", sqliteTool("select count(*) from ygjlcf"));
 
     answer("是");
@@ -248,15 +248,68 @@ TEST_F(RewardPenaltyTest, ARowMadeASystemRowElsewhereAfterTheQuestionIsNotDelete
     std::vector<std::string> shown;
     platform::setMessageBoxHandler([&](const std::string& text, int, const std::string&) {
         shown.push_back(text);
-        if (text == kDeleteRewardPenaltyQuestion) writeElsewhere("update ygjlcf set TYPE = '5' where ID = 1");
+        if (text.rfind(kDeleteRewardPenaltyQuestion, 0) == 0) writeElsewhere("update ygjlcf set TYPE = '5' where ID = 1");
         return kMessageYes;
     });
     clickTool(list.工具条_奖惩, "删除");
     platform::setMessageBoxHandler(nullptr);
     ASSERT_EQ(2u, shown.size());
-    EXPECT_NE(std::string::npos, shown[1].find("已被其他工作站修改或删除")) << shown[1];
+    EXPECT_EQ("奖惩【张三 2024-05-04 09:00】已被其他工作站修改，本次没有写入任何数据。", shown[1]);
     EXPECT_EQ("1|5", sqliteTool("select ID, TYPE from ygjlcf"));
     EXPECT_EQ(2, list.高级表格1.rowCount());
+}
+
+// Another workstation changes or deletes a listed entry after the list read it: its delete is
+// refused, naming it as listed and saying which, nothing is written, and the list shows what is stored.
+TEST_F(RewardPenaltyTest, ADeleteOfARowChangedOrDeletedElsewhereIsRefusedAndTheListShowsWhatIsStored)
+{
+    struct Case {
+        const char* elsewhere;
+        const char* done;
+        std::vector<std::string> amounts;  // the list's amount column afterwards
+        std::vector<std::string> remarks;
+    };
+    const std::vector<Case> cases = {
+        {"update ygjlcf set JE = 99 where ID = 1", "修改", {"99.0", "40.0"}, {"bz1", "bz2"}},
+        {"update ygjlcf set BZ = '改过' where ID = 1", "修改", {"30.0", "40.0"}, {"改过", "bz2"}},
+        {"delete from ygjlcf where ID = 1", "删除", {"40.0"}, {"bz2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        run("delete from ygjlcf where ID > 0");
+        entry("1", "2024-05-04 09:00", "5", "1", "30");
+        entry("2", "2024-05-05 09:00", "7", "1", "40");
+        RewardPenaltyListForm list;
+        list.load();
+        testsupport::clickCell(list.高级表格1, 1, 2);
+        writeElsewhere(c.elsewhere);
+        const std::string stored = sqliteTool("select * from ygjlcf order by ID");
+        platform::shownMessages().clear();
+        answer("是");
+        clickTool(list.工具条_奖惩, "删除");
+        EXPECT_EQ((std::vector<std::string>{std::string(kDeleteRewardPenaltyQuestion) + "（张三 2024-05-04 09:00）",
+                                            "奖惩【张三 2024-05-04 09:00】已被其他工作站" + std::string(c.done) + "，本次没有写入任何数据。"}),
+                  messages());
+        EXPECT_EQ(stored, sqliteTool("select * from ygjlcf order by ID"));
+        EXPECT_EQ(c.amounts, column(list.高级表格1, 4));
+        EXPECT_EQ(c.remarks, column(list.高级表格1, 6));
+    }
+}
+
+// 修改 of an entry another workstation deleted since the list read it opens no editor: it is named,
+// and the list shows what is stored.
+TEST_F(RewardPenaltyTest, AnEditOfARowDeletedElsewhereOpensNoEditorAndNamesIt)
+{
+    entry("1", "2024-05-04 09:00", "5", "1", "30");
+    RewardPenaltyListForm list;
+    list.load();
+    writeElsewhere("delete from ygjlcf where ID = 1");
+    platform::shownMessages().clear();
+    testsupport::doubleClickCell(list.高级表格1, 1, 2);
+    EXPECT_EQ(std::vector<std::string>{"奖惩【张三 2024-05-04 09:00】已被其他工作站删除，不能修改。"}, messages());
+    EXPECT_TRUE(platform::shownModals().empty());
+    EXPECT_EQ(1, list.高级表格1.rowCount());
+    EXPECT_EQ("0", sqliteTool("select count(*) from ygjlcf"));
 }
 
 TEST_F(RewardPenaltyTest, ThreeMembersPickedGiveRowsAndTheAmountsSaveTwoOfThem)
@@ -358,7 +411,7 @@ TEST_F(RewardPenaltyTest, AnEditRefusesARowChangedElsewhereAndKeepsWhatWasTyped)
         writeElsewhere("update ygjlcf set JE = 99 where ID = 1");
         testsupport::typeIntoCell(e.高级表格1, 1, 4, "45");
         clickTool(e.工具条单据, "保存");
-        EXPECT_NE(std::string::npos, lastMessage().find("已被其他工作站修改或删除")) << lastMessage();
+        EXPECT_EQ("奖惩【张三 2024-05-04 09:00】已被其他工作站修改，本次没有写入任何数据。", lastMessage());
         EXPECT_TRUE(e.loaded());
         EXPECT_EQ("45", e.高级表格1.cellText(1, 4));
         testsupport::answerMessage("否");

@@ -2,6 +2,7 @@
 #include "stafffixture.h"
 
 #include "admin/permissionsform.h"
+#include "common/listwindow/listedrecord.h"
 #include "common/listwindow/listwindow.h"
 #include "common/picker/pickerform.h"
 #include "platform/secrets.h"
@@ -487,6 +488,22 @@ TEST_F(StaffListTest, DeleteIsRefusedWhileReferencedOrSystemAndDoneOtherwise)
     }
 }
 
+// Another workstation renamed the listed member 吴: the list's delete of him as listed is refused as
+// changed, naming him as listed, and he stays under his new name.
+TEST_F(StaffListTest, DeleteOfAMemberRenamedElsewhereIsRefusedAsChanged)
+{
+    member("8", "008", "吴");
+    StaffListForm list;
+    list.load();
+    testsupport::clickCell(list.grid, rowOfName(list.grid, "吴"), 2);
+    writeElsewhere("update ygsj set MC = '吴大' where ID = 8");
+    platform::clearShownMessages();
+    answer("是");
+    clickTool(list.toolbar, "删除");
+    EXPECT_EQ("员工【吴】已被其他工作站修改，本次没有写入任何数据。", lastMessage());
+    EXPECT_EQ("吴大", sqliteTool("select MC from ygsj where ID = 8"));
+}
+
 // Another workstation deleted the listed member 吴 and saved a new member of the same code and name:
 // the list's delete of the listed row is refused and the new member stays.
 TEST_F(StaffListTest, DeleteOfAMemberDeletedElsewhereLeavesTheMemberSavedAfterIt)
@@ -514,8 +531,8 @@ TEST_F(StaffListTest, ACheckWhoseReadFailsUnderTheLockLetsNothingGoAndShowsNothi
     platform::clearShownMessages();
     testsupport::ReadHook hook;
     hook.failNextReadOf("ygsj");
-    const std::string answer = writeListedRow(
-        "ygsj", "8", "吴",
+    const std::string answer = deleteListedRecord(
+        {"ygsj", "8", "员工", "吴"},
         [] { return genericTables.lookupValue("ygsj", "XT", "ID ='8'") == "1" ? std::string("system") : std::string(); },
         {"delete from ygsj where ID = '8'"});
     hook.remove();

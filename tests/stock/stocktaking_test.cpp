@@ -574,8 +574,8 @@ TEST_F(StocktakingTest, ARestartClearsOnlyTheCountThePanelShowed)
     };
     const Case cases[] = {
         {"", "", "a|3", ""},
-        {kNewCount, "以下单据已被其他工作站修改或删除，请刷新后重试：a", "a|3\nb|0", "21"},
-        {"delete from kctz where ID = {a}", "以下单据已被其他工作站修改或删除，请刷新后重试：a", "", "20"},
+        {kNewCount, "盘点单【a】已被其他工作站修改，本次没有写入任何数据。", "a|3\nb|0", "21"},
+        {"delete from kctz where ID = {a}", "盘点单【a】已被其他工作站删除，本次没有写入任何数据。", "", "20"},
         {"insert into kctz (ID, BH, RQ, KFID, ZDYGID) values ({b}, 'b', '2019-06-17', '1', '0')",
          "【盘点仓库】 仓库“总仓库”的盘点（盘点单 b）已由其他工作站开始，本次没有清除任何盘点数据。", "a|0\nb|0", "20"},
     };
@@ -774,7 +774,7 @@ TEST_F(StocktakingTest, APartCountedElsewhereMeanwhileGetsNoSecondLine)
     platform::clearShownMessages();
     answer("是");
     testsupport::click(f.countButton.widget());
-    EXPECT_EQ((std::vector<std::string>{"确定进行盘点吗？", "以下单据已被其他工作站修改或删除，请刷新后重试：PJ-0001"}), messages());
+    EXPECT_EQ((std::vector<std::string>{"确定进行盘点吗？", "以下配件已被其他工作站修改，请刷新后重试：PJ-0001"}), messages());
     EXPECT_EQ("20|2|8.0\n24|1|3.0", sqliteTool("select PJID, MDID, SL from kctzmx order by PJID"));
     const int copper = rowOf(f.grid, "PJ-0001");
     ASSERT_GT(copper, 0);
@@ -830,7 +830,7 @@ TEST_F(StocktakingTest, ACountRestartedElsewhereWritesNothing)
                    " values ('2019-06-18 14:30-1', '2019-06-18', '1', '', '0', '2', '李四', '2019-06-18 14:30', '0');"
                    " insert into kctzmx (BH, RQ, KFID, DJ, SL, JE, MDID, PJID, ZDYGID, DWID)"
                    " values ('2019', '2019-06-18', '1', '4.0', '5', '1', '2', '21', '0', '21')");
-    const std::string refused = "以下单据已被其他工作站修改或删除，请刷新后重试：2019-06-18 14:05-7";
+    const std::string refused = "盘点单【2019-06-18 14:05-7】已被其他工作站修改，本次没有写入任何数据。";
     platform::clearShownMessages();
     answer("是");
     testsupport::click(f.countButton.widget());
@@ -1050,10 +1050,10 @@ TEST_F(CountAdjustedOnceTest, TheSaveOfASecondAdjustmentFromTheSameLinesIsRefuse
          " update kctzmx set ZDYGID = '1', DWID = '90'",
          "盘点盈亏已生成盘点调整单[TZ20190618-0009]，不能重复生成！", "1:20=9 1:21=4", "1", "1"},
         {"the other restarted the warehouse", "delete from kctzmx where ID > 0",
-         "以下单据已被其他工作站修改或删除，请刷新后重试：PJ-0001", "1:20=10 1:21=4", "0", ""},
+         "配件【PJ-0001】已被其他工作站删除，本次没有写入任何数据。", "1:20=10 1:21=4", "0", ""},
         {"the other deleted the line and counted again",
          "delete from kctzmx where ID > 0; insert into kctzmx (KFID, PJID, DJ, SL, JE, ZDYGID) values ('1', '20', '10', '7', '-3', '0')",
-         "以下单据已被其他工作站修改或删除，请刷新后重试：PJ-0001", "1:20=10 1:21=4", "0", "0"},
+         "配件【PJ-0001】已被其他工作站删除，本次没有写入任何数据。", "1:20=10 1:21=4", "0", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

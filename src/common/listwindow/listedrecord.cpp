@@ -51,6 +51,12 @@ ListedRecord currentListedRecord(const forms::EGrid& grid, const RecordList& col
     return row;
 }
 
+ListedRecord reliedOnName(ListedRecord row)
+{
+    if (!row.id.empty() && !row.name.empty()) row.shown.set("MC", row.name);
+    return row;
+}
+
 std::string goneBeforeEditMessage(const ListedRecord& row)
 {
     return row.kind + "【" + row.name + "】已被其他工作站删除，不能修改。";
@@ -101,22 +107,25 @@ bool editorRowLoaded(forms::Window& editor, std::string_view table, std::string_
 }
 
 std::string writeListedRecord(const ListedRecord& row, const std::function<std::string()>& refused,
-                              const std::function<std::string()>& write)
+                              const std::function<std::string()>& write, Refusal* refusal)
 {
     RecordRow listed = row.shown;
     listed.set("ID", row.id);
     std::vector<std::string> state = row.shown.names();
     std::erase(state, std::string("ID"));
     ListedRow shown(row.table, listed, {}, std::move(state), row.name, row.kind);
-    return writeShown(&shown, refused, write);
+    return writeShown(&shown, refused, write, {}, nullptr, refusal);
 }
 
 std::string deleteListedRecord(const ListedRecord& row, const std::function<std::string()>& refused,
-                               const std::vector<std::string>& statements)
+                               const std::vector<std::string>& statements, Refusal* refusal)
 {
-    return writeListedRecord(row, refused, [&]() -> std::string {
-        if (statements.empty()) return {};
-        dbConnection.executeBatch(statements, Nesting::JoinCaller);
-        return dbConnection.getLastError();
-    });
+    return writeListedRecord(
+        row, refused,
+        [&]() -> std::string {
+            if (statements.empty()) return {};
+            dbConnection.executeBatch(statements, Nesting::JoinCaller);
+            return dbConnection.getLastError();
+        },
+        refusal);
 }

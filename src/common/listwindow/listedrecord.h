@@ -4,6 +4,7 @@
 // an editor opened for a row never inserts one, and a delete of a row gone names it rather than
 // saying nothing. Every refusal names the row as the list showed it, never by its ID.
 #include "data/record.h"
+#include "data/writeguard.h"
 
 #include <functional>
 #include <string>
@@ -37,6 +38,10 @@ ListedRecord currentListedRecord(const forms::EGrid& grid, std::string_view tabl
 ListedRecord currentListedRecord(const forms::EGrid& grid, const RecordList& columns, std::string_view table,
                                  std::string_view kind, std::string_view nameField, std::string_view codeField = {});
 
+// The row relying on its name (MC) as listed: renamed elsewhere since, it is not the row the operator
+// chose. Unchanged when it was listed without a name.
+ListedRecord reliedOnName(ListedRecord row);
+
 // "门店【总店】已被其他工作站删除，不能修改。"
 std::string goneBeforeEditMessage(const ListedRecord& row);
 
@@ -66,13 +71,14 @@ bool editorRowLoaded(forms::Window& editor, std::string_view table, std::string_
 // A write on a listed row through the write guard, under one write lock: a row gone is refused by
 // name, then whatever refused answers, then a row whose shown columns read otherwise
 // ("门店【总店】已被其他工作站修改，本次没有写入任何数据。"), then write (its statements joining the lock's transaction).
-// "" when written, else the refusal; nothing is written then.
+// "" when written, else the refusal; nothing is written then, and refusal, when given, receives its kind
+// (a row deleted elsewhere leaves the list, one changed is read again and shown).
 std::string writeListedRecord(const ListedRecord& row, const std::function<std::string()>& refused,
-                              const std::function<std::string()>& write);
+                              const std::function<std::string()>& write, Refusal* refusal = nullptr);
 
 // The delete of a listed row through the write guard, under one write lock: a row gone is refused
 // by name ("门店【总店】已被其他工作站删除，本次没有写入任何数据。"), then whatever refused answers
 // (a row other rows still name), then the statements run as one batch. "" when deleted, else the
-// refusal; nothing is written then.
+// refusal; nothing is written then, and refusal, when given, receives its kind.
 std::string deleteListedRecord(const ListedRecord& row, const std::function<std::string()>& refused,
-                               const std::vector<std::string>& statements);
+                               const std::vector<std::string>& statements, Refusal* refusal = nullptr);

@@ -160,7 +160,10 @@ std::string storePartner(RecordRow& r, const std::string& editId, const std::vec
 
 bool deletePartnerAsked(const std::string& id, const std::string& listedName)
 {
-    const ListedRecord row{"khsj", id, "往来单位", listedName.empty() ? listwindow::listedName("khsj", id) : listedName};
+    // Named as listed, it is deleted only while it still has that name: renamed elsewhere since, it is
+    // not the one the operator chose.
+    const ListedRecord row{"khsj", id, "往来单位", listedName.empty() ? listwindow::listedName("khsj", id) : listedName,
+                           listedName.empty() ? RecordRow() : shownRow(id, {{"MC", listedName}})};
     if (std::string gone = listedRecordGone(row); !gone.empty()) {
         showMessageBox(gone, 0);
         return false;

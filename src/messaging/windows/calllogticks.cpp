@@ -60,7 +60,7 @@ bool deleteTickedRows(const forms::EGrid& grid, int numberColumn, const TickedDe
 
     std::vector<GuardedRow> listed;
     for (const messaging::TickedRow& row : ticked)
-        listed.push_back({target.table, "ID", row.id, {{target.numberColumn, row.number}}, row.number, true});
+        listed.push_back({target.table, "ID", row.id, {{target.numberColumn, row.number}}, row.number, true, target.table == "dxsj" ? "短信" : "来电记录"});
     std::vector<messaging::TickedRow> deleted;
     const GuardOutcome outcome =
         writeGuarded(listed, OnChanged::LeaveOut, [&](const std::vector<RereadRow>& holding, std::vector<std::string>& statements) {

@@ -369,6 +369,17 @@ void SmsSendForm::showSelectedSmsTemplate()
     编辑框模板.tag = std::to_string(超级列表框2.itemValue(row));
 }
 
+void SmsSendForm::showStoredSmsTemplate(int row, int id)
+{
+    for (const messaging::SmsTemplate& stored : messaging::loadSmsTemplates()) {
+        if (stored.id != id) continue;
+        超级列表框2.setItemText(row, 0, stored.name);
+        超级列表框2.setItemText(row, 1, stored.text);
+        组合框1.setItemText(row, stored.name);
+    }
+    if (超级列表框2.currentIndex() == row) showSelectedSmsTemplate();
+}
+
 void SmsSendForm::newSmsTemplate()
 {
     超级列表框2.setCurrentIndex(-1);
@@ -417,15 +428,7 @@ void SmsSendForm::saveSmsTemplate()
     const messaging::SmsTemplate shown{id, 超级列表框2.itemText(row, 0), 超级列表框2.itemText(row, 1)};
     const std::string error = messaging::updateSmsTemplate(id, name, text, shown);
     if (!error.empty()) {
-        showSaveRefusal(error, [this, row, id] {
-            for (const messaging::SmsTemplate& stored : messaging::loadSmsTemplates()) {
-                if (stored.id != id) continue;
-                超级列表框2.setItemText(row, 0, stored.name);
-                超级列表框2.setItemText(row, 1, stored.text);
-                组合框1.setItemText(row, stored.name);
-            }
-            showSelectedSmsTemplate();
-        });
+        showSaveRefusal(error, [this, row, id] { showStoredSmsTemplate(row, id); });
         return;
     }
     showMessageBox("保存成功");
@@ -438,13 +441,14 @@ void SmsSendForm::deleteSmsTemplate()
 {
     const int row = 超级列表框2.currentIndex();
     if (row < 0) return;
-    if (showMessageBox("确定要删除选择的模板吗？", 4) != kMessageYes) return;
-    const std::string name = 超级列表框2.itemText(row, 0);
+    const messaging::SmsTemplate shown{超级列表框2.itemValue(row), 超级列表框2.itemText(row, 0), 超级列表框2.itemText(row, 1)};
+    if (showMessageBox("确定要删除选择的模板【" + shown.name + "】吗？", 4) != kMessageYes) return;
     Refusal refusal = Refusal::None;
-    const std::string error = messaging::deleteSmsTemplate(超级列表框2.itemValue(row), name, &refusal);
+    const std::string error = messaging::deleteSmsTemplate(shown, &refusal);
     if (!error.empty()) showMessageBox(error);
+    // Changed elsewhere, it stays and shows what is stored.
+    if (!error.empty() && refusal != Refusal::Deleted) return showStoredSmsTemplate(row, shown.id);
     // One deleted elsewhere leaves the list too: there is nothing left to pick.
-    if (!error.empty() && refusal != Refusal::Deleted) return;
     超级列表框2.removeItem(row);
     组合框1.removeItem(row);
 }

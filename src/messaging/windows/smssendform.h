@@ -79,6 +79,8 @@ public:
     void applySmsTemplate();
     void rememberSmsTemplate();
     void showSelectedSmsTemplate();
+    // The template at the list row as it is stored now (gone: as it was).
+    void showStoredSmsTemplate(int row, int id);
     void newSmsTemplate();
     void saveSmsTemplate();
     void deleteSmsTemplate();

@@ -122,7 +122,8 @@ TEST_F(ContactListTest, DeleteAsksAndTakesTheCardsRemindersAlong)
     testsupport::clickCell(w->高级表格1, 2, 1);
     answer("取消");
     clickTool(w->工具条1, "删除");
-    EXPECT_EQ("此操作将在信息库中删除一条记录，您确认吗？", platform::shownMessages().back().text);
+    EXPECT_EQ("此操作将在信息库中删除一条记录，您确认吗？（联系卡 " + sqliteTool("select TZRQ from khlx where ID = 7") + "）",
+              platform::shownMessages().back().text);
     EXPECT_EQ("警告", platform::shownMessages().back().title);
     EXPECT_EQ(1, platform::shownMessages().back().type);
     EXPECT_EQ(4, w->高级表格1.rowCount());
@@ -131,6 +132,40 @@ TEST_F(ContactListTest, DeleteAsksAndTakesTheCardsRemindersAlong)
     EXPECT_EQ((std::vector<std::string>{"3", "9"}), column(w->高级表格1, 5));
     EXPECT_EQ("3\n4\n9", sqliteTool("select ID from khlx order by ID"));
     EXPECT_EQ("50\n52", sqliteTool("select ID from tctx order by ID"));
+}
+
+// Another workstation answers or deletes the chosen card after the list read it: its delete is
+// refused, naming it and saying which, nothing is written, and the list shows the cards as stored.
+TEST_F(ContactListTest, ADeleteOfACardChangedOrDeletedElsewhereIsRefusedAndTheListShowsWhatIsStored)
+{
+    struct Case {
+        const char* elsewhere;
+        const char* done;
+        std::vector<std::string> ids;
+        std::vector<std::string> replies;
+    };
+    const std::vector<Case> cases = {
+        {"update khlx set HFNR = '客户已取机' where ID = 7", "修改", {"3", "7", "9"}, {"", "客户已取机", ""}},
+        {"delete from khlx where ID = 7", "删除", {"3", "9"}, {"", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        auto w = openList("5");
+        testsupport::clickCell(w->高级表格1, 2, 1);
+        const std::string named = w->高级表格1.cellText(2, 0);
+        writeElsewhere(c.elsewhere);
+        const std::string stored = sqliteTool("select * from khlx order by ID");
+        answer("确认");
+        clickTool(w->工具条1, "删除");
+        EXPECT_EQ("联系卡【" + named + "】已被其他工作站" + c.done + "，本次没有写入任何数据。", lastMessage());
+        EXPECT_EQ(stored, sqliteTool("select * from khlx order by ID"));
+        EXPECT_EQ(c.ids, column(w->高级表格1, 5));
+        std::vector<std::string> replies = column(w->高级表格1, 4);
+        for (std::size_t i = 0; i < replies.size() && i < c.replies.size(); ++i)
+            if (c.replies[i].empty()) replies[i].clear();
+        EXPECT_EQ(c.replies, replies);
+        w->close();
+    }
 }
 
 TEST_F(ContactListTest, TheExportReadsBack)

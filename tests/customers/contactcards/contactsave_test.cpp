@@ -143,7 +143,7 @@ TEST_F(ContactSaveTest, DeletingACardTakesItsOwnRemindersAlong)
 {
     writeElsewhere("insert into tctx (ID, BH, DJID, KID, TXSZ) values (50, '3', '3', 'wxsj', 'x'), (52, '5', '3', 'khlx', 'r1'), "
                    "(54, '5', '3', 'khlx', 'r2'), (53, '6', '4', 'khlx', 'other card')");
-    ASSERT_EQ("", deleteContactCard("3"));
+    ASSERT_EQ("", deleteContactCard(dbConnection.queryFirst("select * from khlx where ID = 3")));
     EXPECT_EQ("0", sqliteTool("select count(*) from khlx where ID = 3"));
     EXPECT_EQ("4\n7\n9", sqliteTool("select ID from khlx order by ID"));
     EXPECT_EQ("50\n53", sqliteTool("select ID from tctx order by ID"));
@@ -153,12 +153,15 @@ TEST_F(ContactSaveTest, DeletingACardTakesItsOwnRemindersAlong)
 // the new card, which never takes the old one's ID, stays with its reminder.
 TEST_F(ContactSaveTest, DeletingACardDeletedElsewhereIsRefusedAndLeavesTheCardSavedAfterIt)
 {
+    const RecordRow listed = dbConnection.queryFirst("select * from khlx where ID = 9");
     writeElsewhere("delete from khlx where ID = 9");
     dbConnection.execute("insert into khlx (RQ, DJID, LB) values ('2026-12-14 09:41', '5', '电话')");
     ASSERT_EQ("", dbConnection.getLastError());
     const std::string theNewOne = sqliteTool("select * from khlx where ID > 9");
     ASSERT_NE("", theNewOne);
-    EXPECT_EQ("数据【联系卡】已被其他工作站删除，本次没有写入任何数据。", deleteContactCard("9"));
+    Refusal refusal = Refusal::None;
+    EXPECT_EQ("联系卡【" + contactCardName(listed) + "】已被其他工作站删除，本次没有写入任何数据。", deleteContactCard(listed, &refusal));
+    EXPECT_EQ(Refusal::Deleted, refusal);
     EXPECT_EQ(theNewOne, sqliteTool("select * from khlx where ID > 9"));
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,15 +48,17 @@ struct GuardCase {
 
 TEST_F(WriteGuardTest, WritesOnlyWhenTheRowsItReliesOnStillHold)
 {
-    const std::string refused = "以下单据已被其他工作站修改或删除，请刷新后重试：";
+    // Changed and deleted told apart, each with its names.
+    const std::string changed = "以下单据已被其他工作站修改，请刷新后重试：";
+    const std::string deleted = "以下单据已被其他工作站删除，请刷新后重试：";
     const std::vector<GuardCase> cases = {
         {"nothing changed", "", listed(), true, "", "1|guarded\n2|guarded"},
         {"amount shown in another form", "", listed("50.00"), true, "", "1|guarded\n2|guarded"},
         {"amount changed", "update wxsj set CJHJ='60' where ID=1", listed(), false, "W001", "1|\n2|"},
         {"state changed", "update wxsj set HHZT='已审核' where ID=2", listed(), false, "W002", "1|\n2|"},
-        {"row deleted", "delete from wxsj where ID=2", listed(), false, "W002", "1|"},
-        {"both went", "delete from wxsj where ID=1; update wxsj set KHXM='王五' where ID=2", listed(), false, "W001、W002",
-         "2|"},
+        {"row deleted", "delete from wxsj where ID=2", listed(), false, "-W002", "1|"},
+        {"one changed, one went", "delete from wxsj where ID=1; update wxsj set KHXM='王五' where ID=2", listed(), false,
+         "W002\r\n-W001", "2|"},
         {"a column not relied on changed", "update wxsj set DQPP='丙' where ID in (1,2)", listed(), true, "",
          "1|guarded\n2|guarded"},
         {"no rows given", "delete from wxsj where ID=2", {}, true, "", "1|guarded"},
@@ -67,7 +70,11 @@ TEST_F(WriteGuardTest, WritesOnlyWhenTheRowsItReliesOnStillHold)
         GuardOutcome outcome = writeGuarded(c.rows, marking());
         EXPECT_EQ("", outcome.failure);
         EXPECT_EQ(c.written, outcome.written);
-        EXPECT_EQ(*c.message ? refused + c.message : std::string(), outcome.message());
+        // "-" marks the names of rows gone, on the line after those changed.
+        std::string told = c.message;
+        if (const std::size_t gone = told.find('-'); gone != std::string::npos) told.replace(gone, 1, deleted);
+        if (!told.empty() && told.rfind(deleted, 0) != 0) told = changed + told;
+        EXPECT_EQ(told, outcome.message());
         EXPECT_EQ(shown, messageCount());
         EXPECT_EQ(c.marks, sqliteTool("select ID, BZ from wxsj order by ID"));
         // What the other workstation wrote stands.
@@ -96,7 +103,7 @@ TEST_F(WriteGuardTest, ABatchThatLeavesOutChangedRowsBuildsTheOthersFromWhatIsSt
     EXPECT_EQ(std::vector<std::size_t>{1}, given);
     EXPECT_EQ(std::vector<std::size_t>{0}, outcome.changed);
     EXPECT_EQ(std::vector<std::string>{"2"}, heldIds(listed(), outcome));
-    EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：W001", outcome.changedMessage());
+    EXPECT_EQ("以下单据已被其他工作站修改，请刷新后重试：W001", outcome.changedMessage());
     EXPECT_EQ("1||99\n2|丁|80", sqliteTool("select ID, BZ, cast(CJHJ as integer) from wxsj order by ID"));
 }
 
@@ -135,7 +142,17 @@ TEST_F(WriteGuardTest, ABatchThatStopsWholeNeverBuildsAndARefusalWritesNothing)
     // Rows of one document (its lines) name it once.
     GuardOutcome lines;
     lines.changedNames = {"W002", "W001", "W002"};
-    EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：W002、W001", lines.changedMessage());
+    EXPECT_EQ("以下单据已被其他工作站修改，请刷新后重试：W002、W001", lines.changedMessage());
+    // One row given says which, and what kind of row it is.
+    for (const auto& [elsewhere, told] :
+         {std::pair<const char*, const char*>{"update jcxx set MC = '晚班' where ID = 97002", "班次【早班】已被其他工作站修改，本次没有写入任何数据。"},
+          std::pair<const char*, const char*>{"delete from jcxx where ID = 97002", "班次【早班】已被其他工作站删除，本次没有写入任何数据。"}}) {
+        writeElsewhere("delete from jcxx where ID = 97002; insert into jcxx (ID, LBBM, MC) values (97002, '2040', '早班')");
+        GuardedRow shift{"jcxx", "ID", "97002", {{"MC", "早班"}}, "早班"};
+        shift.what = "班次";
+        writeElsewhere(elsewhere);
+        EXPECT_EQ(told, writeGuarded({shift}, {"delete from jcxx where ID = 97002"}).message());
+    }
 
     GuardOutcome refused = writeGuarded({listed().front()}, OnChanged::StopWhole,
                                         [](const std::vector<RereadRow>&, std::vector<std::string>& statements) {
@@ -195,7 +212,7 @@ TEST_F(WriteGuardTest, AWriterThatRunsItsOwnBatchRunsOnlyWhileTheRowsHold)
     });
     EXPECT_FALSE(called);
     EXPECT_FALSE(stopped.written);
-    EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：W001", stopped.message());
+    EXPECT_EQ("以下单据已被其他工作站修改，请刷新后重试：W001", stopped.message());
 }
 
 TEST_F(WriteGuardTest, AFailedReReadShowsNoBoxUnderTheLockAndWritesNothing)
@@ -408,12 +425,17 @@ TEST_F(WriteGuardTest, AListedMasterRowsRefusalSaysWhichItWas)
     writeElsewhere("insert into jcxx (ID, LBBM, MC) values (97007, '2040', ''), (97008, '2040', '东区')");
     writeElsewhere("delete from jcxx where ID = 97008");
     Refusal refusal = Refusal::None;
-    const std::string gone = writeListedRow("jcxx", "97008", "", nullptr, {"delete from jcxx where ID = 97008"}, &refusal);
-    EXPECT_EQ("数据【97008】已被其他工作站删除，本次没有写入任何数据。", gone);
+    const auto remove = [&](const std::string& id, const std::function<std::string()>& refused) {
+        RecordRow listed;
+        listed.set("ID", id);
+        ListedRow row("jcxx", listed, {}, {}, id, "数据");
+        return writeShown(&row, refused, [&] { return dbConnection.execute("delete from jcxx where ID = " + id); }, {}, nullptr, &refusal);
+    };
+    EXPECT_EQ("数据【97008】已被其他工作站删除，本次没有写入任何数据。", remove("97008", nullptr));
     EXPECT_EQ(Refusal::Deleted, refusal);
-    EXPECT_EQ("有下级", writeListedRow("jcxx", "97007", "", [] { return std::string("有下级"); }, {"delete from jcxx where ID = 97007"}, &refusal));
+    EXPECT_EQ("有下级", remove("97007", [] { return std::string("有下级"); }));
     EXPECT_EQ(Refusal::Stated, refusal);
-    EXPECT_EQ("", writeListedRow("jcxx", "97007", "", nullptr, {"delete from jcxx where ID = 97007"}, &refusal));
+    EXPECT_EQ("", remove("97007", nullptr));
     EXPECT_EQ(Refusal::None, refusal);
     EXPECT_EQ("0", sqliteTool("select count(*) from jcxx where ID in (97007, 97008)"));
 }

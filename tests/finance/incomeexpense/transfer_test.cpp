@@ -242,6 +242,46 @@ TEST_F(TransferTest, AnAuditedTransferTakesOnlyItsRemarkAndStaysOpen)
     g->close();
 }
 
+// Another operator cancels the audit of the transfer this window shows and saves it with another
+// amount: the remark typed here is refused as a change, never as a deletion, nothing of it is
+// written, and the window then shows the transfer as stored.
+TEST_F(TransferTest, ARemarkOverATransferChangedElsewhereIsRefusedAsChanged)
+{
+    auto f = open();
+    fill(*f, {{"4", "300"}});
+    const std::string id = saveNew(*f);
+    f->close();
+    auto g = open(id);
+    const std::string me = currentOperatorName;
+    currentOperatorName = "李四";
+    {
+        auto other = open(id);
+        answer(kMessageYes);
+        menu(other->工具条_转账1, 3, "取消审核");
+        typeIntoCell(other->高级表格1, 1, 3, "350");
+        ASSERT_TRUE(other->saveTransferDocument());
+        other->close();
+    }
+    currentOperatorName = me;
+    const std::string stored = sqliteTool("select * from wxsj where ID=" + id);
+    ASSERT_NE(std::string::npos, stored.find("-350.0"));
+
+    typeInto(g->备注编辑框, "补记");
+    platform::clearShownMessages();
+    answer(kMessageYes);
+    answer(kMessageYes);
+    press(g->工具条_转账1, 2, false);
+    ASSERT_EQ(2u, platform::shownMessages().size());
+    const std::string refusal = platform::shownMessages()[1].text;
+    EXPECT_NE(std::string::npos, refusal.find("已被其他工作站修改")) << refusal;
+    EXPECT_EQ(std::string::npos, refusal.find("删除")) << refusal;
+    EXPECT_EQ(stored, sqliteTool("select * from wxsj where ID=" + id));
+    // The stored transfer, opened in place of what was typed.
+    EXPECT_EQ("350", g->高级表格1.cellText(1, 3));
+    EXPECT_EQ("", g->备注编辑框.text());
+    g->close();
+}
+
 TEST_F(TransferTest, BrowsingRecomputesTheTotalsAndTheKindMenuItemDoesNothing)
 {
     auto f = open();

@@ -78,7 +78,6 @@ TEST_F(SettlementSaveTest, AnOrderSettledElsewhereAfterItWasListedRefusesTheSave
 
 TEST_F(SettlementSaveTest, AnOrderWhoseFeesChangedOrThatWentElsewhereStopsTheSaveAndIsShownAgain)
 {
-    const std::string refused = "以下单据已被其他工作站修改或删除，请刷新后重试：";
     struct Case {
         const char* name;
         const char* elsewhere;  // another workstation, after the orders were collected
@@ -108,6 +107,7 @@ TEST_F(SettlementSaveTest, AnOrderWhoseFeesChangedOrThatWentElsewhereStopsTheSav
         ASSERT_EQ("250", f->应付金额编辑框.text());
         typeInto(f->备注编辑框, "十二月");
         writeElsewhere(c.elsewhere);
+        const std::string refused = std::string(c.elsewhere).rfind("delete from wxsj", 0) == 0 ? "以下单据已被其他工作站删除，请刷新后重试：" : "以下单据已被其他工作站修改，请刷新后重试：";
         platform::clearShownMessages();
         {
             testsupport::LockProbe probe(dir.file("kv_data.wdb"));
@@ -194,7 +194,7 @@ TEST_F(SettlementSaveTest, AFeeChangedAfterTheSaveStopsTheAuditWhichPostsNothing
     writeElsewhere("update wxmx set JE=-60 where DJID='102'");
     platform::clearShownMessages();
     chooseFromTool(*f, "xl4", "审核单据");
-    EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：WX-102", lastMessage());
+    EXPECT_EQ("以下单据已被其他工作站修改，请刷新后重试：WX-102", lastMessage());
     EXPECT_EQ("||250.0", sqliteTool("select SH, SHYG, HJJE from wxsj where ID=" + id));
     EXPECT_EQ("0|0", sqliteTool("select (select count(*) from sfkmx), (select count(*) from djfygl)"));
     EXPECT_EQ("", sqliteTool("select group_concat(SH, '') from wxsj where ID between 101 and 103"));

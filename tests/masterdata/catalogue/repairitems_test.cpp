@@ -160,4 +160,19 @@ TEST_F(RepairItemTest, DeleteRemovesOnlyTheRowAfterTheQuestion)
     form->close();
 }
 
+// Another workstation (the sqlite3 tool) renamed the listed item: its delete as listed is refused as
+// changed, naming it as listed, and the item stays.
+TEST_F(RepairItemTest, DeleteOfAnItemRenamedElsewhereIsRefused)
+{
+    auto form = open();
+    form->grid.setFocusCell(2, 0);
+    ASSERT_EQ("噪音大", form->grid.cellText(2, 1));
+    EXPECT_EQ("", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "update wxxm set MC = '异响' where ID = 2"));
+    answer("确认");
+    form->toolbar.clickButton(3);
+    EXPECT_EQ("维修项目【噪音大】已被其他工作站修改，本次没有写入任何数据。", lastMessage());
+    EXPECT_EQ("异响", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select MC from wxxm where ID = 2"));
+    form->close();
+}
+
 }  // namespace

@@ -113,9 +113,36 @@ TEST_F(DictionaryTest, DeleteOfAnEntryDeletedElsewhereLeavesTheEntrySavedAfterIt
     ASSERT_EQ("", dbConnection.getLastError());
     answer("是");
     form->toolbar.clickButton(3);
-    EXPECT_EQ(messages().back(), "数据【单位】已被其他工作站删除，本次没有写入任何数据。");
+    EXPECT_EQ(messages().back(), "字典项【单位】已被其他工作站删除，本次没有写入任何数据。");
     EXPECT_EQ(testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select count(*) from jcxx where MC = '单位'"), "1");
-    EXPECT_EQ(form->grid.rowCount(), 4) << "the row stays until the list is read again";
+    // Read again: the new entry in place of the one gone.
+    EXPECT_EQ(columnTexts(form->grid, 0), (std::vector<std::string>{"个人", "临时", "单位"}));
+    EXPECT_NE(id, form->grid.cellText(3, 1));
+    form->close();
+}
+
+// Another workstation renamed the listed entry 单位: the list's delete of it as listed is refused as
+// changed, the entry stays under its new name, and the list shows it so; deleted again as shown, it goes.
+TEST_F(DictionaryTest, DeleteOfAnEntryRenamedElsewhereIsRefusedAndTheListShowsItAsStored)
+{
+    auto form = open();
+    form->grid.setFocusCell(2, 0);
+    ASSERT_EQ("单位", form->grid.cellText(2, 0));
+    const std::string id = form->grid.cellText(2, 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(dir.file("kv_data.wdb").c_str(), &other));
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(other, ("update jcxx set MC = '单位客户' where ID = " + id).c_str(), nullptr, nullptr, nullptr));
+    sqlite3_close(other);
+    answer("是");
+    form->toolbar.clickButton(3);
+    EXPECT_EQ(messages().back(), "字典项【单位】已被其他工作站修改，本次没有写入任何数据。");
+    EXPECT_EQ(testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select MC from jcxx where ID = " + id), "单位客户");
+    EXPECT_EQ(columnTexts(form->grid, 0), (std::vector<std::string>{"个人", "单位客户", "临时"}));
+    ASSERT_EQ(id, form->grid.cellText(form->grid.focusRow(), 1));
+    answer("是");
+    form->toolbar.clickButton(3);
+    EXPECT_EQ(messages().back(), "是否确认删除数据？（单位客户）");
+    EXPECT_EQ(testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select count(*) from jcxx where ID = " + id), "0");
     form->close();
 }
 

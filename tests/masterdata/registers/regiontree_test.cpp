@@ -158,7 +158,7 @@ TEST_F(RegionTreeTest, OnlyALeafIsDeletedAndOnlyAfterYes)
     form->tree.choose(find(*form, "广州"));
     answer("否");
     form->deleteRegionNode();
-    EXPECT_EQ(lastMessage(), "您确定要删除已选择的项目吗？");
+    EXPECT_EQ(lastMessage(), "您确定要删除已选择的项目【广州】吗？");
     EXPECT_NE(find(*form, "广州"), -1);
     answer("是");
     form->deleteRegionNode();
@@ -168,22 +168,27 @@ TEST_F(RegionTreeTest, OnlyALeafIsDeletedAndOnlyAfterYes)
     form->close();
 }
 
-// Another workstation acts on the region between the tree's reading and the delete: the refusal
-// names it, and the tree drops only a region that is gone.
+// Another workstation (the sqlite3 tool) acts on the region between the tree's reading and the
+// delete: the refusal names it as the tree showed it, nothing is written, and the tree drops only a
+// region that is gone and shows one renamed or moved as it is stored.
 TEST_F(RegionTreeTest, ADeleteOfARegionChangedElsewhereIsToldAndWritesNothing)
 {
     struct Case {
         const char* name;
         const char* elsewhere;
         const char* told;
-        bool leavesTree;
+        const char* shown;   // the caption of 广州's item afterwards, "" when none
         const char* stored;  // the IDs left under 广东 and 广州, as the sqlite3 tool reads them
     };
     const std::vector<Case> cases = {
-        {"deleted elsewhere", "delete from jcxx where ID = 103", "数据【广州】已被其他工作站删除，本次没有写入任何数据。", true, "101"},
+        {"nothing elsewhere", "", "", "", "101"},
+        {"deleted elsewhere", "delete from jcxx where ID = 103", "地址【广州】已被其他工作站删除，本次没有写入任何数据。", "", "101"},
         {"a sub-region added elsewhere", "insert into jcxx (ID, MC, LBBM, I1) values (110, '天河', '2040', 103)",
-         "当前项目还有子项，不能删除，需先删除子项才能删除当前项！", false, "101|103|110"},
-        {"renamed elsewhere", "update jcxx set MC = '广州市' where ID = 103", "", true, "101"},
+         "当前项目还有子项，不能删除，需先删除子项才能删除当前项！", "广州", "101|103|110"},
+        {"renamed elsewhere", "update jcxx set MC = '广州市' where ID = 103", "地址【广州】已被其他工作站修改，本次没有写入任何数据。",
+         "广州市", "101|103"},
+        {"moved elsewhere", "update jcxx set I1 = 104 where ID = 103", "地址【广州】已被其他工作站修改，本次没有写入任何数据。", "广州",
+         "101|103"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,14 +198,19 @@ TEST_F(RegionTreeTest, ADeleteOfARegionChangedElsewhereIsToldAndWritesNothing)
         form->tree.choose(find(*form, "广东"));
         form->tree.expand(find(*form, "广东"));
         form->tree.choose(find(*form, "广州"));
-        run(c.elsewhere);
+        if (*c.elsewhere) {
+            EXPECT_EQ("", testsupport::sqlite3Says(dir.file("kv_data.wdb"), c.elsewhere));
+        }
         platform::clearShownMessages();
         answer("是");
         form->deleteRegionNode();
-        std::vector<std::string> told{"您确定要删除已选择的项目吗？"};
+        std::vector<std::string> told{"您确定要删除已选择的项目【广州】吗？"};
         if (*c.told) told.push_back(c.told);
         EXPECT_EQ(told, messages());
-        EXPECT_EQ(c.leavesTree, find(*form, "广州") == -1);
+        std::string shown;
+        for (int i = 0; i < form->tree.count(); ++i)
+            if (form->tree.itemValue(i) == 103) shown = form->tree.itemCaption(i);
+        EXPECT_EQ(c.shown, shown);
         EXPECT_EQ(c.stored, testsupport::sqlite3Says(dir.file("kv_data.wdb"),
                                                      "select group_concat(ID, '|') from (select ID from jcxx where ID in (101, 103) or I1 = 103 order by ID)"));
         form->close();
@@ -222,10 +232,10 @@ TEST_F(RegionTreeTest, ARenameOfARegionChangedElsewhereWhileTypedIsRefusedByItsN
     const std::vector<Case> cases = {
         {"nothing elsewhere", "", "", "Canton|100", "Canton"},
         {"a sibling renamed", "update jcxx set MC = '深圳市' where ID = 101", "", "Canton|100", "Canton"},
-        {"renamed elsewhere", "update jcxx set MC = '广州市' where ID = 103", "数据【广州】已被其他工作站修改，本次没有写入任何数据。", "广州市|100",
+        {"renamed elsewhere", "update jcxx set MC = '广州市' where ID = 103", "地址【广州】已被其他工作站修改，本次没有写入任何数据。", "广州市|100",
          "广州市"},
-        {"moved elsewhere", "update jcxx set I1 = 104 where ID = 103", "数据【广州】已被其他工作站修改，本次没有写入任何数据。", "广州|104", "广州"},
-        {"deleted elsewhere", "delete from jcxx where ID = 103", "数据【广州】已被其他工作站删除，本次没有写入任何数据。", "", ""},
+        {"moved elsewhere", "update jcxx set I1 = 104 where ID = 103", "地址【广州】已被其他工作站修改，本次没有写入任何数据。", "广州|104", "广州"},
+        {"deleted elsewhere", "delete from jcxx where ID = 103", "地址【广州】已被其他工作站删除，本次没有写入任何数据。", "", ""},
     };
     const std::string db = dir.file("kv_data.wdb");
     for (const Case& c : cases) {

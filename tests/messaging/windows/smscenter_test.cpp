@@ -239,7 +239,7 @@ TEST_F(SmsCenterTest, AMessageReceivedAfterTheNewestWasDeletedTakesANewIdWhichTh
     answer("是");
     clickTool(form->工具条_短信列表, "删除");
     EXPECT_EQ((std::vector<std::string>{"确定要删除已选择的信息条目吗？\r\n\r\n删除后不能恢复！！",
-                                        "以下单据已被其他工作站修改或删除，请刷新后重试：13600000000"}),
+                                        "短信【13600000000】已被其他工作站删除，本次没有写入任何数据。"}),
               messages());
     EXPECT_EQ("1,2,3,4,6", sqliteTool("select group_concat(ID) from (select ID from dxsj order by ID)"));
     EXPECT_EQ("6", grid.cellText(1, 7)) << "the list reads its page again";

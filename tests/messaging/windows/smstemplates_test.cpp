@@ -113,7 +113,7 @@ TEST_F(SmsTemplateTest, DeleteKeepsListAndChooserInStep)
     choose("删除");
     answer("否");
     rightClickRow(form->超级列表框2, 1);
-    EXPECT_EQ("确定要删除选择的模板吗？", lastMessage());
+    EXPECT_EQ("确定要删除选择的模板【催款】吗？", lastMessage());
     EXPECT_EQ(3, form->超级列表框2.count());
     choose("删除");
     answer("是");
@@ -145,12 +145,45 @@ TEST_F(SmsTemplateTest, ADeleteOfATemplateDeletedElsewhereIsToldAndLeavesTheOthe
     choose("删除");
     answer("是");
     rightClickRow(form->超级列表框2, 1);
-    EXPECT_EQ("数据【催款】已被其他工作站删除，本次没有写入任何数据。", lastMessage());
+    EXPECT_EQ("短信模板【催款】已被其他工作站删除，本次没有写入任何数据。", lastMessage());
     EXPECT_EQ("47,49,50", sqliteTool("select group_concat(ID) from (select ID from jcxx where LBBM = '3060' order by ID)"));
     EXPECT_EQ(utf8(u8"新模板"), gbkColumnByTools("select MC from jcxx where ID = 50"));
     // Gone, it leaves the list and the chooser in step.
     EXPECT_EQ((std::vector<std::string>{"取机通知", "回访"}), listNames(*form));
     EXPECT_EQ(listNames(*form), chooserNames(*form));
+}
+
+// Another workstation rewrites or renames the listed template: its delete is refused as changed,
+// naming it as listed, the template stays as stored, and the list, the chooser and the boxes show it so.
+TEST_F(SmsTemplateTest, ADeleteOfATemplateChangedElsewhereIsRefusedAndShowsItAsStored)
+{
+    struct Case {
+        const char* elsewhere;
+        const char* name;
+        const char* text;
+    };
+    for (const Case& c : {Case{"update jcxx set BZ = '请尽快付款' where ID = 48", "催款", "请尽快付款"},
+                          Case{"update jcxx set MC = '催缴' where ID = 48", "催缴", "请尽快付款"}}) {
+        SCOPED_TRACE(c.elsewhere);
+        auto form = open();
+        form->高级选择夹1.setCurrentItem(1);
+        forms::pumpEvents();
+        clickRow(form->超级列表框2, 1);
+        const std::string asListed = form->编辑框模板名称.text();
+        writeElsewhere(c.elsewhere);
+        const std::string stored = sqliteTool("select * from jcxx where ID = 48");
+        platform::clearShownMessages();
+        choose("删除");
+        answer("是");
+        rightClickRow(form->超级列表框2, 1);
+        EXPECT_EQ("短信模板【" + asListed + "】已被其他工作站修改，本次没有写入任何数据。", lastMessage());
+        EXPECT_EQ(stored, sqliteTool("select * from jcxx where ID = 48"));
+        EXPECT_EQ(c.name, form->超级列表框2.itemText(1, 0));
+        EXPECT_EQ(c.text, form->超级列表框2.itemText(1, 1));
+        EXPECT_EQ(listNames(*form), chooserNames(*form));
+        EXPECT_EQ(c.text, form->编辑框模板.text());
+        form->close();
+    }
 }
 
 TEST_F(SmsTemplateTest, RememberedTemplateIsAppliedAtOpening)

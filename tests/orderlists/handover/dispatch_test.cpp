@@ -223,7 +223,8 @@ TEST_F(StoreDispatch, OrdersChangedElsewhereSinceListedAreLeftOutAndNamedTheOthe
         press(f.超级按钮1确定);
         const bool leftOut = std::string(c.second) != "待修|0|5|";
         if (leftOut) {
-            EXPECT_EQ("已派单到门店：北山店，共 1 张工单。\r\n\r\n以下单据已被其他工作站修改或删除，请刷新后重试：WX-022", lastMessage());
+            const bool gone = std::string(c.elsewhere).rfind("delete from wxsj", 0) == 0;
+            EXPECT_EQ(std::string("已派单到门店：北山店，共 1 张工单。\r\n\r\n") + (gone ? "以下单据已被其他工作站删除，请刷新后重试：" : "以下单据已被其他工作站修改，请刷新后重试：") + "WX-022", lastMessage());
             // The row left out shows the order as it stands now, unticked, or leaves the list when it no longer waits.
             EXPECT_EQ(c.stillListed ? std::vector<std::string>{"22"} : std::vector<std::string>{}, ids(f));
             if (c.stillListed) {

@@ -250,7 +250,8 @@ TEST_F(SalesInstallation, ALineThatStoppedWaitingElsewhereIsLeftOutAndNamedTheOt
             testsupport::LockProbe probe(dir.file("kv_data.wdb"));
             testsupport::answerMessage("是");
             pressTool(f.工具条1, 0);
-            EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：XS-051", lastMessage());
+            const bool gone = std::string(c.elsewhere).rfind("delete from", 0) == 0;
+            EXPECT_EQ(std::string(gone ? "以下单据已被其他工作站删除，请刷新后重试：" : "以下单据已被其他工作站修改，请刷新后重试：") + "XS-051", lastMessage());
             EXPECT_TRUE(probe.shownWithLockFree("XS-051"));
         }
         EXPECT_EQ("需安装 1 条信息已生成成功！", f.气球提示框1.text());
@@ -275,7 +276,7 @@ TEST_F(SalesInstallation, WhenEveryLineStoppedWaitingNothingIsMade)
     testsupport::answerMessage("是");
     pressTool(f.工具条1, 0);
     // Two lines of one sales document name it once.
-    EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：XS-051", lastMessage());
+    EXPECT_EQ("以下单据已被其他工作站修改，请刷新后重试：XS-051", lastMessage());
     EXPECT_FALSE(f.气球提示框1.shown());
     EXPECT_EQ("WX-080|61\nWX-081|63", db("select BH || '|' || S1 from wxsj where S1 in ('61', '63') order by ID"));
     EXPECT_EQ("0", db("select count(*) from wxsj where BH like 'WX2024%'"));

@@ -210,17 +210,17 @@ TEST_F(BatchWindows, OrdersChangedElsewhereSinceListedAreLeftOutOfTheDispatchAnd
 {
     const DispatchElsewhereCase cases[] = {
         {"completed elsewhere", "update wxsj set HHZT='已完工', WXYXM='张三' where ID=12",
-         "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改或删除，请刷新后重试：WX-012", "已完工||张三|9:5.0"},
+         "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改，请刷新后重试：WX-012", "已完工||张三|9:5.0"},
         {"audited elsewhere", "update wxsj set SH='3', SHYG='王五' where ID=12",
-         "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改或删除，请刷新后重试：WX-012", "待修|3||9:5.0"},
+         "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改，请刷新后重试：WX-012", "待修|3||9:5.0"},
         {"dispatched elsewhere", "update wxsj set HHZT='在修', WXYXM='张三' where ID=12",
-         "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改或删除，请刷新后重试：WX-012", "在修||张三|9:5.0"},
-        {"deleted", "delete from wxsj where ID=12", "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改或删除，请刷新后重试：WX-012", ""},
+         "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改，请刷新后重试：WX-012", "在修||张三|9:5.0"},
+        {"deleted", "delete from wxsj where ID=12", "总计派工：2 条\r\n\r\n以下单据已被其他工作站删除，请刷新后重试：WX-012", ""},
         // The order as listed is the whole row the window read: its customer's name, shown, or its fault, not shown.
         {"its customer renamed", "update wxsj set KHXM='王六' where ID=12",
-         "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改或删除，请刷新后重试：WX-012", "待修|||9:5.0"},
+         "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改，请刷新后重试：WX-012", "待修|||9:5.0"},
         {"its fault described again", "update wxsj set BXGZ='噪音大' where ID=12",
-         "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改或删除，请刷新后重试：WX-012", "待修|||9:5.0"},
+         "总计派工：2 条\r\n\r\n以下单据已被其他工作站修改，请刷新后重试：WX-012", "待修|||9:5.0"},
     };
     for (const DispatchElsewhereCase& c : cases) {
         SCOPED_TRACE(c.name);

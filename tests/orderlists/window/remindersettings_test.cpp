@@ -129,7 +129,7 @@ TEST_F(ReminderSettings, ADeleteOfATemplateDeletedElsewhereIsToldByItsNameAndLea
     platform::clearShownMessages();
     testsupport::answerMessage("是");
     f->onListTemplateLink("删除:902");
-    EXPECT_EQ((std::vector<std::string>{"确定要删除当前模板信息吗？（后台）", "数据【后台】已被其他工作站删除，本次没有写入任何数据。"}),
+    EXPECT_EQ((std::vector<std::string>{"确定要删除当前模板信息吗？（后台）", "模板【后台】已被其他工作站删除，本次没有写入任何数据。"}),
               shownTexts());
     EXPECT_EQ("901\n903", stored("select ID from sysinfo where BH = 'rp_templet_setting' order by ID"));
     // The list reads its templates again: the deleted one is gone, the new one there.
@@ -149,8 +149,8 @@ TEST_F(ReminderSettings, ARenameOfATemplateChangedElsewhereIsRefusedByItsName)
         const char* left;  // the templates' names afterwards
     };
     const Case cases[] = {
-        {"deleted elsewhere", "delete from sysinfo where ID = 902", "数据【后台】已被其他工作站删除，本次没有写入任何数据。", "前台"},
-        {"renamed elsewhere", "update sysinfo set MC = '维修部' where ID = 902", "数据【后台】已被其他工作站修改，本次没有写入任何数据。",
+        {"deleted elsewhere", "delete from sysinfo where ID = 902", "模板【后台】已被其他工作站删除，本次没有写入任何数据。", "前台"},
+        {"renamed elsewhere", "update sysinfo set MC = '维修部' where ID = 902", "模板【后台】已被其他工作站修改，本次没有写入任何数据。",
          "前台\n维修部"},
     };
     for (const Case& c : cases) {

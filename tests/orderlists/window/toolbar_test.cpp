@@ -324,6 +324,40 @@ TEST_F(ListToolbar, ADeleteOfAnOrderRemadeElsewhereInTheSameMinuteLeavesTheNewOn
     EXPECT_EQ("共[2]", testsupport::pagerCountText(f.简单超文本框1.content()));
 }
 
+// The operator's own follow-up, made from the list, writes the order's visit columns: the list takes
+// them into the order as listed, so its 删除 next blames no other workstation for them; a change made
+// elsewhere before the visit still refuses it.
+TEST_F(ListToolbar, TheListsOwnVisitIsTakenIntoTheOrderAsListed)
+{
+    registerWindow("FollowUpVisitForm", [this](const WindowRequest&) {
+        run("update wxsj set HFJG = '满意', HFRY = '王五', HFSJ = '2026-12-14 10:00' where ID = " + visitOrderId);
+        return std::make_unique<forms::Window>("FollowUpVisitForm", 200, 100);
+    });
+    for (const bool elsewhereFirst : {true, false}) {
+        SCOPED_TRACE(elsewhereFirst);
+        run("update wxsj set HFJG = '', HFRY = '', HFSJ = '' where ID = 3");
+        auto& f = repairList();
+        selectRow(f, 2);
+        ASSERT_EQ("3", f.高级表格1.cellText(f.高级表格1.focusRow(), f.高级表格1.colCount() - 1));
+        if (elsewhereFirst) writeElsewhere("update wxsj set GDDH = '0571-000' where ID = 3");
+        chooseMenu(f, "客户回访");
+        ASSERT_EQ("满意|王五", stored("select HFJG || '|' || HFRY from wxsj where ID = 3"));
+        platform::clearShownMessages();
+        testsupport::answerMessage("是");
+        press(*tagged(f.panel(), "del"));
+        if (elsewhereFirst) {
+            EXPECT_EQ((std::vector<std::string>{"是否确认删除 1条 数据？（WX-003）", "单据【WX-003】已被其他工作站修改，本次没有写入任何数据。"}),
+                      shownTexts());
+            EXPECT_EQ("1", stored("select count(*) from wxsj where ID = 3"));
+        } else {
+            EXPECT_EQ(std::vector<std::string>{"是否确认删除 1条 数据？（WX-003）"}, shownTexts());
+            EXPECT_EQ("0", stored("select count(*) from wxsj where ID = 3"));
+        }
+        f.close();
+    }
+    registerWindow("FollowUpVisitForm", WindowFactory());
+}
+
 // Another workstation changed listed orders after the list showed them: 删除 compares each with the
 // row as the list read it (报修故障 is read though its column is hidden), not as it reads at the click.
 // A changed order stays with its change, is named, and shows as it stands now; the rest are deleted,

@@ -294,7 +294,7 @@ TEST_F(TemplateStore, ARenameOfATemplateChangedElsewhereIsToldAndWritesNothing)
     calls.clear();
     typeIntoInputBox("新名");
     renamePrintTemplate(designer);
-    EXPECT_EQ(std::vector<std::string>{"数据【旧名】已被其他工作站修改，本次没有写入任何数据。"}, messages());
+    EXPECT_EQ(std::vector<std::string>{"打印模板【旧名】已被其他工作站修改，本次没有写入任何数据。"}, messages());
     EXPECT_EQ(reinterpret_cast<const char*>(u8"别名|BM.frf"), gbkColumnByTools("select MC, WJM from dylb where ID = 50"));
     EXPECT_TRUE(platform::fileExists(workingFile("JM.frf")));
     EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "reopen"));
@@ -304,7 +304,7 @@ TEST_F(TemplateStore, ARenameOfATemplateChangedElsewhereIsToldAndWritesNothing)
     platform::clearShownMessages();
     typeIntoInputBox("新名");
     renamePrintTemplate(designer);
-    EXPECT_EQ(std::vector<std::string>{"数据【别名】已被其他工作站删除，本次没有写入任何数据。"}, messages());
+    EXPECT_EQ(std::vector<std::string>{"打印模板【别名】已被其他工作站删除，本次没有写入任何数据。"}, messages());
     EXPECT_EQ("0", sqlite("select count(*) from dylb where ID = 50"));
     for (int i = 0; i < list.count(); ++i) EXPECT_NE(50, list.itemData(i));
 }
@@ -315,7 +315,7 @@ TEST_F(TemplateStore, DeleteRefusesSystemTemplatesAndKeepsFilesOutsideRePort)
     select(1);
     testsupport::answerMessage("是");
     deletePrintTemplate(designer);
-    EXPECT_EQ(std::vector<std::string>({"此操作将删除一条记录，确认吗？\r\n\r\n删除后不能恢复！", "系统设定，不能删除！"}), messages());
+    EXPECT_EQ(std::vector<std::string>({"此操作将删除打印模板【维修单】，确认吗？\r\n\r\n删除后不能恢复！", "系统设定，不能删除！"}), messages());
     EXPECT_EQ("1", sqlite("select count(*) from dylb where ID = 1"));
 
     // A working-file name that climbs out of RePort reaches no file there: the database stays.
@@ -325,11 +325,12 @@ TEST_F(TemplateStore, DeleteRefusesSystemTemplatesAndKeepsFilesOutsideRePort)
     for (int id : {60, 61}) {
         platform::clearShownMessages();
         select(id);
+        const std::string name = designer.templateList.itemText(designer.templateList.currentIndex());
         testsupport::answerMessage("是");
         testsupport::answerMessage("是");
         deletePrintTemplate(designer);
         EXPECT_EQ("0", sqlite("select count(*) from dylb where ID = " + std::to_string(id)));
-        EXPECT_EQ(std::vector<std::string>({"此操作将删除一条记录，确认吗？\r\n\r\n删除后不能恢复！", "是否删除相关文件报表！"}), messages());
+        EXPECT_EQ(std::vector<std::string>({"此操作将删除打印模板【" + name + "】，确认吗？\r\n\r\n删除后不能恢复！", "是否删除相关文件报表！"}), messages());
     }
     EXPECT_TRUE(platform::fileExists(dir.gbkPath() + "\\kv_data.wdb"));
     EXPECT_TRUE(platform::fileExists(workingFile("kv_data.wdb")) == false);
@@ -354,7 +355,7 @@ TEST_F(TemplateStore, ADeleteOfATemplateChangedElsewhereIsToldAndWritesNothing)
     refill();
     ASSERT_TRUE(platform::writeFileAtomic(workingFile("JIA.frf"), "x"));
     ASSERT_TRUE(platform::writeFileAtomic(workingFile("YI.frf"), "x"));
-    const std::string question = "此操作将删除一条记录，确认吗？\r\n\r\n删除后不能恢复！";
+    const auto question = [](const std::string& name) { return "此操作将删除打印模板【" + name + "】，确认吗？\r\n\r\n删除后不能恢复！"; };
 
     // Marked as the system's elsewhere: refused, under the lock, and it stays listed.
     writeElsewhere("update dylb set XT = '1' where ID = 61");
@@ -362,7 +363,7 @@ TEST_F(TemplateStore, ADeleteOfATemplateChangedElsewhereIsToldAndWritesNothing)
     select(61);
     testsupport::answerMessage("是");
     deletePrintTemplate(designer);
-    EXPECT_EQ(std::vector<std::string>({question, "系统设定，不能删除！"}), messages());
+    EXPECT_EQ(std::vector<std::string>({question("乙"), "系统设定，不能删除！"}), messages());
     EXPECT_EQ("1", sqlite("select count(*) from dylb where ID = 61"));
     EXPECT_EQ(61, list.itemData(list.currentIndex()));
 
@@ -374,7 +375,7 @@ TEST_F(TemplateStore, ADeleteOfATemplateChangedElsewhereIsToldAndWritesNothing)
     select(60);
     testsupport::answerMessage("是");
     deletePrintTemplate(designer);
-    EXPECT_EQ(std::vector<std::string>({question, "数据【甲】已被其他工作站删除，本次没有写入任何数据。"}), messages());
+    EXPECT_EQ(std::vector<std::string>({question("甲"), "打印模板【甲】已被其他工作站删除，本次没有写入任何数据。"}), messages());
     EXPECT_EQ(reinterpret_cast<const char*>(u8"62|丙"), gbkColumnByTools("select ID, MC from dylb where ID >= 60"));
     EXPECT_TRUE(platform::fileExists(workingFile("JIA.frf")));
     for (int i = 0; i < list.count(); ++i) EXPECT_NE(60, list.itemData(i));
@@ -387,7 +388,7 @@ TEST_F(TemplateStore, ADeleteOfATemplateChangedElsewhereIsToldAndWritesNothing)
     select(63);
     testsupport::answerMessage("是");
     deletePrintTemplate(designer);
-    EXPECT_EQ(std::vector<std::string>({question, "数据【63】已被其他工作站删除，本次没有写入任何数据。"}), messages());
+    EXPECT_EQ(std::vector<std::string>({question("63"), "打印模板【63】已被其他工作站删除，本次没有写入任何数据。"}), messages());
     for (int i = 0; i < list.count(); ++i) EXPECT_NE(63, list.itemData(i));
 }
 

@@ -170,7 +170,6 @@ TEST_F(ShipmentTest, ADocumentShippedElsewhereMeanwhileIsNotPostedTwice)
 
 TEST_F(ShipmentTest, AShipOutWhoseLinesOrDocumentChangedElsewhereWritesNothingAndShowsThemAgain)
 {
-    const std::string refused = "以下单据已被其他工作站修改或删除，请刷新后重试：D-101";
     struct Case {
         const char* name;
         const char* elsewhere;  // another workstation, while the window shows the document
@@ -199,6 +198,8 @@ TEST_F(ShipmentTest, AShipOutWhoseLinesOrDocumentChangedElsewhereWritesNothingAn
         auto f = openEditor(0);
         typeInto(f->编辑框货运单号, "SF-8");
         writeElsewhere(c.elsewhere);
+        const std::string refused =
+            std::string(std::string(c.elsewhere).rfind("delete from", 0) == 0 ? "以下单据已被其他工作站删除，请刷新后重试：" : "以下单据已被其他工作站修改，请刷新后重试：") + "D-101";
         const std::string linesNow = lines();
         {
             testsupport::LockProbe probe(db());
@@ -224,7 +225,7 @@ TEST_F(ShipmentTest, AfterARefusalTheLinesShowAsStoredNowAndShipSo)
     typeInto(f->编辑框货运单号, "SF-9");
     writeElsewhere("update wxmx set XSL = -5 where ID = 1001; update wxmx set CBDJ = 9 where ID = 1003");
     clickButton(f->按钮发货确定);
-    EXPECT_EQ("以下单据已被其他工作站修改或删除，请刷新后重试：D-101", lastMessage());
+    EXPECT_EQ("以下单据已被其他工作站修改，请刷新后重试：D-101", lastMessage());
     EXPECT_EQ((std::vector<std::string>{"5", "1", "3"}), column(f->高级表格1, 5));
     const std::string path = renderingPath("ship_out_refused_refreshed");
     ASSERT_TRUE(f->savePng(path));
@@ -473,7 +474,6 @@ TEST_F(ShipmentTest, ASignedDocumentAsksBeforeItIsSignedAgain)
 
 TEST_F(ShipmentTest, ASignOffWhoseStateChangedElsewhereWritesNothing)
 {
-    const std::string refused = "以下单据已被其他工作站修改或删除，请刷新后重试：D-103";
     struct Case {
         const char* name;
         const char* elsewhere;
@@ -491,6 +491,8 @@ TEST_F(ShipmentTest, ASignOffWhoseStateChangedElsewhereWritesNothing)
         auto f = openSignOff("103");
         chooseByData(f->组合框签单员, 7);
         writeElsewhere(c.elsewhere);
+        const std::string refused = std::string("单据【D-103】已被其他工作站") +
+                                    (std::string(c.elsewhere).rfind("delete from", 0) == 0 ? "删除" : "修改") + "，本次没有写入任何数据。";
         {
             testsupport::LockProbe probe(db());
             clickButton(f->按钮确定);
