@@ -13,10 +13,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -555,11 +557,23 @@ TEST_F(SearchIndexTest, AKilledWorkstationsMakingIsTakenOverAtOnceAndALiveOneIsW
     programDatabase.close();
     const auto sqliteTool = [this](const std::string& sql) { return outside(dir.file("kv_data.wdb"), sql); };
     ASSERT_EQ("", testsupport::sqlite3Says(dir.file("kv_data.wdb"), testsupport::kEmptyTheIndexSql));
+    // Told on the opening's thread, read here.
+    std::mutex textsMutex;
     std::vector<std::string> texts;
-    platform::setWaitTextHandler([&texts](const std::string& text) { texts.push_back(text); });
+    platform::setWaitTextHandler([&](const std::string& text) {
+        std::lock_guard<std::mutex> lock(textsMutex);
+        texts.push_back(text);
+    });
     struct Handlers {
         ~Handlers() { platform::setWaitTextHandler({}); }
     } handlers;
+    const auto told = [&] {
+        std::lock_guard<std::mutex> lock(textsMutex);
+        return texts;
+    };
+    const auto waited = [](const std::vector<std::string>& shown) {
+        return std::count(shown.begin(), shown.end(), std::string(searchindex::kWaitingForOtherText));
+    };
 
     {
         ClaimingProgram killed(dir.file("kv_data.wdb"));
@@ -567,7 +581,8 @@ TEST_F(SearchIndexTest, AKilledWorkstationsMakingIsTakenOverAtOnceAndALiveOneIsW
     }
     ASSERT_EQ("1|42", sqliteTool("select count(*), BY from wxsj_substrings_filling"));
     ASSERT_TRUE(dbConnection.open());
-    EXPECT_TRUE(texts.empty());
+    // On a busy machine the making may last long enough to show its steps; never a wait for the dead one.
+    EXPECT_EQ(0, waited(told()));
     EXPECT_TRUE(searchindex::available());
     EXPECT_EQ("0", sqliteTool("select count(*) from wxsj_substrings_filling"));
     EXPECT_EQ("1", sqliteTool(testsupport::keyHeldSql('K', "张三丰")));
@@ -576,11 +591,17 @@ TEST_F(SearchIndexTest, AKilledWorkstationsMakingIsTakenOverAtOnceAndALiveOneIsW
     ASSERT_EQ("", testsupport::sqlite3Says(dir.file("kv_data.wdb"), testsupport::kEmptyTheIndexSql));
     ClaimingProgram live(dir.file("kv_data.wdb"));
     ASSERT_TRUE(live.claimed());
+    {
+        std::lock_guard<std::mutex> lock(textsMutex);
+        texts.clear();
+    }
     std::atomic<bool> opened{false};
     std::thread opening([&opened] { opened = dbConnection.open(); });
-    for (int i = 0; i < 3000 && texts.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(searchindex::kWaitingForOtherText, texts.front());
+    // The live maker's claim holds this opening at its wait: nothing of its own making comes before.
+    for (int i = 0; i < 3000 && waited(told()) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::vector<std::string> shown = told();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(searchindex::kWaitingForOtherText, shown.front());
     EXPECT_EQ("-1", sqliteTool(testsupport::kIndexMarkSql));
     live.kill();
     opening.join();
