@@ -1017,16 +1017,15 @@ TEST_F(BackupTest, APipeFolderOrDeviceIsRefusedWithoutWaitingOnIt)
     const std::string pipe = dir.file("pipe.wak"), folder = dir.file("folder.wak");
     ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0644));
     std::filesystem::create_directory(folder);
-    // Were the pipe opened for reading, this frees it after a while, and the time tells.
-    std::atomic<bool> done{false};
+    // Were the pipe opened for reading, this frees it after a minute, and says so.
+    std::atomic<bool> done{false}, freed{false};
     std::thread writer([&] {
-        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!done) ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+        for (int i = 0; i < 1200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!done) freed = ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) == 0;
     });
     // The toolkit's dialog hands back whatever stands under the name; the scripted one would take
     // only a regular file.
     dialog.mustExist = false;
-    const auto start = std::chrono::steady_clock::now();
     for (const std::string& chosen : {pipe, folder, std::string("/dev/zero")}) {
         SCOPED_TRACE(chosen);
         platform::clearShownMessages();
@@ -1041,7 +1040,7 @@ TEST_F(BackupTest, APipeFolderOrDeviceIsRefusedWithoutWaitingOnIt)
     }
     done = true;
     writer.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_FALSE(freed) << "the pipe was opened and waited on";
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_TRUE(platform::listFiles(dir.gbkPath(), "*.tmp*").empty());

@@ -300,7 +300,7 @@ struct OpensWithoutReading {
 // The same wait while that workstation's indexes hold the file (their commits take it for seconds),
 // inside the opening's statement or between its tries: the window's thread paints the sheet meanwhile,
 // which says what it waits for. The other workstation lets go only once the window has been painted
-// three times, or after three seconds.
+// three times, or after half a minute.
 TEST_F(SharedFileTest, AnOpeningWaitingForTheOtherWorkstationsIndexesKeepsTheWindowAnswering)
 {
     for (const bool insideTheStatement : {true, false}) {
@@ -319,7 +319,7 @@ TEST_F(SharedFileTest, AnOpeningWaitingForTheOtherWorkstationsIndexesKeepsTheWin
         platform::setWaitTextHandler([&](const std::string& text) { texts.push_back(text); });
         platform::setWaitProgressHandler([&](int) { ++(std::this_thread::get_id() == windowThread ? painted : paintedElsewhere); });
         std::thread workstation([&] {
-            for (int i = 0; i < 300 && painted < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (int i = 0; i < 3000 && painted < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             paintedWhileHeld = painted.load();
             sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
             otherClaim.release();
