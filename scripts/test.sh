@@ -21,23 +21,42 @@ trap 'stop_day; exit 130' INT TERM
 trap stop_day EXIT
 echo "The day tests run meanwhile; their output follows at the end ($day_log)."
 
-if scripts/build.sh; then
-  # Every test but the day tests.
-  ctest --test-dir build --output-on-failure -j "$jobs" -LE '^day$' || status=1
+build=0
+scripts/build.sh || build=1
+# The benchmarks and the sanitized readers compile beside the unit tests, in a group of their own as
+# the day tests: much of a unit test's time is a wait for its condition (a timer, another
+# workstation's lock, the modem's reply), so the tests alone left the cores half idle. Every
+# benchmark program is compiled and linked (not run), unoptimised as nothing times them here, so a
+# change that breaks one is seen; the readers of outside input (RTF, grid template files, workbooks,
+# JSON texts, ini files, upgrade packages) are built once more with the address and
+# undefined-behaviour sanitizers in a folder of their own, and their tests run.
+beside_log=build/Testing/beside.log
+setsid bash -c '
+  status=0
+  cmake --build build --target benchmarks_compiled -j "$1" || status=1
+  if cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_SANITIZED_READERS=ON >/dev/null &&
+     cmake --build build/asan -j "$1"; then
+    ctest --test-dir build/asan --output-on-failure -j "$1" || status=1
+  else
+    status=1
+  fi
+  exit "$status"' beside "$jobs" >"$beside_log" 2>&1 &
+beside=$!
+stop_beside() { kill -TERM -- -"$beside" 2>/dev/null || true; }
+trap 'stop_day; stop_beside; exit 130' INT TERM
+trap 'stop_day; stop_beside' EXIT
+echo "The benchmarks and the sanitized readers build meanwhile; their output follows ($beside_log)."
+
+if [ "$build" -eq 0 ]; then
+  # Every test but the day tests, twice as many at a time as there are cores, for the same reason.
+  ctest --test-dir build --output-on-failure -j "$((2 * jobs))" -LE '^day$' || status=1
 else
   status=1
 fi
-# Every benchmark program is compiled (not run), so a change that breaks one is seen here.
-cmake --build build --target benchmarks -j "$jobs" || status=1
-# The readers of outside input (RTF, grid template files, workbooks, JSON texts, ini files, upgrade
-# packages) once more, built with the address and undefined-behaviour sanitizers in a folder of
-# their own.
-if cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_SANITIZED_READERS=ON >/dev/null &&
-   cmake --build build/asan -j "$jobs"; then
-  ctest --test-dir build/asan --output-on-failure -j "$jobs" || status=1
-else
-  status=1
-fi
+beside_status=0
+wait "$beside" || beside_status=$?
+cat "$beside_log"
+[ "$beside_status" -eq 0 ] || status=1
 
 day_status=0
 wait "$day" || day_status=$?

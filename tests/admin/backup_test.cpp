@@ -23,6 +23,7 @@
 #include "platform/waitwindow.h"
 #include "support/enginefaults.h"
 #include "support/operatorinput.h"
+#include "support/owntime.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
 
@@ -565,9 +566,9 @@ TEST_F(BackupTest, RestoreKeepsTheBarMovingAndTheWindowAnsweringThroughTheChecks
     ASSERT_TRUE(backupDatabase(backup));
     testsupport::addRowHeavyTable(platform::toNativePath(backup));
     installWaitWindow();
-    using Clock = std::chrono::steady_clock;
+    // On the window thread's own clock: a machine busy with other work stretches no gap.
     struct Seen {
-        Clock::time_point at;
+        std::chrono::nanoseconds at;
         int percent;
         std::string text;
     };
@@ -576,7 +577,7 @@ TEST_F(BackupTest, RestoreKeepsTheBarMovingAndTheWindowAnsweringThroughTheChecks
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (WaitForm* form = currentWaitForm(); form && form->progress.visible())
-            seen.push_back({Clock::now(), form->progress.position(), form->label.text()});
+            seen.push_back({testsupport::ownTimeNow(), form->progress.position(), form->label.text()});
     });
     timer.start();
     platform::scriptedFileChoices().push_back(backup);
@@ -590,7 +591,7 @@ TEST_F(BackupTest, RestoreKeepsTheBarMovingAndTheWindowAnsweringThroughTheChecks
     EXPECT_EQ("1", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select count(*) from sqlite_master where name = 'rowheavy'"));
 
     ASSERT_GE(seen.size(), 2u);
-    Clock::duration longest{};
+    std::chrono::nanoseconds longest{};
     for (std::size_t i = 1; i < seen.size(); ++i) longest = std::max(longest, seen[i].at - seen[i - 1].at);
     EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 200);
     // The second half of the time the bar is up is the pass over the rows: the bar goes on there.
@@ -1067,16 +1068,15 @@ TEST_F(BackupTest, APipeFolderOrDeviceIsRefusedWithoutWaitingOnIt)
     const std::string pipe = dir.file("pipe.wak"), folder = dir.file("folder.wak");
     ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0644));
     std::filesystem::create_directory(folder);
-    // Were the pipe opened for reading, this frees it after a while, and the time tells.
-    std::atomic<bool> done{false};
+    // Were the pipe opened for reading, this frees it after a minute, and says so.
+    std::atomic<bool> done{false}, freed{false};
     std::thread writer([&] {
-        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!done) ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+        for (int i = 0; i < 1200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!done) freed = ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) == 0;
     });
     // The toolkit's dialog hands back whatever stands under the name; the scripted one would take
     // only a regular file.
     dialog.mustExist = false;
-    const auto start = std::chrono::steady_clock::now();
     for (const std::string& chosen : {pipe, folder, std::string("/dev/zero")}) {
         SCOPED_TRACE(chosen);
         platform::clearShownMessages();
@@ -1091,7 +1091,7 @@ TEST_F(BackupTest, APipeFolderOrDeviceIsRefusedWithoutWaitingOnIt)
     }
     done = true;
     writer.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_FALSE(freed) << "the pipe was opened and waited on";
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_TRUE(platform::listFiles(dir.gbkPath(), "*.tmp*").empty());

@@ -20,6 +20,7 @@
 #include "support/datebox.h"
 #include "support/gridinput.h"
 #include "support/gridtyping.h"
+#include "support/paintrest.h"
 
 #include <QScrollBar>
 #include <set>
@@ -669,6 +670,7 @@ TEST(EGrid, RefillOfAsManyRowsPaintsOnlyTheCells)
     QTableView* v = testsupport::gridView(g);
     v->verticalScrollBar()->setValue(0);
     forms::pumpEvents();
+    ASSERT_TRUE(testsupport::untilUnpainted({v, v->viewport(), v->verticalScrollBar(), f.widget()}));
     PaintCounter counter;
     QObject* watched[] = {v, v->viewport(), v->verticalScrollBar(), f.widget()};
     for (QObject* o : watched) o->installEventFilter(&counter);

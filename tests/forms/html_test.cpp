@@ -10,6 +10,7 @@
 #include "platform/forms/qtbridge.h"
 #include "platform/forms/window.h"
 #include "support/operatorinput.h"
+#include "support/paintrest.h"
 
 using namespace forms;
 
@@ -120,6 +121,7 @@ TEST(SimpleHtml, TheSameTextAgainIsNotLaidOutOrPaintedAgain)
     f.bar.setContent(page1);
     f.load();
     forms::pumpEvents();
+    ASSERT_TRUE(testsupport::untilUnpainted({f.bar.view().viewport()}));
     const int revision = f.bar.view().document()->revision();
     f.bar.view().viewport()->installEventFilter(&seen);
     f.bar.setContent(page1);

@@ -11,6 +11,7 @@
 #include "reports/repairreceiptsform.h"
 #include "support/gridinput.h"
 #include "support/pagertext.h"
+#include "support/paintrest.h"
 
 #include <QEvent>
 #include <QScrollBar>
@@ -199,6 +200,7 @@ TEST_F(RepairReceiptsTest, PagesTurnedInTheSameGridKeepNoOldColoursOrSelection)
     } seen;
     QTableView* view = testsupport::gridView(g);
     QObject* watched[] = {view, view->viewport(), view->verticalScrollBar(), view->horizontalScrollBar()};
+    ASSERT_TRUE(testsupport::untilUnpainted({view, view->viewport(), view->verticalScrollBar(), view->horizontalScrollBar()}));
     for (QObject* o : watched) o->installEventFilter(&seen);
     search(*f);
     for (QObject* o : watched) o->removeEventFilter(&seen);

@@ -540,10 +540,10 @@ TEST_F(MainExitTest, TheTimerPollsAReadyBoxBesideTheClock)
     main.setOuterRect(0, 0, 1500, 600);
     forms::pumpEvents();
     platform::setClockForTesting([] { return platform::makeDateTime(2026, 3, 5, 9, 42, 0); });
-    waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         return ready.numbers[0].empty() && main.高级选择夹导航上.itemCaption(10) == "线1：写来电数据失败" &&
                main.状态条1.partText(0) == "2026-03-05 09:42";
-    });
+    }));
     EXPECT_TRUE(ready.numbers[0].empty());
     EXPECT_EQ("线1：写来电数据失败", main.高级选择夹导航上.itemCaption(10));
     EXPECT_EQ(20, main.高级选择夹导航上.itemImage(10));
@@ -553,7 +553,7 @@ TEST_F(MainExitTest, TheTimerPollsAReadyBoxBesideTheClock)
 
     // The handset lifted next: a normal event, with its own picture.
     ready.lifted.insert(0);
-    waitFor([&] { return main.高级选择夹导航上.itemCaption(10) == "线1：电话摘机！"; });
+    ASSERT_TRUE(waitFor([&] { return main.高级选择夹导航上.itemCaption(10) == "线1：电话摘机！"; }));
     EXPECT_EQ("线1：电话摘机！", main.高级选择夹导航上.itemCaption(10));
     EXPECT_EQ(19, main.高级选择夹导航上.itemImage(10));
     platform::setClockForTesting({});

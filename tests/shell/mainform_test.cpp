@@ -421,7 +421,7 @@ TEST_F(MainFormTest, TheStatusBarsClockShowsTheTimeAndFollowsTheClock)
     EXPECT_TRUE(main.时钟短信来电.running());
     platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 6, 0); });
     // The window's own timer ticks.
-    waitFor([&] { return main.状态条1.partText(0) == "2019-06-18 14:06"; });
+    ASSERT_TRUE(waitFor([&] { return main.状态条1.partText(0) == "2019-06-18 14:06"; }));
     EXPECT_EQ(main.状态条1.partText(0), "2019-06-18 14:06");
     EXPECT_TRUE(main.savePng(renderingPath("mainform_status_bar")));
     // The part as drawn: the bar's own picture holds the clock's text where the part is.
@@ -454,7 +454,7 @@ TEST_F(MainFormTest, TheMinutesReminderReadNeitherTellsALockNorRunsInsideAnActio
         ASSERT_TRUE(other.held());
         const auto start = std::chrono::steady_clock::now();
         platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 6, 0); });
-        waitFor([&] { return main.状态条1.partText(0) == "2019-06-18 14:06"; });
+        ASSERT_TRUE(waitFor([&] { return main.状态条1.partText(0) == "2019-06-18 14:06"; }));
         QTest::qWait(700);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "the read waited on the lock";
         EXPECT_TRUE(platform::shownMessages().empty()) << platform::shownMessages().front().text;
@@ -463,7 +463,7 @@ TEST_F(MainFormTest, TheMinutesReminderReadNeitherTellsALockNorRunsInsideAnActio
 
     showWaitWindow(&main);
     platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 7, 0); });
-    waitFor([&] { return main.状态条1.partText(0) == "2019-06-18 14:07"; });
+    ASSERT_TRUE(waitFor([&] { return main.状态条1.partText(0) == "2019-06-18 14:07"; }));
     QTest::qWait(700);
     EXPECT_EQ("", value("select ifnull(YDBZ, '') from tctx where ID = 61")) << "read inside the action";
     hideWaitWindow();
@@ -488,7 +488,7 @@ TEST_F(MainFormTest, AReminderThatMetAnotherWorkstationsWriteComesLateNotNever)
         testsupport::OtherWorkstationLock other(dir.file("kv_data.wdb"));
         ASSERT_TRUE(other.held());
         platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 6, 0); });
-        waitFor([&] { return main.状态条1.partText(0) == "2019-06-18 14:06"; });
+        ASSERT_TRUE(waitFor([&] { return main.状态条1.partText(0) == "2019-06-18 14:06"; }));
         QTest::qWait(700);
         EXPECT_EQ("", noticePendingText);
     }
@@ -567,7 +567,7 @@ TEST_F(MainFormTest, ContactCardRemindersComeDueOnTheMainWindowsClock)
 
     platform::setClockForTesting([] { return platform::makeDateTime(2019, 6, 18, 14, 8, 0); });
     // The window's own timer ticks.
-    waitFor([&] { return shown().find("<a event=联系卡查看:32>") != std::string::npos; });
+    ASSERT_TRUE(waitFor([&] { return shown().find("<a event=联系卡查看:32>") != std::string::npos; }));
     const std::string notices = shown();
     EXPECT_NE(notices.find("<a event=联系卡查看:31>"), std::string::npos) << notices;
     EXPECT_NE(notices.find("<a event=联系卡查看:32>"), std::string::npos) << notices;

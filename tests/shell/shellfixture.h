@@ -144,7 +144,8 @@ protected:
     }
     static void commitLoginField() { clickLoginCanvas(QPoint(5, 5)); }
 
-    static bool waitFor(const std::function<bool()>& condition, int ms = 5000)
+    // The bound is for a condition that never comes: a busy machine may take its time.
+    static bool waitFor(const std::function<bool()>& condition, int ms = 30000)
     {
         return QTest::qWaitFor(condition, ms);
     }

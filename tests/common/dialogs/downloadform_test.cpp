@@ -150,14 +150,14 @@ TEST_F(DownloadWindow, FinishedDownloadShowsItsProgressAndClosesByItself)
         EXPECT_EQ("正在下载：安装包.exe", form.nameLabel.text());
         EXPECT_TRUE(form.timer.running());
         EXPECT_EQ(100, form.timer.interval());
-        waitFor([&] {
+        ASSERT_TRUE(waitFor([&] {
             highest = std::max(highest, form.progressBar.position());
             if (form.loaded()) percent = form.percentLabel.text();
             if (!rendered && form.loaded() && form.progressBar.position() >= 30) {
                 rendered = form.savePng(testsupport::binaryDir() + "/renderings/downloadform.png");
             }
             return !form.loaded();
-        });
+        }));
         EXPECT_FALSE(form.loaded());
         EXPECT_FALSE(form.timer.running());
     });

@@ -334,7 +334,7 @@ TEST_F(WaitWindow, BeforeTheMainWindowTheSheetStandsOverTheFootOfTheWindowInFron
         login.setOuterRect(c.left, c.top, 463, 318);
         login.load();
         login.widget()->activateWindow();
-        for (int i = 0; i < 100 && QApplication::activeWindow() != login.widget(); ++i) QTest::qWait(10);
+        for (int i = 0; i < 1000 && QApplication::activeWindow() != login.widget(); ++i) QTest::qWait(10);
         ASSERT_EQ(login.widget(), QApplication::activeWindow()) << c.left;
         const QRect loginAt = login.widget()->geometry();
 

@@ -6,6 +6,7 @@
 #include "platform/enginefailure.h"
 #include "data/queryrewrite.h"
 #include "support/shortlockwait.h"
+#include "support/owntime.h"
 
 #include <sqlite3.h>
 
@@ -372,9 +373,10 @@ TEST_F(DbConnectionTest, AnotherWorkstationsLockIsWaitedForTheWholeWait)
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr));
     {
         testsupport::ShortLockWait shortWait(400);
-        const auto began = std::chrono::steady_clock::now();
+        // On the thread's own clock: a busy machine's delays in handing it a core are no wait of its own.
+        const auto began = testsupport::ownTimeNow();
         EXPECT_EQ(kDatabaseBusyText, dbConnection.execute("insert into wxmx (DJID) values ('8')"));
-        const auto waited = std::chrono::steady_clock::now() - began;
+        const auto waited = testsupport::ownTimeNow() - began;
         EXPECT_GE(waited, std::chrono::milliseconds(390));
         EXPECT_LT(waited, std::chrono::milliseconds(4000));
     }

@@ -90,7 +90,7 @@ TEST_F(FileMarkTest, AnOpeningWaitsForAMarkHeldAloneAndThenHoldsItsOwn)
 }
 
 // The same wait keeps the window answering: its thread paints the sheet between the wait's sleeps.
-// The other program lets go only once the window has been painted three times, or after three seconds.
+// The other program lets go only once the window has been painted three times, or after half a minute.
 TEST_F(FileMarkTest, AnOpeningWaitingForAMarkHeldAloneKeepsTheWindowAnswering)
 {
     setting(false);
@@ -101,7 +101,7 @@ TEST_F(FileMarkTest, AnOpeningWaitingForAMarkHeldAloneKeepsTheWindowAnswering)
     std::atomic<int> painted{0}, paintedElsewhere{0}, paintedWhileHeld{0};
     platform::setWaitProgressHandler([&](int) { ++(std::this_thread::get_id() == windowThread ? painted : paintedElsewhere); });
     std::thread done([&] {
-        for (int i = 0; i < 300 && painted < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 3000 && painted < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         paintedWhileHeld = painted.load();
         restoring.release();
     });
@@ -133,7 +133,7 @@ TEST_F(FileMarkTest, AnOpeningWaitingForARestoreSaysWhoseWorkItWaitsFor)
         if (text == note) told = true;
     });
     std::thread done([&] {
-        for (int i = 0; i < 300 && !told; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 3000 && !told; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         restoring.share();
         restoring.release();
     });

@@ -13,10 +13,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -298,7 +300,7 @@ struct OpensWithoutReading {
 // The same wait while that workstation's indexes hold the file (their commits take it for seconds),
 // inside the opening's statement or between its tries: the window's thread paints the sheet meanwhile,
 // which says what it waits for. The other workstation lets go only once the window has been painted
-// three times, or after three seconds.
+// three times, or after half a minute.
 TEST_F(SharedFileTest, AnOpeningWaitingForTheOtherWorkstationsIndexesKeepsTheWindowAnswering)
 {
     for (const bool insideTheStatement : {true, false}) {
@@ -317,7 +319,7 @@ TEST_F(SharedFileTest, AnOpeningWaitingForTheOtherWorkstationsIndexesKeepsTheWin
         platform::setWaitTextHandler([&](const std::string& text) { texts.push_back(text); });
         platform::setWaitProgressHandler([&](int) { ++(std::this_thread::get_id() == windowThread ? painted : paintedElsewhere); });
         std::thread workstation([&] {
-            for (int i = 0; i < 300 && painted < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (int i = 0; i < 3000 && painted < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             paintedWhileHeld = painted.load();
             sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
             otherClaim.release();
@@ -555,11 +557,23 @@ TEST_F(SearchIndexTest, AKilledWorkstationsMakingIsTakenOverAtOnceAndALiveOneIsW
     programDatabase.close();
     const auto sqliteTool = [this](const std::string& sql) { return outside(dir.file("kv_data.wdb"), sql); };
     ASSERT_EQ("", testsupport::sqlite3Says(dir.file("kv_data.wdb"), testsupport::kEmptyTheIndexSql));
+    // Told on the opening's thread, read here.
+    std::mutex textsMutex;
     std::vector<std::string> texts;
-    platform::setWaitTextHandler([&texts](const std::string& text) { texts.push_back(text); });
+    platform::setWaitTextHandler([&](const std::string& text) {
+        std::lock_guard<std::mutex> lock(textsMutex);
+        texts.push_back(text);
+    });
     struct Handlers {
         ~Handlers() { platform::setWaitTextHandler({}); }
     } handlers;
+    const auto told = [&] {
+        std::lock_guard<std::mutex> lock(textsMutex);
+        return texts;
+    };
+    const auto waited = [](const std::vector<std::string>& shown) {
+        return std::count(shown.begin(), shown.end(), std::string(searchindex::kWaitingForOtherText));
+    };
 
     {
         ClaimingProgram killed(dir.file("kv_data.wdb"));
@@ -567,7 +581,8 @@ TEST_F(SearchIndexTest, AKilledWorkstationsMakingIsTakenOverAtOnceAndALiveOneIsW
     }
     ASSERT_EQ("1|42", sqliteTool("select count(*), BY from wxsj_substrings_filling"));
     ASSERT_TRUE(dbConnection.open());
-    EXPECT_TRUE(texts.empty());
+    // On a busy machine the making may last long enough to show its steps; never a wait for the dead one.
+    EXPECT_EQ(0, waited(told()));
     EXPECT_TRUE(searchindex::available());
     EXPECT_EQ("0", sqliteTool("select count(*) from wxsj_substrings_filling"));
     EXPECT_EQ("上次第一次打开数据库时（在电脑 另一台电脑 上）的整理工作（建立索引等，做到约30%）被中断（程序被关闭、断电）："
@@ -580,11 +595,17 @@ TEST_F(SearchIndexTest, AKilledWorkstationsMakingIsTakenOverAtOnceAndALiveOneIsW
     ASSERT_EQ("", testsupport::sqlite3Says(dir.file("kv_data.wdb"), testsupport::kEmptyTheIndexSql));
     ClaimingProgram live(dir.file("kv_data.wdb"));
     ASSERT_TRUE(live.claimed());
+    {
+        std::lock_guard<std::mutex> lock(textsMutex);
+        texts.clear();
+    }
     std::atomic<bool> opened{false};
     std::thread opening([&opened] { opened = dbConnection.open(); });
-    for (int i = 0; i < 3000 && texts.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(searchindex::kWaitingForOtherText, texts.front());
+    // The live maker's claim holds this opening at its wait: nothing of its own making comes before.
+    for (int i = 0; i < 3000 && waited(told()) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::vector<std::string> shown = told();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(searchindex::kWaitingForOtherText, shown.front());
     EXPECT_EQ("-1", sqliteTool(testsupport::kIndexMarkSql));
     live.kill();
     opening.join();

@@ -279,7 +279,7 @@ TEST_F(StorelessFileTest, AStepThatHoldsOnPutsTheSheetUpHoweverFewTheOrders)
     std::atomic<int> paintedWhileHeld{-1};
     openingwork::setStepHookForTesting([&] {
         if (paintedWhileHeld >= 0) return;
-        for (int i = 0; i < 300 && paints < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 3000 && paints < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         paintedWhileHeld = paints.load();
     });
     const bool opened = dbConnection.open();

@@ -60,10 +60,11 @@ protected:
         FreshDbTest::TearDown();
     }
 
-    // Pumps window events until the condition holds (at most ten seconds).
+    // Pumps window events until the condition holds (at most half a minute, for a condition that
+    // never comes: a busy machine may take its time).
     static bool waitFor(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < end) {
             forms::pumpEventsFor(10);
             if (done()) return true;

@@ -204,10 +204,12 @@ TEST_F(ModemSettingsTest, TestSmsAndAReceivedMessageReachTheLog)
     openPort(2);
     modem.script("AT+CMGL=", "\r\n" + std::string(kSampleSmsListing));
     form->超级按钮1.click();
-    ASSERT_TRUE(waitFor([this] { return log().find("检查发送短信状态") != std::string::npos; }));
-    EXPECT_EQ(lf("检查发送短信状态 (Succeed):10086:YECX\r\n"), log());
-    ASSERT_TRUE(waitFor([this] { return log().find("有新短信状态") != std::string::npos; }));
-    EXPECT_NE(std::string::npos, log().find(lf("有新短信状态 ():8613912345678:测试短信\r\n"))) << log();
+    // The message is sent before the modem is listed again, so its line comes first, whether or not
+    // the received one came in the same tick of the window's clock.
+    ASSERT_TRUE(waitFor([this] { return log().find("有新短信状态") != std::string::npos; })) << log();
+    const std::string sent = lf("检查发送短信状态 (Succeed):10086:YECX\r\n");
+    EXPECT_EQ(sent, log().substr(0, sent.size())) << log();
+    EXPECT_EQ(sent.size(), log().find(lf("有新短信状态 ():8613912345678:测试短信\r\n"))) << log();
     form->按钮更多.click();
     form->savePng(testsupport::renderingPath("messaging", "modem_settings"));
 }
@@ -296,8 +298,9 @@ TEST_F(ModemSettingsTest, SampleRunWritesNothingToThePort)
     const std::string before = modem.received();
     form->按钮9.click();
     ASSERT_TRUE(waitFor([this] { return log().find("有新短信状态") != std::string::npos; }));
-    EXPECT_EQ(lf("有新短信状态 ():8613912345678:测试短信\r\n"), log());
     forms::pumpEventsFor(300);
+    // The sample's one message, logged once.
+    EXPECT_EQ(lf("有新短信状态 ():8613912345678:测试短信\r\n"), log());
     EXPECT_EQ(before, modem.received());
 }
 
