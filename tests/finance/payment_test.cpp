@@ -234,12 +234,14 @@ TEST_F(PaymentWindowTest, OpenItemsOfEachSideWithTheirAmounts)
     p->close();
 }
 
-// A receipt another program wrote with the document's key as a real number settles it too; the items
-// are read through the partner's two indexes and the receipts' own (the plan as the sqlite3 program
-// reads it), not every document and receipt of the shop.
+// A receipt another program wrote with the document's key as a real number settles it too (made the
+// one form by the opening); the items are read through the partner's two indexes and the receipts' own
+// (the plan as the sqlite3 program reads it), not every document and receipt of the shop.
 TEST_F(PaymentWindowTest, OpenItemsCountEveryReceiptAndSeekThePartnersDocuments)
 {
-    run("insert into sfkmx (DJID, SFKDID, DWID, JE, XJE) values ('902', '101.0', '11', 100, 0)");
+    programDatabase.close();
+    writeElsewhere("insert into sfkmx (DJID, SFKDID, DWID, JE, XJE) values ('902', '101.0', '11', 100, 0)");
+    ASSERT_TRUE(dbConnection.open());
     std::vector<std::string> numbers;
     for (const payment::OpenItem& item : payment::openItemsOf(documentTables.listPaymentDetailsBySql(payment::openItemsSql("11", true)), true))
         numbers.push_back(item.number);

@@ -352,8 +352,8 @@ TEST_F(OrderListPlan, AValueCountedInItsIndexCountsWhatTheLikeFinds)
 
 namespace queryplantest {
 
-// The totals of a ticked range: each listed order's staff rows sought by its key (stored as 61 or
-// 61.0), not every staff row of the shop grouped first; the figures those of grouping them all.
+// The totals of a ticked range: each listed order's staff rows sought by its key (stored as 61, or
+// 61.0 made 61 by the opening), not every staff row of the shop grouped first; the figures those of grouping them all.
 TEST_F(OrderListPlan, TheTotalsSeekTheListedOrdersStaffRows)
 {
     run("insert into wxsj (ID, KID, RQ, JCF, CLF, QTF, HJJE, HHZT) values "
@@ -363,6 +363,9 @@ TEST_F(OrderListPlan, TheTotalsSeekTheListedOrdersStaffRows)
     // Order 1 two rows, 2 one row keyed 2.0, 3 none; 4 out of the range and 5 of another kind.
     run("insert into wxyg (DJID, YGID, WXYTC, WXYQTTC) values ('1', '7', 3, 1), ('1', '8', 2, null), ('2.0', '7', 1.25, 0.5),"
         " ('4', '7', 50, 50), ('5', '7', 60, 60)");
+    // The opening makes the key 2.0 the one form.
+    programDatabase.close();
+    ASSERT_TRUE(dbConnection.open());
     const std::string count = orderListStatement({"BH"}, lastThirtyDays(), isOrderColumn, StatementUse::Count);
     const std::string totals = orderTotalsStatement(count);
     // As the program reads it: the data layer's rewriting of joins leaves it whole.
