@@ -402,6 +402,14 @@ DateKeyResult typeDateKey(std::string_view text, int selectionStart, int selecti
     r.text.assign(text);
     r.caret = selectionStart;
     const int length = static_cast<int>(text.size());
+    // The fourth digit of a time typed after a date makes hours and minutes, shown as the box shows them.
+    if (withTime && selectionLength == 0 && length == 14 && selectionStart == 14 && isTypedDigit(typed) && text[10] == ' ' &&
+        wholeDateShown(text.substr(0, 10)) && text.substr(11).find_first_not_of("0123456789") == std::string_view::npos) {
+        r.handled = true;
+        r.text = std::string(text.substr(0, 13)) + ":" + text[13] + typed;
+        r.caret = 16;
+        return r;
+    }
     if (selectionLength > 0 || !wholeDateShown(text) || selectionStart < 0) return r;
     r.handled = true;
     if (selectionStart >= length) {
