@@ -316,11 +316,8 @@ TEST_F(AttendanceSettingsTest, TypedContentIsAskedAboutBeforeTheWindowCloses)
 TEST_F(AttendanceSettingsTest, EscAndTheCloseBoxAskBeforeATypedTimeGoes)
 {
     testsupport::EditorUnderClose editor;
-    editor.open = [this]() -> std::unique_ptr<forms::Window> {
-        auto w = open();
-        EXPECT_TRUE(w->closesOnEscape());
-        return w;
-    };
+    editor.open = [this]() -> std::unique_ptr<forms::Window> { return open(); };
+    editor.escapeCloses = true;
     editor.type = [](forms::Window& window) {
         auto& w = static_cast<AttendanceSettingsForm&>(window);
         testsupport::click(w.fromBox.widget(), QPoint(2, w.fromBox.height() / 2));

@@ -380,11 +380,8 @@ TEST_F(CommissionSchemeTest, ATypedFormulaIsAskedAboutBeforeEscOrTheCloseBoxDrop
 {
     formula("维修提成", "<人员类别:维修员>*0.1");
     testsupport::EditorUnderClose editor;
-    editor.open = [this]() -> std::unique_ptr<forms::Window> {
-        auto w = open();
-        EXPECT_TRUE(w->closesOnEscape());
-        return w;
-    };
+    editor.open = [this]() -> std::unique_ptr<forms::Window> { return open(); };
+    editor.escapeCloses = true;
     editor.type = [](forms::Window& window) {
         auto& w = static_cast<CommissionSchemeForm&>(window);
         clickAtEnd(w);
