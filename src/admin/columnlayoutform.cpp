@@ -140,7 +140,8 @@ void ColumnLayoutForm::editCell(int column)
     const int r = 高级表格1.focusRow();
     if (r <= 0 || r >= 高级表格1.rowCount()) return;
     std::string text = 高级表格1.cellText(r, column);
-    if (forms::inputBox(std::string(), std::string(), text)) 高级表格1.setCellText(r, column, text);
+    const std::string caption = 高级表格1.cellText(0, column);
+    if (forms::inputBox("请输入" + caption, caption, text)) 高级表格1.setCellText(r, column, text);
 }
 
 void ColumnLayoutForm::renameColumnCaption() { editCell(kCaption); }

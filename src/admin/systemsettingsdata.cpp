@@ -302,6 +302,28 @@ OrderStateRow stateChangedOver(const OrderStateRow& typed, const OrderStateRow* 
 
 }  // namespace
 
+std::string settingsContent(const SettingsSave& save)
+{
+    std::string content;
+    const auto add = [&content](std::string_view value) {
+        // The length first: no value can pass for the end of the one before.
+        content += std::to_string(value.size()) + ':';
+        content += value;
+    };
+    for (const char* key : kWindowSettingKeys) add(save.settings.getByName(key));
+    for (const OrderStateRow& state : save.states)
+        for (const std::string& value : {state.id, state.name, state.description, state.alarm, state.dateName, state.app,
+                                         std::to_string(state.colour)})
+            add(value);
+    for (const auto& [id, enabled] : save.kinds) add(id + (enabled ? "+" : "-"));
+    for (const auto& [option, on] : save.options) add(option.key + (on ? "+" : "-"));
+    const WorkstationOptions& o = save.workstation;
+    for (const std::string& value : {o.lineCount, o.lineType, o.recordingFolder, o.idleMinutes}) add(value);
+    for (const bool flag : {o.callerIdBox, o.recording, o.smallPopup, o.sms, o.orderMoveByTable, o.checkDatabase, o.modalOrderWindow})
+        add(flag ? "1" : "0");
+    return content;
+}
+
 SystemSettings changedOver(const SettingsSave& save, const SystemSettings& storedNow)
 {
     SystemSettings settings = storedNow;

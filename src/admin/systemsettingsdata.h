@@ -138,6 +138,8 @@ struct SettingsSave {
     std::vector<std::pair<SettingsOption, bool>> options;
     WorkstationOptions workstation;
 };
+// All the window's values of a save as one text, to tell whether the operator changed any.
+std::string settingsContent(const SettingsSave& save);
 // What is stored when the save writes: another workstation may have changed it since the window
 // opened. The save writes what the window changed over it, and keeps the rest.
 struct StoredSettings {

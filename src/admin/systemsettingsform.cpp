@@ -1,7 +1,6 @@
 #include "admin/systemsettingsform.h"
 
 #include "common/fieldpanel/panelvalues.h"
-#include "documents/unsavedchanges.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -263,9 +262,8 @@ SystemSettingsForm::SystemSettingsForm()
     setClosesOnEscape(true);
 
     on(forms::ev::Created, [this](const forms::Event&) { return loadSystemSettings(), 0; });
-    on(forms::ev::CloseQuery, [this](const forms::Event&) {
-        return !saveRefused_ || showMessageBox(kUnsavedChangesQuestion, 4) == kMessageYes ? 1 : 0;
-    });
+    typed_.watch([this] { return settingsContent(collectSave()); });
+    on(forms::ev::CloseQuery, [this](const forms::Event&) { return typed_.letGo([this] { return storeTypedSettings(); }) ? 1 : 0; });
     on(forms::ev::Resized, [this](const forms::Event&) { return layoutSystemSettingsForm(), 0; });
     on(forms::ev::Destroyed, [](const forms::Event&) { return systemSettingsTab = 0, 0; });
     卷帘式菜单左.on(forms::ev::SelectionChanged, [this](const forms::Event& e) {
@@ -302,6 +300,7 @@ void SystemSettingsForm::loadSystemSettings()
     fillDocumentKinds();
     fillOrderStates();
     layoutSystemSettingsForm();
+    typed_.mark();
     forms::restoreCursor();
 }
 
@@ -564,9 +563,12 @@ void SystemSettingsForm::editOrderStateName()
         showMessageBox(error);
         return;
     }
+    // Stored at once: not typed content the close asks about, unless something else is.
+    const bool typedBefore = typed_.changed();
     g.setCellText(row, kStateName, newName);
     // The settlement list follows, so that OK never stores a name no state has any longer.
     fillSettlementStateList(selectedSettlementStateId());
+    if (!typedBefore) typed_.mark();
 }
 
 void SystemSettingsForm::moveOrderStateUp()
@@ -665,13 +667,18 @@ SettingsSave SystemSettingsForm::collectSave() const
 
 void SystemSettingsForm::saveSystemSettings()
 {
+    if (storeTypedSettings()) close();
+}
+
+bool SystemSettingsForm::storeTypedSettings()
+{
     // A page size refused as the box was left is not saved either.
     if (std::string typed = 页显编辑框.text(); !pageSizeAccepted(typed)) {
         卷帘式菜单左.setCurrentIndex(kOtherPage);
         selectSettingsPage(kOtherPage);
         // Leaving the box for 确定 has just told it.
-        if (页显编辑框.text() == pageSizeTold_) return 页显编辑框.setFocus();
-        return checkPageSizeInput();
+        if (页显编辑框.text() == pageSizeTold_) return 页显编辑框.setFocus(), false;
+        return checkPageSizeInput(), false;
     }
     checkPageSizeInput();
     // The day and minute counts are read before anything is written; one refused stops the save.
@@ -686,32 +693,31 @@ void SystemSettingsForm::saveSystemSettings()
         std::string typed = count.box.text();
         const std::string problem = readSettingsCount(count.caption, typed);
         if (!problem.empty()) {
-            saveRefused_ = true;
             卷帘式菜单左.setCurrentIndex(count.page);
             selectSettingsPage(count.page);
             showMessageBox(problem);
-            return count.box.setFocus();
+            return count.box.setFocus(), false;
         }
         if (typed != count.box.text()) count.box.setText(typed);
     }
-    if (!offerFolder(编辑框备份, "退出备份目录不存在，是否创建？", "[退出备份路径]  创建失败！", kOtherPage)) return;
+    if (!offerFolder(编辑框备份, "退出备份目录不存在，是否创建？", "[退出备份路径]  创建失败！", kOtherPage)) return false;
     if (!offerFolder(编辑框录音路径, "录音文件存放目录不存在，是否创建？", "[录音文件存放位置]  创建失败！", kCallerPage))
-        return;
+        return false;
     showWaitWindow(nullptr);
     const std::string error = saveSettings(collectSave(), sysIniPath);
     hideWaitWindow();
-    saveRefused_ = !error.empty();
-    if (saveRefused_) {
+    if (!error.empty()) {
         showMessageBox(error);
-        return;
+        return false;
     }
+    typed_.mark();
     // The main window's banner shows the saved company name at once.
     if (isRoutineRegistered("showCompanyBanner")) runRoutine("showCompanyBanner");
     showMessageBox("保存完毕");
-    close();
+    return true;
 }
 
-void SystemSettingsForm::cancelSystemSettings() { close(); }
+void SystemSettingsForm::cancelSystemSettings() { askToClose(); }
 
 void registerSystemSettingsForm()
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "admin/systemsettingsdata.h"
+#include "common/listwindow/editorsave.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/controls.h"
@@ -131,8 +132,10 @@ private:
     SystemSettings shownSettings_;
     std::vector<OrderStateRow> shownStates_;
     std::vector<DocumentKindRow> shownKinds_;
-    // The last save was refused: nothing is stored, and closing asks.
-    bool saveRefused_ = false;
+    // The values the window showed: Esc, the close box and 取消 ask before typing goes.
+    ShownContent typed_;
+    // The save of the close's question: true when stored.
+    bool storeTypedSettings();
     // The page size last refused when its box was left: the save does not tell it a second time.
     std::string pageSizeTold_;
 };

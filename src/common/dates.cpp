@@ -94,3 +94,20 @@ DateSegmentKeyResult applyDateSegmentKey(std::string_view text, int selectionSta
     if (c == '-' || c == ' ' || c == ':') ++start;
     return {true, start, start < length ? 1 : 0};
 }
+
+DateRangeRead readDateRange(std::string_view caption, std::string_view from, std::string_view to)
+{
+    DateRangeRead range{std::string(), std::string(platform::trimGbkSpaces(from)), std::string(platform::trimGbkSpaces(to))};
+    // The empty date a date field keeps for a blank is blank too.
+    for (std::string* bound : {&range.from, &range.to})
+        if (bound->rfind("0000-00-00", 0) == 0) bound->clear();
+    if (range.to.empty()) range.to = formatDate(getCurrentDateTime(), 0);
+    // Dates are compared as their yyyy-mm-dd text, the day alone.
+    // A caption shown with its colon (审核日期：) is named without it.
+    for (std::string_view colon : {"：", ":"})
+        if (caption.size() >= colon.size() && caption.substr(caption.size() - colon.size()) == colon) caption.remove_suffix(colon.size());
+    if (!range.from.empty() && range.from.substr(0, 10) > range.to.substr(0, 10))
+        range.problem = "【" + std::string(caption) + "】的开始日期（" + range.from.substr(0, 10) + "）晚于结束日期（" +
+                        range.to.substr(0, 10) + "），请重新输入！";
+    return range;
+}

@@ -15,6 +15,16 @@ std::string twoDigits(int n);
 // The local time now to the whole second; also kept in lastCurrentTime (platform/datetime.h).
 platform::DateTime getCurrentDateTime();
 
+// A range of dates a report or a list is asked for (yyyy-mm-dd, either blank or the empty date
+// 0000-00-00): a blank end reads as
+// today, a blank start as no start; a start after the end is refused naming the caption
+// ("【日期】的开始日期（2026-12-20）晚于结束日期（2026-12-01），请重新输入！").
+struct DateRangeRead {
+    std::string problem;  // "" when taken
+    std::string from, to;
+};
+DateRangeRead readDateRange(std::string_view caption, std::string_view from, std::string_view to);
+
 // Caption of the work-order date column a list or report filters on; codes in any letter case,
 // "接机日期" for any code it does not know.
 std::string dateFieldCaption(std::string_view code);

@@ -126,8 +126,10 @@ void DocumentFrame::newDocument()
 
 int DocumentFrame::confirmChanges()
 {
-    if (!changed) return 1;
-    return moneydoc::confirmChanges(*changed, notice_, save);
+    if (changed) return moneydoc::confirmChanges(*changed, notice_, save);
+    if (!typedChanged) return 1;
+    const int typed = typedChanged() ? 1 : 0;
+    return moneydoc::confirmChanges(typed, notice_, save);
 }
 
 bool DocumentFrame::canClose()

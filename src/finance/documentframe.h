@@ -56,6 +56,8 @@ public:
     // What differs between the windows.
     // The window's flag of typed content; null where nothing is asked before a document is left.
     int* changed = nullptr;
+    // Where there is no flag: whether what the window shows is no longer the document as shown.
+    std::function<bool()> typedChanged;
     // The condition of the documents browsed through (browseFilterOf).
     std::string browseFilter;
     BrowseEnds browseEnds = kBrowseEnds;

@@ -10,6 +10,7 @@
 namespace freight {
 
 inline constexpr const char* kNoCompanyText = "物流结算单位不能空！";
+inline constexpr const char* kNothingListedText = "列表中没有待结算的单据，没有结算任何费用。";
 inline constexpr const char* kFeeNotNumberText = "结算费用必须输入数字！";
 inline constexpr const char* kNotShippedText = "此单还未发货，请先发货！";
 

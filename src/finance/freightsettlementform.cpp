@@ -114,12 +114,8 @@ int FreightSettlementForm::saveFreightSettlement()
     freightSettlementCompanyId = selected < 0 ? std::string() : std::to_string(往来单位组合框.itemData(selected));
     std::string result;
     if (高级表格1.rowCount() < 2) {
-        std::string noFee = "0";
-        result = freight::settlementRefusal(freightSettlementCompanyId, noFee);
-        if (result.empty()) {
-            genericTables.executeBatch({});
-            result = genericTables.getLastError();
-        }
+        // Nothing listed (the document could not be read) is nothing to settle: said, never taken as settled.
+        result = freight::kNothingListedText;
     } else {
         freight::Settlement s;
         s.documentId = freightSettlementDocumentId;

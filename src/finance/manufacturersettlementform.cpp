@@ -114,7 +114,15 @@ ManufacturerSettlementForm::ManufacturerSettlementForm()
     菜单右键.addSeparator();
     菜单右键.addItem("导出", [this](const forms::Event&) { return exportSettlementGrid(), 0; });
 
-    // Nothing is asked before a settlement is left; the ends are told as the document windows tell them.
+    // A settlement typed and not saved is asked about before it is left; the ends are told as the
+    // document windows tell them.
+    typed_.watch([this] { return typedContent(); });
+    frame.typedChanged = [this] { return typed_.changed(); };
+    frame.save = [this] {
+        const std::string result = saveManufacturerSettlement();
+        if (!result.empty() && result != "取消") frame.tellRefusal(result);
+        return result.empty();
+    };
     frame.browseEnds = moneydoc::kBrowseDataEnds;
     frame.showHeader = [this] { loadManufacturerSettlement(); };
     frame.startNew = [this] {
@@ -219,6 +227,17 @@ void ManufacturerSettlementForm::loadManufacturerSettlement()
         recomputeSettlementTotals();
         applyAuditLook();
     }
+    typed_.mark();
+}
+
+std::string ManufacturerSettlementForm::typedContent() const
+{
+    std::string content;
+    for (const std::string& value : {单号编辑框.text(), formatDate(日期框.value(), 0), 备注编辑框.text(), 往来单位组合框.text(),
+                                     经手人组合框.text(), 帐户组合框.text(), 结算方式组合框.text(), 本次结算编辑框.text()})
+        addContent(content, value);
+    for (const std::vector<std::string>& row : gridRows()) addContent(content, row[settlement::kIdColumn]);
+    return content;
 }
 
 void ManufacturerSettlementForm::loadSettledOrders(const std::string& condition, int startRow)

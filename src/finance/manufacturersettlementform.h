@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/listwindow/editorsave.h"
 #include "common/toolbar/toolbar.h"
 #include "data/record.h"
 #include "documents/kindrules.h"
@@ -105,6 +106,9 @@ public:
     forms::SuperBtn* toolbarButton(const std::string& tag) const;
 
 private:
+    // What the window showed for the settlement: the close, 新建 and browsing ask before typing goes.
+    ShownContent typed_;
+    std::string typedContent() const;
     // The fee option rows as this window read them, one per keyed option.
     std::vector<ShownSetting> feeShown_;
     bool audited() const { return settlementAuditState == "3"; }

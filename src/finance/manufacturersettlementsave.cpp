@@ -112,7 +112,9 @@ std::string ManufacturerSettlementForm::saveManufacturerSettlement()
     if (std::string refusal = moneydoc::saveRightRefusal(kindId, stored, false); !refusal.empty()) return refusal;
     if (audited()) {
         if (showMessageBox("此单已审核，只能修改[备注]栏，是否继续保存？", 4, "提示") != kMessageYes) return "取消";
-        return documentEngine.writeRemark(settlementDocumentId, 备注编辑框.text(), frame.loaded);
+        std::string written = documentEngine.writeRemark(settlementDocumentId, 备注编辑框.text(), frame.loaded);
+        if (written.empty()) typed_.mark();
+        return written;
     }
     if (std::string refusal = checkSettlementEntries(); !refusal.empty()) return refusal;
 
@@ -171,6 +173,7 @@ std::string ManufacturerSettlementForm::saveManufacturerSettlement()
     noteDocumentSave(frame.loaded, std::to_string(header.getId()), stored);
     settlementHeader = header;
     settlementDocumentId = std::to_string(header.getId());
+    typed_.mark();
     notify(*this, 气球提示框1, "  数据保存成功！  ");
     return {};
 }

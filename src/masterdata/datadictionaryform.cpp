@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/messageanswers.h"
 #include "platform/forms/menu.h"
+#include "platform/gbktext.h"
 
 DataDictionaryForm::DataDictionaryForm()
     : forms::Window("DataDictionaryForm", 635, 498, "数据字典"),
@@ -79,7 +80,11 @@ void DataDictionaryForm::handleDataDictionaryToolbar(int button)
         const bool edit = button == listwindow::kEditButton;
         if (edit && (row <= 0 || row >= grid.rowCount())) return;
         std::string text = edit ? grid.cellText(row, 0) : std::string();
-        if (!forms::inputBox("", "", text) || text.empty()) return;
+        if (!forms::inputBox(edit ? "请输入新的名称" : "请输入名称", edit ? "修改数据字典" : "增加数据字典", text)) return;
+        if (platform::trimGbkSpaces(text).empty()) {
+            showMessageBox("名称不能为空！", 0);
+            return;
+        }
         RecordRow record;
         if (edit) record.setId(static_cast<long long>(readNumber(grid.cellText(row, 1))));
         record.set("MC", text);

@@ -138,8 +138,9 @@ std::string readTypedFigure(std::string_view field, std::string& text, const Num
 
 namespace {
 
-// The written forms of a date read as the typed ones: 2019年6月8日9时5分 as 2019-6-8 9:5, and
-// digits alone past the day (202612161530, hhmm or hhmmss after yyyymmdd) with their colons.
+// The written forms of a date read as the typed ones: 2019年6月8日9时5分 as 2019-6-8 9时5分 (the time
+// is the time reader's), and digits alone past the day (202612161530, hhmm or hhmmss after
+// yyyymmdd) with their colons.
 std::string typedDateSeparators(std::string_view s)
 {
     std::string out;
@@ -151,20 +152,11 @@ std::string typedDateSeparators(std::string_view s)
         } else if (unit("日")) {
             out += ' ';
             i += 2;
-        } else if (unit("时")) {
-            out += ':';
-            i += 2;
-        } else if (unit("分") || unit("秒")) {
-            if (unit("分") && i + 2 < s.size()) out += ':';
-            i += 2;
         } else {
             out += s[i++];
         }
     }
-    std::string_view t = typedTrimmed(out);
-    // 9时 alone is nine o'clock.
-    std::string text(t);
-    if (!text.empty() && text.back() == ':') text += "00";
+    std::string text(typedTrimmed(out));
     const std::size_t digits = text.find_first_not_of("0123456789");
     if (digits == std::string::npos && (text.size() == 12 || text.size() == 14)) {
         std::string spaced = text.substr(0, 8) + " " + text.substr(8, 2) + ":" + text.substr(10, 2);
@@ -172,6 +164,68 @@ std::string typedDateSeparators(std::string_view s)
         return spaced;
     }
     return text;
+}
+
+struct TimeOfDay {
+    std::string problem;
+    int hour = 0, minute = 0, second = 0;
+};
+
+constexpr const char* kNotATime = "不是时间（应为 时:分，如 09:15）";
+
+// The one reader of a time of day, for a time box and for the time after a date alike (half-width,
+// trimmed): 9:15, 09:15 and 9:15:30 (minutes and seconds of two digits), 915 and 0915, and the
+// written 9时, 9时15分, 9时15分30秒.
+TimeOfDay readTimeOfDay(std::string_view s)
+{
+    TimeOfDay t;
+    int hour = -1, minute = -1, second = 0;
+    // A run of one or two digits at i, or of exactly two where exact.
+    const auto field = [](std::string_view text, std::size_t& i, bool exact) {
+        const std::size_t start = i;
+        const int value = readDateField(text, i, 2);
+        return exact && i - start != 2 ? -1 : value;
+    };
+    const auto eat = [](std::string_view text, std::size_t& i, std::string_view unit) {
+        if (text.substr(i, unit.size()) != unit) return false;
+        i += unit.size();
+        return true;
+    };
+    std::size_t i = 0;
+    if (const std::size_t written = s.find("时"); written != std::string_view::npos) {
+        hour = field(s, i, false);
+        if (i != written) hour = -1;
+        i = written + 2;
+        minute = 0;
+        if (i < s.size()) {
+            minute = field(s, i, false);
+            eat(s, i, "分");
+            if (minute >= 0 && i < s.size()) {
+                second = field(s, i, false);
+                eat(s, i, "秒");
+            }
+        }
+    } else if (s.find(':') != std::string_view::npos) {
+        hour = field(s, i, false);
+        if (hour >= 0 && eat(s, i, ":")) minute = field(s, i, true);
+        if (minute >= 0 && i < s.size() && eat(s, i, ":")) second = field(s, i, true);
+    } else if ((s.size() == 3 || s.size() == 4) && s.find_first_not_of("0123456789") == std::string_view::npos) {
+        hour = (s.size() == 3 ? 0 : (s[0] - '0') * 10) + (s[s.size() - 3] - '0');
+        minute = (s[s.size() - 2] - '0') * 10 + (s[s.size() - 1] - '0');
+        i = s.size();
+    }
+    if (hour < 0 || minute < 0 || second < 0 || i != s.size()) {
+        t.problem = kNotATime;
+        return t;
+    }
+    if (hour > 23 || minute > 59 || second > 59) {
+        t.problem = "没有这一时刻（00:00至23:59）";
+        return t;
+    }
+    t.hour = hour;
+    t.minute = minute;
+    t.second = second;
+    return t;
 }
 
 }  // namespace
@@ -202,28 +256,9 @@ TypedDate readTypedDate(std::string_view text)
             }
         }
     }
-    int hour = -1, minute = 0, second = 0;
-    bool timeOk = true;
-    if (day >= 0 && i < s.size()) {
-        timeOk = s[i] == ' ';
-        while (i < s.size() && s[i] == ' ') ++i;
-        if (timeOk) {
-            hour = readDateField(s, i, 2);
-            timeOk = hour >= 0 && i < s.size() && s[i] == ':';
-            if (timeOk) {
-                ++i;
-                minute = readDateField(s, i, 2);
-                timeOk = minute >= 0;
-            }
-            if (timeOk && i < s.size() && s[i] == ':') {
-                ++i;
-                second = readDateField(s, i, 2);
-                timeOk = second >= 0;
-            }
-            timeOk = timeOk && i == s.size() && hour <= 23 && minute <= 59 && second <= 59;
-        }
-    }
-    if (year < 0 || month < 0 || day < 0 || !timeOk) {
+    // The time, after a blank, is the time reader's; the date before it is judged first.
+    const bool timeTyped = day >= 0 && i < s.size();
+    if (year < 0 || month < 0 || day < 0 || (timeTyped && s[i] != ' ')) {
         result.problem = "不是日期（应为 年-月-日，如 2026-12-15）";
         return result;
     }
@@ -235,14 +270,22 @@ TypedDate readTypedDate(std::string_view text)
         result.problem = "没有这一天";
         return result;
     }
+    TimeOfDay time;
+    if (timeTyped) {
+        time = readTimeOfDay(typedTrimmed(s.substr(i)));
+        if (!time.problem.empty()) {
+            result.problem = time.problem;
+            return result;
+        }
+    }
     result.year = year;
     result.month = month;
     result.day = day;
     char buffer[40];  // room for any int in every field, so that no text is ever cut
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
     result.text = buffer;
-    if (hour >= 0) {
-        std::snprintf(buffer, sizeof buffer, " %02d:%02d:%02d", hour, minute, second);
+    if (timeTyped) {
+        std::snprintf(buffer, sizeof buffer, " %02d:%02d:%02d", time.hour, time.minute, time.second);
         result.text += buffer;
     }
     return result;
@@ -359,11 +402,28 @@ DateKeyResult typeDateKey(std::string_view text, int selectionStart, int selecti
     r.text.assign(text);
     r.caret = selectionStart;
     const int length = static_cast<int>(text.size());
+    // The fourth digit of a time typed after a date makes hours and minutes, shown as the box shows them.
+    if (withTime && selectionLength == 0 && length == 14 && selectionStart == 14 && isTypedDigit(typed) && text[10] == ' ' &&
+        wholeDateShown(text.substr(0, 10)) && text.substr(11).find_first_not_of("0123456789") == std::string_view::npos) {
+        r.handled = true;
+        r.text = std::string(text.substr(0, 13)) + ":" + text[13] + typed;
+        r.caret = 16;
+        return r;
+    }
     if (selectionLength > 0 || !wholeDateShown(text) || selectionStart < 0) return r;
     r.handled = true;
     if (selectionStart >= length) {
         // A date alone in a date-and-time box: its time is typed after it as in any box.
         r.handled = !(withTime && length == 10);
+        return r;
+    }
+    // From the hour's first digit the time is typed as in a time box, for the time reader: 930,
+    // 9:30 and 9时30分 alike, which the hour and minute filled digit by digit could not all give.
+    constexpr int hourAt = 11;
+    const bool atHour = selectionStart == hourAt || (selectionStart == hourAt - 1 && !isDateSeparator(typed));
+    if (length > hourAt && atHour && !isDateSeparator(typed)) {
+        r.text = std::string(text.substr(0, hourAt)) + typed;
+        r.caret = hourAt + 1;
         return r;
     }
     return typeIntoParts(text, selectionStart, typed, {0, 5, 8, 11, 14, 17}, typedInPart);
@@ -404,44 +464,13 @@ TypedTime readTypedTime(std::string_view typed)
 {
     TypedTime result;
     const std::string ascii = toHalfWidthGbk(typed);
-    std::string s(typedTrimmed(ascii));
-    // The written form: 9时15分, 9时5分, 9时.
-    int hour = -1, minute = -1;
-    const std::size_t written = s.find("时");
-    if (written != std::string::npos) {
-        std::string_view rest = std::string_view(s).substr(written + 2);
-        const bool minutes = rest.size() >= 2 && rest.substr(rest.size() - 2) == "分";
-        if (minutes) rest.remove_suffix(2);
-        std::size_t i = 0;
-        const std::string_view h = std::string_view(s).substr(0, written);
-        hour = readDateField(h, i, 2);
-        if (i != h.size()) hour = -1;
-        i = 0;
-        minute = rest.empty() && !minutes ? 0 : readDateField(rest, i, 2);
-        if (i != rest.size()) minute = -1;
-    } else if (const std::size_t colon = s.find(':'); colon != std::string::npos) {
-        std::size_t i = 0;
-        hour = readDateField(s, i, 2);
-        if (i != colon || s.size() != colon + 3) hour = -1;
-        i = colon + 1;
-        minute = readDateField(s, i, 2);
-        if (i != s.size()) minute = -1;
-    } else if ((s.size() == 3 || s.size() == 4) && s.find_first_not_of("0123456789") == std::string::npos) {
-        hour = std::stoi(s.substr(0, s.size() - 2));
-        minute = std::stoi(s.substr(s.size() - 2));
-    }
-    if (hour < 0 || minute < 0) {
-        result.problem = "不是时间（应为 时:分，如 09:15）";
-        return result;
-    }
-    if (hour > 23 || minute > 59) {
-        result.problem = "没有这一时刻（00:00至23:59）";
-        return result;
-    }
-    result.hour = hour;
-    result.minute = minute;
+    const TimeOfDay time = readTimeOfDay(typedTrimmed(ascii));
+    result.problem = time.problem;
+    if (!result.problem.empty()) return result;
+    result.hour = time.hour;
+    result.minute = time.minute;
     char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d", hour, minute);
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d", time.hour, time.minute);
     result.text = buffer;
     return result;
 }

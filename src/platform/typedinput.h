@@ -58,10 +58,11 @@ struct TypedDate {
 };
 
 // Reads a typed date: year, month and day joined by "-", "/" or "." (or eight digits together),
-// optionally followed by a blank and hh:mm or hh:mm:ss; twelve or fourteen digits together are the
-// date and the time (202612161530); the written form 2019年6月8日9时5分 reads as 2019-6-8 9:05.
-// A day the month does not have, or a year outside 1900..2100, is refused rather than turned into
-// another date.
+// optionally followed by a blank and a time as readTypedTime reads one (9:30, 930, 9时30分, and
+// seconds after the minute); twelve or fourteen digits together are the date and the time
+// (202612161530); the written form 2019年6月8日9时5分 reads as 2019-6-8 9:05. A day the month does
+// not have, or a year outside 1900..2100, is refused rather than turned into another date, and a
+// time the day does not have is refused as a time.
 TypedDate readTypedDate(std::string_view text);
 
 // Reads the date typed into a box that holds a date (withTime: and a time, hh:mm): its stored form
@@ -88,8 +89,10 @@ std::string readTypedDateBox(std::string_view field, std::string& text, bool wit
 // hour or minute the caret is in, stepping over separators: the characters typed into a part
 // stand at its right with zeros before them (6 typed into the day gives 06), and a separator
 // ("-", "/", ".", ":", blank) goes on to the next part, so 2026/1/6 9:05 typed from the first
-// digit gives 2026-01-06 09:05 and 202612161530 gives 2026-12-16 15:30. Nothing goes past the
-// end, except the time after a date alone in a date-and-time box. typedInPart is what the last
+// digit gives 2026-01-06 09:05 and 202612161530 gives 2026-12-16 15:30. From the hour's first
+// digit the time is typed as in a time box (its first character replaces the time shown, the
+// rest typed as in any box) for the time reader. Nothing goes past the end, except the time after
+// a date alone in a date-and-time box. typedInPart is what the last
 // result gave when the caret has not moved since (0 after a click or an arrow key): a caret put
 // inside a part goes over the one digit there.
 struct DateKeyResult {
@@ -122,8 +125,10 @@ struct TypedTime {
 };
 
 // Reads a typed time of day: 9:15, 09:15, 915, 0915 and the written 9时15分 (9时 alone is nine
-// o'clock) all read as 09:15, with full-width digits and colon as their ASCII forms; an hour past 23
-// or a minute past 59 is refused rather than turned into another time, and so is any other text.
+// o'clock) all read as 09:15, with full-width digits and colon as their ASCII forms; seconds after
+// the minute (9:15:30, 9时15分30秒) are taken and dropped. A minute after a colon has two digits
+// (9:5 could be 09:05 or 09:50). An hour past 23 or a minute past 59 is refused rather than turned
+// into another time, and so is any other text. The time after a date is read by the same rules.
 TypedTime readTypedTime(std::string_view text);
 
 // Reads the time typed into the box named: "" when it is a time of day, text then hh:mm; else the

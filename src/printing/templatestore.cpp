@@ -198,7 +198,7 @@ void savePrintTemplateAs(TemplateDesignerContext& designer)
         return;
     }
     std::string name;
-    if (!forms::inputBox("", "", name)) return;
+    if (!forms::inputBox("请输入模板名称", "另存为", name)) return;
     const std::string wjm = makePinyinInitials(name) + ".frf";
     const std::string result = masterTables.insertPrintTemplateFields(
         "MC=" + quoteSql(name) + ",KID=" + quoteSql(currentPrintTemplateKind) + ",WJM=" + quoteSql(wjm) +
@@ -231,7 +231,7 @@ void renamePrintTemplate(TemplateDesignerContext& designer)
     const std::string old = designer.templateList.itemText(designer.templateList.currentIndex());
     const std::string id = selectedId(designer.templateList);
     std::string name = old;
-    if (!forms::inputBox("", "", name)) return;
+    if (!forms::inputBox("请输入新的模板名称", "重命名", name)) return;
     const std::string wjm = makePinyinInitials(name) + ".frf";
     // The name as listed: renamed or deleted elsewhere since, it is not the template the operator renamed.
     RecordRow listed;

@@ -205,6 +205,7 @@ void CashFlowDetailForm::onCashFlowDetailCreated()
 
 void CashFlowDetailForm::queryCashFlowDetail()
 {
+    if (!reports::pickedRangeTaken(日期框1, 日期框2, 超级按钮选日期类型.caption())) return;
     // The accounts, the opening amount and the page are one read for the operator, with one 取消.
     const longread::Scope read;
     const cashflow::Range range{cashflow::shortDateColumn(超级按钮选日期类型.tag).value_or("SHRQ"), cashFlowDay(日期框1, 0),
@@ -312,6 +313,7 @@ void CashFlowSummaryForm::onCashFlowSummaryCreated()
 
 void CashFlowSummaryForm::queryCashFlowSummary()
 {
+    if (!reports::pickedRangeTaken(日期框1, 日期框2, 超级按钮选日期类型.caption())) return;
     const longread::Scope read;
     const cashflow::Range range{cashflow::shortDateColumn(超级按钮选日期类型.tag).value_or("SHRQ"), cashFlowDay(日期框1, 0),
                                 cashFlowDay(日期框2, 1)};

@@ -1,3 +1,4 @@
+#include "reports/reportparts.h"
 #include "reports/categorystatisticsform.h"
 
 #include "common/dates.h"
@@ -116,6 +117,7 @@ void CategoryStatisticsForm::queryCategoryStatistics()
 
 void CategoryStatisticsForm::computeCategoryStatistics(const std::string& column)
 {
+    if (!reports::pickedRangeTaken(日期框1, 日期框2, 标签_日期.text())) return;
     categorystats::Inputs in;
     in.column = column;
     in.dateField = categoryStatisticsDateField;

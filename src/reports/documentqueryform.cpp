@@ -165,6 +165,7 @@ void DocumentQueryForm::onDocumentQueryCreated()
 
 void DocumentQueryForm::searchDocuments()
 {
+    if (!reports::pickedRangeTaken(日期框1, 日期框2, "日期")) return;
     documentquery::Conditions c;
     c.from = formatDate(日期框1.value(), 0);
     c.to = formatDate(日期框2.value(), 1);

@@ -1,3 +1,4 @@
+#include "reports/reportparts.h"
 #include "reports/incomestatementform.h"
 
 #include "common/dates.h"
@@ -131,7 +132,10 @@ void IncomeStatementForm::refreshIncomeStatement()
     switch (高级选择夹1.currentItem()) {
     case 0: period = incomestatement::dayPeriod(日期框3.value()); break;
     case 1: period = incomestatement::monthPeriod(编辑框1.text(), 编辑框2.text()); break;
-    case 2: period = incomestatement::rangePeriod(日期框1.value(), 日期框2.value()); break;
+    case 2:
+        if (!reports::pickedRangeTaken(日期框1, 日期框2, "日期")) return;
+        period = incomestatement::rangePeriod(日期框1.value(), 日期框2.value());
+        break;
     default: return;
     }
     sumIncomeStatementAmounts(period.start, period.end);

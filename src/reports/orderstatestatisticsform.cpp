@@ -1,3 +1,4 @@
+#include "reports/reportparts.h"
 #include "reports/orderstatestatisticsform.h"
 
 #include "common/dates.h"
@@ -58,6 +59,7 @@ void OrderStateStatisticsForm::onOrderStateStatisticsCreated()
 
 void OrderStateStatisticsForm::computeOrderStateStatistics()
 {
+    if (!reports::pickedRangeTaken(日期框1, 日期框2, 标签_日期.text())) return;
     forms::showWaitCursor();
     orderStateStatisticsCondition = " and KID ='1'" + store_.condition("MDID", 门店组合框);
     const RecordList rows = repairstats::readStates(

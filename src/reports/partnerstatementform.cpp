@@ -144,6 +144,7 @@ void PartnerStatementForm::onPartnerStatementCreated()
 
 void PartnerStatementForm::queryPartnerStatement()
 {
+    if (!reports::pickedRangeTaken(日期框1, 日期框2, 标签_报表日期.text())) return;
     const std::string from = formatDate(日期框1.value(), 0), to = formatDate(日期框2.value(), 1);
     const int chosen = 组合框单位.currentIndex();
     const long long partner = chosen < 0 ? 0 : 组合框单位.itemData(chosen);

@@ -1,3 +1,4 @@
+#include "reports/reportparts.h"
 #include "reports/repairmanperformanceform.h"
 
 #include "common/dates.h"
@@ -114,6 +115,7 @@ void RepairmanPerformanceForm::onRepairmanPerformanceResized()
 
 void RepairmanPerformanceForm::queryRepairmanPerformance()
 {
+    if (!reports::pickedRangeTaken(日期框1, 日期框2, 标签_日期.text())) return;
     forms::showWaitCursor();
     高级表格1.setRowCount(1);
     // The own-rows restriction of a repairer stands in place of any store.

@@ -78,6 +78,7 @@ void RepairOrderStatisticsForm::onOrderStatisticsCreated()
 
 void RepairOrderStatisticsForm::computeOrderStatistics()
 {
+    if (!reports::pickedRangeTaken(日期框1, 日期框2, 标签_日期.text())) return;
     forms::showWaitCursor();
     orderStatisticsCondition = " and KID ='1'" + store_.condition("MDID", 门店组合框);
     const repairstats::Grouping grouping = repairstats::groupingOf(选择框2.checked(), 选择框3.checked());

@@ -1,3 +1,4 @@
+#include "reports/reportparts.h"
 #include "reports/repairreceiptsform.h"
 
 #include "common/dates.h"
@@ -70,6 +71,7 @@ void RepairReceiptsForm::onRepairReceiptsCreated()
 
 void RepairReceiptsForm::queryRepairReceipts()
 {
+    if (!reports::pickedRangeTaken(日期框1, 日期框2, 超级按钮选日期类型.caption())) return;
     const std::string column = cashflow::shortDateColumn(超级按钮选日期类型.tag).value_or("WGRQ");
     const std::string from = formatDate(日期框1.value(), 0), to = formatDate(日期框2.value(), 1);
     const std::string store = store_.condition("wxsj.MDID", 组合框门店), type = 组合框单据类型.text();

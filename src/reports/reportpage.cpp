@@ -165,6 +165,15 @@ void ReportPage::search()
     if (!entry) return;
     // A value still open in the editor counts: the operator typed it before asking.
     if (!panel_.commitOpenFieldOrTell()) return;
+    // A blank end lists to today, and says so in its field; a start after the end lists nothing.
+    if (const int from = panel_.findField("RQ"), to = panel_.findField("RQ1"); from > 0 && to > 0) {
+        const DateRangeRead range = readDateRange(panel_.getFieldCaption(from), panel_.getFieldText(from), panel_.getFieldText(to));
+        if (!range.problem.empty()) {
+            showMessageBox(range.problem, 0);
+            return;
+        }
+        if (range.to != panel_.getFieldText(to)) panel_.setFieldText(to, range.to);
+    }
     showReadWaitWindow();
     std::vector<reports::ReportFilterField> fields;
     for (int i = 1; i <= panel_.getFieldCount(); ++i)

@@ -1,5 +1,6 @@
 #include "reports/reportparts.h"
 
+#include "common/dates.h"
 #include "common/pagerbar.h"
 #include "data/generictables.h"
 #include "data/longread.h"
@@ -19,6 +20,14 @@
 #include <climits>
 
 namespace reports {
+
+bool pickedRangeTaken(const forms::DatePicker& from, const forms::DatePicker& to, const std::string& caption)
+{
+    const DateRangeRead range = readDateRange(caption, formatDate(from.value(), 0), formatDate(to.value(), 0));
+    if (range.problem.empty()) return true;
+    showMessageBox(range.problem, 0);
+    return false;
+}
 
 void StoreChoice::fill(forms::ComboBox& box)
 {

@@ -13,6 +13,7 @@
 
 namespace forms {
 class ComboBox;
+class DatePicker;
 class Control;
 class EGrid;
 class PageControl;
@@ -48,6 +49,9 @@ bool failedPageRead(const Pager& pager, PageQuery& query, forms::EGrid& grid, fo
 // (or the operator stopped them). The grid keeps its header row alone and the window says what
 // became of the page, after the engine's text; the pager bar as above.
 bool failedPartsRead(forms::EGrid& grid, forms::SimpleHtml* pagerBar = nullptr);
+// The range of the two date pickers under the caption: false, the refusal told by the caption, when
+// it starts after it ends (nothing is read then).
+bool pickedRangeTaken(const forms::DatePicker& from, const forms::DatePicker& to, const std::string& caption);
 // The pager of a page read in parts: the query's page and size, the page's rows and the total.
 Pager pagerOf(PageQuery& query, RecordList rows, long long total);
 // The query's page of every row read.

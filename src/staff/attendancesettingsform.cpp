@@ -58,6 +58,7 @@ AttendanceSettingsForm::AttendanceSettingsForm()
     fromBox.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onFromTimeKey(e.a) ? 1 : 0; });
     toBox.on(forms::ev::KeyDown, [this](const forms::Event& e) { return onOffTimeKey(e.a) ? 1 : 0; });
     // 关闭, Esc and the close box alike ask before typed content goes.
+    setClosesOnEscape(true);
     typed_.watch([this] { return typedContent(); });
     on(forms::ev::CloseQuery, [this](const forms::Event&) { return typed_.letGo([this] { return saveSetting(); }) ? 1 : 0; });
 }

@@ -53,6 +53,9 @@ std::string storeClockEntry(const ClockEntry& entry);
 inline constexpr const char* kClockedAlreadyText = "此员工已打卡!";
 inline constexpr const char* kChooseShiftText = "请选择班次!";
 inline constexpr const char* kNoSuchStaffText = "没有找到此编号的员工!";
+// 打卡 with no staff number typed, or no member chosen from the list.
+inline constexpr const char* kNoStaffCodeText = "请输入员工编号!";
+inline constexpr const char* kNoStaffChosenText = "请选择员工!";
 
 // "2026-12-13    星期七": the date and its week day, Sunday 七.
 std::string clockDateLabel(platform::DateTime today);

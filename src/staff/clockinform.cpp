@@ -10,6 +10,7 @@
 #include "data/systemsettings.h"
 #include "data/tablepatterns.h"
 #include "data/windowdata.h"
+#include "platform/gbktext.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "staff/staffrules.h"
@@ -177,10 +178,12 @@ void ClockInForm::onClockButton()
 {
     std::string staffId;
     if (inputModeBox.checked()) {
+        if (platform::trimGbkSpaces(staffBox.text()).empty()) return (void)showMessageBox(kNoStaffCodeText, 0);
         staffId = genericTables.lookupValue("ygsj", "ID", "BH=" + quoteSql(staffBox.text()));
     } else {
         const int index = staffBox.currentIndex();
-        staffId = std::to_string(index < 0 ? -1 : staffBox.itemData(index));
+        if (index < 0) return (void)showMessageBox(kNoStaffChosenText, 0);
+        staffId = std::to_string(staffBox.itemData(index));
     }
     const std::string result = clockIn(staffId);
     if (!result.empty()) showMessageBox(result, 0);

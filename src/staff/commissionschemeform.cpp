@@ -126,6 +126,8 @@ CommissionSchemeForm::CommissionSchemeForm()
     keypad.clear();
 
     on(forms::ev::Created, [this](const forms::Event&) { loadCommissionSchemeForm(); return 0; });
+    // Esc and the close box ask before a typed formula goes.
+    typed_.bind(*this, [this] { return formulaBox.text(); }, [this] { return saveFormula(kSchemeSaveButton); });
     formulaList.on(forms::ev::SelectionChanged, [this](const forms::Event&) { showSelectedFormula(); return 0; });
     tokenTree.on(forms::ev::DoubleClick, [this](const forms::Event& e) { insertTreeToken(tokenTree.itemAt(e.a, e.b)); return 0; });
     staffKindList.on(forms::ev::SelectionChanged, [this](const forms::Event&) { appendStaffKindToken(); return 0; });
@@ -207,6 +209,7 @@ void CommissionSchemeForm::showSelectedFormula()
     }
     loadedFormula_ = row.get("GSMX");
     formulaBox.setText(loadedFormula_);
+    typed_.mark();
 }
 
 void CommissionSchemeForm::insertTreeToken(int item)
@@ -299,15 +302,15 @@ void CommissionSchemeForm::onCommissionToolbar(int button)
         deleteSelectedFormula();
 }
 
-void CommissionSchemeForm::saveFormula(int button)
+bool CommissionSchemeForm::saveFormula(int button)
 {
     const std::string text = normalizeCommissionFormula(formulaBox.text());
     if (text.empty()) {
         showMessageBox("还没有设置公式信息！", 0);
-        return;
+        return false;
     }
-    if (text.find("<人员类别") == std::string::npos && showMessageBox("还没有设置人员类别，是否继续？", 4) != kMessageYes) return;
-    if (validateCommissionFormula(text).empty()) return;
+    if (text.find("<人员类别") == std::string::npos && showMessageBox("还没有设置人员类别，是否继续？", 4) != kMessageYes) return false;
+    if (validateCommissionFormula(text).empty()) return false;
 
     RecordRow record;
     if (button == kSchemeSaveButton) {
@@ -318,18 +321,20 @@ void CommissionSchemeForm::saveFormula(int button)
     record.set("BH", std::string(kCommissionFormulaKind));
     record.set("GSMX", text);
     std::string message = checkFormulaName(record);
-    if (message.empty()) message = " 保存成功！ ";
+    const bool saved = message.empty();
+    if (saved) message = " 保存成功！ ";
     showMessageBox(message, 0);
     // Refused, the box shows the formula as stored: a second save is made over what the operator
     // has seen, never over the other workstation's formula unread.
     refreshFormulaList();
+    return saved;
 }
 
 std::string CommissionSchemeForm::checkFormulaName(RecordRow& record)
 {
     if (record.getId() > 0) return updateCommissionFormulaText(record, loadedFormula_);
     std::string name;
-    if (!forms::inputBox(std::string(), std::string(), name)) return "取消";
+    if (!forms::inputBox("请输入提成方案的名称", "提成方案", name)) return "取消";
     return insertNamedCommissionFormula(record, name);
 }
 

@@ -4,6 +4,7 @@
 // saved as or deleted by name. The formula rules live in staff/commissionformula.h.
 #include <string>
 
+#include "common/listwindow/editorsave.h"
 #include "data/record.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
@@ -54,7 +55,8 @@ public:
     void onFormulaHelpLink(const std::string& code);
 
 private:
-    void saveFormula(int button);
+    // True when written.
+    bool saveFormula(int button);
     void deleteSelectedFormula();
     // Refills the formula list, keeps the chosen place in it and shows the formula there.
     void refreshFormulaList();
@@ -67,4 +69,5 @@ private:
 
     // The chosen formula's text as read: its save writes only while the stored text still is it.
     std::string loadedFormula_;
+    ShownContent typed_;
 };

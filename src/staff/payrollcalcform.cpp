@@ -31,6 +31,8 @@ namespace {
 constexpr int kGridTop = 32;
 constexpr int kLockedBackground = 0xD2FFFF;  // red 255, green 255, blue 210
 constexpr const char* kDateErrorCaption = "日期设置错误";
+// The month box stands after the year without a label of its own.
+constexpr const char* kMonthCaption = "月份";
 constexpr const char* kDropRemarksText = "表格中输入的备注还没有保存，是否放弃？";
 
 // Whether the date text reads as a real date.
@@ -108,9 +110,24 @@ void PayrollCalcForm::onPayrollCalcFormCreated()
     startPayrollCalculation();
 }
 
+std::string PayrollCalcForm::typedMonth() const
+{
+    std::string month = monthBox.text();
+    readPayrollMonth(kMonthCaption, month);
+    return month;
+}
+
 void PayrollCalcForm::computePayrollPeriod()
 {
-    const PayrollPeriod period = ::computePayrollPeriod(yearBox.text(), monthBox.text(), payrollDayText,
+    // A month the box does not hold gives no period: the label says why rather than show one.
+    std::string month = monthBox.text();
+    if (const std::string refused = readPayrollMonth(kMonthCaption, month); !refused.empty()) {
+        payrollPeriodStart.clear();
+        payrollPeriodEnd.clear();
+        periodLabel.setText(refused);
+        return;
+    }
+    const PayrollPeriod period = ::computePayrollPeriod(yearBox.text(), month, payrollDayText,
                                                         systemSettings.getPayrollReferenceDate());
     payrollPeriodStart = period.start;
     payrollPeriodEnd = period.end;
@@ -120,9 +137,15 @@ void PayrollCalcForm::computePayrollPeriod()
 
 void PayrollCalcForm::startPayrollCalculation()
 {
+    std::string month = monthBox.text();
+    if (const std::string refused = readPayrollMonth(kMonthCaption, month); !refused.empty()) {
+        showMessageBox(refused, 0, kDateErrorCaption);
+        monthBox.setFocus();
+        return;
+    }
     const platform::DateTimeParts today = platform::splitDateTime(lastCurrentTime);
     const platform::DateTime chosen =
-        platform::textToDateTime(yearBox.text() + "-" + twoDigitText(monthBox.text()) + "-" + twoDigits(today.day));
+        platform::textToDateTime(yearBox.text() + "-" + twoDigitText(typedMonth()) + "-" + twoDigits(today.day));
     if (platform::dateTimeToSerial(platform::datePart(chosen)) > platform::dateTimeToSerial(platform::datePart(lastCurrentTime)))
         showMessageBox("日期设置超过现在时间！", 0, kDateErrorCaption);
     if (!isDateText(payrollPeriodStart) || !isDateText(payrollPeriodEnd)) {
@@ -150,7 +173,7 @@ void PayrollCalcForm::computePayrollTotals()
     plainTotalBox.setText("");
     grid.setRowCount(1);
     const std::vector<PayrollLine> lines =
-        computePayrollLines({payrollPeriodStart, payrollPeriodEnd, payrollDateColumn, yearBox.text(), monthBox.text()});
+        computePayrollLines({payrollPeriodStart, payrollPeriodEnd, payrollDateColumn, yearBox.text(), typedMonth()});
     grid.setRowCount(static_cast<int>(lines.size()) + 1);
     for (std::size_t i = 0; i < lines.size(); ++i)
         for (int c = 0; c < payrollcol::Count; ++c) grid.setCellText(static_cast<int>(i) + 1, c, lines[i][static_cast<std::size_t>(c)]);
@@ -215,7 +238,7 @@ bool PayrollCalcForm::mayDropRemarks()
 
 PayrollBasis PayrollCalcForm::currentPayrollBasis() const
 {
-    return {payrollMonthCode(yearBox.text(), monthBox.text()), payrollPeriodStart, payrollPeriodEnd, payrollDateColumn};
+    return {payrollMonthCode(yearBox.text(), typedMonth()), payrollPeriodStart, payrollPeriodEnd, payrollDateColumn};
 }
 
 void PayrollCalcForm::savePayroll()
@@ -226,7 +249,7 @@ void PayrollCalcForm::savePayroll()
 
 bool PayrollCalcForm::storePayroll()
 {
-    const PayrollInputFault fault = checkPayrollInputs(accountBox.text(), yearBox.text(), monthBox.text());
+    const PayrollInputFault fault = checkPayrollInputs(accountBox.text(), yearBox.text(), typedMonth());
     if (fault != PayrollInputFault::None) {
         const forms::Control& at = fault == PayrollInputFault::Account ? static_cast<const forms::Control&>(accountBox)
                                    : fault == PayrollInputFault::Year  ? yearBox
@@ -248,7 +271,7 @@ bool PayrollCalcForm::storePayroll()
     recomputePayrollRows();
     PayrollSaveInputs in;
     in.yearText = yearBox.text();
-    in.monthText = monthBox.text();
+    in.monthText = typedMonth();
     in.basis = calculatedBasis_;
     in.total = totalBox.text();
     in.totalWithoutCommission = plainTotalBox.text();
@@ -266,7 +289,7 @@ bool PayrollCalcForm::storePayroll()
     // be those whose amounts the operator saw.
     const std::vector<PayrollLine> shown = gridLines();
     const PayrollRun run{calculatedBasis_.periodStart, calculatedBasis_.periodEnd, calculatedBasis_.dateColumn, yearBox.text(),
-                         monthBox.text()};
+                         typedMonth()};
     bool stale = false;
     // The month is worked again first outside the lock, its reads watched so that the window answers
     // meanwhile (a big shop's month takes most of a second), and again under the lock only when another

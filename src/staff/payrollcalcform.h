@@ -41,6 +41,8 @@ public:
     void onPayrollCalcFormCreated();
     // The period of the boxes into the run state and the label; the boxes' change handlers.
     void computePayrollPeriod();
+    // The month box's month as two digits, or its text when it holds none.
+    std::string typedMonth() const;
     // 加入: checks the month, then calculates it behind the wait window.
     void startPayrollCalculation();
     // Replaces the grid's lines with the period's and recomputes the totals.

@@ -1,5 +1,9 @@
 #include "staff/payrollperiod.h"
 
+#include "platform/gbktext.h"
+
+#include "platform/typedinput.h"
+
 #include "data/tablepatterns.h"
 #include "documents/engineparts.h"
 #include "platform/datetime.h"
@@ -59,6 +63,16 @@ std::string checkedPayrollDateColumn(std::string_view column)
     for (const Reference& r : kReferences)
         if (column == r.column) return r.column;
     return kCompletion.column;
+}
+
+std::string readPayrollMonth(std::string_view caption, std::string& text)
+{
+    const platform::TypedNumber month = platform::readTypedNumber(text, platform::countFigure);
+    const std::string typed(platform::trimGbkSpaces(text));
+    if (typed.empty() || !month.problem.empty() || month.value < 1 || month.value > 12)
+        return platform::fieldProblem(caption, "须为1至12的整数（" + typed + "）");
+    text = month.value < 10 ? "0" + month.text : month.text;
+    return std::string();
 }
 
 PayrollPeriod computePayrollPeriod(std::string_view yearText, std::string_view monthText, std::string_view payrollDay,

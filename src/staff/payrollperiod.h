@@ -19,6 +19,11 @@ struct PayrollPeriod {
 PayrollPeriod computePayrollPeriod(std::string_view yearText, std::string_view monthText, std::string_view payrollDay,
                                    std::string_view referenceSetting);
 
+// Reads the month typed into the box captioned: "" and text its two digits ("3" and "３" give "03")
+// when it is a month 1 to 12, else the refusal naming the box ("月份：须为1至12的整数（13）"), text
+// unchanged.
+std::string readPayrollMonth(std::string_view caption, std::string& text);
+
 // The last two characters of "00" followed by the text: "5" gives "05", "12" stays "12".
 std::string twoDigitText(std::string_view text);
 

@@ -2,7 +2,6 @@
 // keys: what each page loads, what 确定 writes (one batch, then sys.ini and the settings in memory),
 // the folder questions, the option catalogue, the order states with their immediate rename, the
 // document kinds, and a batch that fails changing nothing.
-#include "documents/unsavedchanges.h"
 #include "admin/adminwindows.h"
 #include "admin/systemsettingsdata.h"
 #include "admin/systemsettingsform.h"
@@ -20,6 +19,7 @@
 #include "platform/forms/app.h"
 #include "platform/forms/qtbridge.h"
 #include "platform/ini.h"
+#include "support/closequestion.h"
 #include "support/gridinput.h"
 #include "support/messageanswers.h"
 #include "support/operatorinput.h"
@@ -167,6 +167,19 @@ TEST_F(SystemSettingsTest, CompanyDataTypedIsStoredAsTypedWithEveryOtherKeyKept)
     EXPECT_EQ(name, systemSettings.getCompanyName());
     EXPECT_EQ(name, masterTables.loadSystemInfo().getCompanyName());
     EXPECT_EQ(0, systemSettingsTab);
+}
+
+// A typed 单位名称 is asked about before Esc, the close box or 取消 drops it: 取消 keeps it, 否 drops it,
+// 是 stores it (the sqlite3 tool reads the company row).
+TEST_F(SystemSettingsTest, ATypedCompanyNameIsAskedAboutBeforeTheWindowDropsIt)
+{
+    testsupport::EditorUnderClose editor;
+    editor.open = [this]() -> std::unique_ptr<forms::Window> { return open(); };
+    editor.type = [](forms::Window& w) { typeInto(static_cast<SystemSettingsForm&>(w).单位名称编辑框, "新的店名"); };
+    editor.closeButton = [](forms::Window& w) { return static_cast<SystemSettingsForm&>(w).取消按钮2.widget(); };
+    editor.stored = [this] { return storedCompany()[utf8("单位名称")].get<std::string>(); };
+    editor.storedAfterSave = utf8("新的店名");
+    testsupport::expectAskedBeforeTypingGoes(editor);
 }
 
 TEST_F(SystemSettingsTest, StoredValuesLoadAsThePagesShowThem)
@@ -328,7 +341,7 @@ TEST_F(SystemSettingsTest, DayAndMinuteCountsAreWholeNumbersReadBeforeAnythingIs
             platform::clearShownMessages();
             platform::scriptedMessageAnswers().push_back(7);
             EXPECT_FALSE(form->askToClose());
-            EXPECT_EQ(messages(), std::vector<std::string>{kUnsavedChangesQuestion});
+            EXPECT_EQ(messages(), std::vector<std::string>{kUnsavedContentQuestion});
             platform::scriptedMessageAnswers().clear();
         }
     }
@@ -710,7 +723,7 @@ TEST_F(SystemSettingsTest, AFailingBatchChangesNeitherDatabaseNorSysIniNorSettin
     platform::clearShownMessages();
     platform::scriptedMessageAnswers().push_back(7);
     EXPECT_FALSE(form->askToClose());
-    EXPECT_EQ(messages(), std::vector<std::string>{kUnsavedChangesQuestion});
+    EXPECT_EQ(messages(), std::vector<std::string>{kUnsavedContentQuestion});
     EXPECT_TRUE(form->loaded());
     EXPECT_EQ("新店", form->单位名称编辑框.text());
 
@@ -804,7 +817,7 @@ TEST_F(SettingsSavedElsewhere, AValueBothChangedRefusesTheSaveNamingItAndKeepsWh
     platform::clearShownMessages();
     platform::scriptedMessageAnswers().push_back(7);
     EXPECT_FALSE(form->askToClose());
-    EXPECT_EQ(messages(), std::vector<std::string>{kUnsavedChangesQuestion});
+    EXPECT_EQ(messages(), std::vector<std::string>{kUnsavedContentQuestion});
     platform::scriptedMessageAnswers().clear();
 }
 

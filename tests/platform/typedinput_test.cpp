@@ -55,6 +55,8 @@ TEST(TypedDate, RealDatesReadAndKeepTheirTime)
         {"202612151530", "2026-12-15 15:30:00"}, {"20261215153045", "2026-12-15 15:30:45"},
         {"2026/1/5 9:05", "2026-01-05 09:05:00"}, {"2019年6月8日", "2019-06-08"},
         {"2019年6月8日9时", "2019-06-08 09:00:00"}, {"2019年6月8日14时5分33秒", "2019-06-08 14:05:33"},
+        {"2026-12-20 930", "2026-12-20 09:30:00"}, {"20261220 0930", "2026-12-20 09:30:00"},
+        {"2026/12/20 9时30分", "2026-12-20 09:30:00"},
     };
     for (const auto& [typed, stored] : cases) {
         const TypedDate d = readTypedDate(typed);
@@ -72,12 +74,15 @@ TEST(TypedDate, ImpossibleDatesAreRefusedNeverMovedToAnother)
         {"2026-12", "不是日期（应为 年-月-日，如 2026-12-15）"},
         {"2026-12-15x", "不是日期（应为 年-月-日，如 2026-12-15）"},
         {"2026-12/15", "不是日期（应为 年-月-日，如 2026-12-15）"},
-        {"2026-12-15 24:00", "不是日期（应为 年-月-日，如 2026-12-15）"},
+        {"2026-12-15 24:00", "没有这一时刻（00:00至23:59）"},
+        {"2026-02-30 09:30", "没有这一天"},
+        {"2026-12-15 9:5", "不是时间（应为 时:分，如 09:15）"},
+        {"2026-12-15 9时分", "不是时间（应为 时:分，如 09:15）"},
         {"", "不是日期（应为 年-月-日，如 2026-12-15）"},
         {"12026-01-01", "不是日期（应为 年-月-日，如 2026-12-15）"},
         {"2026121515", "不是日期（应为 年-月-日，如 2026-12-15）"},
-        {"202612152460", "不是日期（应为 年-月-日，如 2026-12-15）"},
-        {"2026-12-15 15", "不是日期（应为 年-月-日，如 2026-12-15）"},
+        {"202612152460", "没有这一时刻（00:00至23:59）"},
+        {"2026-12-15 15", "不是时间（应为 时:分，如 09:15）"},
     };
     for (const auto& [typed, problem] : cases) EXPECT_EQ(problem, readTypedDate(typed).problem) << typed;
 }
@@ -157,7 +162,9 @@ std::string typedInto(std::string text, int caret, std::string_view keys, bool w
 
 // From a caret in a whole date, each part takes the characters typed into it at its right, a
 // separator goes on to the next part, a caret put inside a part goes over the one digit there,
-// and nothing goes past the end but the time after a date alone in a date-and-time box.
+// and nothing goes past the end but the time after a date alone in a date-and-time box; from the
+// hour's first digit the time is typed for the time reader. What the box then reads is compared
+// (what it shows where it reads no date).
 TEST(TypedDate, KeysAtTheCaretFillTheDatesPartsOneByOne)
 {
     struct Case {
@@ -165,10 +172,15 @@ TEST(TypedDate, KeysAtTheCaretFillTheDatesPartsOneByOne)
         int caret;
         const char* keys;
         bool withTime;
-        const char* shown;
+        const char* read;
     };
     const Case cases[] = {
         {"2024-02-29 10:00", 0, "2026/1/6 9:05", true, "2026-01-06 09:05"},
+        {"2024-02-29 10:00", 0, "2026-12-20 930", true, "2026-12-20 09:30"},
+        {"2024-02-29 10:00", 0, "20261220 0930", true, "2026-12-20 09:30"},
+        {"2024-02-29 10:00", 11, "930", true, "2024-02-29 09:30"},      // a click on the hour
+        {"2024-02-29 10:00", 11, "25:45", true, "2024-02-29 25:45"},    // for the reader to refuse
+        {"2024-02-29 10:00", 14, "4", true, "2024-02-29 10:04"},        // a click on the minute
         {"2024-02-29 10:00", 0, "2026-12-16 15:30", true, "2026-12-16 15:30"},
         {"2024-02-29 10:00", 0, "202612161530", true, "2026-12-16 15:30"},
         {"2024-02-29 10:00", 0, "2026-12-16", true, "2026-12-16 10:00"},
@@ -179,9 +191,13 @@ TEST(TypedDate, KeysAtTheCaretFillTheDatesPartsOneByOne)
         {"2024-02-29", 10, " 15:30", true, "2024-02-29 15:30"},        // the time after a date alone
         {"2024-02-29", 10, "1", false, "2024-02-29"},
         {"2024-02-29", 0, "abcdefgh", false, "abcd-ef-gh"},            // for the reader to refuse
-        {"2024-02-29 10:00:15", 17, "4", true, "2024-02-29 10:00:04"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.shown, typedInto(c.held, c.caret, c.keys, c.withTime)) << c.held << " " << c.keys;
+    for (const Case& c : cases) {
+        const std::string shown = typedInto(c.held, c.caret, c.keys, c.withTime);
+        const TypedDateBox read = readDateBox(shown, c.withTime, false);
+        EXPECT_EQ(c.read, read.problem.empty() ? read.text : shown) << c.held << " " << c.keys;
+    }
+    EXPECT_EQ("2024-02-29 10:00:04", typedInto("2024-02-29 10:00:15", 17, "4", true));
     // Over a selection, or into what is no whole date, the box types as any box.
     EXPECT_FALSE(typeDateKey("2024-02-29 10:00", 0, 16, '2', true, 0).handled);
     EXPECT_FALSE(typeDateKey("2024-02-2", 9, 0, '9', true, 0).handled);
@@ -235,7 +251,10 @@ TEST(TypedDate, TheWrittenFormAtTheCaretFillsThePartsItNames)
         {"2024-02-29", "2026年12月19日9时30分", 6, "2026-12-19"},
         {"2024-02-29", "2026年1月6日", 6, "2026-01-06"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.shown, typedIntoBox(c.held, 0, c.keys, c.kind)) << c.keys;
+    for (const Case& c : cases) {
+        const TypedDateBox read = readDateBox(typedIntoBox(c.held, 0, c.keys, c.kind), c.kind == 7, false);
+        EXPECT_EQ(c.shown, read.text) << c.keys << " " << read.problem;
+    }
     EXPECT_EQ('-', dateKeyCharacter("年"));
     EXPECT_EQ(' ', dateKeyCharacter("日"));
     EXPECT_EQ(':', dateKeyCharacter("分"));
@@ -244,8 +263,8 @@ TEST(TypedDate, TheWrittenFormAtTheCaretFillsThePartsItNames)
     EXPECT_EQ(0, dateKeyCharacter("\t"));
 }
 
-// Every way people write a time of day reads as hh:mm; anything else is refused by its reason,
-// never turned into another time.
+// Every way people write a time of day reads as hh:mm, in a time box and after a date alike;
+// anything else is refused by its reason, never turned into another time.
 TEST(TypedTime, TheFormsOfATimeReadAsHoursAndMinutes)
 {
     struct Case {
@@ -258,8 +277,9 @@ TEST(TypedTime, TheFormsOfATimeReadAsHoursAndMinutes)
         {" 9:15 ", "09:15"}, {"９：１５", "09:15"}, {"0:00", "00:00"},      {"23:59", "23:59"},
         {"2545", nullptr},   {"25:45", nullptr},   {"9:61", nullptr},      {"24:00", nullptr},
         {"25时45分", nullptr}, {"9::15", ""},       {"25:45时分", ""},       {"9:5", ""},
-        {"9", ""},           {"12345", ""},        {"9:15:00", ""},        {"-9:15", ""},
+        {"9", ""},           {"12345", ""},        {"9:15:00", "09:15"},   {"-9:15", ""},
         {"abc", ""},         {"", ""},             {"9:1a", ""},           {"9时15秒", ""},
+        {"12:5", ""},        {"9时分", ""},         {"9时15分30秒", "09:15"}, {"9:15:61", nullptr},
     };
     for (const Case& c : cases) {
         const TypedTime read = readTypedTime(c.typed);
@@ -271,6 +291,11 @@ TEST(TypedTime, TheFormsOfATimeReadAsHoursAndMinutes)
             EXPECT_EQ("", read.problem) << c.typed;
             EXPECT_EQ(c.stored, read.text) << c.typed;
         }
+        // The time after a date is read by the same rules, to the minute.
+        if (!*c.typed) continue;
+        const TypedDate dated = readTypedDate(std::string("2026-12-20 ") + c.typed);
+        EXPECT_EQ(read.problem, dated.problem) << c.typed;
+        if (read.problem.empty()) EXPECT_EQ("2026-12-20 " + read.text, dated.text.substr(0, 16)) << c.typed;
     }
     std::string text = "2545";
     EXPECT_EQ("时间从：没有这一时刻（00:00至23:59）（2545），未修改", readTypedTimeBox("时间从", text));

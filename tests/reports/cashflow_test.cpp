@@ -82,6 +82,7 @@ TEST_F(CashFlowTest, TheDetailListsTheRangesLinesWithTheOpeningAmountInTheRedTot
     // when it begins (the line stamped past 23:59 of the 14th included), and no records.
     f->组合框门店.choose(0);
     f->日期框1.setValue(platform::makeDateTime(2027, 1, 1));
+    f->日期框2.setValue(platform::makeDateTime(2027, 1, 31));
     search(*f);
     EXPECT_EQ(2, f->高级表格1.rowCount());
     EXPECT_EQ("期初金额 ：1595.00", f->标签1.text());

@@ -1,6 +1,11 @@
 // 综合单据查询 with real events on a copy of the new database holding documents of several kinds:
 // the first list, each condition, the third row, the end of the range, paging with page totals,
 // delete, un-audit, sort, the search menu, the saved height, print and export.
+#include "support/typedduringread.h"
+#include "support/datebox.h"
+#include "common/dialogs/waitform.h"
+#include "data/longread.h"
+#include "platform/waitwindow.h"
 #include "reportsfixture.h"
 
 #include "common/listwindow/listwindow.h"
@@ -788,6 +793,31 @@ TEST_F(DocumentQueryTest, PageAndCountReachTheHeadersThroughAnIndex)
         EXPECT_EQ(std::string::npos, plan.find("SCAN wxsj")) << plan;
     }
     f->close();
+}
+
+}  // namespace documentquerytest
+
+namespace documentquerytest {
+
+// 搜索 clicked; while the search reads, the operator clicks 摘要备注 and types: the keys go into
+// 摘要备注, in the order typed, once the search is done.
+TEST_F(DocumentQueryTest, KeysTypedAfterAClickDuringTheSearchGoIntoTheClickedBoxInOrder)
+{
+    installWaitWindow();
+    auto f = openQuery();
+    const bool acted = testsupport::actDuringRead(
+        dir.file("kv_data.wdb"), "wxsj", 0, [&] { search(*f); },
+        [&] {
+            testsupport::click(f->编辑框_备注.widget());
+            testsupport::typeKeys(QApplication::focusWidget(), "20261218");
+        });
+    longread::setWatcher({});
+    platform::setWaitWindowHandlers(nullptr, nullptr);
+    platform::setWaitProgressHandler(nullptr);
+    ASSERT_TRUE(acted) << "the search waited for the other workstation";
+    forms::pumpEventsFor(100);
+    EXPECT_EQ("20261218", f->编辑框_备注.text());
+    EXPECT_EQ(f->编辑框_备注.widget(), QApplication::focusWidget());
 }
 
 }  // namespace documentquerytest

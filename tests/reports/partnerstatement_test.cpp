@@ -123,12 +123,14 @@ TEST_F(PartnerStatementTest, WithoutAPartnerEveryPartnersDocumentsFromTheBalance
               numbers);
     EXPECT_EQ(balanceBySqlite("<= '2026-12-14 23:59'", ""), f->高级表格1.cellText(f->高级表格1.rowCount() - 1, 11));
 
-    // A reversed range lists nothing, without a message.
+    // A reversed range is refused by its caption, the list as it was.
     platform::clearShownMessages();
+    const int listedRows = f->高级表格1.rowCount();
     f->日期框1.setValue(platform::makeDateTime(2026, 12, 20));
     count(*f);
-    EXPECT_EQ(1, f->高级表格1.rowCount());
-    EXPECT_TRUE(messages().empty()) << (messages().empty() ? "" : messages()[0]);
+    EXPECT_EQ(listedRows, f->高级表格1.rowCount());
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_EQ("【报表其间】的开始日期（2026-12-20）晚于结束日期（2026-12-14），请重新输入！", messages()[0]);
     f->close();
 }
 

@@ -88,6 +88,7 @@ TEST_F(RepairReceiptsTest, OpensOnTheOrdersCompletedInTheLast30DaysWithThePagesT
 
     // Nothing in range: the totals row alone.
     f->日期框1.setValue(platform::makeDateTime(2027, 1, 1));
+    f->日期框2.setValue(platform::makeDateTime(2027, 1, 31));
     search(*f);
     EXPECT_EQ(2, f->高级表格1.rowCount());
     EXPECT_EQ((std::vector<std::string>{"合计", "0.00", "0.00", "0.00", "0.00"}), totals(f->高级表格1));

@@ -263,11 +263,12 @@ TEST_F(RepairStatisticsTest, AnEmptyRangeShowsNoTotalsRowAndADoubleClickOpensNot
     testsupport::doubleClick(testsupport::gridView(f->高级表格1)->viewport(), QPoint(60, 30));
     forms::pumpEvents();
     EXPECT_TRUE(platform::shownModals().empty());
-    // A start after the end: nothing either, without a message.
+    // A start after the end is refused by the range's caption, the list as it was.
     setRange(*f, 9, 1);
+    platform::clearShownMessages();
     clickButton(f->超级按钮统计_工单统计);
     EXPECT_EQ(1, f->高级表格1.rowCount());
-    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(std::vector<std::string>{"【接机日期】的开始日期（2026-12-09）晚于结束日期（2026-12-01），请重新输入！"}, messages());
     f->close();
 }
 

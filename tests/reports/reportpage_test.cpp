@@ -287,6 +287,31 @@ TEST_F(ReportPageTest, FilterFieldsWorkedWithClicksNarrowTheNextSearch)
     EXPECT_TRUE(platform::shownMessages().empty()) << lastMessage();
 }
 
+// A blank end of the period lists to today and shows today in its field; a start after the end is
+// refused by the period's caption and the list stays as it was.
+TEST_F(ReportPageTest, ABlankEndListsToTodayAndAReversedPeriodIsRefusedByItsCaption)
+{
+    ReportPageForm& f = openReport("GoodsMovementDetailForm");
+    FieldPanel& panel = f.page.filterPanel();
+    const std::vector<std::string> lastThirtyDays = rows(f.高级表格1, {3, 5});
+    ASSERT_FALSE(lastThirtyDays.empty());
+    testsupport::typeAndEnter(panel, "RQ1", "");
+    platform::clearShownMessages();
+    search(f);
+    EXPECT_TRUE(platform::shownMessages().empty()) << lastMessage();
+    EXPECT_EQ("2026-12-14", fieldText(f, "RQ1"));
+    EXPECT_EQ(lastThirtyDays, rows(f.高级表格1, {3, 5}));
+
+    testsupport::typeAndEnter(panel, "RQ", "2026-12-20");
+    testsupport::typeAndEnter(panel, "RQ1", "2026-12-01");
+    platform::clearShownMessages();
+    search(f);
+    ASSERT_EQ(1u, platform::shownMessages().size());
+    EXPECT_EQ("【" + panel.getFieldCaption(panel.findField("RQ")) + "】的开始日期（2026-12-20）晚于结束日期（2026-12-01），请重新输入！",
+              lastMessage());
+    EXPECT_EQ(lastThirtyDays, rows(f.高级表格1, {3, 5}));
+}
+
 TEST_F(ReportPageTest, QuotesTypedIntoTheFilterBreakNoStatement)
 {
     ReportPageForm& f = openReport("PurchaseDetailForm");

@@ -7,6 +7,7 @@
 #include "platform/datetime.h"
 #include "staff/attendancesettingsform.h"
 #include "staff/clockinform.h"
+#include "support/closequestion.h"
 #include "support/datebox.h"
 #include "support/renderingcheck.h"
 
@@ -309,6 +310,23 @@ TEST_F(AttendanceSettingsTest, TypedContentIsAskedAboutBeforeTheWindowCloses)
     clickTool(w->toolbar, "关闭");
     EXPECT_FALSE(w->loaded());
     EXPECT_TRUE(messages().empty()) << platform::gbkToUtf8(lastMessage());
+}
+
+// Esc closes the window as 关闭 and the close box do, asking first about what was typed.
+TEST_F(AttendanceSettingsTest, EscAndTheCloseBoxAskBeforeATypedTimeGoes)
+{
+    testsupport::EditorUnderClose editor;
+    editor.open = [this]() -> std::unique_ptr<forms::Window> { return open(); };
+    editor.escapeCloses = true;
+    editor.type = [](forms::Window& window) {
+        auto& w = static_cast<AttendanceSettingsForm&>(window);
+        testsupport::click(w.fromBox.widget(), QPoint(2, w.fromBox.height() / 2));
+        QTest::keyClick(w.fromBox.widget(), Qt::Key_Home);
+        testsupport::typeKeys(w.fromBox.widget(), "9:15");
+    };
+    editor.stored = [this] { return sqliteTool("select RQ from kqsz where ID = 1"); };
+    editor.storedAfterSave = "09:15";
+    testsupport::expectAskedBeforeTypingGoes(editor);
 }
 
 TEST_F(AttendanceSettingsTest, SaveChangeAndDeleteAreReadBackAndTheOpenClockInPageFollows)

@@ -382,7 +382,7 @@ TEST_F(ClockInTest, SecondEntryUnknownCodesAndRetiredMembers)
     typeCodeAndEnter(*w, "A'01");  // the quote is only a character of the code
     EXPECT_EQ("没有找到此编号的员工!", lastMessage());
     typeCodeAndEnter(*w, "");
-    EXPECT_EQ("没有找到此编号的员工!", lastMessage());
+    EXPECT_EQ("请输入员工编号!", lastMessage());
     // A retired member may still clock in by code.
     typeCodeAndEnter(*w, "B01");
     EXPECT_EQ("2|上班\n3|上班", sqliteTool("select YGID, LX from kqdk order by ID"));
@@ -430,7 +430,7 @@ TEST_F(ClockInTest, OnAndOffDutyAndTwoShiftsOnOneDayAreSeparateEntries)
     EXPECT_EQ("上班|早班\n下班|早班\n上班|晚班\n下班|晚班", sqliteTool("select LX, BC from kqdk order by ID"));
 }
 
-TEST_F(ClockInTest, ListModeWithoutAChoiceFindsNobody)
+TEST_F(ClockInTest, ListModeWithoutAChoiceAsksForOne)
 {
     shift("正常班", "08:30", "17:30", "5");
     member("2", "A01", "张三");
@@ -439,7 +439,7 @@ TEST_F(ClockInTest, ListModeWithoutAChoiceFindsNobody)
     ASSERT_EQ(-1, w->staffBox.currentIndex());
     testsupport::click(w->clockButton.widget());
     forms::pumpEvents();
-    EXPECT_EQ("没有找到此编号的员工!", lastMessage());
+    EXPECT_EQ("请选择员工!", lastMessage());
     choose(w->staffBox, 1);
     testsupport::click(w->clockButton.widget());
     forms::pumpEvents();

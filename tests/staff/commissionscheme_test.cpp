@@ -6,6 +6,8 @@
 #include "platform/messageanswers.h"
 #include "staff/commissionformula.h"
 #include "staff/commissionschemeform.h"
+#include "support/closequestion.h"
+#include "support/datebox.h"
 #include "support/popuprender.h"
 #include "support/renderingcheck.h"
 #include "support/treeinput.h"
@@ -91,10 +93,13 @@ protected:
         testsupport::click(box->viewport(), QPoint(at.left() + 1, at.center().y()));
         forms::pumpEvents();
     }
-    // The next input box answered with the text typed, or cancelled.
+    // The next input box answered with the text typed, or cancelled; it says what it asks for.
     static void answerInput(const std::string& typed, bool confirm = true)
     {
         whenModal([typed, confirm](forms::Window& box) {
+            EXPECT_FALSE(box.caption().empty());
+            EXPECT_NE("korvel", box.caption());
+            EXPECT_FALSE(box.findAs<forms::Label>("标签_提示")->text().empty());
             auto* edit = box.findAs<forms::EditBox>("编辑框_输入");
             testsupport::click(edit->widget());
             testsupport::typeGbk(edit->widget(), typed);
@@ -369,6 +374,24 @@ TEST_F(CommissionSchemeTest, SaveAsNamesANewFormulaAndEveryRefusalRefreshes)
     // The selection and the box go back to the formula chosen before.
     EXPECT_EQ("乙", chosen(w->formulaList));
     EXPECT_EQ("<人员类别:维修员>*2", w->formulaBox.text());
+}
+
+// A typed formula is asked about before Esc, the close box drops it: 取消 keeps it, 否 drops it, 是
+// stores it over the chosen scheme (the sqlite3 tool reads it).
+TEST_F(CommissionSchemeTest, ATypedFormulaIsAskedAboutBeforeEscOrTheCloseBoxDropsIt)
+{
+    formula("维修提成", "<人员类别:维修员>*0.1");
+    testsupport::EditorUnderClose editor;
+    editor.open = [this]() -> std::unique_ptr<forms::Window> { return open(); };
+    editor.escapeCloses = true;
+    editor.type = [](forms::Window& window) {
+        auto& w = static_cast<CommissionSchemeForm&>(window);
+        clickAtEnd(w);
+        testsupport::typeKeys(w.formulaBox.widget(), "+2");
+    };
+    editor.stored = [this] { return sqliteTool("select GSMX from tcgs"); };
+    editor.storedAfterSave = "<人员类别:维修员>*0.1+2";
+    testsupport::expectAskedBeforeTypingGoes(editor);
 }
 
 TEST_F(CommissionSchemeTest, ASaveNeedsAFormulaAndAStaffKind)

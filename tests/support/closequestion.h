@@ -28,6 +28,8 @@ struct EditorUnderClose {
     std::function<std::string()> stored;
     // What it holds after 是 saved the typing.
     std::string storedAfterSave;
+    // Esc must close it; else an editor Esc does not close is passed over for Esc.
+    bool escapeCloses = false;
 };
 
 // The editor made and loaded as its opener leaves it, the opener's inputs set before.
@@ -75,7 +77,10 @@ inline void expectAskedBeforeTypingGoes(const EditorUnderClose& editor)
         const std::unique_ptr<forms::Window> w = editor.open();
         ASSERT_TRUE(w->loaded());
         if (std::string(c.how) == "button" && !editor.closeButton) continue;
-        if (std::string(c.how) == "esc" && !w->closesOnEscape()) continue;
+        if (std::string(c.how) == "esc" && !w->closesOnEscape()) {
+            EXPECT_FALSE(editor.escapeCloses) << "Esc does not close it";
+            continue;
+        }
         if (*c.answer) editor.type(*w);
         platform::clearShownMessages();
         if (*c.answer) answerMessage(c.answer);

@@ -87,6 +87,12 @@ void putInFrontOfWaitTimes(const std::string& text)
     if (mainWindow() && host.statusText && host.setStatusText) host.setStatusText(text + "," + host.statusText());
 }
 
+// The wait is over: what was typed follows, and a click that went nowhere meanwhile is said.
+void releaseHeldInput()
+{
+    if (forms::releaseHeldKeys()) putInFrontOfWaitTimes(kClickNotTakenStatus);
+}
+
 // The read the sheet's 取消 stops, while one is watched.
 struct ReadWatch {
     bool active = false;
@@ -450,7 +456,8 @@ void showWaitWindow(forms::Window* parent)
     // read's keys are typed ahead, for the window once the read is done.
     if (sheet->loaded())
         forms::setInputNotTakenTeller([](bool press) {
-            if (readWatch.active) return false;
+            // A read's keys wait for it, all of them (a list counted in parts reads many times).
+            if (readWatch.active || longread::Scope::open()) return false;
             if (WaitForm* form = currentWaitForm(); form && press) tellInputNotTaken(*form);
             return true;
         });
@@ -558,7 +565,7 @@ void dropWaitWindow()
     if (forms::waitCursorShown()) forms::restoreCursor();
     stopKeepingAbove();
     if (sheet) sheet->close();
-    forms::releaseHeldKeys();
+    releaseHeldInput();
 }
 
 void hideWaitWindow()
@@ -574,7 +581,7 @@ void hideWaitWindow()
         said = kWaitText;
     }
     // What the operator typed meanwhile follows once the handler that waited is done.
-    forms::releaseHeldKeys();
+    releaseHeldInput();
     const double waited = (waitEndTime > 0 ? waitEndTime : tickCount()) - waitStartTime;
     waitEndTime = 0;
     putInFrontOfWaitTimes(formatWaitSeconds(waited / 1000));
@@ -610,7 +617,7 @@ bool duringRead(int elapsedMs)
 
 void readEnded(bool stopped)
 {
-    if (std::exchange(readWatch.heldInput, false) && !currentWaitForm()) forms::releaseHeldKeys();
+    if (std::exchange(readWatch.heldInput, false) && !currentWaitForm()) releaseHeldInput();
     if (!readWatch.active) return;
     const bool sheetShown = readWatch.sheetShown;
     readWatch = {};

@@ -142,6 +142,9 @@ inline constexpr int kReadSignAfterMs = 400;
 // Work under the sheet that took this long gives the memory it freed back to the system when the sheet goes.
 inline constexpr int kMemoryBackAfterMs = 200;
 inline constexpr const char* kReadStoppedStatus = "已取消";
+// What the status bar says after a wait in which a click outside a text box went nowhere (a click
+// into a text box moves the focus there once the wait is over).
+inline constexpr const char* kClickNotTakenStatus = "等待时的点击未被接收";
 
 // Seconds with up to 13 significant digits and no trailing zeros (0.312, 2, 1.5).
 std::string formatWaitSeconds(double seconds);

@@ -159,6 +159,8 @@ public:
     // becomes the only active field and the control is placed inside its box; 0 when none, and
     // the control is moved out of view.
     int placeEditor(int x, int y, forms::Control* control);
+    // Whether a click at the point only opens a field's text to type into (no picker, no list).
+    bool opensTextAt(int x, int y) const;
     int getCurrentField() const;
     // Keys of fields whose value must come from a picker, each in single quotes: "'YGID','KFID'".
     void setCurrentFieldKey(const std::string& keys);

@@ -191,6 +191,9 @@ void FieldPanel::attach(forms::DrawPanel& canvas, forms::EditBox& editor, const 
         return windowProc(m, previous);
     });
     startListening();
+    // A click on a field's text during a read opens it once the read is done, before the keys typed
+    // after it; one on a picker or a list field goes nowhere then.
+    forms::setClickOpensTextBox(canvas.widget(), [this](QPoint at) { return opensTextAt(at.x(), at.y()); });
     // Tab goes on to the next field, in the order the fields are laid out, as Enter does; the
     // window's other controls come after the panel.
     editorSubclass_.reset();
@@ -261,6 +264,18 @@ void FieldPanel::openField(int i)
     // A date is typed over its shape digit by digit: the caret waits at its first digit, where
     // the operator's first key goes (after the date every key would be eaten).
     editor->setSelStart(isDateType(f->type) ? 0 : static_cast<int>(editor->text().size()));
+}
+
+bool FieldPanel::opensTextAt(int x, int y) const
+{
+    for (const PanelField& f : fields_) {
+        FieldBox b;
+        if (!splitFieldBox(f.box, b, false) || f.p != 0 || f.type == "0") continue;
+        if (x >= b.left - kFieldTolerance && x < b.left + b.width - kFieldTolerance && y >= b.top - kFieldTolerance &&
+            y <= b.top + b.height + kFieldTolerance)
+            return true;
+    }
+    return false;
 }
 
 int FieldPanel::beginFieldEdit(int x, int y)

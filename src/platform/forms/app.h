@@ -2,7 +2,10 @@
 // The program's one message loop and the services around it: the application object, the event
 // pump for work inside a handler, the hourglass pointer and the mouse position.
 #include <functional>
+#include <QPoint>
 #include <string>
+
+class QWidget;
 
 namespace forms {
 
@@ -24,6 +27,9 @@ class Window;
 // the others are kept from being worked on while the window thread waits inside a handler; their
 // clicks go nowhere, and keys typed for them are held until releaseHeldKeys, when the wait is over
 // (a menu's key never), unless the teller drops them (a sheet stands that says they are not taken).
+// While keys are held, a click into a text box is held with them and moves the focus there in its
+// place among them, each key going to the box that has the focus when it is given; any other click
+// beeps and is counted as dropped.
 // A window first shown inside one of the work's pumps takes input too, in every pump after it until
 // releaseHeldKeys ends the work.
 void pumpEventsOnlyFor(const Window& window);
@@ -41,7 +47,12 @@ bool workPumpsEvents();
 // alt+Tab as often as a menu's key, and says nothing of what the operator meant.
 bool modifierOnlyKey(int key);
 void setInputNotTakenTeller(std::function<bool(bool press)> teller);
-void releaseHeldKeys();
+// A widget that opens a text box where it is clicked (a panel of fields): answers for a point of
+// its own whether a click there only opens a box to type into, which is then held with the keys.
+void setClickOpensTextBox(QWidget* widget, std::function<bool(QPoint)> opens);
+// Ends the work: what was held is given, in order, once the handler that waited is done. Answers
+// whether a click was dropped meanwhile (to be said where the work ends).
+bool releaseHeldKeys();
 // Paints, timers and the window system's questions, for about the milliseconds given; the operator's
 // keys and clicks stay queued, in order, for the loop after.
 void pumpEventsLeavingInputFor(int milliseconds);

@@ -185,7 +185,7 @@ TEST_F(PanelEditing, DateFieldsOpenOnTheirDateAndRefuseOtherText)
         {RQ, "2019-02-30", [&] { leaveCanvas(); }, "：没有这一天（2019-02-30），未修改"},
         {RQ, "1899-12-31", [&] { QTest::keyClick(window.editor.widget(), Qt::Key_Tab); }, "：年份须在1900至2100之间（1899-12-31），未修改", true},
         {RQ, "9999年1月1日", [&] { QTest::keyClick(window.editor.widget(), Qt::Key_Return); }, "：年份须在1900至2100之间（9999年1月1日），未修改", true},
-        {SJ, "2019-06-18 25:00", [&] { leaveCanvas(); }, "：不是日期（应为 年-月-日，如 2026-12-15）（2019-06-18 25:00），未修改"},
+        {SJ, "2019-06-18 25:00", [&] { leaveCanvas(); }, "：没有这一时刻（00:00至23:59）（2019-06-18 25:00），未修改"},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.typed);

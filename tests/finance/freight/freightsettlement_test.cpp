@@ -178,6 +178,20 @@ TEST_F(FreightSettlementTest, RefusesWhatItCannotBook)
     EXPECT_EQ("||", says("select HFJG || '|' || FJRQ || '|' || BFHR from wxsj where ID = 101"));
 }
 
+// With no row listed (the document's read failed as the window opened), 确定 says that nothing was
+// settled and books nothing.
+TEST_F(FreightSettlementTest, ConfirmWithNoRowListedSaysSoAndBooksNothing)
+{
+    auto f = open("103");
+    f->高级表格1.setRowCount(1);
+    platform::clearShownMessages();
+    clickTool(f->工具条1, "确定");
+    ASSERT_EQ(1u, messageCount());
+    EXPECT_EQ(freight::kNothingListedText, platform::shownMessages().back().text);
+    EXPECT_TRUE(f->loaded());
+    EXPECT_EQ("", freightRows());
+}
+
 // The fee is money paid to the company: read as every money box reads it, refused in its cell as
 // typed (the cell keeps what it held, and nothing is booked), or booked as the plain number.
 TEST_F(FreightSettlementTest, TheFeeIsReadAsEveryAmountIs)

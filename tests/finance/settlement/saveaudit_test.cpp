@@ -3,6 +3,7 @@
 #include "settlementfixture.h"
 #include "data/documenttables.h"
 #include "finance/paymentdocument.h"
+#include "support/closequestion.h"
 #include "support/lockprobe.h"
 #include "support/warehousechanges.h"
 
@@ -60,6 +61,29 @@ TEST_F(SettlementSaveTest, ASaveNumbersTheSettlementAndLinksItsOrdersKeepingThei
     EXPECT_EQ("205.0", sqliteTool("select HJJE from wxsj where ID=" + id));
     EXPECT_EQ("1", sqliteTool("select count(*) from wxsj where KID='8'"));
     f->close();
+}
+
+// A saved settlement whose 摘要 and date were typed over is asked about before Esc or the close box
+// drops them: 取消 keeps them, 否 drops them, 是 stores them (the sqlite3 tool reads the header).
+TEST_F(SettlementSaveTest, ATypedRemarkAndDateAreAskedAboutBeforeTheWindowDropsThem)
+{
+    {
+        auto f = open();
+        ASSERT_EQ("", saveThree(*f));
+    }
+    const std::string id = settlementDocumentId;
+    const std::string stored = sqliteTool("select BZ, substr(RQ, 1, 10) from wxsj where ID=" + id);
+    testsupport::EditorUnderClose editor;
+    editor.open = [this, id]() -> std::unique_ptr<forms::Window> { return open(id); };
+    editor.type = [](forms::Window& window) {
+        auto& f = static_cast<ManufacturerSettlementForm&>(window);
+        typeInto(f.备注编辑框, "十二月结算");
+        f.日期框.choose(platform::makeDateTime(2026, 12, 9));
+    };
+    editor.stored = [this, id] { return sqliteTool("select BZ, substr(RQ, 1, 10) from wxsj where ID=" + id); };
+    editor.storedAfterSave = "十二月结算|2026-12-09";
+    ASSERT_NE(editor.storedAfterSave, stored);
+    testsupport::expectAskedBeforeTypingGoes(editor);
 }
 
 TEST_F(SettlementSaveTest, AnOrderSettledElsewhereAfterItWasListedRefusesTheSave)

@@ -59,7 +59,9 @@ TEST_F(DictionaryTest, AddingAndRenamingWriteTheCategoryAndNothingElse)
     type("台");
     form->toolbar.clickButton(1);  // the same text twice is allowed
     type("", true);
-    form->toolbar.clickButton(1);  // empty: nothing
+    form->toolbar.clickButton(1);  // empty: refused by name
+    EXPECT_EQ(std::vector<std::string>{"名称不能为空！"}, messages());
+    platform::clearShownMessages();
     type("件", false);
     form->toolbar.clickButton(1);  // cancelled: nothing
     EXPECT_EQ(columnTexts(form->grid, 0), (std::vector<std::string>{"台", "台"}));

@@ -3,13 +3,17 @@
 // keeps turning, and 取消 ends a search that waits for another workstation's lock at once.
 #include "orderlists/window/orderlistfixture.h"
 
+#include "support/datebox.h"
 #include "support/indexkeys.h"
 #include "support/owntime.h"
+#include "support/typedduringread.h"
 #include "common/dialogs/waitform.h"
 #include "data/longread.h"
 #include "data/searchindex.h"
 #include "platform/waitwindow.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <sqlite3.h>
@@ -124,6 +128,46 @@ TEST_F(SearchWait, StoppingASearchThatWaitsForAnotherWorkstationsLockEndsItAtOnc
     forms::pumpEvents();
     clickSearch(f);
     EXPECT_EQ((std::vector<std::string>{"1"}), listed(f.高级表格1));
+}
+
+// 地址 searched by Enter; while the list counts its orders (its rows already shown) the operator
+// clicks 电话1 and types a number: the keys go into 电话1, in the order typed, and 地址 keeps what
+// was typed into it.
+TEST_F(SearchWait, KeysTypedAfterAClickDuringTheCountGoIntoTheClickedFieldInOrder)
+{
+    run("update sysinfo set SZ = '{\"H\":{\"LXDZ\":{\"c\":\"地址\",\"w\":100},\"GDDH\":{\"c\":\"电话1\",\"w\":100}}}' "
+        "where BH = 'rp_search_setting'");
+    // More orders than a page: the page is shown first, then counted.
+    listPageSize = 2;
+    WorkOrderListForm& f = repairList();
+    FieldPanel& header = repairOrderList.searchColumns();
+    const auto fieldPoint = [&](const std::string& key) {
+        const std::vector<std::string> box = platform::splitGbkText(header.fields()[static_cast<std::size_t>(header.findField(key) - 1)].box, ',');
+        return QPoint(std::stoi(box[0]) + 12, std::stoi(box[1]) + 6);
+    };
+    testsupport::click(header.canvas()->widget(), fieldPoint("LXDZ"));
+    forms::pumpEvents();
+    ASSERT_EQ("LXDZ", header.getCurrentFieldKey());
+    testsupport::typeKeys(QApplication::focusWidget(), "路");
+    bool rowsShown = false;
+    const bool acted = testsupport::actDuringRead(
+        dir.file("kv_data.wdb"), "wxsj", 1, [&] { testsupport::key(QApplication::focusWidget(), Qt::Key_Return); },
+        [&] {
+            rowsShown = f.高级表格1.rowCount() > 1;
+            testsupport::click(header.canvas()->widget(), fieldPoint("GDDH"));
+            testsupport::typeKeys(QApplication::focusWidget(), "13800138");
+        });
+    ASSERT_TRUE(acted) << "the count waited for the other workstation";
+    EXPECT_TRUE(rowsShown) << "the page was shown before its count";
+    forms::pumpEventsFor(100);
+    EXPECT_EQ("GDDH", header.getCurrentFieldKey());
+    EXPECT_EQ("13800138", header.editor()->text());
+    EXPECT_EQ("路", header.getFieldText(header.findField("LXDZ")));
+    // Enter searches what the operator typed where he typed it.
+    testsupport::key(QApplication::focusWidget(), Qt::Key_Return);
+    forms::pumpEvents();
+    EXPECT_EQ("13800138", header.getFieldText(header.findField("GDDH")));
+    EXPECT_EQ("路", header.getFieldText(header.findField("LXDZ")));
 }
 
 }  // namespace searchwaittest

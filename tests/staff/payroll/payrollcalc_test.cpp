@@ -2,6 +2,7 @@
 // clock fixed on 10 March 2024 and payroll day 25: it opens on March and calculates it, warns of a
 // later month and still calculates it, refuses a month that gives no period, and recomputes the
 // totals on 计算, the Delete key and a typed remark.
+#include "support/datebox.h"
 #include "payrollfixture.h"
 
 #include "common/modules/windowregistry.h"
@@ -110,18 +111,30 @@ TEST_F(PayrollCalcTest, ALaterMonthIsWarnedAndStillCalculated)
     EXPECT_EQ("", w->grid.cellText(rowOf(*w, "11"), Reward));
 }
 
-TEST_F(PayrollCalcTest, AMonthThatGivesNoPeriodIsRefusedAndTheGridKept)
+// The month box takes a month 1 to 12 (full-width digits as their plain ones); anything else shows
+// no period and is refused by 加入 naming 月份, the grid kept.
+TEST_F(PayrollCalcTest, AMonthThatGivesNoPeriodIsRefusedByItsCaptionAndTheGridKept)
 {
     auto w = open();
-    retype(w->monthBox, "13");
-    EXPECT_EQ("完工日期段： 2024-12-26 至 2024-13-25", w->periodLabel.text());
-    press(w->addButton);
-    ASSERT_EQ(1u, platform::shownMessages().size());
-    EXPECT_EQ("日期设置错误！", platform::shownMessages()[0].text);
-    EXPECT_EQ("日期设置错误", platform::shownMessages()[0].title);
-    EXPECT_EQ(5, w->grid.rowCount());
-    EXPECT_EQ("3165.00", w->grid.cellText(rowOf(*w, "11"), Total));
-    EXPECT_EQ("7539.50", w->totalBox.text());
+    for (const char* typed : {"13", "0", "-1", "ab", "1.5"}) {
+        SCOPED_TRACE(typed);
+        retype(w->monthBox, typed);
+        const std::string refusal = std::string("月份：须为1至12的整数（") + typed + "）";
+        EXPECT_EQ(refusal, w->periodLabel.text());
+        platform::clearShownMessages();
+        press(w->addButton);
+        ASSERT_EQ(1u, platform::shownMessages().size());
+        EXPECT_EQ(refusal, platform::shownMessages()[0].text);
+        EXPECT_EQ("日期设置错误", platform::shownMessages()[0].title);
+        EXPECT_EQ(5, w->grid.rowCount());
+        EXPECT_EQ("3165.00", w->grid.cellText(rowOf(*w, "11"), Total));
+        EXPECT_EQ("7539.50", w->totalBox.text());
+    }
+    testsupport::click(w->monthBox.widget());
+    testsupport::key(w->monthBox.widget(), Qt::Key_A, Qt::ControlModifier);
+    testsupport::typeKeys(w->monthBox.widget(), "３");
+    forms::pumpEvents();
+    EXPECT_EQ("完工日期段： 2024-02-26 至 2024-03-25", w->periodLabel.text());
 }
 
 TEST_F(PayrollCalcTest, AChangedCellIsTotalledOnCalculateAndDeleteOnly)
