@@ -170,7 +170,6 @@ int Control::raise(int number, int a, int b, const std::string& text, int unboun
     if (it == handlers_.end() || !it->second) return unbound;
     // Copy: a handler may rebind its own event while it runs.
     Handler h = it->second;
-    const EventOfWindow running(window());
     return h(Event{number, a, b, text, this});
 }
 

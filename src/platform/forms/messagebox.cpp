@@ -243,12 +243,7 @@ int showOwnMessageBox(const std::string& text, int type, const std::string& titl
     // A box closed without a button must not hand back the answer of the box before it.
     messageBoxResult = kMessageCancel;
     MessageBoxForm box;
-    // Owned by the window it speaks for, so that the window manager keeps it on top of that window
-    // (an ownerless box could stand hidden under the main window while the program took no input);
-    // that window stands beside it, above a sheet darkening the main window that would hide it.
-    forms::Window* owner = forms::windowABoxSpeaksFor();
-    if (owner) forms::standBesideABox(*owner);
-    box.showModal(owner);
+    box.showModal();
     return messageBoxResult;
 }
 

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <memory>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 #include <QCloseEvent>
@@ -233,38 +232,6 @@ int Window::Events::raise(int number, int a, int b)
     if (it == handlers.end() || !it->second) return 0;
     Handler h = it->second;
     return h(Event{number, a, b, {}});
-}
-
-namespace {
-thread_local Window* windowOfTheEvent = nullptr;
-}
-
-EventOfWindow::EventOfWindow(Window& window) : outer_(std::exchange(windowOfTheEvent, &window)) {}
-EventOfWindow::~EventOfWindow() { windowOfTheEvent = outer_; }
-
-int Window::raise(int number, int a, int b)
-{
-    const EventOfWindow running(*this);
-    return events_.raise(number, a, b);
-}
-
-Window* windowABoxSpeaksFor()
-{
-    if (Window* w = windowOfTheEvent; w && w->loaded() && w->widget()->isVisible()) {
-        // A window shown inside another (a page) speaks through the window that holds it.
-        const QWidget* top = w->widget()->window();
-        for (Window* loaded : loadedWindows())
-            if (loaded->widget() == top && loaded->widget()->isVisible() && !isPopUp(loaded)) return loaded;
-    }
-    return const_cast<Window*>(referenceFor(nullptr, nullptr));
-}
-
-void standBesideABox(Window& owner)
-{
-    const QWindow* handle = owner.widget()->windowHandle();
-    for (const Window* popup : popupsShown())
-        if (const QWindow* over = popup->widget()->windowHandle(); handle && over && over->transientParent() == handle) return;
-    owner.widget()->raise();
 }
 
 Window::Window(std::string formName, int outerWidth, int outerHeight, std::string caption)

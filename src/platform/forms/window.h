@@ -48,7 +48,7 @@ public:
     // Window events (ev::Created, ev::CloseQuery, ev::Destroyed, ev::Resized, ev::Activated,
     // ev::Deactivated, ev::RightButtonDown on the window itself).
     void on(int number, Handler handler) { events_.on(number, std::move(handler)); }
-    int raise(int number, int a = 0, int b = 0);
+    int raise(int number, int a = 0, int b = 0) { return events_.raise(number, a, b); }
 
     std::string caption() const;
     void setCaption(const std::string& caption);
@@ -177,26 +177,5 @@ std::vector<const Window*> loadedWindowsNow();
 // Closes a window made at run time and deletes it once the current event has been handled, so
 // that a window can go from one of its own handlers.
 void destroyWindowLater(std::unique_ptr<Window> window);
-
-// The window a message box raised now speaks for, which owns it: the window whose event (its own or
-// one of its controls') runs now, else the program's active window, else the one opened last that is
-// shown; never a pop-up or the wait sheet (borderless). nullptr: none is shown.
-Window* windowABoxSpeaksFor();
-// Raises the window a box speaks for above the program's other windows (a wait sheet over the main
-// window, which darkens it and would hide the window), unless a sheet or pop-up of its own stands
-// over it: that stays on top of it.
-void standBesideABox(Window& owner);
-
-// While one lives, the window's events (and its controls') run: see windowABoxSpeaksFor.
-class EventOfWindow {
-public:
-    explicit EventOfWindow(Window& window);
-    ~EventOfWindow();
-    EventOfWindow(const EventOfWindow&) = delete;
-    EventOfWindow& operator=(const EventOfWindow&) = delete;
-
-private:
-    Window* outer_;
-};
 
 }  // namespace forms

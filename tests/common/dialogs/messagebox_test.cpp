@@ -10,8 +10,6 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QWidget>
-#include <QWindow>
-#include <QtTest/QTest>
 #include <functional>
 #include "support/testsupport.h"
 
@@ -241,35 +239,4 @@ TEST(MessageBoxForm, TheIconStandsBesideTheFirstLine)
     ASSERT_GE(top, 0);
     EXPECT_LE(top, f.textBox.top() + 2);
     EXPECT_TRUE(f.savePng(testsupport::renderingPath("", "messagebox_three_lines")));
-}
-
-// A box raised while the operator clicks in a window speaks for that window, whichever window is
-// active or was opened last: it is owned by it (transient for it), so that the window manager keeps
-// it on top of that window and it never stands hidden under another.
-TEST(MessageBoxForm, ABoxRaisedDuringAClickIsOwnedByTheWindowClicked)
-{
-    platform::clearShownMessages();
-    platform::setMessageBoxHandler(showOwnMessageBox);
-    forms::Window order("OrderForm", 500, 300, "订单"), main("MainForm", 800, 600, "主窗口");
-    forms::Button& save = order.add<forms::Button>("按钮_保存", 10, 10, 80, 28);
-    save.on(forms::ev::Clicked, [](const forms::Event&) {
-        showMessageBox("接机日期不能早于今天！", 48, "提示");
-        return 0;
-    });
-    order.load();
-    main.load();
-    main.widget()->activateWindow();
-    const QWindow* owner = nullptr;
-    platform::scriptedModalSteps().push_back([&](forms::Window& box) {
-        owner = box.widget()->windowHandle() ? box.widget()->windowHandle()->transientParent() : nullptr;
-    });
-    QTest::mouseClick(save.widget(), Qt::LeftButton);
-    platform::setMessageBoxHandler(nullptr);
-    ASSERT_EQ(1u, platform::shownModals().size());
-    EXPECT_EQ("MessageBoxForm", platform::shownModals()[0].form);
-    ASSERT_NE(nullptr, order.widget()->windowHandle());
-    EXPECT_EQ(order.widget()->windowHandle(), owner);
-    platform::clearShownMessages();
-    order.close();
-    main.close();
 }
