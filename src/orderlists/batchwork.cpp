@@ -228,7 +228,7 @@ AuditOutcome auditOrders(std::vector<AuditRow> rows, const AuditChoices& c)
     for (std::size_t i : guarded.changed) outcome.leftOut.push_back(rows[i].position);
     if (!guarded.changed.empty())
         outcome.leftOutMessage = "已审核 " + std::to_string(outcome.audited.size()) + " 张单据。\r\n" +
-                                 leftOutText(guarded.changedNames, " 张", "审核");
+                                 leftOutText(guarded.changedNames, " 张", "审核", guarded.changedGone);
     return outcome;
 }
 

@@ -175,7 +175,7 @@ std::string moveCategoryNode(const std::string& table, int node, int newParent, 
 std::string RowsMoved::told() const
 {
     if (leftOut.empty()) return {};
-    return "已移动 " + std::to_string(moved) + " 条数据。\r\n" + leftOutText(leftOut, " 条", "移动");
+    return "已移动 " + std::to_string(moved) + " 条数据。\r\n" + leftOutText(leftOut, " 条", "移动", leftOutGone);
 }
 
 RowsMoved assignRowsToCategories(const std::string& table, const std::vector<RecordRow>& listed,
@@ -218,8 +218,12 @@ RowsMoved assignRowsToCategories(const std::string& table, const std::vector<Rec
             return std::string();
         });
     result.failure = outcome.failure;
-    if (result.failure.empty()) result.leftOut = outcome.changedNames;
-    else result.moved = 0;
+    if (result.failure.empty()) {
+        result.leftOut = outcome.changedNames;
+        result.leftOutGone = outcome.changedGone;
+    } else {
+        result.moved = 0;
+    }
     return result;
 }
 

@@ -47,6 +47,8 @@ struct RowsMoved {
     std::string failure;
     int moved = 0;
     std::vector<std::string> leftOut;
+    // For each left out: deleted elsewhere (else changed).
+    std::vector<bool> leftOutGone;
     // "" when every row went, else "已移动 1 条数据。" and the rows left out, by name.
     std::string told() const;
 };

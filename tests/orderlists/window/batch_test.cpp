@@ -851,7 +851,7 @@ struct ElsewhereCase {
 
 TEST_F(BatchAudit, OrdersChangedElsewhereSinceListedAreLeftOutAndNamedTheOthersAudited)
 {
-    const std::string leftOut = "已审核 2 张单据。\r\n另有 1 张已被其他工作站修改或删除，未审核：WX-072";
+    const std::string leftOut = "已审核 2 张单据。\r\n另有 1 张已被其他工作站修改，未审核：WX-072";
     const ElsewhereCase cases[] = {
         {"customer total changed", "update wxsj set YHHJ=35 where ID=72", true, 2, "1||已完工|63|35"},
         {"customer changed", "update wxsj set DWID='61' where ID=72", true, 2, "1||已完工|61|30"},
@@ -876,8 +876,11 @@ TEST_F(BatchAudit, OrdersChangedElsewhereSinceListedAreLeftOutAndNamedTheOthersA
         platform::clearShownMessages();
         testsupport::answerMessage("是");
         press(f.超级按钮1确定);
+        // A deleted order is told as deleted, one changed as changed.
+        const std::string told =
+            std::string(c.name) == "deleted" ? "已审核 2 张单据。\r\n另有 1 张已被其他工作站删除：WX-072" : leftOut;
         const std::vector<std::string> expected =
-            c.leftOut ? std::vector<std::string>{leftOut, "审核已完成，是否继续审核工作？"}
+            c.leftOut ? std::vector<std::string>{told, "审核已完成，是否继续审核工作？"}
                       : std::vector<std::string>{"审核已完成，是否继续审核工作？"};
         EXPECT_EQ(expected, shownTexts());
         // The other orders went ahead; what the other workstation wrote stands; nothing of 72 was posted.
@@ -906,7 +909,7 @@ TEST_F(BatchAudit, WhenEveryTickedOrderChangedElsewhereNothingIsWrittenAndNoCont
     writeElsewhere("update wxsj set CJHJ=5 where ID=72");
     platform::clearShownMessages();
     press(f.超级按钮1确定);
-    EXPECT_EQ(std::vector<std::string>{"已审核 0 张单据。\r\n另有 1 张已被其他工作站修改或删除，未审核：WX-072"}, shownTexts());
+    EXPECT_EQ(std::vector<std::string>{"已审核 0 张单据。\r\n另有 1 张已被其他工作站修改，未审核：WX-072"}, shownTexts());
     EXPECT_EQ("0|0|0", written());
     EXPECT_TRUE(f.widget()->isVisible());
     EXPECT_EQ("5.0", f.高级表格1.cellText(2, 5));
