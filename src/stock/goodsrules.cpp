@@ -87,7 +87,7 @@ std::string goodsQuickSearchStatement(const std::string& text)
     return "select * from pjsj where " + anyField(text, {"BH", "MC", "PJCB", "XH", "GG"}) + " and " + kNotRetired;
 }
 
-bool deletePartAsked(const std::string& id, const std::string& listedName)
+bool deletePartAsked(const std::string& id, const std::string& listedName, Refusal* refusal)
 {
     // Named as listed, it is deleted only while it still has that name: renamed elsewhere since, it is
     // not the one the operator chose.
@@ -102,7 +102,7 @@ bool deletePartAsked(const std::string& id, const std::string& listedName)
     // The check runs again with the delete: another workstation may have used or deleted the part
     // meanwhile.
     const std::string error = deleteListedRecord(row, [&] { return findRecordReference(partNamingColumns(), id); },
-                                                 {"delete from pjsj where ID = " + quoteSql(id)});
+                                                 {"delete from pjsj where ID = " + quoteSql(id)}, refusal);
     if (error.empty()) return true;
     showMessageBox(error, 0);
     return false;
