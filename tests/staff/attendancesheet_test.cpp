@@ -48,6 +48,13 @@ protected:
             }
         forms::pumpEvents();
     }
+    // The ticks are remembered: each is clicked only where it is not ticked yet.
+    static void tickAlso(AttendanceSheetForm& w, std::initializer_list<const char*> types)
+    {
+        for (const char* type : types)
+            for (int i = 0; i < w.超级列表框1.count(); ++i)
+                if (w.超级列表框1.itemCaption(i) == type && !w.超级列表框1.itemChecked(i)) tick(w, type);
+    }
     static void query(AttendanceSheetForm& w)
     {
         testsupport::click(w.刷新考勤.widget());
@@ -295,10 +302,7 @@ TEST_F(AttendanceSheetTest, ASecondMarkOfAMemberAndDayIsRefusedNamingHimAndTheSh
         SCOPED_TRACE(c.elsewhere);
         run("delete from kqdk where ID > 0");
         auto w = openSheet(day(2024, 2, 2), day(2024, 2, 2), {});
-        // The ticks are remembered: each is clicked only where it is not ticked yet.
-        for (const char* type : {"上班", "事假", "未打卡"})
-            for (int i = 0; i < w->超级列表框1.count(); ++i)
-                if (w->超级列表框1.itemCaption(i) == type && !w->超级列表框1.itemChecked(i)) tick(*w, type);
+        tickAlso(*w, {"上班", "事假", "未打卡"});
         query(*w);
         ASSERT_EQ((std::vector<std::string>{"2024-02-02|张三|未打卡|||5", "2024-02-02|李四|未打卡|||6"}), rows(w->高级表格1));
         writeElsewhere(c.elsewhere);
@@ -339,9 +343,7 @@ TEST_F(AttendanceSheetTest, ADeleteOfARecordChangedOrDeletedElsewhereIsRefusedNa
         record("30", "5", "2024-02-02", "事假", "08:10", "");
         run("insert into ygjlcf (DJID, RQ, YGID, TYPE, JE) values ('30', '2024-02-02 08:10', '5', '5', -50)");
         auto w = openSheet(day(2024, 2, 2), day(2024, 2, 2), {});
-        for (const char* type : {"事假", "病假", "未打卡"})
-            for (int i = 0; i < w->超级列表框1.count(); ++i)
-                if (w->超级列表框1.itemCaption(i) == type && !w->超级列表框1.itemChecked(i)) tick(*w, type);
+        tickAlso(*w, {"事假", "病假", "未打卡"});
         query(*w);
         ASSERT_EQ("2024-02-02|张三|事假|08:10||30", rows(w->高级表格1)[0]);
         writeElsewhere(c.elsewhere);
