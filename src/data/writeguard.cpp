@@ -259,10 +259,22 @@ std::string namesOnce(const std::vector<std::string>& names)
     return text;
 }
 
-std::string leftOutText(const std::vector<std::string>& names, std::string_view unit, std::string_view notDone)
+std::string leftOutText(const std::vector<std::string>& names, std::string_view unit, std::string_view notDone,
+                        const std::vector<bool>& gone)
 {
-    return "另有 " + std::to_string(names.size()) + std::string(unit) + "已被其他工作站修改或删除，未" + std::string(notDone) + "：" +
-           namesOnce(names);
+    if (gone.size() != names.size())
+        return "另有 " + std::to_string(names.size()) + std::string(unit) + "已被其他工作站修改或删除，未" + std::string(notDone) + "：" +
+               namesOnce(names);
+    std::vector<std::string> split[2];
+    for (std::size_t i = 0; i < names.size(); ++i) split[gone[i]].push_back(names[i]);
+    std::string text;
+    for (int went = 0; went < 2; ++went) {
+        if (split[went].empty()) continue;
+        if (!text.empty()) text += "\r\n";
+        text += "另有 " + std::to_string(split[went].size()) + std::string(unit) + "已被其他工作站" +
+                (went ? std::string("删除") : "修改，未" + std::string(notDone)) + "：" + namesOnce(split[went]);
+    }
+    return text;
 }
 
 std::string GuardOutcome::changedNamesText() const { return namesOnce(changedNames); }

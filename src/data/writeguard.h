@@ -109,8 +109,11 @@ struct GuardOutcome {
 std::string namesOnce(const std::vector<std::string>& names);
 
 // What a batch tells of the rows it left out because another workstation changed or deleted them:
-// "另有 2 张已被其他工作站修改或删除，未删除：WX-1、WX-2" (unit "张", notDone "删除").
-std::string leftOutText(const std::vector<std::string>& names, std::string_view unit, std::string_view notDone);
+// "另有 2 张已被其他工作站修改或删除，未删除：WX-1、WX-2" (unit "张", notDone "删除"). With gone given
+// (one for each name, as GuardOutcome::changedGone) the changed and the deleted are told apart:
+// "另有 1 张已被其他工作站修改，未删除：WX-1" and "另有 1 张已被其他工作站删除：WX-2".
+std::string leftOutText(const std::vector<std::string>& names, std::string_view unit, std::string_view notDone,
+                        const std::vector<bool>& gone = {});
 
 // Builds the statements from the rows that hold, as re-read under the lock (in the order given;
 // never a changed or deleted one). "" or a refusal, after which nothing is written.

@@ -178,13 +178,14 @@ void ApplianceCatalogueForm::deleteApplianceCatalogueEntry()
     if (listwindow::currentIdText(grid).empty() || shownTab_ < 1) return;
     const ListedRecord row = reliedOnName(listedEntry());
     if (showMessageBox(listwindow::namingRow("确定删除吗?", row.name), 1) != kMessageOk) return;
-    const std::string error = deleteCatalogueEntry(row);
+    Refusal refusal = Refusal::None;
+    const std::string error = deleteCatalogueEntry(row, &refusal);
     if (error.empty()) {
         if (const int at = listwindow::findRowById(grid, row.id); at > 0) grid.deleteRow(at);
         listwindow::recountPagerBar(pagerBar, cataloguePageQuery);
         return;
     }
-    dropGoneRow(grid, row);
+    showRefusedRow(grid, row, refusal, [this] { fillApplianceCatalogueList(cataloguePageQuery.getPage()); });
     listwindow::recountPagerBar(pagerBar, cataloguePageQuery);
     showMessageBox(error, 0);
 }

@@ -58,14 +58,14 @@ ReferenceColumns catalogueNamingColumns(std::string_view table)
 
 std::string storeDeleteRefusal(const std::string& storeId) { return findRecordReference(storeNamingColumns(), storeId); }
 
-std::string deleteStore(const ListedRecord& row)
+std::string deleteStore(const ListedRecord& row, Refusal* refusal)
 {
     return deleteListedRecord(row, [&] { return findRecordReference(storeNamingColumns(), row.id); },
-                              {"delete from mdxx where ID = " + quoteSql(row.id)});
+                              {"delete from mdxx where ID = " + quoteSql(row.id)}, refusal);
 }
 
-std::string deleteCatalogueEntry(const ListedRecord& row)
+std::string deleteCatalogueEntry(const ListedRecord& row, Refusal* refusal)
 {
     return deleteListedRecord(row, [&] { return findRecordReference(catalogueNamingColumns(row.table), row.id); },
-                              {"delete from " + row.table + " where ID = " + quoteSql(row.id)});
+                              {"delete from " + row.table + " where ID = " + quoteSql(row.id)}, refusal);
 }

@@ -31,13 +31,15 @@ std::string saveMasterRecord(std::string_view table, RecordRow& record, const st
 std::string comboReference(const platform::ListTarget& combo);
 
 struct ListedRecord;
+enum class Refusal;
 
 // 删除 from the store list, under the write lock: a store gone is refused by name, a store that
 // documents, staff, partners or a warehouse name (kReferencedText) is kept. "" when deleted.
-std::string deleteStore(const ListedRecord& row);
+// refusal, when given, receives the kind of refusal.
+std::string deleteStore(const ListedRecord& row, Refusal* refusal = nullptr);
 // Whether any row names the store ("" when none): its stores' columns read through, the read watched
 // (the sheet with its 取消 once it runs long; stopped, longread::kStoppedText).
 std::string storeDeleteRefusal(const std::string& storeId);
 // The same for a brand, a category or a model of the appliance catalogue: a brand or category that a
 // model, an order or a product line names, a model an order names, is kept.
-std::string deleteCatalogueEntry(const ListedRecord& row);
+std::string deleteCatalogueEntry(const ListedRecord& row, Refusal* refusal = nullptr);

@@ -157,12 +157,13 @@ void RepairItemListForm::handleRepairItemToolbar(int button)
     case listwindow::kDeleteButton: {
         const ListedRecord row = reliedOnName(currentListedRecord(grid, "wxxm", "维修项目", 1));
         if (row.id.empty() || showMessageBox(listwindow::namingRow("确定删除吗?", row.name), 1) != kMessageOk) break;
-        const std::string error = deleteListedRecord(row, nullptr, {"delete from wxxm where ID =" + quoteSql(row.id)});
+        Refusal refusal = Refusal::None;
+        const std::string error = deleteListedRecord(row, nullptr, {"delete from wxxm where ID =" + quoteSql(row.id)}, &refusal);
         if (error.empty()) {
             if (const int at = listwindow::findRowById(grid, row.id); at > 0) grid.deleteRow(at);
             break;
         }
-        dropGoneRow(grid, row);
+        showRefusedRow(grid, row, refusal, [this] { fillRepairItemList(); });
         showMessageBox(error, 0);
         break;
     }

@@ -163,11 +163,13 @@ void ServiceItemListForm::handleServiceItemToolbar(int button)
     case listwindow::kDeleteButton: {
         const ListedRecord row = reliedOnName(currentListedRecord(grid, "fwxm", "服务项目", 2));
         if (row.id.empty() || !listwindow::confirmDelete(row.name)) break;
-        const std::string error = deleteListedRecord(row, nullptr, {"update fwxm set xs = '真' where ID =" + quoteSql(row.id)});
+        Refusal refusal = Refusal::None;
+        const std::string error =
+            deleteListedRecord(row, nullptr, {"update fwxm set xs = '真' where ID =" + quoteSql(row.id)}, &refusal);
         if (error.empty()) {
             if (const int at = listwindow::findRowById(grid, row.id); at > 0) grid.deleteRow(at);
         } else {
-            dropGoneRow(grid, row);
+            showRefusedRow(grid, row, refusal, [this] { fillServiceItemList(serviceItemPageQuery.getPage()); });
             showMessageBox(error, 0);
         }
         // The pager counts the items as they stand now.

@@ -88,16 +88,18 @@ void StoreListForm::handleStoreListToolbar(int button)
         // its 取消), then again with the delete under the lock and the sheet.
         std::string error = storeDeleteRefusal(row.id);
         if (error == longread::kStoppedText) break;
+        Refusal refusal = Refusal::None;
         if (error.empty()) {
             showWaitWindow(this);
-            error = deleteStore(row);
+            error = deleteStore(row, &refusal);
             hideWaitWindow();
         }
         if (error.empty()) {
             fillStoreList();
             break;
         }
-        dropGoneRow(grid, row);
+        if (refusal == Refusal::None) dropGoneRow(grid, row);
+        showRefusedRow(grid, row, refusal, [this] { fillStoreList(); });
         showMessageBox(error, 0);
         break;
     }

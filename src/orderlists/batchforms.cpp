@@ -359,6 +359,7 @@ void BatchOperationsForm::batchDeleteOrders()
     int deleted = 0, skipped = 0;
     bool failed = false;
     std::vector<std::string> refusedIds, refusedNames;
+    std::vector<bool> refusedGone;
     for (int r = 1; r < 高级表格_上.rowCount();) {
         const std::string id = 高级表格_上.cellText(r, last);
         if (!高级表格_上.cellChecked(r, 0) || number(id) <= 0) {
@@ -373,7 +374,8 @@ void BatchOperationsForm::batchDeleteOrders()
             continue;
         }
         std::string failure;
-        const batchwork::DeleteOutcome outcome = batchwork::deleteOpenOrder(at->second, failure);
+        Refusal refusal = Refusal::None;
+        const batchwork::DeleteOutcome outcome = batchwork::deleteOpenOrder(at->second, failure, &refusal);
         if (outcome == batchwork::DeleteOutcome::Deleted) {
             listedOrders_.erase(id);
             高级表格_上.deleteRow(r);
@@ -386,6 +388,7 @@ void BatchOperationsForm::batchDeleteOrders()
         } else if (outcome == batchwork::DeleteOutcome::Refused) {
             refusedIds.push_back(id);
             refusedNames.push_back(at->second.get("BH"));
+            refusedGone.push_back(refusal == Refusal::Deleted);
         } else {
             // The database's own failure: that order stays, the run goes on.
             showMessageBox(failure);
@@ -412,7 +415,7 @@ void BatchOperationsForm::batchDeleteOrders()
     // The count follows the orders that went.
     batchOrderPager_.setTotal(std::max(0, batchOrderPager_.getTotal() - deleted - left));
     简单超文本框1.setContent(renderPagerHtml(batchOrderPager_));
-    if (!failed || deleted > 0 || !refusedNames.empty()) showMessageBox(batchwork::deleteOutcomeMessage(deleted, skipped, refusedNames));
+    if (!failed || deleted > 0 || !refusedNames.empty()) showMessageBox(batchwork::deleteOutcomeMessage(deleted, skipped, refusedNames, refusedGone));
 }
 
 int BatchOperationsForm::rowOfOrder(const std::string& id) const

@@ -59,15 +59,15 @@ GuardOutcome dispatchOrders(const std::vector<GuardedRow>& listed, const Dispatc
     });
 }
 
-std::string deleteOutcomeMessage(int deleted, int skipped, const std::vector<std::string>& refused)
+std::string deleteOutcomeMessage(int deleted, int skipped, const std::vector<std::string>& refused, const std::vector<bool>& refusedGone)
 {
     std::string told = deleted > 0 || (skipped == 0 && refused.empty()) ? "已删除 " + std::to_string(deleted) + " 张工单。" : std::string();
     if (skipped > 0) told += (told.empty() ? "" : "\r\n") + std::string("另有 ") + std::to_string(skipped) + " 张有配件信息或已审核，未删除。";
-    if (!refused.empty()) told += (told.empty() ? "" : "\r\n") + leftOutText(refused, " 张", "删除");
+    if (!refused.empty()) told += (told.empty() ? "" : "\r\n") + leftOutText(refused, " 张", "删除", refusedGone);
     return told;
 }
 
-DeleteOutcome deleteOpenOrder(const RecordRow& listed, std::string& failure)
+DeleteOutcome deleteOpenOrder(const RecordRow& listed, std::string& failure, Refusal* refusal)
 {
     bool deleted = false;
     const std::string orderId = listed.get("ID");
@@ -95,7 +95,7 @@ DeleteOutcome deleteOpenOrder(const RecordRow& listed, std::string& failure)
         // A log row that cannot be written does not undo the deletion.
         writeOperationLog("批量删除单据：单号{" + number + "}", orderId);
         return {};
-    }, {}, &fate);
+    }, {}, &fate, refusal);
     if (!failure.empty()) return fate == RowWrite::Refused ? DeleteOutcome::Refused : DeleteOutcome::Failed;
     return deleted ? DeleteOutcome::Deleted : DeleteOutcome::Skipped;
 }
@@ -228,7 +228,7 @@ AuditOutcome auditOrders(std::vector<AuditRow> rows, const AuditChoices& c)
     for (std::size_t i : guarded.changed) outcome.leftOut.push_back(rows[i].position);
     if (!guarded.changed.empty())
         outcome.leftOutMessage = "已审核 " + std::to_string(outcome.audited.size()) + " 张单据。\r\n" +
-                                 leftOutText(guarded.changedNames, " 张", "审核");
+                                 leftOutText(guarded.changedNames, " 张", "审核", guarded.changedGone);
     return outcome;
 }
 

@@ -45,12 +45,15 @@ enum class DeleteOutcome { Deleted, Skipped, Refused, Failed };
 // the write lock, so an order audited meanwhile is skipped; one deleted elsewhere (also when another
 // order took its ID since) or changed since it was listed is Refused with the sentence that says so,
 // and the others may go on; Failed is the database's. failure receives the refusal or the failure.
-DeleteOutcome deleteOpenOrder(const RecordRow& listed, std::string& failure);
+// refusal, when given, receives the kind of refusal (deleted or changed elsewhere).
+DeleteOutcome deleteOpenOrder(const RecordRow& listed, std::string& failure, Refusal* refusal = nullptr);
 // What a batch delete tells when it is done: "已删除 <n> 张工单。", then the ticked orders it left
 // ("另有 <m> 张有配件信息或已审核，未删除。"), then those refused because another workstation changed
-// or deleted them ("另有 <k> 张已被其他工作站修改或删除，未删除：" and their numbers); the lines after
-// the first stand alone when none went.
-std::string deleteOutcomeMessage(int deleted, int skipped, const std::vector<std::string>& refused = {});
+// or deleted them ("另有 <k> 张已被其他工作站修改或删除，未删除：" and their numbers, the changed and the
+// deleted told apart when refusedGone holds one flag for each); the lines after the first stand alone
+// when none went.
+std::string deleteOutcomeMessage(int deleted, int skipped, const std::vector<std::string>& refused = {},
+                                 const std::vector<bool>& refusedGone = {});
 
 // The hidden key record of a batch audit row, with the order's state and audit mark as listed.
 struct AuditKey {

@@ -103,7 +103,7 @@ std::string clearListedAppConfirmation(const RecordRow& listed, RowWrite* fate)
         "WGRQ = '0000-00-00 00:00',WXYGH = '0000-00-00 00:00'", fate);
 }
 
-std::string deleteOrderWithDependents(const RecordRow& order, RowWrite* fate)
+std::string deleteOrderWithDependents(const RecordRow& order, RowWrite* fate, Refusal* refusal)
 {
     const std::string id = order.get("ID");
     ListedRow asked = ListedRow::asListed("wxsj", order, kOrderIdentity, order.get("BH"));
@@ -122,7 +122,7 @@ std::string deleteOrderWithDependents(const RecordRow& order, RowWrite* fate)
                 if (std::string failed = dbConnection.execute(statement); !failed.empty()) return failed;
             return {};
         },
-        {}, fate);
+        {}, fate, refusal);
 }
 
 std::string templateMenuHtml(const RecordList& templates, const std::string& currentName)

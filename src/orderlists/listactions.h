@@ -30,7 +30,7 @@ std::string clearListedAppConfirmation(const RecordRow& listed, RowWrite* fate =
 // looking again under the lock that it is still that order as listed and still deletable. "" on
 // success, else the refusal: deleted elsewhere (also when another order took its ID), changed since,
 // or no longer deletable.
-std::string deleteOrderWithDependents(const RecordRow& order, RowWrite* fate = nullptr);
+std::string deleteOrderWithDependents(const RecordRow& order, RowWrite* fate = nullptr, Refusal* refusal = nullptr);
 
 // The "sz" balloon menu of the templates, the current one marked.
 std::string templateMenuHtml(const RecordList& templates, const std::string& currentName);

@@ -1035,6 +1035,7 @@ void WorkOrderListPanel::deleteSelectedOrders()
     if (showMessageBox(orderlists::deleteQuestion(n, deletable), 4) != kMessageYes) return;
     int gone = 0;
     std::vector<std::string> refusedIds, refusedNames;
+    std::vector<bool> refusedGone;
     std::string failure;
     for (long long i = 1; i <= m; ++i) {
         const std::string id = deletable.at(i).get("ID");
@@ -1042,14 +1043,16 @@ void WorkOrderListPanel::deleteSelectedOrders()
         const int row = listwindow::findRowById(*grid, id);
         const RecordRow order = row > 0 ? listedOrder(row) : deletable.at(i);
         RowWrite fate = RowWrite::Written;
+        Refusal refusal = Refusal::None;
         // The order and what hangs on it go together; the log tells only of a deletion that happened.
-        if (std::string error = orderlists::deleteOrderWithDependents(order, &fate); !error.empty()) {
+        if (std::string error = orderlists::deleteOrderWithDependents(order, &fate, &refusal); !error.empty()) {
             if (fate != RowWrite::Refused) {
                 failure = std::move(error);
                 break;
             }
             refusedIds.push_back(id);
             refusedNames.push_back(order.get("BH"));
+            refusedGone.push_back(refusal == Refusal::Deleted);
             if (m == 1) failure = std::move(error);
             continue;
         }
@@ -1063,7 +1066,7 @@ void WorkOrderListPanel::deleteSelectedOrders()
     grid->setFocusCell(0, 0);
     // One order asked about is told by its own refusal; several by what went and what did not.
     if (m > 1 && !refusedNames.empty()) {
-        std::string text = "已删除 " + std::to_string(gone) + " 条数据。\r\n" + leftOutText(refusedNames, " 条", "删除");
+        std::string text = "已删除 " + std::to_string(gone) + " 条数据。\r\n" + leftOutText(refusedNames, " 条", "删除", refusedGone);
         if (!failure.empty()) text += "\r\n\r\n" + failure;
         showMessageBox(text, 0);
     } else if (!failure.empty()) {

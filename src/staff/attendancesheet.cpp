@@ -168,10 +168,13 @@ LeaveMark markAttendanceState(const std::string& state, const std::string& day, 
     return mark;
 }
 
-std::string deleteClockRecordWithDeduction(const std::string& id, const std::string& shownName)
+std::string deleteClockRecordWithDeduction(const FlowViewRow& shown)
 {
-    GuardedRow record{"kqdk", "ID", id, {}, shownName, false, "考勤记录"};
-    return writeGuarded({record}, {"delete from kqdk where ID =" + quoteSql(id),
-                                   "delete from ygjlcf where DJID =" + quoteSql(id) + " and TYPE='5'"})
+    // The record as the sheet shows it: a mark changed elsewhere since is not the one the operator chose.
+    GuardedRow record{"kqdk", "ID", shown.id,
+                      {{"RQ", shown.day}, {"LX", shown.type}, {"SJ", shown.time}, {"BC", shown.shift}},
+                      shown.name + " " + shown.day, false, "考勤记录"};
+    return writeGuarded({record}, {"delete from kqdk where ID =" + quoteSql(shown.id),
+                                   "delete from ygjlcf where DJID =" + quoteSql(shown.id) + " and TYPE='5'"})
         .message();
 }

@@ -76,5 +76,6 @@ LeaveMark markAttendanceState(const std::string& state, const std::string& day, 
                               const std::string& shift, platform::DateTime now, const std::string& name = {});
 
 // Deletes the clock record and its attendance deduction under the write lock, only while the record
-// is still there; "" or the message to show.
-std::string deleteClockRecordWithDeduction(const std::string& id, const std::string& shownName);
+// still reads as the sheet's row shows it (day, type, time, shift); "" or the refusal naming the
+// member and day, changed or deleted.
+std::string deleteClockRecordWithDeduction(const FlowViewRow& shown);

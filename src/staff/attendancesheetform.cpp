@@ -206,6 +206,7 @@ void AttendanceSheetForm::setAttendanceState(const std::string& state, const std
     }
     高级表格1.setCellText(row, 3, state);
     高级表格1.setCellText(row, 4, mark.time);
+    高级表格1.setCellText(row, 5, 组合框_班次.text());
     // The row is now the mark: its 删除 removes the mark and its deduction, not a record of the member's ID.
     高级表格1.setCellText(row, idColumn, mark.recordId);
 }
@@ -214,14 +215,16 @@ void AttendanceSheetForm::deleteClockRecord()
 {
     const int row = 高级表格1.focusRow();
     if (row < 1 || showMessageBox(kDeleteClockRecordQuestion, 4) != kMessageYes) return;
-    const std::string id = listwindow::rowIdText(高级表格1, row);
-    const std::string failure =
-        deleteClockRecordWithDeduction(id, 高级表格1.cellText(row, 2) + " " + 高级表格1.cellText(row, 1));
+    const FlowViewRow shown{高级表格1.cellText(row, 1), 高级表格1.cellText(row, 2), 高级表格1.cellText(row, 3),
+                            高级表格1.cellText(row, 4), 高级表格1.cellText(row, 5), listwindow::rowIdText(高级表格1, row)};
+    const std::string failure = deleteClockRecordWithDeduction(shown);
     if (!failure.empty()) {
         showMessageBox(failure);
+        // The day as it is stored now, changed or gone.
+        refreshAttendanceSheet();
         return;
     }
-    if (const int at = listwindow::findRowById(高级表格1, id); at > 0) 高级表格1.deleteRow(at);
+    if (const int at = listwindow::findRowById(高级表格1, shown.id); at > 0) 高级表格1.deleteRow(at);
 }
 
 void AttendanceSheetForm::onAttendanceTypeTicked(int index, int state)

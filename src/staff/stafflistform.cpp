@@ -143,8 +143,11 @@ void StaffListForm::staffListAction(int button)
                                    },
                                    [this](const std::string& id) {
                                        const ListedRecord row = listedMember();
-                                       if (deleteStaffAsked(id, row.name)) return true;
-                                       dropGoneRow(grid, row);
+                                       Refusal refusal = Refusal::None;
+                                       if (deleteStaffAsked(id, row.name, &refusal)) return true;
+                                       // Changed elsewhere: the page as stored.
+                                       if (refusal == Refusal::Changed) loadStaffListPage(staffListQuery.getPage());
+                                       else dropGoneRow(grid, row);
                                        return false;
                                    },
                                    [this] { listwindow::recountPagerBar(pagerBar, staffListQuery); }});

@@ -254,7 +254,7 @@ std::string staffWarehousesRefusal(const std::string& id, const std::string& nam
 
 }  // namespace
 
-bool deleteStaffAsked(const std::string& id, const std::string& listedName)
+bool deleteStaffAsked(const std::string& id, const std::string& listedName, Refusal* refusal)
 {
     // Named as listed, it is deleted only while it still has that name: renamed elsewhere since, it is
     // not the one the operator chose.
@@ -284,7 +284,8 @@ bool deleteStaffAsked(const std::string& id, const std::string& listedName)
             statements.push_back("delete from ygsj where ID = " + quoteSql(id));
             dbConnection.executeBatch(statements, Nesting::JoinCaller);
             return dbConnection.getLastError();
-        });
+        },
+        refusal);
     if (error.empty()) return true;
     showMessageBox(error, 0);
     return false;

@@ -7,6 +7,8 @@
 
 #include "data/record.h"
 
+enum class Refusal;
+
 // The typed filter of the staff list; store as listedStore gives it (nullopt: every store).
 struct StaffFilter {
     std::string code;
@@ -56,7 +58,7 @@ std::string storeStaffMember(RecordRow& record, const std::string& editId, const
 // the same again and the warehouses that name him: one he keeps refuses, his own staff warehouse goes
 // with him while nothing has passed through it, and refuses once something has. Messages shown
 // here; true when the row went.
-bool deleteStaffAsked(const std::string& id, const std::string& listedName = {});
+bool deleteStaffAsked(const std::string& id, const std::string& listedName = {}, Refusal* refusal = nullptr);
 
 // The right to add a member, asked wherever the editor opens for a new one.
 inline constexpr const char* kStaffAddRight = "5102";

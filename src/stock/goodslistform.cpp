@@ -191,8 +191,11 @@ void GoodsListForm::handleGoodsListToolbar(int button)
                               {[this] { addPart(); }, [this] { editSelectedPart(); },
                                [this](const std::string& id) {
                                    const ListedRecord row = listedPart();
-                                   if (deletePartAsked(id, row.name)) return true;
-                                   dropGoneRow(grid, row);
+                                   Refusal refusal = Refusal::None;
+                                   if (deletePartAsked(id, row.name, &refusal)) return true;
+                                   // Changed elsewhere: the page as stored.
+                                   if (refusal == Refusal::Changed) fillGoodsList(goodsListQuery.getPage());
+                                   else dropGoneRow(grid, row);
                                    return false;
                                },
                                [this] { recountGoodsPager(); }});

@@ -87,7 +87,7 @@ std::string goodsQuickSearchStatement(const std::string& text)
     return "select * from pjsj where " + anyField(text, {"BH", "MC", "PJCB", "XH", "GG"}) + " and " + kNotRetired;
 }
 
-bool deletePartAsked(const std::string& id, const std::string& listedName)
+bool deletePartAsked(const std::string& id, const std::string& listedName, Refusal* refusal)
 {
     // Named as listed, it is deleted only while it still has that name: renamed elsewhere since, it is
     // not the one the operator chose.
@@ -102,7 +102,7 @@ bool deletePartAsked(const std::string& id, const std::string& listedName)
     // The check runs again with the delete: another workstation may have used or deleted the part
     // meanwhile.
     const std::string error = deleteListedRecord(row, [&] { return findRecordReference(partNamingColumns(), id); },
-                                                 {"delete from pjsj where ID = " + quoteSql(id)});
+                                                 {"delete from pjsj where ID = " + quoteSql(id)}, refusal);
     if (error.empty()) return true;
     showMessageBox(error, 0);
     return false;
@@ -175,7 +175,7 @@ std::string moveCategoryNode(const std::string& table, int node, int newParent, 
 std::string RowsMoved::told() const
 {
     if (leftOut.empty()) return {};
-    return "已移动 " + std::to_string(moved) + " 条数据。\r\n" + leftOutText(leftOut, " 条", "移动");
+    return "已移动 " + std::to_string(moved) + " 条数据。\r\n" + leftOutText(leftOut, " 条", "移动", leftOutGone);
 }
 
 RowsMoved assignRowsToCategories(const std::string& table, const std::vector<RecordRow>& listed,
@@ -218,8 +218,12 @@ RowsMoved assignRowsToCategories(const std::string& table, const std::vector<Rec
             return std::string();
         });
     result.failure = outcome.failure;
-    if (result.failure.empty()) result.leftOut = outcome.changedNames;
-    else result.moved = 0;
+    if (result.failure.empty()) {
+        result.leftOut = outcome.changedNames;
+        result.leftOutGone = outcome.changedGone;
+    } else {
+        result.moved = 0;
+    }
     return result;
 }
 

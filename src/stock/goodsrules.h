@@ -6,6 +6,8 @@
 
 #include "data/record.h"
 
+enum class Refusal;
+
 // The four goods kinds as the windows show them, kind "1" to "4" in this order.
 extern const std::vector<std::string> kGoodsKindNames;
 
@@ -24,7 +26,7 @@ std::string goodsQuickSearchStatement(const std::string& text);
 
 // The part delete of the list: the reference check, the question, then the delete. Messages are
 // shown here; true when the row went.
-bool deletePartAsked(const std::string& id, const std::string& listedName = {});
+bool deletePartAsked(const std::string& id, const std::string& listedName = {}, Refusal* refusal = nullptr);
 // The category delete of the tree menu, of the category the tree shows by name; messages shown
 // here; true when the category went.
 bool deleteGoodsCategoryAsked(int value, bool hasChildren, const std::string& name);
@@ -47,6 +49,8 @@ struct RowsMoved {
     std::string failure;
     int moved = 0;
     std::vector<std::string> leftOut;
+    // For each left out: deleted elsewhere (else changed).
+    std::vector<bool> leftOutGone;
     // "" when every row went, else "已移动 1 条数据。" and the rows left out, by name.
     std::string told() const;
 };

@@ -137,21 +137,26 @@ void WarehouseListForm::handleWarehouseListToolbar(int button)
         }, [this] { dropGoneRow(grid, currentListedRecord(grid, "kfsj", "仓库", 1)); });
         break;
     case listwindow::kDeleteButton: {
-        const ListedRecord row = currentListedRecord(grid, "kfsj", "仓库", 1);
+        // Deleted only as listed: a warehouse renamed or given another code elsewhere since is not the
+        // one the operator chose.
+        ListedRecord row = reliedOnName(currentListedRecord(grid, "kfsj", "仓库", 1));
         // The checks run again under the lock with the delete; asking first spares the question on
         // a warehouse that cannot go.
         if (row.id.empty()) break;
+        row.shown.set("BH", grid.cellText(grid.focusRow(), 0));
         if (!warehouseDeleteAsked(row)) {
             dropGoneRow(grid, row);
             break;
         }
-        const std::string error = deleteWarehouse(row.id, row.name);
+        Refusal refusal = Refusal::None;
+        const std::string error = deleteWarehouse(row, &refusal);
         if (error.empty()) {
             queryWarehouses();
             break;
         }
-        dropGoneRow(grid, row);
         showMessageBox(error, 0);
+        // The list as stored: a changed row shown as it reads now, a gone one left out.
+        if (refusal == Refusal::Changed || refusal == Refusal::Deleted) fillWarehouseList();
         break;
     }
     default: listwindow::exportPrintOrClose(*this, grid, button); break;

@@ -139,11 +139,15 @@ std::string warehouseDeleteRefusal(const std::string& warehouseId)
     return "仓库“" + name + "”已被单据、库存或期初记录使用，不能删除。不再使用它，请在仓库编辑中勾选“停用”。";
 }
 
+std::string deleteWarehouse(const ListedRecord& row, Refusal* refusal)
+{
+    return deleteListedRecord(row, [&] { return warehouseDeleteRefusal(row.id); }, {"delete from kfsj where ID = " + quoteSql(row.id)},
+                              refusal);
+}
+
 std::string deleteWarehouse(const std::string& warehouseId, const std::string& listedName)
 {
-    const ListedRecord row{"kfsj", warehouseId, "仓库", listedName};
-    return deleteListedRecord(row, [&] { return warehouseDeleteRefusal(warehouseId); },
-                              {"delete from kfsj where ID = " + quoteSql(warehouseId)});
+    return deleteWarehouse(ListedRecord{"kfsj", warehouseId, "仓库", listedName});
 }
 
 namespace {

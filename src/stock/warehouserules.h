@@ -5,6 +5,9 @@
 
 #include "data/record.h"
 
+struct ListedRecord;
+enum class Refusal;
+
 // Inputs of the warehouse editor, set by the list: the warehouse edited ("" for a new one) and the
 // kind of a new one (1 company new-part store, 2 staff new-part store, 3 company old-part store).
 extern std::string warehouseEditId;
@@ -47,6 +50,9 @@ std::string warehouseDeleteRefusal(const std::string& warehouseId);
 // refused for another store's warehouse, and for one that a document, a stock row or an opening
 // balance names (retire it instead: the message says so). "" when deleted, else the message.
 std::string deleteWarehouse(const std::string& warehouseId, const std::string& listedName = {});
+// The same for the row as the list showed it: one whose shown columns read otherwise is refused as
+// changed; refusal, when given, receives the kind of refusal.
+std::string deleteWarehouse(const ListedRecord& row, Refusal* refusal = nullptr);
 
 // The editor's save once its fields are in the record: the name, the staff store's employee, the
 // store, the duplicate code, then the update or the insert with the code counter. "" on success (a

@@ -48,6 +48,13 @@ protected:
             }
         forms::pumpEvents();
     }
+    // The ticks are remembered: each is clicked only where it is not ticked yet.
+    static void tickAlso(AttendanceSheetForm& w, std::initializer_list<const char*> types)
+    {
+        for (const char* type : types)
+            for (int i = 0; i < w.超级列表框1.count(); ++i)
+                if (w.超级列表框1.itemCaption(i) == type && !w.超级列表框1.itemChecked(i)) tick(w, type);
+    }
     static void query(AttendanceSheetForm& w)
     {
         testsupport::click(w.刷新考勤.widget());
@@ -233,7 +240,7 @@ TEST_F(AttendanceSheetTest, ALeaveMarkWritesItsRecordAndDeductionAndItsDeleteRem
     EXPECT_EQ("2024-02-01|09:20|事假|5|正常班|", sqliteTool("select RQ, SJ, LX, YGID, BC, ifnull(JE,'') from kqdk where ID = " + markId));
     EXPECT_EQ(markId + "|5|2024-02-05 09:20|-50.0|5",
               sqliteTool("select DJID, YGID, RQ, JE, TYPE from ygjlcf where DJID = '" + markId + "'"));
-    EXPECT_EQ("2024-02-01|张三|事假|09:20||" + markId, rows(w->高级表格1)[0]);
+    EXPECT_EQ("2024-02-01|张三|事假|09:20|正常班|" + markId, rows(w->高级表格1)[0]);
 
     // A record row's 删除 removes that record.
     answer("是");
@@ -295,10 +302,7 @@ TEST_F(AttendanceSheetTest, ASecondMarkOfAMemberAndDayIsRefusedNamingHimAndTheSh
         SCOPED_TRACE(c.elsewhere);
         run("delete from kqdk where ID > 0");
         auto w = openSheet(day(2024, 2, 2), day(2024, 2, 2), {});
-        // The ticks are remembered: each is clicked only where it is not ticked yet.
-        for (const char* type : {"上班", "事假", "未打卡"})
-            for (int i = 0; i < w->超级列表框1.count(); ++i)
-                if (w->超级列表框1.itemCaption(i) == type && !w->超级列表框1.itemChecked(i)) tick(*w, type);
+        tickAlso(*w, {"上班", "事假", "未打卡"});
         query(*w);
         ASSERT_EQ((std::vector<std::string>{"2024-02-02|张三|未打卡|||5", "2024-02-02|李四|未打卡|||6"}), rows(w->高级表格1));
         writeElsewhere(c.elsewhere);
@@ -309,6 +313,48 @@ TEST_F(AttendanceSheetTest, ASecondMarkOfAMemberAndDayIsRefusedNamingHimAndTheSh
         EXPECT_EQ(theirs, sqliteTool("select group_concat(YGID || ':' || LX) from kqdk") + "/" + sqliteTool("select count(*) from ygjlcf"));
         const std::string id = sqliteTool("select ID from kqdk where YGID = '5'");
         EXPECT_EQ((std::vector<std::string>{c.shown + id, "2024-02-02|李四|未打卡|||6"}), rows(w->高级表格1));
+        w->close();
+    }
+}
+
+// The sheet shows 张三's 事假 of 2024-02-02; the other workstation, through a connection of its own,
+// changes that record or deletes it. 删除 here is refused naming him and the day, as changed or
+// deleted, nothing more is deleted (read by the sqlite3 program), and the sheet shows the day as stored.
+TEST_F(AttendanceSheetTest, ADeleteOfARecordChangedOrDeletedElsewhereIsRefusedNamingTheMemberAndDay)
+{
+    const struct {
+        const char* elsewhere;
+        const char* told;
+        const char* shown;
+    } cases[] = {
+        {"update kqdk set LX = '病假' where ID = 30", "考勤记录【张三 2024-02-02】已被其他工作站修改，本次没有写入任何数据。",
+         "2024-02-02|张三|病假|08:10||30"},
+        {"update kqdk set SJ = '08:15' where ID = 30", "考勤记录【张三 2024-02-02】已被其他工作站修改，本次没有写入任何数据。",
+         "2024-02-02|张三|事假|08:15||30"},
+        {"update kqdk set BC = '晚班' where ID = 30", "考勤记录【张三 2024-02-02】已被其他工作站修改，本次没有写入任何数据。",
+         "2024-02-02|张三|事假|08:10|晚班|30"},
+        {"delete from kqdk where ID = 30", "考勤记录【张三 2024-02-02】已被其他工作站删除，本次没有写入任何数据。",
+         "2024-02-02|张三|未打卡|||5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        run("delete from kqdk where ID > 0");
+        run("delete from ygjlcf where ID > 0");
+        record("30", "5", "2024-02-02", "事假", "08:10", "");
+        run("insert into ygjlcf (DJID, RQ, YGID, TYPE, JE) values ('30', '2024-02-02 08:10', '5', '5', -50)");
+        auto w = openSheet(day(2024, 2, 2), day(2024, 2, 2), {});
+        tickAlso(*w, {"事假", "病假", "未打卡"});
+        query(*w);
+        ASSERT_EQ("2024-02-02|张三|事假|08:10||30", rows(w->高级表格1)[0]);
+        writeElsewhere(c.elsewhere);
+        const std::string theirs = sqliteTool("select group_concat(ID || ':' || LX || ':' || SJ || ':' || BC) from kqdk") + "/" +
+                                   sqliteTool("select count(*) from ygjlcf");
+        answer("是");
+        rowMenu(*w, 1, "删除");
+        EXPECT_EQ(c.told, lastMessage());
+        EXPECT_EQ(theirs, sqliteTool("select group_concat(ID || ':' || LX || ':' || SJ || ':' || BC) from kqdk") + "/" +
+                              sqliteTool("select count(*) from ygjlcf"));
+        EXPECT_EQ(c.shown, rows(w->高级表格1)[0]);
         w->close();
     }
 }

@@ -489,7 +489,7 @@ TEST_F(StaffListTest, DeleteIsRefusedWhileReferencedOrSystemAndDoneOtherwise)
 }
 
 // Another workstation renamed the listed member 吴: the list's delete of him as listed is refused as
-// changed, naming him as listed, and he stays under his new name.
+// changed, naming him as listed, and he stays under his new name, which the list then shows.
 TEST_F(StaffListTest, DeleteOfAMemberRenamedElsewhereIsRefusedAsChanged)
 {
     member("8", "008", "吴");
@@ -502,6 +502,9 @@ TEST_F(StaffListTest, DeleteOfAMemberRenamedElsewhereIsRefusedAsChanged)
     clickTool(list.toolbar, "删除");
     EXPECT_EQ("员工【吴】已被其他工作站修改，本次没有写入任何数据。", lastMessage());
     EXPECT_EQ("吴大", sqliteTool("select MC from ygsj where ID = 8"));
+    // The list shows him as stored.
+    EXPECT_EQ(0, rowOfName(list.grid, "吴"));
+    EXPECT_GT(rowOfName(list.grid, "吴大"), 0);
 }
 
 // Another workstation deleted the listed member 吴 and saved a new member of the same code and name:

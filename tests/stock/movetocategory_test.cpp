@@ -227,13 +227,13 @@ TEST_F(MoveToCategoryTest, PartsChangedOrDeletedElsewhereSinceListedAreLeftOutAn
     };
     const Case cases[] = {
         {"update pjsj set MC = '遥控器Z' where ID = 21",
-         "已移动 2 条数据。\r\n另有 1 条已被其他工作站修改或删除，未移动：遥控器（PJ-0002）",
+         "已移动 2 条数据。\r\n另有 1 条已被其他工作站修改，未移动：遥控器（PJ-0002）",
          "20|00000012#\n21|00000012#00000003#\n22|00000012#"},
-        {"delete from pjsj where ID = 22", "已移动 2 条数据。\r\n另有 1 条已被其他工作站修改或删除，未移动：压缩机A（PJ-0003）",
+        {"delete from pjsj where ID = 22", "已移动 2 条数据。\r\n另有 1 条已被其他工作站删除：压缩机A（PJ-0003）",
          "20|00000012#\n21|00000012#"},
         // Two at once, one of them given another category elsewhere: that category stays.
         {"update pjsj set LBBM = '00000008#', XH = 'K-1' where ID = 20; update pjsj set BH = 'PJ-0009' where ID = 22",
-         "已移动 1 条数据。\r\n另有 2 条已被其他工作站修改或删除，未移动：铜管（PJ-0001）、压缩机A（PJ-0003）",
+         "已移动 1 条数据。\r\n另有 2 条已被其他工作站修改，未移动：铜管（PJ-0001）、压缩机A（PJ-0003）",
          "20|00000008#\n21|00000012#\n22|00000007#"},
         // A column the list does not show: stock a document moved elsewhere.
         {"update pjsj set KC = 5 where ID = 21", "", "20|00000012#\n21|00000012#\n22|00000012#"},
@@ -374,7 +374,7 @@ TEST_F(MoveToCategoryTest, APartnerChangedElsewhereSinceListedIsLeftOutAndNamedB
     });
     pick("移动到...");
     f.grid.raise(forms::ev::RightButtonDown);
-    EXPECT_EQ("已移动 1 条数据。\r\n另有 2 条已被其他工作站修改或删除，未移动：乙（DW-2）、丙（DW-3）", lastMessage());
+    EXPECT_EQ("已移动 1 条数据。\r\n另有 1 条已被其他工作站修改，未移动：乙（DW-2）\r\n另有 1 条已被其他工作站删除：丙（DW-3）", lastMessage());
     EXPECT_EQ("40|00000031#\n41|00000030#", sqliteTool("select ID || '|' || LBBM from khsj where ID in (40, 41, 42) order by ID"));
     // 客户 listed again: only the partner left there, as it stands now.
     ASSERT_EQ(2, f.grid.rowCount());

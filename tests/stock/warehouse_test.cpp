@@ -12,6 +12,7 @@
 #include "platform/forms/app.h"
 #include "stock/warehouseforms.h"
 #include "stock/warehouserules.h"
+#include "common/listwindow/listwindow.h"
 #include "common/listwindow/storefilter.h"
 
 #include <QWidget>
@@ -122,6 +123,38 @@ TEST_F(WarehouseTest, EditNeedsARowAndDeleteIsRefusedWhileStockIsHeld)
     f.toolbar.clickButton(3);
     EXPECT_EQ("0", sqliteTool("select count(*) from kfsj where ID = 3")) << lastMessage();
     EXPECT_EQ(1, f.grid.rowCount());
+}
+
+// Another workstation renames the listed warehouse or gives it another code: its delete as listed is
+// refused as changed, naming it as listed, the warehouse stays (read by the sqlite3 program) and the
+// list shows it as stored.
+TEST_F(WarehouseTest, DeleteOfAWarehouseChangedElsewhereIsRefusedAndTheListShowsItAsStored)
+{
+    const struct {
+        const char* elsewhere;
+        const char* stored;
+    } cases[] = {
+        {"update kfsj set MC = '城东新库' where ID = 3", "KF-0003|城东新库"},
+        {"update kfsj set BH = 'KF-0033' where ID = 3", "KF-0033|城东库"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        run("update kfsj set BH = 'KF-0003', MC = '城东库' where ID = 3");
+        WarehouseListForm f;
+        f.load();
+        const int east = rowWith(f.grid, "城东库");
+        ASSERT_GT(east, 0);
+        testsupport::clickCell(f.grid, east, 1);
+        writeElsewhere(c.elsewhere);
+        answer("是");
+        f.toolbar.clickButton(3);
+        EXPECT_EQ("仓库【城东库】已被其他工作站修改，本次没有写入任何数据。", lastMessage());
+        EXPECT_EQ(c.stored, sqliteTool("select BH, MC from kfsj where ID = 3"));
+        const int shown = listwindow::findRowById(f.grid, "3");
+        ASSERT_GT(shown, 0);
+        EXPECT_EQ(c.stored, f.grid.cellText(shown, 0) + "|" + f.grid.cellText(shown, 1));
+        f.close();
+    }
 }
 
 TEST_F(WarehouseTest, TheThreeKindsWithTheirCodesAndTheCounter)

@@ -78,6 +78,15 @@ void dropGoneRow(forms::EGrid& grid, const ListedRecord& row)
     if (const int at = listwindow::findRowById(grid, row.id); at > 0) grid.deleteRow(at);
 }
 
+void showRefusedRow(forms::EGrid& grid, const ListedRecord& row, Refusal refusal, const std::function<void()>& readAgain)
+{
+    if (refusal == Refusal::Deleted) {
+        if (const int at = listwindow::findRowById(grid, row.id); at > 0) grid.deleteRow(at);
+    } else if (refusal == Refusal::Changed && readAgain) {
+        readAgain();
+    }
+}
+
 void editListedRecord(const ListedRecord& row, const std::function<void()>& open, const std::function<void()>& gone)
 {
     if (!isAboveZero(row.id)) return;

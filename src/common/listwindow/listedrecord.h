@@ -53,6 +53,10 @@ std::string listedRecordGone(const ListedRecord& row, bool edit = false);
 // After an action on the row was refused: when the row is gone, it leaves the grid.
 void dropGoneRow(forms::EGrid& grid, const ListedRecord& row);
 
+// After a write on the row was refused: one deleted elsewhere leaves the grid, one changed elsewhere
+// is shown as stored through readAgain (the list read again); any other refusal leaves the list.
+void showRefusedRow(forms::EGrid& grid, const ListedRecord& row, Refusal refusal, const std::function<void()>& readAgain);
+
 // 修改 from a list: open runs only while the row is stored; a row gone is refused by name, and
 // gone runs (the list reads again, so that the row leaves it and its pager counts what it holds).
 // The row is remembered for the editor that open shows (openedListedRecord). Nothing without an ID.

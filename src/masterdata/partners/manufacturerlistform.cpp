@@ -89,8 +89,11 @@ void ManufacturerListForm::handleManufacturerListToolbar(int index)
                                },
                                [this, listed](const std::string& id) {
                                    const ListedRecord row = listed();
-                                   if (deletePartnerAsked(id, row.name)) return true;
-                                   dropGoneRow(grid, row);
+                                   Refusal refusal = Refusal::None;
+                                   if (deletePartnerAsked(id, row.name, &refusal)) return true;
+                                   // Changed elsewhere: the page as stored.
+                                   if (refusal == Refusal::Changed) fillManufacturerList(manufacturerListPageQuery.getPage());
+                                   else dropGoneRow(grid, row);
                                    return false;
                                },
                                recount});

@@ -230,8 +230,11 @@ void PartnerListForm::handlePartnerListToolbar(int index)
                                },
                                [this](const std::string& id) {
                                    const ListedRecord row = listedPartner();
-                                   if (deletePartnerAsked(id, row.name)) return true;
-                                   dropGoneRow(grid, row);
+                                   Refusal refusal = Refusal::None;
+                                   if (deletePartnerAsked(id, row.name, &refusal)) return true;
+                                   // Changed elsewhere: the page as stored.
+                                   if (refusal == Refusal::Changed) fillPartnerList(partnerListPageQuery.getPage());
+                                   else dropGoneRow(grid, row);
                                    return false;
                                },
                                [this] { listwindow::recountPagerBar(pagerBar, partnerListPageQuery, grid); }});

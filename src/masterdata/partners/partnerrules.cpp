@@ -158,7 +158,7 @@ std::string storePartner(RecordRow& r, const std::string& editId, const std::vec
     return writeLoadedRecord(record, columns, [&] { return masterTables.updateCustomersWhere(statement); });
 }
 
-bool deletePartnerAsked(const std::string& id, const std::string& listedName)
+bool deletePartnerAsked(const std::string& id, const std::string& listedName, Refusal* refusal)
 {
     // Named as listed, it is deleted only while it still has that name: renamed elsewhere since, it is
     // not the one the operator chose.
@@ -184,7 +184,7 @@ bool deletePartnerAsked(const std::string& id, const std::string& listedName)
             if (!dbConnection.getLastError().empty()) return dbConnection.getLastError();
             return system.empty() ? std::string() : std::string(kSystemRowText);
         },
-        {"delete from khsj where ID = " + quoteSql(id)});
+        {"delete from khsj where ID = " + quoteSql(id)}, refusal);
     if (error.empty()) return true;
     showMessageBox(error, 0);
     return false;

@@ -8,6 +8,8 @@
 
 #include "data/record.h"
 
+enum class Refusal;
+
 // The check boxes of the partner list that its statements read.
 struct PartnerListOptions {
     bool repairCategory = false;   // 选择框_维修自分类 "包含维修自分类"
@@ -49,7 +51,7 @@ std::string storePartner(RecordRow& record, const std::string& editId, const std
 // The delete of the list toolbars: a partner gone is refused by name (as listed: listedName, else
 // as stored), then the reference check, the system-row refusal, the question, then the delete, its
 // checks run again under the write lock. Messages are shown here; true when the row went.
-bool deletePartnerAsked(const std::string& id, const std::string& listedName = {});
+bool deletePartnerAsked(const std::string& id, const std::string& listedName = {}, Refusal* refusal = nullptr);
 
 // Whether the partner category may go: "" when it may (after the operator's Yes), else the message
 // that has been shown ("" and false when the operator said No).

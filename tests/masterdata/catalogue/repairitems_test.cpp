@@ -1,6 +1,7 @@
 // Install and repair items: the kinds, the remembered order per kind, search and filters, and the
 // editor's codes and checks.
 #include "masterdata/masterdatafixture.h"
+#include "common/listwindow/listwindow.h"
 
 #include "masterdata/repairitemforms.h"
 #include "masterdata/repairitemrules.h"
@@ -161,7 +162,7 @@ TEST_F(RepairItemTest, DeleteRemovesOnlyTheRowAfterTheQuestion)
 }
 
 // Another workstation (the sqlite3 tool) renamed the listed item: its delete as listed is refused as
-// changed, naming it as listed, and the item stays.
+// changed, naming it as listed, the item stays and the list shows it as stored.
 TEST_F(RepairItemTest, DeleteOfAnItemRenamedElsewhereIsRefused)
 {
     auto form = open();
@@ -172,6 +173,10 @@ TEST_F(RepairItemTest, DeleteOfAnItemRenamedElsewhereIsRefused)
     form->toolbar.clickButton(3);
     EXPECT_EQ("维修项目【噪音大】已被其他工作站修改，本次没有写入任何数据。", lastMessage());
     EXPECT_EQ("异响", testsupport::sqlite3Says(dir.file("kv_data.wdb"), "select MC from wxxm where ID = 2"));
+    // The list shows the item as stored, not the name it was refused under.
+    const int shown = listwindow::findRowById(form->grid, "2");
+    ASSERT_GT(shown, 0);
+    EXPECT_EQ("异响", form->grid.cellText(shown, 1));
     form->close();
 }
 

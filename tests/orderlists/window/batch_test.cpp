@@ -509,7 +509,7 @@ TEST_F(BatchWindows, BatchDeleteSkipsBlockedOrdersAndLogsEachDeleted)
     ASSERT_EQ(2u, platform::shownMessages().size()) << "the question and the outcome";
     EXPECT_EQ("是否确认删除数据？（共 5 条工单）\r\n\r\n有配件信息或已审核单据将不能删除！", platform::shownMessages()[0].text);
     // 13, audited since it was listed, is no order as the operator ticked it: refused by its number.
-    EXPECT_EQ("已删除 2 张工单。\r\n另有 2 张有配件信息或已审核，未删除。\r\n另有 1 张已被其他工作站修改或删除，未删除：WX-013",
+    EXPECT_EQ("已删除 2 张工单。\r\n另有 2 张有配件信息或已审核，未删除。\r\n另有 1 张已被其他工作站修改，未删除：WX-013",
               platform::shownMessages()[1].text);
     EXPECT_EQ((std::vector<std::string>{"12", "13", "17"}), listed(f.高级表格_上));
     EXPECT_NE(std::string::npos, f.简单超文本框1.content().find("共[3]条记录")) << "the pager follows";
@@ -566,7 +566,7 @@ TEST_F(BatchWindows, BatchDeleteLeavesAnOrderThatTookAListedOrdersId)
     chooseGridMenu(f.高级表格_上, "删除");
     ASSERT_EQ(2u, platform::shownMessages().size()) << "the question and the outcome, which names the refused order";
     EXPECT_EQ(0u, platform::shownMessages()[1].text.rfind("已删除 ", 0)) << platform::shownMessages()[1].text;
-    EXPECT_NE(std::string::npos, platform::shownMessages()[1].text.find("\r\n另有 1 张已被其他工作站修改或删除，未删除：WX-011"))
+    EXPECT_NE(std::string::npos, platform::shownMessages()[1].text.find("\r\n另有 1 张已被其他工作站删除：WX-011"))
         << platform::shownMessages()[1].text;
     EXPECT_EQ(theNewOne, sqliteTool("select * from wxsj where ID = 11"));
     EXPECT_EQ("0", sqliteTool("select count(*) from czjl where DJID = '11'"));
@@ -586,7 +586,7 @@ TEST_F(BatchWindows, BatchDeleteLeavesAnOrderChangedElsewhereSinceListedAndNames
     testsupport::answerMessage("是");
     chooseGridMenu(f.高级表格_上, "删除");
     ASSERT_EQ(2u, platform::shownMessages().size()) << "the question and the outcome";
-    EXPECT_EQ("已删除 2 张工单。\r\n另有 1 张已被其他工作站修改或删除，未删除：WX-012", platform::shownMessages()[1].text);
+    EXPECT_EQ("已删除 2 张工单。\r\n另有 1 张已被其他工作站修改，未删除：WX-012", platform::shownMessages()[1].text);
     EXPECT_EQ("12|噪音大", sqliteTool("select ID, BXGZ from wxsj where ID in (11, 12, 13)"));
     EXPECT_EQ("批量删除单据：单号{WX-011}\n批量删除单据：单号{WX-013}", sqliteTool("select SZ from czjl order by ID"));
     EXPECT_EQ((std::vector<std::string>{"12", "15"}), listed(f.高级表格_上));
@@ -851,7 +851,7 @@ struct ElsewhereCase {
 
 TEST_F(BatchAudit, OrdersChangedElsewhereSinceListedAreLeftOutAndNamedTheOthersAudited)
 {
-    const std::string leftOut = "已审核 2 张单据。\r\n另有 1 张已被其他工作站修改或删除，未审核：WX-072";
+    const std::string leftOut = "已审核 2 张单据。\r\n另有 1 张已被其他工作站修改，未审核：WX-072";
     const ElsewhereCase cases[] = {
         {"customer total changed", "update wxsj set YHHJ=35 where ID=72", true, 2, "1||已完工|63|35"},
         {"customer changed", "update wxsj set DWID='61' where ID=72", true, 2, "1||已完工|61|30"},
@@ -876,8 +876,11 @@ TEST_F(BatchAudit, OrdersChangedElsewhereSinceListedAreLeftOutAndNamedTheOthersA
         platform::clearShownMessages();
         testsupport::answerMessage("是");
         press(f.超级按钮1确定);
+        // A deleted order is told as deleted, one changed as changed.
+        const std::string told =
+            std::string(c.name) == "deleted" ? "已审核 2 张单据。\r\n另有 1 张已被其他工作站删除：WX-072" : leftOut;
         const std::vector<std::string> expected =
-            c.leftOut ? std::vector<std::string>{leftOut, "审核已完成，是否继续审核工作？"}
+            c.leftOut ? std::vector<std::string>{told, "审核已完成，是否继续审核工作？"}
                       : std::vector<std::string>{"审核已完成，是否继续审核工作？"};
         EXPECT_EQ(expected, shownTexts());
         // The other orders went ahead; what the other workstation wrote stands; nothing of 72 was posted.
@@ -906,7 +909,7 @@ TEST_F(BatchAudit, WhenEveryTickedOrderChangedElsewhereNothingIsWrittenAndNoCont
     writeElsewhere("update wxsj set CJHJ=5 where ID=72");
     platform::clearShownMessages();
     press(f.超级按钮1确定);
-    EXPECT_EQ(std::vector<std::string>{"已审核 0 张单据。\r\n另有 1 张已被其他工作站修改或删除，未审核：WX-072"}, shownTexts());
+    EXPECT_EQ(std::vector<std::string>{"已审核 0 张单据。\r\n另有 1 张已被其他工作站修改，未审核：WX-072"}, shownTexts());
     EXPECT_EQ("0|0|0", written());
     EXPECT_TRUE(f.widget()->isVisible());
     EXPECT_EQ("5.0", f.高级表格1.cellText(2, 5));

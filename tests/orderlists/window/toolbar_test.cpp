@@ -380,7 +380,7 @@ TEST_F(ListToolbar, ADeleteOfOrdersChangedElsewhereSinceListedLeavesThemWithThei
     testsupport::answerMessage("是");
     press(*tagged(f.panel(), "del"));
     EXPECT_EQ((std::vector<std::string>{"是否确认删除 2条 数据？（WX-003、WX-004）",
-                                        "已删除 1 条数据。\r\n另有 1 条已被其他工作站修改或删除，未删除：WX-003"}),
+                                        "已删除 1 条数据。\r\n另有 1 条已被其他工作站修改，未删除：WX-003"}),
               shownTexts());
     EXPECT_EQ("0|欧尼尔", stored("select (select count(*) from wxsj where ID = 4), (select KHXM from wxsj where ID = 3)"));
     EXPECT_EQ("删除单据：单号{WX-004}", stored("select group_concat(SZ) from czjl"));
