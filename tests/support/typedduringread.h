@@ -24,6 +24,8 @@ inline bool actDuringRead(const std::string& databaseFile, const std::string& ta
         sqlite3_close(other);
         return false;
     }
+    // A read of the program's own background work may hold the file for a moment as the gate closes.
+    sqlite3_busy_timeout(other, 5000);
     bool held = false, acted = false;
     ReadHook hook;
     hook.onRead(table, [&] { held = sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK; }, skip);
